@@ -1,0 +1,61 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "platform/foundation/Environment.h"
+
+namespace testsupport {
+
+struct TestEnvironment::Saved {
+    std::shared_ptr<pf::Clock> clock;
+    std::string locale, localization, zone, bundle;
+    std::filesystem::path sandbox, resources;
+};
+
+namespace {
+
+std::filesystem::path makeSandbox() {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("veltrano-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+TestEnvironment::TestEnvironment()
+    : saved_(std::make_unique<Saved>()), clock_(std::make_shared<pf::VirtualClock>()), sandbox_(makeSandbox()) {
+    pf::Environment& env = pf::Environment::current();
+    *saved_ = Saved{env.clockPtr(),           env.localeIdentifier(), env.preferredLocalization(),
+                    env.defaultTimeZoneName(), env.mainBundleIdentifier(), env.sandboxRoot(),
+                    env.resourceRoot()};
+    env.setClock(clock_);
+    env.setLocaleIdentifier("en_US");
+    env.setPreferredLocalization("en");
+    env.setDefaultTimeZoneName("Europe/Berlin");
+    env.setMainBundleIdentifier("de.orvenna.veltrano");
+    env.setSandboxRoot(sandbox_);
+    env.setResourceRoot(VELTRANO_RESOURCE_ROOT);
+}
+
+TestEnvironment::~TestEnvironment() {
+    pf::Environment& env = pf::Environment::current();
+    env.setClock(saved_->clock);
+    env.setLocaleIdentifier(saved_->locale);
+    env.setPreferredLocalization(saved_->localization);
+    env.setDefaultTimeZoneName(saved_->zone);
+    env.setMainBundleIdentifier(saved_->bundle);
+    env.setSandboxRoot(saved_->sandbox);
+    env.setResourceRoot(saved_->resources);
+    std::error_code ignored;
+    std::filesystem::remove_all(sandbox_, ignored);
+}
+
+std::filesystem::path TestEnvironment::fixture(const std::string& relative) {
+    return std::filesystem::path(VELTRANO_FIXTURES) / relative;
+}
+
+}  // namespace testsupport
