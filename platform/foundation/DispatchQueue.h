@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pf {
+
+// Queues of work: the main queue posts to the main run loop; serial and concurrent queues run
+// on worker threads.
+class DispatchQueue {
+public:
+    enum class Kind { Main, Serial, Concurrent };
+
+    static DispatchQueue& main();
+    static DispatchQueue& global();  // a shared concurrent queue
+    static std::shared_ptr<DispatchQueue> serial(std::string label);
+    static std::shared_ptr<DispatchQueue> concurrent(std::string label);
+
+    ~DispatchQueue();
+    DispatchQueue(const DispatchQueue&) = delete;
+    DispatchQueue& operator=(const DispatchQueue&) = delete;
+
+    void async(std::function<void()> work);
+    // Runs `work` on the queue and waits for it; on the queue's own thread it runs at once.
+    void sync(const std::function<void()>& work);
+    // Runs `work` after `seconds` on the environment's clock (a timer on the main run loop).
+    void after(double seconds, std::function<void()> work);
+
+    Kind kind() const;
+    const std::string& label() const;
+    // True while the calling thread runs work of this queue.
+    bool isCurrent() const;
+
+private:
+    DispatchQueue(Kind kind, std::string label);
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace pf

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pf {
+
+// A queue of operations run on worker threads, at most `maxConcurrentOperationCount` at once
+// (-1: no limit). The main operation queue runs on the main run loop.
+class OperationQueue {
+public:
+    static constexpr int kDefaultMaxConcurrentOperationCount = -1;
+
+    static OperationQueue& main();
+    static std::shared_ptr<OperationQueue> create(std::string name = {});
+
+    ~OperationQueue();
+    OperationQueue(const OperationQueue&) = delete;
+    OperationQueue& operator=(const OperationQueue&) = delete;
+
+    void addOperation(std::function<void()> operation);
+    int maxConcurrentOperationCount() const;
+    void setMaxConcurrentOperationCount(int count);
+    // Operations queued or running.
+    std::size_t operationCount() const;
+    // Drops the operations that have not started; running ones finish.
+    void cancelAllOperations();
+    void waitUntilAllOperationsAreFinished();
+    const std::string& name() const;
+    // True while the calling thread runs an operation of this queue.
+    bool isCurrent() const;
+
+private:
+    explicit OperationQueue(std::string name, bool onMainLoop);
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace pf
