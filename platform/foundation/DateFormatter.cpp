@@ -1,0 +1,114 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <unicode/dtfmtsym.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+
+namespace pf {
+
+namespace {
+
+constexpr double kMillisecondsPerSecond = 1000.0;
+
+icu::UnicodeString unicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::defaultTimeZone()) { build(); }
+
+DateFormatter::~DateFormatter() = default;
+
+// A new locale brings new texts for month and day names, so the ICU formatter is made anew;
+// every other setting is applied to the existing one.
+void DateFormatter::build() {
+    const icu::Locale locale = locale_.icuLocale();
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(unicode(pattern_), locale, status);
+    if (U_FAILURE(status)) {
+        // The pattern was applied before and failed there too; keep the locale's texts at least.
+        status = U_ZERO_ERROR;
+        format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(), locale, status);
+    }
+    // Machine patterns count years in the Gregorian calendar, whatever the locale's own calendar is.
+    status = U_ZERO_ERROR;
+    format->adoptCalendar(new icu::GregorianCalendar(zone_.icuTimeZone(), locale, status));
+    format->setLenient(false);
+    format_ = std::move(format);
+    applySymbols();
+}
+
+void DateFormatter::applySymbols() {
+    if (!amSymbol_ && !pmSymbol_) return;
+    icu::DateFormatSymbols symbols(*format_->getDateFormatSymbols());
+    int32_t count = 0;
+    const icu::UnicodeString* current = symbols.getAmPmStrings(count);
+    icu::UnicodeString amPm[2] = {amSymbol_ ? unicode(*amSymbol_) : (count > 0 ? current[0] : icu::UnicodeString()),
+                                  pmSymbol_ ? unicode(*pmSymbol_) : (count > 1 ? current[1] : icu::UnicodeString())};
+    symbols.setAmPmStrings(amPm, 2);
+    format_->setDateFormatSymbols(symbols);
+}
+
+void DateFormatter::setDateFormat(std::string pattern) {
+    std::lock_guard lock(mutex_);
+    if (pattern == pattern_) return;
+    pattern_ = std::move(pattern);
+    format_->applyPattern(unicode(pattern_));
+}
+
+std::string DateFormatter::dateFormat() const {
+    std::lock_guard lock(mutex_);
+    return pattern_;
+}
+
+void DateFormatter::setLocale(const Locale& locale) {
+    std::lock_guard lock(mutex_);
+    if (locale.identifier() == locale_.identifier()) return;
+    locale_ = locale;
+    build();
+}
+
+void DateFormatter::setTimeZone(const TimeZone& zone) {
+    std::lock_guard lock(mutex_);
+    zone_ = zone;
+    format_->setTimeZone(zone_.icuTimeZone());
+}
+
+void DateFormatter::setAMSymbol(std::string symbol) {
+    std::lock_guard lock(mutex_);
+    amSymbol_ = std::move(symbol);
+    applySymbols();
+}
+
+void DateFormatter::setPMSymbol(std::string symbol) {
+    std::lock_guard lock(mutex_);
+    pmSymbol_ = std::move(symbol);
+    applySymbols();
+}
+
+std::string DateFormatter::stringFromDate(Date date) const {
+    std::lock_guard lock(mutex_);
+    icu::UnicodeString out;
+    format_->format(date.timeIntervalSince1970() * kMillisecondsPerSecond, out);
+    return utf8(out);
+}
+
+std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
+    const icu::UnicodeString input = unicode(text);
+    std::lock_guard lock(mutex_);
+    if (pattern_.empty() || input.isEmpty()) return std::nullopt;
+    icu::ParsePosition position(0);
+    const UDate parsed = format_->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+    return Date(parsed / kMillisecondsPerSecond);
+}
+
+}  // namespace pf

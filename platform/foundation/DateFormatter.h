@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <unicode/uversion.h>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+
+U_NAMESPACE_BEGIN
+class SimpleDateFormat;
+U_NAMESPACE_END
+
+namespace pf {
+
+// Writes and reads dates by a Unicode date pattern ("yyyy-MM-dd'T'HH:mm:ssZZZ", "EEE", "D") in
+// the Gregorian calendar. Reading is strict: the whole text must match the pattern and every
+// field must be in range, otherwise there is no date.
+//
+// The ICU formatter is built once and only re-targeted by the setters, so one formatter can read
+// thousands of dates cheaply. A formatter may be shared between threads: each call holds the
+// formatter's own lock.
+class DateFormatter {
+public:
+    // The current locale, the default time zone and an empty pattern (which writes "").
+    DateFormatter();
+    ~DateFormatter();
+    DateFormatter(const DateFormatter&) = delete;
+    DateFormatter& operator=(const DateFormatter&) = delete;
+
+    void setDateFormat(std::string pattern);
+    std::string dateFormat() const;
+    void setLocale(const Locale& locale);
+    void setTimeZone(const TimeZone& zone);
+    // Replace the locale's texts of the "a" field, for example by "".
+    void setAMSymbol(std::string symbol);
+    void setPMSymbol(std::string symbol);
+
+    std::string stringFromDate(Date date) const;
+    std::optional<Date> dateFromString(std::string_view text) const;
+
+private:
+    void build();
+    void applySymbols();
+
+    mutable std::mutex mutex_;
+    std::string pattern_;
+    Locale locale_;
+    TimeZone zone_;
+    std::optional<std::string> amSymbol_;
+    std::optional<std::string> pmSymbol_;
+    std::unique_ptr<icu::SimpleDateFormat> format_;
+};
+
+}  // namespace pf

@@ -1,0 +1,154 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Environment.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+pf::Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return pf::Date(static_cast<double>(timegm(&tm)));
+}
+
+void configure(pf::DateFormatter& formatter, const std::string& pattern, const char* locale = "en_US_POSIX",
+               const pf::TimeZone& zone = pf::TimeZone::utc()) {
+    formatter.setLocale(pf::Locale(locale));
+    formatter.setTimeZone(zone);
+    formatter.setDateFormat(pattern);
+}
+
+class DateFormatterTest : public ::testing::Test {
+protected:
+    testsupport::TestEnvironment environment;
+};
+
+TEST_F(DateFormatterTest, MachinePatternsWriteAndReadBack) {
+    struct Case {
+        const char* pattern;
+        const char* locale;
+        const char* zone;
+        const char* text;
+    } cases[] = {
+        {"yyyy-MM-dd'T'HH:mm:ssZZZ", "en_US_POSIX", "Europe/Berlin", "2024-03-05T15:30:00+0100"},
+        {"yyyy-MM-dd'T'HH:mm:ssZZZZZ", "en_US_POSIX", "Europe/Berlin", "2024-03-05T15:30:00+01:00"},
+        {"yyyy-MM-dd'T'HH:mm:ssZZZZZ", "en_US_POSIX", "UTC", "2024-03-05T14:30:00Z"},
+        {"yyyy-MM-dd'T'HH:mm:ssZ", "en_US", "UTC", "2024-03-05T14:30:00+0000"},
+        {"EEE, dd MMM yyyy HH:mm:ss ZZ", "en_US", "UTC", "Tue, 05 Mar 2024 14:30:00 +0000"},
+        {"EEE, dd MMM yyyy HH:mm:ss ZZ", "en_US_POSIX", "America/New_York", "Tue, 05 Mar 2024 09:30:00 -0500"},
+        {"yyyyMMddHHmm", "en_US_POSIX", "UTC", "202403051430"},
+        {"yyyyMMdd'_'HHmm", "en_US_POSIX", "UTC", "20240305_1430"},
+    };
+    const pf::Date instant = utc(2024, 3, 5, 14, 30);
+    for (const auto& c : cases) {
+        pf::DateFormatter formatter;
+        configure(formatter, c.pattern, c.locale, *pf::TimeZone::named(c.zone));
+        EXPECT_EQ(formatter.stringFromDate(instant), c.text) << c.pattern;
+        EXPECT_EQ(formatter.dateFromString(c.text), instant) << c.pattern;
+    }
+}
+
+TEST_F(DateFormatterTest, ReadsOffsetsOfTheText) {
+    pf::DateFormatter iso;
+    configure(iso, "yyyy-MM-dd'T'HH:mm:ssZZZ");
+    EXPECT_EQ(iso.dateFromString("2016-03-01T14:00:00+0100"), utc(2016, 3, 1, 13));
+
+    pf::DateFormatter rfc;
+    configure(rfc, "EEE, dd MMM yyyy HH:mm:ss ZZ", "en_US");
+    EXPECT_EQ(rfc.dateFromString("Tue, 10 Jun 2003 04:00:00 +0000"), utc(2003, 6, 10, 4));
+    EXPECT_EQ(rfc.dateFromString("Tue, 10 Jun 2003 06:00:00 +0200"), utc(2003, 6, 10, 4));
+}
+
+TEST_F(DateFormatterTest, TextThatDoesNotMatchTheWholePatternGivesNoDate) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {"yyyy-MM-dd'T'HH:mm:ssZZZ", "2016-03-01T14:00:00+0100 trailing"},
+        {"yyyy-MM-dd'T'HH:mm:ssZZZ", "2016-03-01T14:00:00+0100Z"},
+        {"yyyy-MM-dd'T'HH:mm:ssZZZ", "2016-03-01T14:00:00"},
+        {"yyyy-MM-dd'T'HH:mm:ssZZZ", "2016-03-01"},
+        {"yyyy-MM-dd'T'HH:mm:ssZZZ", "2016-02-30T14:00:00+0100"},
+        {"yyyy-MM-dd'T'HH:mm:ssZZZ", "2016-03-01T25:00:00+0100"},
+        {"yyyy-MM-dd'T'HH:mm:ssZZZ", ""},
+        {"yyyy-MM-dd'T'HH:mm:ssZZZ", "\xff\xfe"},
+        {"EEE, dd MMM yyyy HH:mm:ss ZZ", "Tue, 10 Jun 2003 04:00:00"},
+        {"EEE, dd MMM yyyy HH:mm:ss ZZ", "10 Jun 2003 04:00:00 +0000"},
+        {"EEE, dd MMM yyyy HH:mm:ss ZZ", "Tue, 10 Foo 2003 04:00:00 +0000"},
+        {"yyyyMMddHHmm", "2024030514"},
+        {"yyyyMMddHHmm", "202403051430x"},
+        {"", "2024"},
+    };
+    for (const auto& c : cases) {
+        pf::DateFormatter formatter;
+        configure(formatter, c.pattern);
+        EXPECT_FALSE(formatter.dateFromString(c.text)) << c.pattern << " | " << c.text;
+    }
+}
+
+TEST_F(DateFormatterTest, FixedLocaleIgnoresTheUsersLocale) {
+    pf::Environment::current().setLocaleIdentifier("de_DE");
+    pf::DateFormatter user;
+    configure(user, "EEE, dd MMM", pf::Locale::current().identifier().c_str());
+    pf::DateFormatter fixed;
+    configure(fixed, "EEE, dd MMM");
+    const pf::Date may = utc(2024, 5, 7, 12);
+    EXPECT_EQ(user.stringFromDate(may), "Di., 07 Mai");
+    EXPECT_EQ(fixed.stringFromDate(may), "Tue, 07 May");
+    EXPECT_TRUE(fixed.dateFromString("Tue, 07 May"));
+}
+
+TEST_F(DateFormatterTest, EmptyDayPeriodSymbols) {
+    pf::DateFormatter formatter;
+    configure(formatter, "h:mm a");
+    EXPECT_EQ(formatter.stringFromDate(utc(2024, 3, 5, 14, 30)), "2:30 PM");
+    formatter.setAMSymbol("");
+    formatter.setPMSymbol("");
+    EXPECT_EQ(formatter.stringFromDate(utc(2024, 3, 5, 14, 30)), "2:30 ");
+    EXPECT_EQ(formatter.stringFromDate(utc(2024, 3, 5, 9, 5)), "9:05 ");
+    // The symbols stay when the locale changes.
+    formatter.setLocale(pf::Locale("en_US"));
+    EXPECT_EQ(formatter.stringFromDate(utc(2024, 3, 5, 9, 5)), "9:05 ");
+}
+
+TEST_F(DateFormatterTest, RetargetingTheZoneKeepsThePattern) {
+    pf::DateFormatter dayOfYear;
+    configure(dayOfYear, "D");
+    const pf::Date lateOnNewYearsEve = utc(2023, 12, 31, 23, 30);
+    EXPECT_EQ(dayOfYear.stringFromDate(lateOnNewYearsEve), "365");
+    dayOfYear.setTimeZone(*pf::TimeZone::named("Europe/Berlin"));
+    EXPECT_EQ(dayOfYear.stringFromDate(lateOnNewYearsEve), "1");
+    dayOfYear.setTimeZone(*pf::TimeZone::named("America/Sao_Paulo"));
+    EXPECT_EQ(dayOfYear.stringFromDate(lateOnNewYearsEve), "365");
+    EXPECT_EQ(dayOfYear.dateFormat(), "D");
+}
+
+TEST_F(DateFormatterTest, OneFormatterServesSeveralThreads) {
+    pf::DateFormatter formatter;
+    configure(formatter, "yyyy-MM-dd'T'HH:mm:ssZZZ");
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const pf::Date date = utc(2020, 1, 1).dateByAddingTimeInterval((t * 1000 + i) * 3600.0);
+                if (formatter.dateFromString(formatter.stringFromDate(date)) != date) ++failures[t];
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+}  // namespace
