@@ -1,0 +1,54 @@
+#include "platform/foundation/CrashReporter.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pf {
+
+CrashReporter& CrashReporter::shared() {
+    static CrashReporter instance;
+    return instance;
+}
+
+CrashReporter::CrashReporter() {
+    const char* echo = std::getenv("VELTRANO_LOG_STDERR");
+    echoesToStderr_ = echo && *echo && std::string(echo) != "0";
+}
+
+void CrashReporter::log(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(line);
+    if (lines_.size() > kMaximumLines) lines_.pop_front();
+    // Under the lock, so lines from several threads never interleave on stderr.
+    if (echoesToStderr_) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void CrashReporter::setCustomValue(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    customValues_[key] = value;
+}
+
+std::vector<std::string> CrashReporter::lines() const {
+    std::lock_guard lock(mutex_);
+    return {lines_.begin(), lines_.end()};
+}
+
+std::optional<std::string> CrashReporter::customValue(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = customValues_.find(key);
+    if (it == customValues_.end()) return std::nullopt;
+    return it->second;
+}
+
+void CrashReporter::clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+    customValues_.clear();
+}
+
+void CrashReporter::setEchoesToStderr(bool echo) {
+    std::lock_guard lock(mutex_);
+    echoesToStderr_ = echo;
+}
+
+}  // namespace pf

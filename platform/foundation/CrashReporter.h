@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+// Where diagnostic lines and custom keys (such as "OVRunmodeMode") go. The process keeps the
+// most recent lines in memory so tests can read them back; with VELTRANO_LOG_STDERR set in the
+// environment (or `setEchoesToStderr(true)`) each line is also written to stderr.
+// Every operation may be called from any thread.
+class CrashReporter {
+public:
+    // Older lines are dropped beyond this, so a long-running demo does not grow without bound.
+    static constexpr std::size_t kMaximumLines = 1000;
+
+    static CrashReporter& shared();
+
+    void log(const std::string& line);
+    void setCustomValue(const std::string& key, const std::string& value);
+
+    std::vector<std::string> lines() const;
+    std::optional<std::string> customValue(const std::string& key) const;
+    void clear();
+
+    void setEchoesToStderr(bool echo);
+
+private:
+    CrashReporter();
+
+    mutable std::mutex mutex_;
+    std::deque<std::string> lines_;
+    std::map<std::string, std::string, std::less<>> customValues_;
+    bool echoesToStderr_ = false;
+};
+
+}  // namespace pf
