@@ -7,7 +7,8 @@
 namespace pf {
 
 // Queues of work: the main queue posts to the main run loop; serial and concurrent queues run
-// on worker threads.
+// on the shared worker threads (pf::WorkerPool), never a thread per task. Work already queued
+// keeps its queue alive and still runs when the last handle goes.
 class DispatchQueue {
 public:
     enum class Kind { Main, Serial, Concurrent };
@@ -22,7 +23,9 @@ public:
     DispatchQueue& operator=(const DispatchQueue&) = delete;
 
     void async(std::function<void()> work);
-    // Runs `work` on the queue and waits for it; on the queue's own thread it runs at once.
+    // Runs `work` on the queue and waits for it; on the queue's own thread it runs at once, and
+    // on a concurrent queue it runs on the caller's thread. From a worker, sync on the main
+    // queue waits until the main loop turns.
     void sync(const std::function<void()>& work);
     // Runs `work` after `seconds` on the environment's clock (a timer on the main run loop).
     void after(double seconds, std::function<void()> work);

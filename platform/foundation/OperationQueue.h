@@ -8,7 +8,9 @@
 namespace pf {
 
 // A queue of operations run on worker threads, at most `maxConcurrentOperationCount` at once
-// (-1: no limit). The main operation queue runs on the main run loop.
+// (-1: no limit; 0 holds them). The main operation queue runs on the main run loop, one at a time.
+// Destroying a queue drops the operations that have not started and waits for the running
+// ones, unless it is destroyed from one of them.
 class OperationQueue {
 public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;
@@ -27,6 +29,8 @@ public:
     std::size_t operationCount() const;
     // Drops the operations that have not started; running ones finish.
     void cancelAllOperations();
+    // Blocks until no operation is queued or running; on the main thread, for the main queue,
+    // it turns the main loop meanwhile. From one of the queue's own operations it returns at once.
     void waitUntilAllOperationsAreFinished();
     const std::string& name() const;
     // True while the calling thread runs an operation of this queue.
