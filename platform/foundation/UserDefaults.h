@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+namespace pf {
+
+// A persistent dictionary of settings, kept as a property list in the sandbox:
+//   standard suite      <sandbox>/Library/Preferences/<main bundle identifier>.plist
+//   "group.*" suites    <sandbox>/AppGroup/<suite>/Library/Preferences/<suite>.plist
+//   other suites        <sandbox>/Library/Preferences/<suite>.plist
+// Every change is written through at once (atomically), so nothing is lost without a
+// synchronize. A file that cannot be read starts the suite empty, with a log line. Thread-safe.
+class UserDefaults {
+public:
+    // One instance per file: a test's fresh sandbox therefore gets fresh defaults.
+    static UserDefaults& standardUserDefaults();
+    static UserDefaults& suite(const std::string& suiteName);
+    static std::filesystem::path fileForSuite(const std::string& suiteName);
+
+    // Opens the file directly; the shared instances above are the usual way in.
+    explicit UserDefaults(std::filesystem::path file);
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // Reads: an absent key, or one holding another kind of value, gives 0, NO or none.
+    // Numbers and booleans convert into each other; texts are not read as numbers.
+    Value objectForKey(std::string_view key) const;  // null when absent
+    bool hasObjectForKey(std::string_view key) const;
+    bool boolForKey(std::string_view key) const;
+    std::int64_t integerForKey(std::string_view key) const;
+    double doubleForKey(std::string_view key) const;
+    std::optional<std::string> stringForKey(std::string_view key) const;
+    std::optional<Array> arrayForKey(std::string_view key) const;
+    std::optional<Dictionary> dictionaryForKey(std::string_view key) const;
+
+    // Writes. A null value removes the key; a value a property list cannot hold is refused with a log line.
+    void setObject(const Value& value, std::string_view key);
+    void setBool(bool value, std::string_view key);
+    void setInteger(std::int64_t value, std::string_view key);
+    void setDouble(double value, std::string_view key);
+    void removeObjectForKey(std::string_view key);
+
+    // Writes whatever an earlier write could not; true when the file holds the current values.
+    bool synchronize();
+
+private:
+    void load();
+    void store(std::string key, Value value);
+    bool writeLocked();
+
+    const std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    Dictionary values_;
+    bool dirty_ = false;
+};
+
+}  // namespace pf

@@ -1,0 +1,120 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/FileManager.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using pf::UserDefaults;
+using pf::Value;
+
+TEST(UserDefaultsTest, AbsentKeysReadAsZeroNoAndNone) {
+    testsupport::TestEnvironment env;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    EXPECT_FALSE(defaults.hasObjectForKey("numImg"));
+    EXPECT_FALSE(defaults.boolForKey("numImg"));
+    EXPECT_EQ(defaults.integerForKey("numImg"), 0);
+    EXPECT_EQ(defaults.doubleForKey("numImg"), 0.0);
+    EXPECT_FALSE(defaults.stringForKey("numImg"));
+    EXPECT_FALSE(defaults.arrayForKey("numImg"));
+    EXPECT_FALSE(defaults.dictionaryForKey("numImg"));
+    EXPECT_TRUE(defaults.objectForKey("numImg").isNull());
+}
+
+TEST(UserDefaultsTest, TypedReadsConvertNumbersOnly) {
+    testsupport::TestEnvironment env;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setInteger(3, "wind");
+    defaults.setDouble(2.7, "threshold");
+    defaults.setBool(true, "parallax");
+    defaults.setObject("weatherViewController", "LAST_THEME");
+    EXPECT_EQ(defaults.doubleForKey("wind"), 3.0);
+    EXPECT_TRUE(defaults.boolForKey("wind"));
+    EXPECT_EQ(defaults.integerForKey("threshold"), 2);
+    EXPECT_EQ(defaults.integerForKey("parallax"), 1);
+    EXPECT_EQ(defaults.stringForKey("LAST_THEME"), "weatherViewController");
+    EXPECT_EQ(defaults.integerForKey("LAST_THEME"), 0);
+    EXPECT_FALSE(defaults.stringForKey("wind"));
+    EXPECT_FALSE(defaults.arrayForKey("wind"));
+}
+
+TEST(UserDefaultsTest, ValuesPersistWithoutSynchronizing) {
+    testsupport::TestEnvironment env;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    const pf::Dictionary location{{"name", "Berlin"}, {"uid", 18228265}, {"latitude", 52.53}};
+    defaults.setObject(location, "location");
+    defaults.setInteger(2, "numImg");
+    defaults.setObject(pf::Array{"a", "b"}, "premiumMapTileParameters");
+    defaults.setBool(true, "deleteDB");
+    defaults.removeObjectForKey("deleteDB");
+    defaults.setObject(Value(), "numImg");  // null removes
+
+    EXPECT_EQ(defaults.file(), env.sandbox() / "Library/Preferences/de.orvenna.veltrano.plist");
+    UserDefaults reloaded(defaults.file());
+    EXPECT_EQ(reloaded.dictionaryForKey("location"), location);
+    EXPECT_EQ(reloaded.arrayForKey("premiumMapTileParameters"), (pf::Array{"a", "b"}));
+    EXPECT_FALSE(reloaded.hasObjectForKey("deleteDB"));
+    EXPECT_FALSE(reloaded.hasObjectForKey("numImg"));
+    EXPECT_TRUE(defaults.synchronize());
+}
+
+TEST(UserDefaultsTest, SuitesAreSharedPerNameAndGroupsLiveInTheirContainer) {
+    testsupport::TestEnvironment env;
+    UserDefaults& group = UserDefaults::suite("group.Veltrano");
+    EXPECT_EQ(&group, &UserDefaults::suite("group.Veltrano"));
+    EXPECT_NE(&group, &UserDefaults::standardUserDefaults());
+    EXPECT_EQ(group.file(), env.sandbox() / "AppGroup/group.Veltrano/Library/Preferences/group.Veltrano.plist");
+    group.setBool(true, "widgetInstalled");
+    EXPECT_TRUE(pf::FileManager::defaultManager().fileExists(group.file()));
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().boolForKey("widgetInstalled"));
+}
+
+TEST(UserDefaultsTest, EachSandboxHasItsOwnDefaults) {
+    {
+        testsupport::TestEnvironment env;
+        UserDefaults::standardUserDefaults().setInteger(1, "temperature");
+    }
+    testsupport::TestEnvironment env;
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().hasObjectForKey("temperature"));
+}
+
+TEST(UserDefaultsTest, ACorruptFileStartsEmptyAndIsReplaced) {
+    testsupport::TestEnvironment env;
+    const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "bplist00 not really";
+    UserDefaults defaults(file);
+    EXPECT_FALSE(defaults.hasObjectForKey("temperature"));
+    defaults.setInteger(1, "temperature");
+    EXPECT_EQ(UserDefaults(file).integerForKey("temperature"), 1);
+}
+
+TEST(UserDefaultsTest, ValuesNoPropertyListCanHoldAreRefused) {
+    testsupport::TestEnvironment env;
+    struct Record : pf::Object {};
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject(pf::Array{std::make_shared<Record>()}, "records");
+    EXPECT_FALSE(defaults.hasObjectForKey("records"));
+}
+
+TEST(UserDefaultsTest, ConcurrentWritersLoseNothing) {
+    testsupport::TestEnvironment env;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&defaults, t] {
+            for (int i = 0; i < 5; ++i) defaults.setInteger(i, "k" + std::to_string(t * 10 + i));
+        });
+    for (auto& w : writers) w.join();
+    UserDefaults reloaded(defaults.file());
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(reloaded.integerForKey("k" + std::to_string(t * 10 + i)), i);
+}
+
+}  // namespace
