@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/Color.h"
+
+namespace vbase {
+
+// Colours as designers write them: 8-bit components or hexadecimal notation. The components
+// themselves are pf::Color's red(), green() and blue().
+
+// Components 0 to 255, alpha 0 to 1.
+pf::Color colorWith8BitRed(int red, int green, int blue, double alpha);
+// 0xRRGGBB, opaque.
+pf::Color colorWithHexValue(std::uint32_t value);
+// "#RRGGBB"; none for any other text.
+std::optional<pf::Color> colorWithHexString(std::string_view hex, double alpha);
+// "#rrggbb" in lower case; each component's fraction of 255 is dropped.
+std::string asHex(const pf::Color& color);
+
+}  // namespace vbase
