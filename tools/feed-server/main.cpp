@@ -1,1 +1,50 @@
-int main() { return 0; }
+// Runs the feed server in the foreground until interrupted.
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "tools/feed-server/FeedServer.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: feed-server [--port N]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = tools::FeedServer::kAnyPort;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            port = std::atoi(argv[++i]);
+            if (port <= 0 || port > 65535) return usage();
+            continue;
+        }
+        return usage();
+    }
+
+    // Signals are taken by sigwait below; the server's threads inherit the blocked set.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        tools::FeedServer server(port);
+        std::cout << "feed-server: listening on " << server.baseURL() << " (Ctrl-C stops)" << std::endl;
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        std::cout << "feed-server: stopping" << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

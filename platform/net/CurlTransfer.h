@@ -1,0 +1,62 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/net/CurlHandles.h"
+#include "platform/net/URLError.h"
+#include "platform/net/URLRequest.h"
+#include "platform/net/URLSessionConfiguration.h"
+#include "platform/net/URLTransferResult.h"
+
+namespace pf {
+
+// One request as a libcurl easy handle: the options that make it, the body and header fields
+// it collects, and its outcome as a URLTransferResult.
+class CurlTransfer {
+public:
+    CurlTransfer(std::uint64_t taskIdentifier, const URLRequest& request, const URLSessionConfiguration& configuration);
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    std::uint64_t taskIdentifier() const { return taskIdentifier_; }
+    CURL* handle() const { return easy_.get(); }
+    // Set when the handle could not be prepared; the transfer then must not be started.
+    const Error& setupError() const { return setupError_; }
+
+    // The outcome once libcurl reports the transfer done with `code`.
+    URLTransferResult finish(CURLcode code);
+
+    // The one translation of libcurl's codes into ours.
+    static URLError::Code errorCodeFor(CURLcode code, long osErrno, bool bodyTooLarge);
+
+private:
+    static std::size_t onBody(char* bytes, std::size_t size, std::size_t count, void* self);
+    static std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* self);
+
+    bool configure(const URLRequest& request, const URLSessionConfiguration& configuration);
+    bool configureAddress();
+    bool configureMethod(const URLRequest& request);
+    bool configureHeaders(const URLRequest& request, const URLSessionConfiguration& configuration);
+    void addHeaderLine(std::string_view line);
+
+    std::uint64_t taskIdentifier_;
+    std::string url_;
+    std::size_t maximumBodySize_;
+    Data requestBody_;
+    Data body_;
+    HTTPHeaderFields responseHeaders_;
+    bool bodyTooLarge_ = false;
+    Error setupError_;
+    char errorText_[CURL_ERROR_SIZE] = {};
+    // The address and the header list must outlive the handle that points at them.
+    CurlUrl address_;
+    CurlSlist headerList_;
+    CurlEasy easy_;
+};
+
+}  // namespace pf

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/net/HTTPHeaderFields.h"
+
+namespace testsupport {
+
+// A real HTTP server on 127.0.0.1 and a free port, on a thread of its own from construction to
+// destruction. It answers scripted paths first, then files below its folder, else 404, and
+// records every request it received. A client's idle connection holds the stop back for up to a
+// second, so sessions are best destroyed before the server.
+class FixtureServer {
+public:
+    // Every field has a default: answers are written with designated initializers.
+    struct Answer {
+        int status = 200;
+        std::string body{};
+        std::string contentType = "text/plain";
+        std::vector<std::pair<std::string, std::string>> headers{};
+        // Real seconds to wait before answering (ended early when the server stops).
+        double delay = 0;
+        // A path of this server or an absolute address: answers a redirect there (`status` when
+        // it is a 3xx, else 302).
+        std::string redirectTo{};
+        // Announces this Content-Length, sends only `body` and closes the connection.
+        std::optional<std::size_t> announcedLength{};
+        // Sends `body` in chunks, announcing no length.
+        bool chunked = false;
+    };
+
+    struct Request {
+        std::string method;
+        std::string path;
+        std::string query;  // the raw text after "?"
+        pf::HTTPHeaderFields headers;
+        std::string body;
+    };
+
+    using Handler = std::function<Answer(const Request&)>;
+
+    // Serves the files below `root` when one is given.
+    explicit FixtureServer(std::filesystem::path root = {});
+    ~FixtureServer();
+    FixtureServer(const FixtureServer&) = delete;
+    FixtureServer& operator=(const FixtureServer&) = delete;
+
+    int port() const;
+    // "http://127.0.0.1:<port>"
+    std::string baseURL() const;
+    // The address of `path` (which starts with "/") on this server.
+    std::string url(std::string_view path) const;
+
+    // Answers requests for `path` (without query) with `answer`, or with what `handler` makes.
+    void answer(const std::string& path, Answer answer);
+    void answer(const std::string& path, Handler handler);
+
+    std::vector<Request> requests() const;
+    // The most requests that were being answered at the same moment.
+    std::size_t peakConcurrentRequests() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace testsupport
