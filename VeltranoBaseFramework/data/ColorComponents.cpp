@@ -55,7 +55,14 @@ std::optional<pf::Color> colorWithHexString(std::string_view hex, double alpha) 
 }
 
 std::string asHex(const pf::Color& color) {
-    return pf::format("#%02x%02x%02x", eightBit(color.red()), eightBit(color.green()), eightBit(color.blue()));
+    return pf::format("#%02x%02x%02x", eightBit(redComponent(color)), eightBit(greenComponent(color)),
+                      eightBit(blueComponent(color)));
 }
+
+double redComponent(const pf::Color& color) { return color.red(); }
+
+double greenComponent(const pf::Color& color) { return color.green(); }
+
+double blueComponent(const pf::Color& color) { return color.blue(); }
 
 }  // namespace vbase

@@ -62,14 +62,17 @@ int leadingInteger(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-// The leading floating-point number of a text, read the same way; nothing readable gives 0.
+// The leading floating-point number of a text, read the same way: one optional sign, then
+// digits or a point; nothing readable gives 0.
 double leadingReal(std::string_view text) {
     text = skipBlanks(text);
-    if (!text.empty() && text.front() == '+') {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    const std::size_t digitsAt = !text.empty() && text.front() == '-' ? 1 : 0;
-    if (text.size() <= digitsAt || !(std::isdigit(static_cast<unsigned char>(text[digitsAt])) || text[digitsAt] == '.')) {
+    // from_chars would also take a second sign, "inf" and "nan", none of which is a number here.
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) {
         return 0.0;
     }
     double value = 0.0;
@@ -77,7 +80,7 @@ double leadingReal(std::string_view text) {
     if (end == text.data() || error != std::errc()) {
         return 0.0;
     }
-    return value;
+    return negative ? -value : value;
 }
 
 int integerValueOf(const pf::Value* entry) {
@@ -146,6 +149,17 @@ void put(pf::Dictionary& dict, const char* key, const std::optional<std::string>
     }
 }
 
+pf::Dictionary dictionaryOfJSON(std::string_view json) {
+    pf::Error error;
+    const std::optional<pf::Value> decoded = pf::JSON::parse(json, &error);
+    if (!decoded) {
+        pf::Log::write("location JSON unreadable: " + error.localizedDescription());
+        return {};
+    }
+    const pf::Dictionary* dict = decoded->dictionary();
+    return dict ? *dict : pf::Dictionary{};
+}
+
 double doubleOr0(const std::optional<Number>& number) { return number ? number->doubleValue() : 0.0; }
 
 float floatOr0(const std::optional<Number>& number) { return number ? number->floatValue() : 0.0f; }
@@ -172,6 +186,8 @@ LocationResult::LocationResult(const pf::Dictionary& dict)
     setFavorite(Number(integerValueOf(pf::find(dict, Key::favorite))));
 }
 
+LocationResult::LocationResult(std::string_view json) : LocationResult(dictionaryOfJSON(json)) {}
+
 std::shared_ptr<LocationResult> LocationResult::defaultSearchResult() {
     auto berlin = std::make_shared<LocationResult>();
     berlin->setUid(18228265);
@@ -196,16 +212,6 @@ std::shared_ptr<LocationResult> LocationResult::defaultBadSearchResult() {
 
 std::shared_ptr<LocationResult> LocationResult::locationResultWithDict(const pf::Dictionary& dict) {
     return std::make_shared<LocationResult>(dict);
-}
-
-std::shared_ptr<LocationResult> LocationResult::locationResultWithJSON(std::string_view json) {
-    pf::Error error;
-    const std::optional<pf::Value> decoded = pf::JSON::parse(json, &error);
-    if (!decoded) {
-        pf::Log::write("location JSON unreadable: " + error.localizedDescription());
-    }
-    const pf::Dictionary* dict = decoded ? decoded->dictionary() : nullptr;
-    return std::make_shared<LocationResult>(dict ? *dict : pf::Dictionary{});
 }
 
 pf::Dictionary LocationResult::asDict() const {

@@ -36,15 +36,15 @@ public:
     // Reads the dictionary form; never fails: missing numbers become 0 where the form says so,
     // and entries of the wrong type are read by their number value or left out.
     explicit LocationResult(const pf::Dictionary& dict);
+    // Reads the dictionary form from its JSON text; text that is no JSON object gives an invalid
+    // record, as an empty dictionary would.
+    explicit LocationResult(std::string_view json);
 
     // Berlin, used as the current location when there is none that is valid. New on every call.
     static std::shared_ptr<LocationResult> defaultSearchResult();
     // The same place with country 99 and no province number.
     static std::shared_ptr<LocationResult> defaultBadSearchResult();
     static std::shared_ptr<LocationResult> locationResultWithDict(const pf::Dictionary& dict);
-    // The dictionary form read back from its JSON text; text that is no JSON object gives an
-    // invalid record, as an empty dictionary would.
-    static std::shared_ptr<LocationResult> locationResultWithJSON(std::string_view json);
 
     pf::Dictionary asDict() const override;
     // Throws OVInvalidLocationException like asDict; the empty text (and a log line) when a

@@ -1,12 +1,40 @@
 #include "tests/support/TestServiceDelegate.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 #include "platform/foundation/Environment.h"
 
 namespace testsupport {
 
 namespace {
+
+// The asking object's class name without its namespaces, so that a test's stand-in in an
+// anonymous namespace is answered like the service it stands in for.
+std::string classNameOf(const pf::Object& object) {
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status), &std::free);
+    const std::string name = status == 0 && demangled ? demangled.get() : typeid(object).name();
+    const std::size_t lastColon = name.rfind("::");
+    return lastColon == std::string::npos ? name : name.substr(lastColon + 2);
+}
+
+// The application's central store answers "/service" for the warning service and its text
+// proxy; its delegate of the location-identifier service answers "/".
+std::optional<std::string> applicationPathFor(const pf::Object& service) {
+    const std::string name = classNameOf(service);
+    if (name == "OVAlertService" || name == "OVAlertInfoProxy") {
+        return "/service";
+    }
+    if (name == "OVLocationIDService") {
+        return "/";
+    }
+    return std::nullopt;
+}
 
 TestServiceDelegate::Answers centralStoreAnswers() {
     const pf::Environment& env = pf::Environment::current();
@@ -65,11 +93,14 @@ void TestServiceDelegate::setAnswerFor(AnswerMap& map, std::type_index serviceCl
     map.insert_or_assign(serviceClass, std::move(answer));
 }
 
-std::optional<std::string> TestServiceDelegate::answerFor(const AnswerMap& map, const pf::Object& service,
-                                                          const std::optional<std::string>& fallback) const {
+std::optional<std::optional<std::string>> TestServiceDelegate::answerFor(const AnswerMap& map,
+                                                                         const pf::Object& service) const {
     std::lock_guard lock(mutex_);
     auto found = map.find(std::type_index(typeid(service)));
-    return found == map.end() ? fallback : found->second;
+    if (found == map.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 void TestServiceDelegate::record(Message message) {
@@ -100,12 +131,15 @@ std::optional<T> TestServiceDelegate::answered(std::string name, const pf::Objec
 
 std::optional<std::string> TestServiceDelegate::serverForService(const pf::Object& service) {
     record("serverForService:", &service);
-    return answerFor(servers_, service, server_);
+    return answerFor(servers_, service).value_or(server_);
 }
 
 std::optional<std::string> TestServiceDelegate::pathForService(const pf::Object& service) {
     record("pathForService:", &service);
-    return answerFor(paths_, service, path_);
+    if (auto set = answerFor(paths_, service)) {
+        return *set;
+    }
+    return applicationPathFor(service).value_or(path_);
 }
 
 void TestServiceDelegate::downloadStartedForService(const pf::Object& service) {

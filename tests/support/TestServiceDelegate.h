@@ -21,9 +21,12 @@ namespace testsupport {
 // A host for service tests: it answers the host questions as the application's central store
 // does and records every message it receives, with its arguments and thread.
 //
-// Server: the one given at construction (the fixture server's base URL); path "/veltrano".
-// Either can be changed per service class, matched by the asking object's dynamic type
-// (setPathFor<OVAlertService>("/service")). Of the optional questions it answers, at first,
+// Server: the one given at construction (the fixture server's base URL). Path: as the
+// application answers it, by the asking object's class name (namespaces aside): "/service" for
+// an OVAlertService and an OVAlertInfoProxy, "/" for an OVLocationIDService, else the path given
+// at construction ("/veltrano"). Either can be changed per service class, matched by the asking
+// object's dynamic type (setServerFor<AddOnService>(contentServer)). Of the optional questions
+// it answers, at first,
 // what the central store answers: the preferred localisation, the current locale, the documents
 // folder's "AlertConfig.plist" and the caches folder's "guidstore.plist", read from the
 // environment at construction. Other answers are set through setAnswers; a question whose
@@ -139,8 +142,8 @@ private:
     using AnswerMap = std::map<std::type_index, std::optional<std::string>>;
 
     void setAnswerFor(AnswerMap& map, std::type_index serviceClass, std::optional<std::string> answer);
-    std::optional<std::string> answerFor(const AnswerMap& map, const pf::Object& service,
-                                         const std::optional<std::string>& fallback) const;
+    // The answer set for the service's class, if any.
+    std::optional<std::optional<std::string>> answerFor(const AnswerMap& map, const pf::Object& service) const;
     void record(Message message);
     void record(std::string name, const pf::Object* service, pf::Array arguments = {});
     // Records the question when the answer says it is implemented, and passes the answer on.

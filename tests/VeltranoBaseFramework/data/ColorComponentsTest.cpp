@@ -8,9 +8,9 @@ namespace {
 
 TEST(ColorComponents, HexValueSplitsIntoEightBitComponents) {
     const pf::Color orange = vbase::colorWithHexValue(0xFF8000);
-    EXPECT_EQ(orange.red(), 1.0);
-    EXPECT_EQ(orange.green(), 128 / 255.0);
-    EXPECT_EQ(orange.blue(), 0.0);
+    EXPECT_EQ(vbase::redComponent(orange), 1.0);
+    EXPECT_EQ(vbase::greenComponent(orange), 128 / 255.0);
+    EXPECT_EQ(vbase::blueComponent(orange), 0.0);
     EXPECT_EQ(orange.alpha(), 1.0);
     EXPECT_EQ(vbase::asHex(orange), "#ff8000");
     EXPECT_EQ(vbase::colorWithHexValue(0xAB123456), vbase::colorWithHexValue(0x123456));

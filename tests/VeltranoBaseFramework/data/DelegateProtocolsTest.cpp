@@ -16,6 +16,11 @@ using testsupport::TestServiceDelegate;
 struct FakeWeatherService : pf::Object {};
 struct FakeAlertService : pf::Object {};
 struct FakeGeoService : pf::Object {};
+// Stand-ins named like the services the application answers other paths for.
+struct OVAlertService : pf::Object {};
+struct OVAlertInfoProxy : pf::Object {};
+struct OVLocationIDService : pf::Object {};
+struct AddOnService : pf::Object {};
 
 // A host that implements only what is required of each protocol it adopts.
 class RequiredOnlyHost : public vbase::OVAlertServiceDelegate,
@@ -138,6 +143,30 @@ TEST(TestServiceDelegate, TellsServicesApartByClass) {
     EXPECT_EQ(host.pathForService(alerts), "/service");
     EXPECT_FALSE(host.serverForService(geo));
     EXPECT_EQ(host.pathForService(geo), "/veltrano");
+}
+
+TEST(TestServiceDelegate, AnswersTheApplicationsPathsByClassName) {
+    testsupport::TestEnvironment environment;
+    TestServiceDelegate host("http://127.0.0.1:8080");
+    struct Case {
+        const pf::Object& service;
+        const char* path;
+    };
+    const OVAlertService alerts;
+    const OVAlertInfoProxy proxy;
+    const OVLocationIDService locationIDs;
+    const AddOnService addOns;
+    const FakeWeatherService weather;
+    const Case cases[] = {
+        {alerts, "/service"}, {proxy, "/service"}, {locationIDs, "/"}, {addOns, "/veltrano"}, {weather, "/veltrano"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.pathForService(c.service), c.path) << c.service.description();
+        EXPECT_EQ(host.serverForService(c.service), "http://127.0.0.1:8080") << c.service.description();
+    }
+
+    host.setPathFor<OVAlertService>("/other");
+    EXPECT_EQ(host.pathForService(alerts), "/other");
 }
 
 TEST(TestServiceDelegate, RecordsMessagesWithArgumentsAndThread) {

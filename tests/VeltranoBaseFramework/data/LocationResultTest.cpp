@@ -128,6 +128,8 @@ TEST(LocationResult, IntegerAndDoubleValuesOfEntries) {
     const Case cases[] = {
         {"  -12abc", -12, -12.0},
         {"+5", 5, 5.0},
+        {"+-5", 0, 0.0},  // one sign only
+        {"-.5", 0, -0.5},
         {"abc", 0, 0.0},
         {"", 0, 0.0},
         {" 47.9xyz", 47, 47.9},
@@ -204,22 +206,22 @@ TEST(LocationResult, JSONFormIsTheCompactDictionaryForm) {
     record.setLongitude(8);
     EXPECT_EQ(record.asJSON(), R"({"latitude":47.5,"longitude":8,"name":"Rüti","uid":5})");
 
-    const auto copy = LocationResult::locationResultWithJSON(record.asJSON());
-    EXPECT_TRUE(copy->isEqual(record));
-    EXPECT_EQ(copy->name(), "Rüti");
-    EXPECT_EQ(copy->latitude(), Number(47.5));
-    EXPECT_EQ(copy->city(), Number(0));
+    const LocationResult copy(record.asJSON());
+    EXPECT_TRUE(copy.isEqual(record));
+    EXPECT_EQ(copy.name(), "Rüti");
+    EXPECT_EQ(copy.latitude(), Number(47.5));
+    EXPECT_EQ(copy.city(), Number(0));
 }
 
 TEST(LocationResult, JSONThatIsNoObjectGivesAnInvalidRecord) {
     for (const char* text : {"not json", "", "[1, 2]", R"({"uid": )"}) {
-        const auto record = LocationResult::locationResultWithJSON(text);
-        EXPECT_FALSE(record->checkValidity()) << text;
-        EXPECT_FALSE(record->uid()) << text;
-        EXPECT_FALSE(record->name()) << text;
-        EXPECT_FALSE(record->locationType()) << text;
-        for (const auto& zero : {record->city(), record->country(), record->inhabitants(), record->favorite(),
-                                 record->latitude(), record->longitude()}) {
+        const LocationResult record{std::string_view(text)};
+        EXPECT_FALSE(record.checkValidity()) << text;
+        EXPECT_FALSE(record.uid()) << text;
+        EXPECT_FALSE(record.name()) << text;
+        EXPECT_FALSE(record.locationType()) << text;
+        for (const auto& zero : {record.city(), record.country(), record.inhabitants(), record.favorite(),
+                                 record.latitude(), record.longitude()}) {
             EXPECT_EQ(zero, Number(0)) << text;
         }
     }
