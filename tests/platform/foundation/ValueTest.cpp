@@ -57,3 +57,12 @@ TEST(ErrorTest, EmptyErrorIsFalse) {
 }
 
 }  // namespace
+
+namespace probe {
+struct Named : pf::Object {};
+}  // namespace probe
+
+TEST(ObjectTest, DescriptionNamesTheClassWithoutNamespaces) {
+    probe::Named n;
+    EXPECT_EQ(n.description().rfind("<Named: 0x", 0), 0u) << n.description();
+}
