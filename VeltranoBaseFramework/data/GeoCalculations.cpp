@@ -2,15 +2,14 @@
 
 #include <cmath>
 
+#include "VeltranoBaseFramework/data/MeteoMapping.h"
+
 namespace vbase {
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kEarthRadiusKm = 6371.0;
-
-double deg2rad(double degrees) { return degrees * kPi / 180.0; }
-double rad2deg(double radians) { return radians * 180.0 / kPi; }
 
 // The cosine rule of the course at `a` towards `b` over `distanceRad`; 0 where rounding (or two
 // equal points, which give not a number) leaves no angle.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "VeltranoBaseFramework/data/AstroCalculations.h"
 #include "tests/VeltranoBaseFramework/data/AstroReferenceTable.h"
@@ -33,7 +34,7 @@ TEST(MoonCalculationsTest, IlluminatedFractionAgreesWithAnIndependentEphemeris) 
         EXPECT_NEAR(moon.phase, astrotest::number(row, "fraction"), 0.02) << row.at("utc");
         // The signed percentage follows the same elongation.
         const double percent = MoonCalculations::currentMoonForDate(date);
-        EXPECT_NEAR((1.0 - std::cos(percent * 1.8 * M_PI / 180.0)) / 2.0, moon.phase, 1e-4) << row.at("utc");
+        EXPECT_NEAR((1.0 - std::cos(percent * 1.8 * std::numbers::pi / 180.0)) / 2.0, moon.phase, 1e-4) << row.at("utc");
     }
 }
 
