@@ -97,7 +97,15 @@ struct OperationQueue::State : std::enable_shared_from_this<State> {
 };
 
 OperationQueue& OperationQueue::main() {
-    static OperationQueue queue("main", true);
+    static OperationQueue& queue = *mainQueue();
+    return queue;
+}
+
+std::shared_ptr<OperationQueue> OperationQueue::mainQueue() {
+    struct Made : OperationQueue {
+        Made() : OperationQueue("main", true) {}
+    };
+    static const std::shared_ptr<OperationQueue> queue = std::make_shared<Made>();
     return queue;
 }
 

@@ -16,6 +16,9 @@ public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;
 
     static OperationQueue& main();
+    // A shared handle to the main queue, for whoever keeps a queue by pointer (a URL session's
+    // delivery queue). Every handle shares one owner, so none dangles during exit.
+    static std::shared_ptr<OperationQueue> mainQueue();
     static std::shared_ptr<OperationQueue> create(std::string name = {});
 
     ~OperationQueue();

@@ -128,6 +128,7 @@ TEST(OperationQueueTest, IsCurrentInsideItsOperations) {
 TEST(OperationQueueTest, MainQueueRunsOnTheMainLoop) {
     testsupport::TestEnvironment env;
     pf::OperationQueue& main = pf::OperationQueue::main();
+    EXPECT_EQ(pf::OperationQueue::mainQueue().get(), &main);
     int ran = 0;
     bool onMain = false;
     main.addOperation([&] {

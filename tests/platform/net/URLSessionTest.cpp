@@ -251,10 +251,8 @@ TEST_F(URLSessionTest, CompletionRunsOnTheSessionsOwnQueueWhenNoneIsGiven) {
 }
 
 TEST_F(URLSessionTest, CompletionOnTheMainQueueRunsInTheMainLoop) {
-    // The main queue lives as long as the process; the session only borrows it.
-    std::shared_ptr<pf::OperationQueue> mainQueue(std::shared_ptr<void>(), &pf::OperationQueue::main());
     auto session = pf::URLSession::sessionWithConfiguration(
-        pf::URLSessionConfiguration::ephemeralSessionConfiguration(), nullptr, mainQueue);
+        pf::URLSessionConfiguration::ephemeralSessionConfiguration(), nullptr, pf::OperationQueue::mainQueue());
     bool done = false;
     bool onMainThread = false;
     session
