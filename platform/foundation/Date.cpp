@@ -4,7 +4,8 @@
 
 namespace pf {
 
-Date Date::now() { return Environment::current().clock().now(); }
+// The clock is held for the call: a test may swap the environment's clock while another thread reads it.
+Date Date::now() { return Environment::current().clockPtr()->now(); }
 
 double Date::timeIntervalSinceNow() const { return timeIntervalSinceDate(now()); }
 

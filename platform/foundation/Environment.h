@@ -16,6 +16,7 @@ class Environment {
 public:
     static Environment& current();
 
+    // Valid while this clock stays set; code that may run while a test swaps clocks uses clockPtr.
     Clock& clock() const;
     std::shared_ptr<Clock> clockPtr() const;
     void setClock(std::shared_ptr<Clock> clock);
