@@ -20,7 +20,8 @@ namespace pf {
 
 // Writes and reads dates by a Unicode date pattern ("yyyy-MM-dd'T'HH:mm:ssZZZ", "EEE", "D") in
 // the Gregorian calendar. Reading is strict: the whole text must match the pattern and every
-// field must be in range, otherwise there is no date.
+// field must be in range, otherwise there is no date. One leniency of ICU remains: blanks just
+// before a field are skipped (" 2016-03-01…" reads like "2016-03-01…").
 //
 // The ICU formatter is built once and only re-targeted by the setters, so one formatter can read
 // thousands of dates cheaply. A formatter may be shared between threads: each call holds the

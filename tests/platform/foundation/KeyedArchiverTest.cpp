@@ -160,7 +160,8 @@ TEST(KeyedArchiverTest, ObjectsWithoutCodingAreRefused) {
 
 TEST(KeyedArchiverTest, DataThatIsNoArchiveIsAnError) {
     const pf::Data plainList = *pf::PropertyList::write(Value(pf::Dictionary{{"a", 1}}), pf::PropertyList::Format::Binary);
-    for (const pf::Data& data : {pf::Data{}, pf::Data{'x', 'y'}, plainList}) {
+    const pf::Data arrayRoot = *pf::PropertyList::write(Value(pf::Array{1}), pf::PropertyList::Format::Binary);
+    for (const pf::Data& data : {pf::Data{}, pf::Data{'x', 'y'}, plainList, arrayRoot}) {
         pf::Error error;
         EXPECT_FALSE(KeyedUnarchiver::unarchivedObjectOfClasses(kMenuClasses, data, &error));
         EXPECT_EQ(error.code(), KeyedArchiver::kArchiveCorruptError);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -84,15 +85,22 @@ TEST(UserDefaultsTest, EachSandboxHasItsOwnDefaults) {
     EXPECT_FALSE(UserDefaults::standardUserDefaults().hasObjectForKey("temperature"));
 }
 
-TEST(UserDefaultsTest, ACorruptFileStartsEmptyAndIsReplaced) {
-    testsupport::TestEnvironment env;
-    const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "bplist00 not really";
-    UserDefaults defaults(file);
-    EXPECT_FALSE(defaults.hasObjectForKey("temperature"));
-    defaults.setInteger(1, "temperature");
-    EXPECT_EQ(UserDefaults(file).integerForKey("temperature"), 1);
+TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
+    const std::vector<std::string> contents = {
+        "bplist00 not really",
+        // A property list, but of the wrong type: defaults are a dictionary.
+        "<plist version=\"1.0\"><array><integer>7</integer></array></plist>",
+    };
+    for (const std::string& content : contents) {
+        testsupport::TestEnvironment env;
+        const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << content;
+        UserDefaults defaults(file);
+        EXPECT_FALSE(defaults.hasObjectForKey("temperature")) << content;
+        defaults.setInteger(1, "temperature");
+        EXPECT_EQ(UserDefaults(file).integerForKey("temperature"), 1) << content;
+    }
 }
 
 TEST(UserDefaultsTest, ValuesNoPropertyListCanHoldAreRefused) {
