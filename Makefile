@@ -30,15 +30,23 @@ test-asan: setup
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
+# Each fuzz target keeps its corpus in the fuzz build folder, so a later run goes on from what the
+# earlier ones found; a crashing input is written there too, not into the source tree. The test
+# fixtures of a parser seed its corpus (read only): random bytes seldom make a property list.
+FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist XMLParserFuzz=tests/fixtures/xml
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_FUZZ=ON -DVELTRANO_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	@for f in $(FUZZ_BUILD)/tests/fuzz/fuzz_*; do \
 	  [ -x "$$f" ] || continue; \
+	  name=$$(basename $$f); corpus="$(FUZZ_BUILD)/corpus/$$name"; seeds=""; \
+	  for pair in $(FUZZ_SEEDS); do [ "fuzz_$${pair%%=*}" = "$$name" ] && seeds="$${pair#*=}"; done; \
+	  mkdir -p "$$corpus"; \
 	  echo "fuzz: $$f"; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(wildcard tests/fuzz/corpus/$$(basename $$f)) >/dev/null 2>"$$f.log" || { tail -40 "$$f.log"; exit 1; }; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -artifact_prefix="$(FUZZ_BUILD)/" "$$corpus" $$seeds \
+	    >/dev/null 2>"$$f.log" || { tail -40 "$$f.log"; exit 1; }; \
 	done
 
 clean:
