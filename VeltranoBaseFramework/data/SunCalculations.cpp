@@ -37,9 +37,13 @@ double zenithCosine(int twilight) {
     }
 }
 
+// By the remainder in one step: turn by turn, an angle from a corrupt longitude (1e20°, or
+// infinity) would never come down and the caller would hang. Not a number stays not a number.
 double intoFullCircle(double angle) {
-    while (angle < 0.0) angle += kTwoPi;
-    while (angle >= kTwoPi) angle -= kTwoPi;
+    angle = std::fmod(angle, kTwoPi);
+    if (angle < 0.0) angle += kTwoPi;
+    // A tiny negative remainder plus a full turn can round up to the turn itself.
+    if (angle >= kTwoPi) angle -= kTwoPi;
     return angle;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "VeltranoBaseFramework/data/LocationResult.h"
@@ -191,6 +192,18 @@ TEST_F(SunCalculationsTest, AMinuteThatRoundsToSixtyIsCarriedIntoTheHour) {
     const pf::TimeZone utc = pf::TimeZone::utc();
     const pf::Date sunrise = sun_.sunTimesforDate(localTime(utc, 2024, 6, 21), -0.33, 0.0, kSunrise, utc);
     EXPECT_EQ(sunrise, localTime(utc, 2024, 6, 21, 6, 0));
+}
+
+TEST_F(SunCalculationsTest, ALongitudeBeyondTheEarthStillGivesAnAnswer) {
+    // A corrupt record's longitude must not hang the caller that reduces the angles.
+    const pf::TimeZone utc = pf::TimeZone::utc();
+    const pf::Date noon = localTime(utc, 2024, 3, 20);
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double longitudes[] = {1e20, -1e20, kInfinity, -kInfinity, std::numeric_limits<double>::quiet_NaN()};
+    for (double longitude : longitudes) {
+        EXPECT_NO_THROW(sun_.sunTimesforDate(noon, longitude, 10.0, kSunset, utc)) << longitude;
+        EXPECT_NO_THROW(sun_.isDayLightAtDate(noon, longitude, 10.0, utc)) << longitude;
+    }
 }
 
 TEST_F(SunCalculationsTest, DaylightTest) {
