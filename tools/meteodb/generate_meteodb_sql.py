@@ -511,13 +511,15 @@ CREATE TABLE t_list_country_to_region (
 CREATE INDEX i_country_to_region ON t_list_country_to_region (id_country);
 
 -- The cached legacy picture lists. Pictures of the satellite regions carry country 0, so one
--- picture shown for several countries is kept once.
+-- picture shown for several countries is kept once. A feed may leave out a picture's base
+-- address, area or name, and the lists read a missing text back as the empty one, so only the
+-- country and the insert time, which the writer always has, must be present.
 CREATE TABLE t_data_pics (
-  dtg REAL NOT NULL,
-  area TEXT NOT NULL,
-  type TEXT NOT NULL,
-  baseurl TEXT NOT NULL,
-  name TEXT NOT NULL,
+  dtg REAL,
+  area TEXT,
+  type TEXT,
+  baseurl TEXT,
+  name TEXT,
   loadedWithCountry INTEGER NOT NULL,
   insertdtg REAL NOT NULL,
   PRIMARY KEY (loadedWithCountry, type, area, name, dtg)

@@ -292,6 +292,21 @@ TEST(MeteoDBTest, PictureRowsAreWrittenAndOldOnesCleanedUp) {
     EXPECT_EQ(left, (std::vector<std::pair<std::string, double>>{{"edge.png", now}, {"new.png", now + 60}}));
 }
 
+TEST(MeteoDBTest, APictureWithoutBaseAddressAreaOrNameIsStillWritten) {
+    // A feed may give no base address before its first section that names one.
+    testsupport::TestEnvironment env;
+    const SQLiteConnection& connection = *MeteoDB::sharedManager().dbConnection();
+    auto insert = SQLiteStatement::prepare(connection, kInsertPicture);
+    ASSERT_TRUE(insert);
+    insert->bindDouble(1, 1'700'000'000);
+    for (int column : {2, 4, 5}) insert->bindNull(column);
+    insert->bindText(3, "radar");
+    insert->bindInt64(6, 49);
+    insert->bindDouble(7, 1'700'000'000);
+    EXPECT_EQ(insert->step(), SQLITE_DONE) << connection.errorMessage();
+    EXPECT_EQ(countRows(connection, "select count(*) from t_data_pics where baseurl is null"), 1);
+}
+
 TEST(MeteoDBTest, OutsideTextIsBoundNotRunAsSQL) {
     testsupport::TestEnvironment env;
     const SQLiteConnection& connection = *MeteoDB::sharedManager().dbConnection();
