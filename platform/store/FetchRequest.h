@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/store/ObjectSnapshot.h"
+#include "platform/store/Predicate.h"
+#include "platform/store/SortDescriptor.h"
+
+namespace pf {
+
+class EntityDescription;
+
+// What to fetch: the objects of one entity that match a predicate, in the order of the sort
+// descriptors (ties by insertion order), from `fetchOffset` on, at most `fetchLimit` of them
+// (0: no limit). Fetched objects always come back loaded. With `shouldRefreshRefetchedObjects`
+// an object the context already holds takes the stored values over (its own unsaved changes
+// stay on top).
+class FetchRequest {
+public:
+    explicit FetchRequest(std::string entityName, Predicate predicate = {});
+
+    const std::string& entityName() const { return entityName_; }
+    const Predicate& predicate() const { return predicate_; }
+    void setPredicate(Predicate predicate) { predicate_ = std::move(predicate); }
+    const std::vector<SortDescriptor>& sortDescriptors() const { return sortDescriptors_; }
+    void setSortDescriptors(std::vector<SortDescriptor> sorts) { sortDescriptors_ = std::move(sorts); }
+    std::size_t fetchLimit() const { return fetchLimit_; }
+    void setFetchLimit(std::size_t limit) { fetchLimit_ = limit; }
+    std::size_t fetchOffset() const { return fetchOffset_; }
+    void setFetchOffset(std::size_t offset) { fetchOffset_ = offset; }
+    bool shouldRefreshRefetchedObjects() const { return refreshRefetched_; }
+    void setShouldRefreshRefetchedObjects(bool refresh) { refreshRefetched_ = refresh; }
+
+    // The request with the predicate's variables filled in (see Predicate::substituting).
+    FetchRequest substituting(const Dictionary& variables) const;
+
+    // In memory, over rows gathered from several places: sorts, then applies offset and limit.
+    void orderAndLimit(const EntityDescription& entity, std::vector<ObjectSnapshot>& rows) const;
+
+private:
+    std::string entityName_;
+    Predicate predicate_;
+    std::vector<SortDescriptor> sortDescriptors_;
+    std::size_t fetchLimit_ = 0;
+    std::size_t fetchOffset_ = 0;
+    bool refreshRefetched_ = false;
+};
+
+}  // namespace pf

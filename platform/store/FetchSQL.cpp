@@ -1,0 +1,96 @@
+#include "platform/store/FetchSQL.h"
+
+#include <cstdint>
+
+#include "platform/foundation/Exception.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/LikePattern.h"
+#include "platform/store/StoreSchema.h"
+
+namespace pf {
+
+namespace {
+
+const Value& constantOf(const Expression& e) {
+    if (e.isVariable()) {
+        throw Exception("InvalidArgumentException", "substitution variable $" + e.variableName() + " was not filled in");
+    }
+    return e.constant();
+}
+
+const char* sqlOperator(Predicate::Operator op) {
+    switch (op) {
+        case Predicate::Operator::Less: return " < ";
+        case Predicate::Operator::LessEqual: return " <= ";
+        case Predicate::Operator::Greater: return " > ";
+        case Predicate::Operator::GreaterEqual: return " >= ";
+        default: return " = ";
+    }
+}
+
+}  // namespace
+
+FetchSQL::FetchSQL(const StoreSchema& schema, const EntityDescription& entity, const FetchRequest& request)
+    : entity_(entity) {
+    const StoreSchema::EntitySQL& sql = schema.entitySQL(entity);
+    std::string order;
+    for (const SortDescriptor& sort : request.sortDescriptors()) {
+        entity.requireAttribute(sort.key);
+        order += StoreSchema::quote(sort.key) + (sort.ascending ? " ASC, " : " DESC, ");
+    }
+    order += StoreSchema::quote(StoreSchema::kPrimaryKey);
+    const std::string filter = where(request.predicate());
+    const std::string body = " FROM " + sql.table + " WHERE " + filter + " ORDER BY " + order + " LIMIT ? OFFSET ?";
+    select_ = "SELECT " + sql.columns + body;
+    count_ = "SELECT COUNT(*) FROM (SELECT " + StoreSchema::quote(StoreSchema::kPrimaryKey) + body + ")";
+    const std::int64_t limit = request.fetchLimit() > 0 ? static_cast<std::int64_t>(request.fetchLimit()) : -1;
+    bindings_.emplace_back(static_cast<long long>(limit));
+    bindings_.emplace_back(static_cast<long long>(request.fetchOffset()));
+}
+
+std::string FetchSQL::bound(const Value& value) {
+    bindings_.push_back(value);
+    return "?";
+}
+
+std::string FetchSQL::where(const Predicate& p) {
+    switch (p.kind()) {
+        case Predicate::Kind::True: return "1";
+        case Predicate::Kind::Comparison: return comparison(p);
+        case Predicate::Kind::And: return "(" + where(p.children()[0]) + " AND " + where(p.children()[1]) + ")";
+        case Predicate::Kind::Or: return "(" + where(p.children()[0]) + " OR " + where(p.children()[1]) + ")";
+        case Predicate::Kind::Not: return "(NOT " + where(p.children()[0]) + ")";
+    }
+    return "0";
+}
+
+std::string FetchSQL::comparison(const Predicate& p) {
+    entity_.requireAttribute(p.keyName());
+    const std::string column = StoreSchema::quote(p.keyName());
+    const Value& rhs = constantOf(p.operands().at(0));
+    switch (p.op()) {
+        case Predicate::Operator::Equal:
+            return rhs.isNull() ? column + " IS NULL" : "coalesce(" + column + " = " + bound(rhs) + ", 0)";
+        case Predicate::Operator::NotEqual:
+            return rhs.isNull() ? column + " IS NOT NULL" : column + " IS NOT " + bound(rhs);
+        case Predicate::Operator::Between: {
+            const std::string low = bound(rhs);
+            const std::string high = bound(constantOf(p.operands().at(1)));
+            return "coalesce(" + column + " BETWEEN " + low + " AND " + high + ", 0)";
+        }
+        case Predicate::Operator::In: {
+            const Array* list = rhs.array();
+            if (!list) throw Exception("InvalidArgumentException", "IN needs a list for " + p.keyName());
+            if (list->empty()) return "0";
+            std::string marks;
+            for (const Value& element : *list) marks += (marks.empty() ? "" : ", ") + bound(element);
+            return "coalesce(" + column + " IN (" + marks + "), 0)";
+        }
+        case Predicate::Operator::LikeCD:
+            return std::string(LikePattern::kSQLFunctionName) + "(" + column + ", " + bound(rhs) + ")";
+        default: return "coalesce(" + column + sqlOperator(p.op()) + bound(rhs) + ", 0)";
+    }
+}
+
+}  // namespace pf

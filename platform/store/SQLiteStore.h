@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/store/MergePolicy.h"
+#include "platform/store/ObjectSnapshot.h"
+#include "platform/store/SQLiteDatabase.h"
+#include "platform/store/SQLiteStatement.h"
+#include "platform/store/StoreChanges.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/StoreOptions.h"
+#include "platform/store/StoreSchema.h"
+
+namespace pf {
+
+class EntityDescription;
+class FetchRequest;
+class ManagedObjectModel;
+
+// The SQL side of a coordinator: one open file laid out for one model. Not thread-safe; the
+// coordinator serialises every call. Statements are prepared once per text and kept.
+class SQLiteStore {
+public:
+    // Opens the file, runs the pragmas, then lays out an empty file or checks that the file was
+    // made for this model. None, with `error` set and a log line, when it cannot be used.
+    static std::unique_ptr<SQLiteStore> open(const std::filesystem::path& path, const ManagedObjectModel& model,
+                                             const StoreOptions& options, Error& error);
+
+    SQLiteStore(std::filesystem::path path, const ManagedObjectModel& model, std::unique_ptr<SQLiteDatabase> db);
+
+    const std::filesystem::path& path() const { return path_; }
+
+    std::optional<std::vector<ObjectSnapshot>> fetch(const FetchRequest& request, Error& error);
+    std::optional<std::size_t> count(const FetchRequest& request, Error& error);
+    // None without an error when the object is no longer stored.
+    std::optional<ObjectSnapshot> snapshot(const ObjectID& id, Error& error);
+    std::optional<std::set<ObjectID>> related(const ObjectID& id, std::size_t relationship, Error& error);
+
+    // Writes the changes in one transaction, after checking updated objects against the file
+    // under `policy` (resolved values are written back into `changes`). On any failure the
+    // transaction is rolled back and the file is as it was.
+    Error save(StoreChanges& changes, MergePolicy policy);
+
+    // Reserves `count` new primary keys of the entity in the file (so that coordinators sharing
+    // the file never hand out the same key); the first of them.
+    std::optional<std::int64_t> reserveKeys(const EntityDescription& entity, std::int64_t count, Error& error);
+
+private:
+    Error layOutOrCheck();
+    Error layOut();
+    Error writeChanges(StoreChanges& changes, MergePolicy policy);
+    Error writeUpdate(StoreChanges::Change& change, MergePolicy policy);
+    Error writeRow(const std::string& sql, const ObjectSnapshot& row, bool keyFirst);
+    Error writeJoins(const StoreChanges::Change& change);
+    Error writeDeletion(const ObjectID& id);
+    // Runs a cached statement with the given values bound, to its end.
+    Error run(const std::string& sql, const std::vector<Value>& values);
+
+    SQLiteStatement* statement(const std::string& sql, Error& error);
+    Error sqlError(StoreError::Code code, const std::string& doing, int resultCode) const;
+    ObjectSnapshot readRow(const SQLiteStatement& row, const EntityDescription& entity) const;
+
+    std::filesystem::path path_;
+    const ManagedObjectModel& model_;
+    StoreSchema schema_;
+    std::unique_ptr<SQLiteDatabase> db_;
+    std::map<std::string, SQLiteStatement, std::less<>> statements_;
+};
+
+}  // namespace pf

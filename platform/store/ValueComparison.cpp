@@ -1,0 +1,70 @@
+#include "platform/store/ValueComparison.h"
+
+#include <compare>
+
+namespace pf {
+
+namespace {
+
+bool isNumeric(const Value& v) {
+    return v.type() == Value::Type::Integer || v.type() == Value::Type::Real || v.type() == Value::Type::Bool;
+}
+
+double numeric(const Value& v) {
+    if (auto b = v.boolValue()) return *b ? 1.0 : 0.0;
+    return v.numberValue().value_or(0.0);
+}
+
+std::optional<std::int64_t> exactInteger(const Value& v) {
+    if (auto i = v.integerValue()) return i;
+    if (auto b = v.boolValue()) return *b ? 1 : 0;
+    return std::nullopt;
+}
+
+template <class T>
+int sign(const T& a, const T& b) {
+    auto order = a <=> b;
+    if (order < 0) return -1;
+    if (order > 0) return 1;
+    return 0;
+}
+
+std::optional<int> compareNumbers(const Value& a, const Value& b) {
+    auto ia = exactInteger(a), ib = exactInteger(b);
+    if (ia && ib) return sign(*ia, *ib);
+    const double da = numeric(a), db = numeric(b);
+    if (da < db) return -1;
+    if (da > db) return 1;
+    if (da == db) return 0;
+    return std::nullopt;  // NaN
+}
+
+}  // namespace
+
+bool ValueComparison::equal(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    if (auto order = compare(a, b)) return *order == 0;
+    return a == b;
+}
+
+std::optional<int> ValueComparison::compare(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return std::nullopt;
+    if (isNumeric(a) && isNumeric(b)) return compareNumbers(a, b);
+    if (auto da = a.dateValue(), db = b.dateValue(); da && db) {
+        return compareNumbers(da->timeIntervalSince1970(), db->timeIntervalSince1970());
+    }
+    if (a.string() && b.string()) {
+        const int c = a.string()->compare(*b.string());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (a.data() && b.data()) return sign(*a.data(), *b.data());
+    return std::nullopt;
+}
+
+int ValueComparison::sortOrder(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return sign(!a.isNull(), !b.isNull());
+    if (auto order = compare(a, b)) return *order;
+    return sign(static_cast<int>(a.type()), static_cast<int>(b.type()));
+}
+
+}  // namespace pf
