@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Calendar.h"
 #include "tests/VeltranoBaseFramework/data/AstroReferenceTable.h"
+#include "tests/support/TestDates.h"
 
 namespace {
 
@@ -15,17 +16,7 @@ using namespace vbase;
 constexpr double kPi = std::numbers::pi;
 constexpr double kRad = kPi / 180.0;
 
-pf::Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    pf::Calendar calendar(pf::TimeZone::utc());
-    pf::Calendar::Components fields;
-    fields.year = year;
-    fields.month = month;
-    fields.day = day;
-    fields.hour = hour;
-    fields.minute = minute;
-    fields.second = second;
-    return *calendar.date(fields);
-}
+using testsupport::utc;
 
 // Angle between two directions on the sky, degrees.
 double separation(double alt1, double az1, double alt2, double az2) {

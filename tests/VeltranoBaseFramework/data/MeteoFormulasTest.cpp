@@ -11,6 +11,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Exception.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestDates.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ using vbase::OVTimeRange;
 constexpr double kMissing = -9999;
 constexpr double kHour = 3600;
 
-pf::Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    pf::Calendar calendar(pf::TimeZone::utc());
-    pf::Calendar::Components fields;
-    fields.year = year;
-    fields.month = month;
-    fields.day = day;
-    fields.hour = hour;
-    fields.minute = minute;
-    fields.second = second;
-    return *calendar.date(fields);
-}
+using testsupport::utc;
 
 vbase::LocationResult place(double latitude, double longitude, const char* zone) {
     vbase::LocationResult location;

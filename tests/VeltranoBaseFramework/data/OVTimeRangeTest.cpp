@@ -8,21 +8,13 @@
 #include "VeltranoBaseFramework/data/LocationResult.h"
 #include "platform/foundation/Calendar.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestDates.h"
 
 namespace {
 
 using vbase::OVTimeRange;
 
-pf::Date utc(int year, int month, int day, int hour = 0, int minute = 0) {
-    pf::Calendar calendar(pf::TimeZone::utc());
-    pf::Calendar::Components fields;
-    fields.year = year;
-    fields.month = month;
-    fields.day = day;
-    fields.hour = hour;
-    fields.minute = minute;
-    return *calendar.date(fields);
-}
+using testsupport::utc;
 
 pf::TimeZone zone(const char* name) { return *pf::TimeZone::named(name); }
 

@@ -12,6 +12,7 @@
 #include "platform/foundation/Calendar.h"
 #include "tests/VeltranoBaseFramework/data/AstroReferenceTable.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestDates.h"
 
 namespace {
 
@@ -24,14 +25,7 @@ constexpr int kSunset = SunCalculations::kSunset;
 pf::TimeZone zone(const char* name) { return *pf::TimeZone::named(name); }
 
 pf::Date localTime(const pf::TimeZone& zone, int year, int month, int day, int hour = 12, int minute = 0) {
-    pf::Calendar calendar(zone);
-    pf::Calendar::Components fields;
-    fields.year = year;
-    fields.month = month;
-    fields.day = day;
-    fields.hour = hour;
-    fields.minute = minute;
-    return *calendar.date(fields);
+    return testsupport::dateIn(zone, year, month, day, hour, minute);
 }
 
 pf::Calendar::Components fieldsOf(pf::Date date, const pf::TimeZone& zone) {

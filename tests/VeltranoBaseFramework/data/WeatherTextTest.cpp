@@ -13,21 +13,14 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Environment.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestDates.h"
 
 namespace {
 
 using vbase::MeteoMapping;
 using vbase::WeatherTextQuery;
 
-pf::Date utc(int year, int month, int day, int hour) {
-    pf::Calendar calendar(pf::TimeZone::utc());
-    pf::Calendar::Components fields;
-    fields.year = year;
-    fields.month = month;
-    fields.day = day;
-    fields.hour = hour;
-    return *calendar.date(fields);
-}
+using testsupport::utc;
 
 // Each test's sandbox holds its own working copy of the mapping database.
 class WeatherTextTest : public ::testing::Test {
