@@ -10,24 +10,13 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ConcurrencyProbe.h"
 
 namespace {
 
 pf::RunLoop& loop() { return pf::RunLoop::main(); }
 
-// Counts work in flight and remembers the most seen at once.
-struct Concurrency {
-    std::atomic<int> inFlight{0};
-    std::atomic<int> peak{0};
-
-    void enter() {
-        int now = ++inFlight;
-        int seen = peak.load();
-        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-        }
-    }
-    void leave() { --inFlight; }
-};
+using Concurrency = testsupport::ConcurrencyProbe;
 
 // Lets `count` parties meet; a party that waits in vain gives up after a few real seconds.
 class Rendezvous {

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ConcurrencyProbe.h"
 
 namespace {
 
@@ -36,18 +37,7 @@ private:
     bool open_ = false;
 };
 
-struct Concurrency {
-    std::atomic<int> inFlight{0};
-    std::atomic<int> peak{0};
-
-    void enter() {
-        int now = ++inFlight;
-        int seen = peak.load();
-        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-        }
-    }
-    void leave() { --inFlight; }
-};
+using Concurrency = testsupport::ConcurrencyProbe;
 
 TEST(OperationQueueTest, RespectsTheMaximumConcurrency) {
     auto queue = pf::OperationQueue::create("test.width");
