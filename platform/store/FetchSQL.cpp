@@ -58,8 +58,13 @@ std::string FetchSQL::where(const Predicate& p) {
     switch (p.kind()) {
         case Predicate::Kind::True: return "1";
         case Predicate::Kind::Comparison: return comparison(p);
-        case Predicate::Kind::And: return "(" + where(p.children()[0]) + " AND " + where(p.children()[1]) + ")";
-        case Predicate::Kind::Or: return "(" + where(p.children()[0]) + " OR " + where(p.children()[1]) + ")";
+        case Predicate::Kind::And:
+        case Predicate::Kind::Or: {
+            // Bindings follow the text: the left side is translated first.
+            const std::string left = where(p.children()[0]);
+            const std::string right = where(p.children()[1]);
+            return "(" + left + (p.kind() == Predicate::Kind::And ? " AND " : " OR ") + right + ")";
+        }
         case Predicate::Kind::Not: return "(NOT " + where(p.children()[0]) + ")";
     }
     return "0";

@@ -1,0 +1,34 @@
+#include "platform/store/LikePattern.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LikeCase {
+    const char* text;
+    const char* pattern;
+    bool matches;
+};
+
+class LikePatternTest : public testing::TestWithParam<LikeCase> {};
+
+TEST_P(LikePatternTest, FoldsCaseAndDiacritics) {
+    const LikeCase& c = GetParam();
+    EXPECT_EQ(pf::LikePattern(c.pattern).matches(c.text), c.matches) << c.text << " like[cd] " << c.pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LikePatternTest,
+    testing::Values(LikeCase{"Zürich", "zurich", true}, LikeCase{"zurich", "ZÜRICH", true},
+                    LikeCase{"Zürich", "zur*", true}, LikeCase{"São Paulo", "sao?paulo", true},
+                    LikeCase{"Ærøskøbing", "ærøsk*", true}, LikeCase{"New York", "new?y*", true},
+                    LikeCase{"Newby", "new?y*", true}, LikeCase{"Newark", "new?y*", false},
+                    LikeCase{"Zürich", "zurichs", false},
+                    LikeCase{"", "*", true}, LikeCase{"", "?", false}, LikeCase{"abc", "a*c*", true},
+                    LikeCase{"aXbXc", "*x*x*", true}, LikeCase{"Ζάκυνθος", "ζακυνθος", true}));
+
+TEST(LikePatternFoldTest, DecomposedAndComposedFormsFoldAlike) {
+    EXPECT_EQ(pf::LikePattern::fold("Zu\u0308rich"), pf::LikePattern::fold("ZÜRICH"));
+}
+
+}  // namespace
