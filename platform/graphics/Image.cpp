@@ -1,0 +1,145 @@
+#include "platform/graphics/Image.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/graphics/JPEGCodec.h"
+#include "platform/graphics/PNGCodec.h"
+
+namespace pf {
+namespace {
+
+std::nullopt_t fail(Error* error, Image::ErrorCode code, const std::string& why) {
+    Log::write("image: " + why);
+    if (error) *error = Error::withDescription(Image::kErrorDomain, code, why);
+    return std::nullopt;
+}
+
+using Pixel = std::array<std::uint8_t, 4>;  // straight red, green, blue, alpha
+
+std::uint8_t premultiply(std::uint8_t component, std::uint8_t alpha) {
+    return static_cast<std::uint8_t>((component * alpha + 127) / 255);
+}
+
+std::uint8_t unpremultiply(std::uint8_t component, std::uint8_t alpha) {
+    if (alpha == 0) return 0;
+    return static_cast<std::uint8_t>(std::min(255, (component * 255 + alpha / 2) / alpha));
+}
+
+Pixel readPixel(const std::uint8_t* p, Image::PixelLayout layout) {
+    switch (layout) {
+        case Image::PixelLayout::Grey8: return {p[0], p[0], p[0], 255};
+        case Image::PixelLayout::RGB8: return {p[0], p[1], p[2], 255};
+        case Image::PixelLayout::RGBA8: return {p[0], p[1], p[2], p[3]};
+        case Image::PixelLayout::RGBA8Premultiplied:
+            return {unpremultiply(p[0], p[3]), unpremultiply(p[1], p[3]), unpremultiply(p[2], p[3]), p[3]};
+    }
+    return {};
+}
+
+void writePixel(const Pixel& pixel, std::uint8_t* p, Image::PixelLayout layout) {
+    const auto [r, g, b, a] = pixel;
+    switch (layout) {
+        case Image::PixelLayout::Grey8:
+            p[0] = static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
+            return;
+        case Image::PixelLayout::RGB8:
+            p[0] = r, p[1] = g, p[2] = b;
+            return;
+        case Image::PixelLayout::RGBA8:
+            p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+            return;
+        case Image::PixelLayout::RGBA8Premultiplied:
+            p[0] = premultiply(r, a), p[1] = premultiply(g, a), p[2] = premultiply(b, a), p[3] = a;
+            return;
+    }
+}
+
+bool hasAlpha(Image::PixelLayout layout) {
+    return layout == Image::PixelLayout::RGBA8 || layout == Image::PixelLayout::RGBA8Premultiplied;
+}
+
+}  // namespace
+
+Image::Image(int width, int height, PixelLayout layout, std::size_t bytesPerRow, Data bytes)
+    : width_(width), height_(height), layout_(layout), bytesPerRow_(bytesPerRow), bytes_(std::move(bytes)) {}
+
+std::size_t Image::bytesPerPixel(PixelLayout layout) {
+    switch (layout) {
+        case PixelLayout::Grey8: return 1;
+        case PixelLayout::RGB8: return 3;
+        case PixelLayout::RGBA8:
+        case PixelLayout::RGBA8Premultiplied: return 4;
+    }
+    return 4;
+}
+
+std::optional<Image> Image::decode(const Data& bytes, Error* error, int maximumDimension) {
+    if (PNGCodec::hasSignature(bytes)) return PNGCodec::decode(bytes, maximumDimension, error);
+    if (JPEGCodec::hasSignature(bytes)) return JPEGCodec::decode(bytes, maximumDimension, error);
+    return fail(error, kUnknownFormat, "neither PNG nor JPEG (" + std::to_string(bytes.size()) + " bytes)");
+}
+
+std::optional<Image> Image::readFile(const std::filesystem::path& path, Error* error) {
+    Error readError;
+    std::optional<Data> bytes = FileManager::defaultManager().readFile(path, &readError);
+    if (!bytes) return fail(error, kUnreadableFile, "cannot read " + path.string() + ": " + readError.description());
+    return decode(*bytes, error);
+}
+
+std::optional<Image> Image::fromPixels(int width, int height, PixelLayout layout, std::size_t bytesPerRow,
+                                       Data pixels, Error* error) {
+    if (width <= 0 || height <= 0) {
+        return fail(error, kInvalidPixels, "size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    if (width > kMaximumDimension || height > kMaximumDimension) {
+        return fail(error, kTooLarge, "size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    if (bytesPerRow < static_cast<std::size_t>(width) * bytesPerPixel(layout)) {
+        return fail(error, kInvalidPixels, "rows of " + std::to_string(bytesPerRow) + " bytes are too short");
+    }
+    if (bytesPerRow > static_cast<std::size_t>(kMaximumDimension) * 4 ||
+        pixels.size() != bytesPerRow * static_cast<std::size_t>(height)) {
+        return fail(error, kInvalidPixels, std::to_string(pixels.size()) + " bytes for " + std::to_string(height) +
+                                               " rows of " + std::to_string(bytesPerRow));
+    }
+    return Image(width, height, layout, bytesPerRow, std::move(pixels));
+}
+
+void Image::setScale(double scale) {
+    if (scale > 0) scale_ = scale;
+}
+
+Image Image::converted(PixelLayout layout) const {
+    const std::size_t from = bytesPerPixel();
+    const std::size_t to = bytesPerPixel(layout);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * to;
+    Data out(rowBytes * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* source = row(y);
+        std::uint8_t* target = out.data() + rowBytes * static_cast<std::size_t>(y);
+        for (int x = 0; x < width_; ++x) {
+            writePixel(readPixel(source + from * static_cast<std::size_t>(x), layout_),
+                       target + to * static_cast<std::size_t>(x), layout);
+        }
+    }
+    Image image(width_, height_, layout, rowBytes, std::move(out));
+    image.scale_ = scale_;
+    return image;
+}
+
+std::optional<Data> Image::pngData(Error* error) const {
+    if (layout_ == PixelLayout::RGBA8Premultiplied) return converted(PixelLayout::RGBA8).pngData(error);
+    return PNGCodec::encode(*this, error);
+}
+
+std::optional<Data> Image::jpegData(int quality, Error* error) const {
+    const int bounded = std::clamp(quality, 1, 100);
+    if (hasAlpha(layout_)) return converted(PixelLayout::RGB8).jpegData(bounded, error);
+    return JPEGCodec::encode(*this, bounded, error);
+}
+
+}  // namespace pf

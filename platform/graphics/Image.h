@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+
+namespace pf {
+
+// A bitmap picture: pixel size, scale (pixels per point), pixel layout and rows of pixel bytes.
+// Decoded from PNG and JPEG, made from raw pixels, encoded to PNG and JPEG. No drawing here.
+class Image {
+public:
+    static constexpr const char* kErrorDomain = "ImageErrorDomain";
+    enum ErrorCode : std::int64_t {
+        kUnknownFormat = 1,   // neither PNG nor JPEG
+        kCorruptData = 2,     // damaged or truncated encoded picture
+        kTooLarge = 3,        // a side passes the dimension cap
+        kInvalidPixels = 4,   // raw pixels that do not match the stated size and layout
+        kEncodingFailed = 5,  // the encoder refused the picture
+        kUnreadableFile = 6,  // the file could not be read
+    };
+    // Refuses absurd headers before any pixel memory is taken.
+    static constexpr int kMaximumDimension = 16384;
+
+    // 8 bits per component; RGBA comes with straight or premultiplied alpha.
+    enum class PixelLayout { Grey8, RGB8, RGBA8, RGBA8Premultiplied };
+    static std::size_t bytesPerPixel(PixelLayout layout);
+
+    // Decodes PNG or JPEG bytes (told apart by their signature). 8-bit grey stays grey; a picture
+    // with transparency gives straight RGBA, any other RGB. Scale 1.
+    static std::optional<Image> decode(const Data& bytes, Error* error = nullptr,
+                                       int maximumDimension = kMaximumDimension);
+    static std::optional<Image> readFile(const std::filesystem::path& path, Error* error = nullptr);
+
+    // Takes rows of `bytesPerRow` bytes (padding after each row's pixels allowed); `pixels` must
+    // hold exactly height × bytesPerRow bytes.
+    static std::optional<Image> fromPixels(int width, int height, PixelLayout layout, std::size_t bytesPerRow,
+                                           Data pixels, Error* error = nullptr);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    double scale() const { return scale_; }
+    // Pixels per point; ignored unless positive.
+    void setScale(double scale);
+    PixelLayout layout() const { return layout_; }
+    std::size_t bytesPerPixel() const { return bytesPerPixel(layout_); }
+    std::size_t bytesPerRow() const { return bytesPerRow_; }
+    const Data& bytes() const { return bytes_; }
+    const std::uint8_t* row(int y) const { return bytes_.data() + static_cast<std::size_t>(y) * bytesPerRow_; }
+
+    // The same picture in another layout, rows without padding. Grey comes from the luma of
+    // the colours; dropping alpha keeps the straight colours.
+    Image converted(PixelLayout layout) const;
+
+    // PNG keeps grey, RGB and RGBA (premultiplied pixels are written straight).
+    std::optional<Data> pngData(Error* error = nullptr) const;
+    // JPEG keeps grey and RGB; alpha is dropped. `quality` from 1 to 100.
+    std::optional<Data> jpegData(int quality, Error* error = nullptr) const;
+
+private:
+    Image(int width, int height, PixelLayout layout, std::size_t bytesPerRow, Data bytes);
+
+    int width_ = 0;
+    int height_ = 0;
+    double scale_ = 1.0;
+    PixelLayout layout_ = PixelLayout::RGBA8;
+    std::size_t bytesPerRow_ = 0;
+    Data bytes_;
+};
+
+}  // namespace pf

@@ -1,0 +1,98 @@
+#include "platform/graphics/PNGCodec.h"
+
+#include <png.h>
+
+#include <string>
+
+#include "platform/foundation/Log.h"
+
+namespace pf {
+namespace {
+
+const png_byte kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// Frees what libpng holds for one picture, whichever way the reading or writing ends.
+class PNGImage {
+public:
+    PNGImage() { image_.version = PNG_IMAGE_VERSION; }
+    ~PNGImage() { png_image_free(&image_); }
+    PNGImage(const PNGImage&) = delete;
+    PNGImage& operator=(const PNGImage&) = delete;
+    png_image& get() { return image_; }
+    std::string message() const { return image_.message; }
+
+private:
+    png_image image_{};
+};
+
+std::nullopt_t fail(Error* error, Image::ErrorCode code, const std::string& why) {
+    Log::write("png: " + why);
+    if (error) *error = Error::withDescription(Image::kErrorDomain, code, why);
+    return std::nullopt;
+}
+
+png_uint_32 formatFor(Image::PixelLayout layout) {
+    switch (layout) {
+        case Image::PixelLayout::Grey8: return PNG_FORMAT_GRAY;
+        case Image::PixelLayout::RGB8: return PNG_FORMAT_RGB;
+        case Image::PixelLayout::RGBA8:
+        case Image::PixelLayout::RGBA8Premultiplied: return PNG_FORMAT_RGBA;
+    }
+    return PNG_FORMAT_RGBA;
+}
+
+// Grey without transparency stays grey; transparency of any kind gives straight RGBA.
+Image::PixelLayout layoutFor(png_uint_32 format) {
+    if (format & PNG_FORMAT_FLAG_ALPHA) return Image::PixelLayout::RGBA8;
+    if (format & PNG_FORMAT_FLAG_COLOR) return Image::PixelLayout::RGB8;
+    return Image::PixelLayout::Grey8;
+}
+
+}  // namespace
+
+bool PNGCodec::hasSignature(const Data& bytes) {
+    return bytes.size() >= sizeof kSignature && png_sig_cmp(bytes.data(), 0, sizeof kSignature) == 0;
+}
+
+std::optional<Image> PNGCodec::decode(const Data& bytes, int maximumDimension, Error* error) {
+    PNGImage png;
+    png_image& image = png.get();
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        return fail(error, Image::kCorruptData, "unreadable header: " + png.message());
+    }
+    const auto limit = static_cast<png_uint_32>(maximumDimension);
+    if (image.width > limit || image.height > limit) {
+        return fail(error, Image::kTooLarge,
+                    "picture of " + std::to_string(image.width) + "x" + std::to_string(image.height) + " refused");
+    }
+    const Image::PixelLayout layout = layoutFor(image.format);
+    image.format = formatFor(layout);
+    const std::size_t bytesPerRow = PNG_IMAGE_ROW_STRIDE(image);
+    Data pixels(bytesPerRow * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), static_cast<png_int_32>(bytesPerRow), nullptr)) {
+        return fail(error, Image::kCorruptData, "damaged picture: " + png.message());
+    }
+    return Image::fromPixels(static_cast<int>(image.width), static_cast<int>(image.height), layout, bytesPerRow,
+                             std::move(pixels), error);
+}
+
+std::optional<Data> PNGCodec::encode(const Image& source, Error* error) {
+    PNGImage png;
+    png_image& image = png.get();
+    image.width = static_cast<png_uint_32>(source.width());
+    image.height = static_cast<png_uint_32>(source.height());
+    image.format = formatFor(source.layout());
+    const auto stride = static_cast<png_int_32>(source.bytesPerRow());
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, source.bytes().data(), stride, nullptr)) {
+        return fail(error, Image::kEncodingFailed, "cannot encode: " + png.message());
+    }
+    Data out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, source.bytes().data(), stride, nullptr)) {
+        return fail(error, Image::kEncodingFailed, "cannot encode: " + png.message());
+    }
+    out.resize(size);
+    return out;
+}
+
+}  // namespace pf
