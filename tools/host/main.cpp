@@ -1,6 +1,7 @@
 // The demo host: sets up the environment, starts the feed server on a free loopback port and
 // drives the system headless against it. It grows as the subsystems arrive; for now it fetches
-// one document through the URL session and reports what came back.
+// the forecast feed of the default location through the URL session, as the weather service
+// will, and reports what came back.
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -8,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "VeltranoBaseFramework/data/LocationResult.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLSession.h"
 #include "tools/feed-server/FeedServer.h"
+#include "tools/host/FeedSummary.h"
 
 namespace {
 
@@ -42,13 +45,9 @@ void prepareEnvironment(const Options& options) {
     environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
 }
 
-std::string firstLine(const pf::Data& data) {
-    const std::string text(data.begin(), data.end());
-    return text.substr(0, text.find('\n'));
-}
-
-// Fetches `url` through the shared session and waits in the main loop for the answer.
-bool fetchAndReport(const std::string& url) {
+// Fetches `url` through the shared session and waits in the main loop for the answer; the
+// body of a 200 answer, else none.
+std::optional<pf::Data> fetch(const std::string& url) {
     std::optional<pf::URLTransferResult> outcome;
     pf::URLSession::shared()
         .dataTaskWithRequest(pf::URLRequest(url),
@@ -59,15 +58,36 @@ bool fetchAndReport(const std::string& url) {
         ->resume();
     if (!pf::RunLoop::main().runUntil([&] { return outcome.has_value(); }, kFetchLimitSeconds)) {
         std::cerr << "host: no answer from " << url << " within " << kFetchLimitSeconds << " s\n";
-        return false;
+        return std::nullopt;
     }
     if (outcome->error) {
         std::cerr << "host: fetching " << url << " failed: " << outcome->error.description() << "\n";
+        return std::nullopt;
+    }
+    if (outcome->response->statusCode() != 200) {
+        std::cerr << "host: " << url << " answered status " << outcome->response->statusCode() << "\n";
+        return std::nullopt;
+    }
+    return std::move(outcome->data);
+}
+
+// The forecast feed of the application's default location, at the address the weather service builds.
+bool fetchWeatherFeed(const tools::FeedServer& server) {
+    const auto location = vbase::LocationResult::defaultSearchResult();
+    const std::string lid = std::to_string(location->uid()->integerValue());
+    const std::string url = server.baseURL() + tools::FeedServer::kServicePath +
+                            "/WeatherServiceFeed.php?format=xml&lid=" + lid + "&mode=premium";
+    const auto feed = fetch(url);
+    if (!feed) return false;
+    const auto summary = host::FeedSummary::of(*feed);
+    if (!summary) {
+        std::cerr << "host: the weather feed for " << lid << " is not well-formed\n";
         return false;
     }
-    std::cout << "host: GET " << url << " -> status " << outcome->response->statusCode() << ", "
-              << outcome->data.size() << " bytes, first line: \"" << firstLine(outcome->data) << "\"\n";
-    return outcome->response->statusCode() == 200;
+    std::cout << "host: weather feed for " << lid << ": " << feed->size() << " bytes, " << summary->elementCount()
+              << " elements (" << summary->count("obs") << " obs, " << summary->count("day") << " day, "
+              << summary->count("hour") << " hour, " << summary->count("interval") << " interval)\n";
+    return true;
 }
 
 }  // namespace
@@ -84,7 +104,7 @@ int main(int argc, char** argv) {
         prepareEnvironment(*options);
         tools::FeedServer server;
         std::cout << "host: feed server on " << server.baseURL() << "\n";
-        const bool fetched = fetchAndReport(server.baseURL() + "/");
+        const bool fetched = fetchWeatherFeed(server);
         std::cout << "host: " << (fetched ? "done" : "failed") << "\n";
         return fetched ? 0 : 1;
     } catch (const std::exception& e) {
