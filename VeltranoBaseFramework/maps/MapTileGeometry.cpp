@@ -1,5 +1,8 @@
 #include "VeltranoBaseFramework/maps/MapTileGeometry.h"
 
+#include "VeltranoBaseFramework/maps/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/MapRect.h"
+
 #include <cmath>
 #include <limits>
 
@@ -58,6 +61,32 @@ MapPoint MapTileGeometry::calculateScaledPosition(MapPoint position, std::uint64
     const float longitude = static_cast<float>(position.x);
     const float latitude = static_cast<float>(position.y);
     return {xForLongitude(longitude, zoom) * kTileSize, yForLatitude(latitude, zoom) * kTileSize};
+}
+
+bool MapTileGeometry::isTileValidAtRow(std::int64_t row, std::int64_t col, const MapParameterDescriptor& layer,
+                                       std::int64_t zoom) {
+    const std::shared_ptr<MapArea>& area = layer.mapArea();
+    const std::int32_t minZoom = area ? intValue(area->minZoom()) : 0;
+    const std::int32_t maxZoom = area ? intValue(area->maxZoom()) : 0;
+    if (zoom < minZoom || zoom > maxZoom) return false;
+    if (!area) return true;
+    const std::shared_ptr<BoundingRects> rects = area->boundingRects();
+    if (!rects || rects->empty()) return true;
+
+    const float level = static_cast<float>(zoom);
+    const double degrees = degPerTileInZoom(static_cast<std::uint64_t>(zoom));
+    const MapRect tile{{longitudeForX(static_cast<float>(col), level), latitudeForY(static_cast<float>(row), level)},
+                       degrees, -degrees};
+    for (std::size_t i = 0; i < rects->size(); ++i) {
+        if (!(*rects)[i]) continue;
+        const MapRect frame = (*rects)[i]->boundingFrame();
+        if (frame.isZero()) {
+            if (i == 0) return true;
+            continue;
+        }
+        if (tile.intersects(frame)) return true;
+    }
+    return false;
 }
 
 }  // namespace vbase
