@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/foundation/Log.h"
@@ -9,7 +10,7 @@
 namespace pf {
 namespace {
 
-const png_byte kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::size_t kSignatureLength = 8;
 
 // Frees what libpng holds for one picture, whichever way the reading or writing ends.
 class PNGImage {
@@ -51,7 +52,7 @@ Image::PixelLayout layoutFor(png_uint_32 format) {
 }  // namespace
 
 bool PNGCodec::hasSignature(const Data& bytes) {
-    return bytes.size() >= sizeof kSignature && png_sig_cmp(bytes.data(), 0, sizeof kSignature) == 0;
+    return bytes.size() >= kSignatureLength && png_sig_cmp(bytes.data(), 0, kSignatureLength) == 0;
 }
 
 std::optional<Image> PNGCodec::decode(const Data& bytes, int maximumDimension, Error* error) {
