@@ -50,6 +50,7 @@ public:
     std::size_t bytesPerPixel() const { return bytesPerPixel(layout_); }
     std::size_t bytesPerRow() const { return bytesPerRow_; }
     const Data& bytes() const { return bytes_; }
+    // Row `y`, from 0 to height − 1.
     const std::uint8_t* row(int y) const { return bytes_.data() + static_cast<std::size_t>(y) * bytesPerRow_; }
 
     // The same picture in another layout, rows without padding. Grey comes from the luma of

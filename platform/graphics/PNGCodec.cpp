@@ -43,6 +43,8 @@ png_uint_32 formatFor(Image::PixelLayout layout) {
 }
 
 // Grey without transparency stays grey; transparency of any kind gives straight RGBA.
+// The output is 8-bit sRGB: libpng reduces 16-bit files (which it takes as linear when they carry
+// no gamma) and files of another stated gamma to it, so only 8-bit sRGB files keep their values.
 Image::PixelLayout layoutFor(png_uint_32 format) {
     if (format & PNG_FORMAT_FLAG_ALPHA) return Image::PixelLayout::RGBA8;
     if (format & PNG_FORMAT_FLAG_COLOR) return Image::PixelLayout::RGB8;
