@@ -14,9 +14,9 @@ class EntityDescription;
 
 // What to fetch: the objects of one entity that match a predicate, in the order of the sort
 // descriptors (ties by insertion order), from `fetchOffset` on, at most `fetchLimit` of them
-// (0: no limit). Fetched objects always come back loaded. With `shouldRefreshRefetchedObjects`
-// an object the context already holds takes the stored values over (its own unsaved changes
-// stay on top).
+// (0: no limit). Fetched objects always come back loaded. An object the context already holds
+// keeps the values it has, unless `shouldRefreshRefetchedObjects` is set and it has no unsaved
+// changes: then it takes the newer stored values over.
 class FetchRequest {
 public:
     explicit FetchRequest(std::string entityName, Predicate predicate = {});

@@ -42,7 +42,14 @@ void StoreSchema::requireIdentifier(const std::string& name) {
     if (!plain) throw Exception("InvalidModelException", "\"" + name + "\" cannot name an entity or property");
 }
 
-std::string StoreSchema::quote(std::string_view identifier) { return "\"" + std::string(identifier) + "\""; }
+std::string StoreSchema::quote(std::string_view identifier) {
+    std::string quoted;
+    quoted.reserve(identifier.size() + 2);
+    quoted.push_back('"');
+    quoted.append(identifier);
+    quoted.push_back('"');
+    return quoted;
+}
 
 StoreSchema::StoreSchema(const ManagedObjectModel& model) : model_(model) {
     for (const auto& entity : model.entities()) entities_.push_back(makeEntitySQL(*entity));
