@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "VeltranoBaseFramework/maps/KEImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/MapArchiveValues.h"
+#include "VeltranoBaseFramework/maps/MapPlaceholderPattern.h"
+#include "VeltranoBaseFramework/maps/MapTileGeometry.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
@@ -13,9 +17,23 @@ namespace {
 
 std::optional<Number> numberOf(const pf::Value& value) { return Number::fromValue(value); }
 
+// In the order they are filled; the first six are the tile kind's.
+constexpr std::array<const char*, 10> kPlaceholderNames = {
+    "dtg", "lvl", "col", "row", "pressurelevel", "filename", "minLon", "minLat", "maxLon", "maxLat"};
+constexpr std::size_t kTilePlaceholderCount = 6;
+
+std::string degrees(double value) { return pf::format("%2.5f", value); }
+
 }  // namespace
 
 MapParameterDescriptor::MapParameterDescriptor() : dateFormat_(kDefaultDateFormat) {}
+
+MapParameterDescriptor::~MapParameterDescriptor() = default;
+
+MapParameterDescriptor::FillState::FillState() = default;
+MapParameterDescriptor::FillState::~FillState() = default;
+MapParameterDescriptor::FillState::FillState(const FillState&) {}
+MapParameterDescriptor::FillState& MapParameterDescriptor::FillState::operator=(const FillState&) { return *this; }
 
 MapParameterDescriptor::MapParameterDescriptor(pf::KeyedUnarchiver& coder)
     : preview_(coder.decodeBoolForKey("preview")),
@@ -63,6 +81,69 @@ void MapParameterDescriptor::encodeWithCoder(pf::KeyedArchiver& coder) const {
     coder.encodeObject(MapArchiveValues::fromTexts(pressureLevels_), "pressureLevels");
     coder.encodeObject(keAlias_ ? keAlias_->toValue() : pf::Value(), "keAlias");
     coder.encodeInt64(static_cast<std::int64_t>(serviceType_), "serviceType");
+}
+
+std::optional<std::string> MapParameterDescriptor::patternWithImageDescriptor(const KEImageDescriptor& request) {
+    return fillPattern(request, serviceType_ == kBoundingBoxServiceType);
+}
+
+std::optional<std::string> MapParameterDescriptor::wmsPatternWithImageDescriptor(
+    const KEImageDescriptor& request) {
+    return fillPattern(request, true);
+}
+
+const pf::DateFormatter& MapParameterDescriptor::dateFormatter() {
+    if (!fill_.dateFormatter) {
+        auto formatter = std::make_unique<pf::DateFormatter>();
+        formatter->setLocale(pf::Locale("en_US_POSIX"));
+        formatter->setTimeZone(pf::TimeZone::forSecondsFromGMT(0));
+        formatter->setDateFormat(dateFormat_.value_or(""));
+        formatter->setAMSymbol("");
+        formatter->setPMSymbol("");
+        fill_.dateFormatter = std::move(formatter);
+    }
+    return *fill_.dateFormatter;
+}
+
+const MapPlaceholderPattern* MapParameterDescriptor::placeholder(std::size_t index) {
+    if (!fill_.placeholders[index]) {
+        fill_.placeholders[index] = MapPlaceholderPattern::compile(kPlaceholderNames[index]);
+    }
+    return fill_.placeholders[index].get();
+}
+
+std::optional<std::string> MapParameterDescriptor::fillPattern(const KEImageDescriptor& request, bool boundingBox) {
+    const std::lock_guard lock(fill_.mutex);
+    const pf::DateFormatter& formatter = dateFormatter();
+    if (!pattern_) {
+        return std::nullopt;
+    }
+    // The tile's edges: float column, row and level as the map screen computes them.
+    const float col = static_cast<float>(request.col());
+    const float row = static_cast<float>(request.row());
+    const float zoom = static_cast<float>(request.zoomLevel());
+    const std::array<std::optional<std::string>, 10> values = {
+        request.dtg() ? std::optional(formatter.stringFromDate(*request.dtg())) : std::nullopt,
+        pf::format("%ld", request.zoomLevel()),
+        pf::format("%04ld", request.col()),
+        pf::format("%04ld", request.row()),
+        pf::format("%d", request.pressureLevel()),
+        request.filename(),
+        degrees(MapTileGeometry::longitudeForX(col, zoom)),
+        degrees(MapTileGeometry::latitudeForY(row + 1.0f, zoom)),
+        degrees(MapTileGeometry::longitudeForX(col + 1.0f, zoom)),
+        degrees(MapTileGeometry::latitudeForY(row, zoom)),
+    };
+    std::string text = *pattern_;
+    const std::size_t count = boundingBox ? kPlaceholderNames.size() : kTilePlaceholderCount;
+    for (std::size_t i = 0; i < count; ++i) {
+        const MapPlaceholderPattern* pattern = placeholder(i);
+        if (!pattern || !values[i]) {
+            continue;
+        }
+        pattern->replaceAll(text, *values[i]);
+    }
+    return text;
 }
 
 std::string MapParameterDescriptor::description() const {

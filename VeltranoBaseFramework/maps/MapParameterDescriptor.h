@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,10 +16,14 @@
 #include "platform/foundation/Coding.h"
 
 namespace pf {
+class DateFormatter;
 class KeyedUnarchiver;
 }
 
 namespace vbase {
+
+class KEImageDescriptor;
+class MapPlaceholderPattern;
 
 // One map layer of the menu: where its tiles or frames come from, where it exists, its legend
 // and how it is drawn. Built whole by the menu parsers and only read afterwards.
@@ -31,6 +37,7 @@ public:
     MapParameterDescriptor();
     // The country codes and the projection are not archived and come back absent.
     explicit MapParameterDescriptor(pf::KeyedUnarchiver& coder);
+    ~MapParameterDescriptor() override;
 
     const std::optional<std::string>& name() const override { return name_; }
     void setName(std::optional<std::string> v) override { name_ = std::move(v); }
@@ -76,11 +83,23 @@ public:
     std::uint64_t serviceType() const { return serviceType_; }
     void setServiceType(std::uint64_t v) { serviceType_ = v; }
 
+    // The address of one tile or frame, to be put directly after `baseURL`; nothing without a
+    // pattern. Bounding-box layers are filled as by `wmsPatternWithImageDescriptor`. A placeholder
+    // whose value the request lacks (no `dtg`, no `filename`) stays in the text as written.
+    // Safe from several threads: fills of one layer take turns.
+    std::optional<std::string> patternWithImageDescriptor(const KEImageDescriptor& request);
+    // The tile placeholders and the tile's bounding box in degrees.
+    std::optional<std::string> wmsPatternWithImageDescriptor(const KEImageDescriptor& request);
+
     std::string className() const override { return kClassName; }
     void encodeWithCoder(pf::KeyedArchiver& coder) const override;
     std::string description() const override;
 
 private:
+    std::optional<std::string> fillPattern(const KEImageDescriptor& request, bool boundingBox);
+    const pf::DateFormatter& dateFormatter();
+    const MapPlaceholderPattern* placeholder(std::size_t index);
+
     bool preview_ = false;
     bool forecast_ = false;
     float opacity_ = 0;
@@ -98,6 +117,20 @@ private:
     std::shared_ptr<MapProjection> projection_;
     std::optional<Number> keAlias_;
     std::uint64_t serviceType_ = 0;
+
+    // Made on the first fill and kept: the formatter keeps the `dateFormat` of that moment. A
+    // copy of the layer starts with its own lock and makes its own on its first fill.
+    struct FillState {
+        FillState();
+        ~FillState();
+        FillState(const FillState&);
+        FillState& operator=(const FillState&);
+
+        std::mutex mutex;
+        std::unique_ptr<pf::DateFormatter> dateFormatter;
+        std::array<std::unique_ptr<MapPlaceholderPattern>, 10> placeholders;
+    };
+    FillState fill_;
 };
 
 }  // namespace vbase
