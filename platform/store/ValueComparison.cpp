@@ -1,10 +1,19 @@
 #include "platform/store/ValueComparison.h"
 
+#include <cmath>
 #include <compare>
 
 namespace pf {
 
 namespace {
+
+// The file keeps a NaN as null, so memory treats it as one too: otherwise a value just saved
+// would differ from what the file gives back, and sorting would lose its strict order.
+bool isAbsent(const Value& v) {
+    if (v.isNull()) return true;
+    const std::optional<double> real = v.type() == Value::Type::Real ? v.realValue() : std::nullopt;
+    return real && std::isnan(*real);
+}
 
 bool isNumeric(const Value& v) {
     return v.type() == Value::Type::Integer || v.type() == Value::Type::Real || v.type() == Value::Type::Bool;
@@ -42,13 +51,13 @@ std::optional<int> compareNumbers(const Value& a, const Value& b) {
 }  // namespace
 
 bool ValueComparison::equal(const Value& a, const Value& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    if (isAbsent(a) || isAbsent(b)) return isAbsent(a) && isAbsent(b);
     if (auto order = compare(a, b)) return *order == 0;
     return a == b;
 }
 
 std::optional<int> ValueComparison::compare(const Value& a, const Value& b) {
-    if (a.isNull() || b.isNull()) return std::nullopt;
+    if (isAbsent(a) || isAbsent(b)) return std::nullopt;
     if (isNumeric(a) && isNumeric(b)) return compareNumbers(a, b);
     if (auto da = a.dateValue(), db = b.dateValue(); da && db) {
         return compareNumbers(da->timeIntervalSince1970(), db->timeIntervalSince1970());
@@ -62,7 +71,7 @@ std::optional<int> ValueComparison::compare(const Value& a, const Value& b) {
 }
 
 int ValueComparison::sortOrder(const Value& a, const Value& b) {
-    if (a.isNull() || b.isNull()) return sign(!a.isNull(), !b.isNull());
+    if (isAbsent(a) || isAbsent(b)) return sign(!isAbsent(a), !isAbsent(b));
     if (auto order = compare(a, b)) return *order;
     return sign(static_cast<int>(a.type()), static_cast<int>(b.type()));
 }

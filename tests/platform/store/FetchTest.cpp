@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/foundation/Exception.h"
@@ -154,6 +155,40 @@ TEST_F(FetchTest, AContextWithoutStoreReportsAnError) {
     EXPECT_FALSE(lonely->fetch(pf::FetchRequest("Reading"), &error));
     EXPECT_EQ(error.code(), pf::StoreError::kNoStore);
     EXPECT_THROW(lonely->insertNewObject("Reading"), pf::Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// The file keeps a NaN as null, so a fetch that sorts unsaved objects in memory puts a NaN
+// where a null goes, before every number, and the order stays a strict one.
+TEST_F(FetchTest, ANaNSortsAsANullInMemoryAsInTheFile) {
+    auto context = rootContext();
+    for (double ratio : {2.0, std::nan(""), 1.0, 3.0, std::nan(""), 0.5}) {
+        auto reading = context->insertNewObject("Reading");
+        reading->setValue("ratio", ratio);
+        reading->setValue("big", static_cast<long long>(ratio * 10));
+    }
+    pf::FetchRequest request("Reading");
+    request.setSortDescriptors({{"ratio", true}});
+    auto unsaved = *context->fetch(request);
+    ASSERT_EQ(unsaved.size(), 6u);
+    EXPECT_TRUE(std::isnan(unsaved[0]->doubleValue("ratio").value()));
+    EXPECT_TRUE(std::isnan(unsaved[1]->doubleValue("ratio").value()));
+    std::vector<double> numbers;
+    for (std::size_t i = 2; i < unsaved.size(); ++i) numbers.push_back(unsaved[i]->doubleValue("ratio").value());
+    EXPECT_EQ(numbers, (std::vector<double>{0.5, 1.0, 2.0, 3.0}));
+
+    ASSERT_FALSE(context->save());
+    // What the context saved and what the file gives back agree: no conflict with itself.
+    unsaved[0]->setValue("label", "changed");
+    EXPECT_FALSE(context->save());
+    auto stored = *rootContext()->fetch(request);
+    ASSERT_EQ(stored.size(), 6u);
+    EXPECT_FALSE(stored[0]->doubleValue("ratio"));
+    EXPECT_FALSE(stored[1]->doubleValue("ratio"));
+    EXPECT_EQ(stored[2]->doubleValue("ratio"), 0.5);
 }
 
 }  // namespace
