@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <vector>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -88,6 +90,51 @@ TEST_F(ConcurrencyTest, ImportsOnPrivateQueuesWhileTheMainContextReads) {
     }
     EXPECT_EQ(rootContext()->count(all), std::size_t{kImporters * kBatches * kPerBatch});
     root->performAndWait([&] { EXPECT_FALSE(root->hasChanges()); });
+}
+
+// Root contexts on separate queues share one coordinator: two writers insert and save batch
+// after batch straight to the file while the main-queue root counts, so the one connection
+// is used from three threads. Every save is whole, keys never collide, and nothing is lost.
+TEST_F(ConcurrencyTest, RootContextsSharingOneCoordinatorWriteWhileTheMainOneReads) {
+    auto coordinator = openCoordinator();
+    auto reader = ManagedObjectContext::create(Type::MainQueue);
+    reader->setPersistentStoreCoordinator(coordinator);
+
+    std::atomic<int> finished{0};
+    std::vector<std::shared_ptr<ManagedObjectContext>> writers;
+    for (int k = 0; k < 2; ++k) {
+        auto writer = ManagedObjectContext::create(Type::PrivateQueue);
+        writer->setPersistentStoreCoordinator(coordinator);
+        writers.push_back(writer);
+        writer->perform([&, writer, k] {
+            for (int batch = 0; batch < kBatches; ++batch) {
+                for (int i = 0; i < kPerBatch; ++i) writer->insertNewObject("Reading")->setValue("big", k);
+                EXPECT_FALSE(writer->save());
+            }
+            ++finished;
+        });
+    }
+
+    constexpr std::size_t kAll = 2 * kBatches * kPerBatch;
+    std::size_t last = 0;
+    const pf::FetchRequest all("Reading");
+    const bool done = pf::RunLoop::main().runUntil(
+        [&] {
+            const std::size_t seen = reader->count(all).value_or(0);
+            EXPECT_GE(seen, last);
+            EXPECT_EQ(seen % kPerBatch, 0u) << "a save is written whole";
+            last = seen;
+            return finished == 2 && seen == kAll;
+        },
+        60);
+    ASSERT_TRUE(done);
+    auto readings = *reader->fetch(all);
+    std::set<std::int64_t> keys;
+    for (const auto& reading : readings) keys.insert(reading->objectID().primaryKey);
+    EXPECT_EQ(keys.size(), kAll);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(reader->count(pf::FetchRequest("Reading", Predicate::key("big") == k)), std::size_t{kBatches * kPerBatch});
+    }
 }
 
 }  // namespace
