@@ -27,7 +27,9 @@ using ManagedObjectList = std::vector<std::shared_ptr<ManagedObject>>;
 // be an unloaded stub (a fault): its values are read from the parent context or the file on
 // first access. After its deletion has been saved an object belongs to no context and reads as
 // null.
-class ManagedObject : public Object, public std::enable_shared_from_this<ManagedObject> {
+// Object is a virtual base so that record classes can also take on the record protocols, which
+// derive from it too.
+class ManagedObject : public virtual Object, public std::enable_shared_from_this<ManagedObject> {
 public:
     ManagedObject();
     ~ManagedObject() override;
