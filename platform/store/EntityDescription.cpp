@@ -27,7 +27,14 @@ EntityDescription::EntityDescription(std::string name, std::size_t index) : name
 
 void EntityDescription::requireNewName(const std::string& name) const {
     StoreSchema::requireIdentifier(name);
-    if (attributeIndex_.contains(name) || relationshipIndex_.contains(name)) {
+    // Column names in the file ignore case, so "tt" and "TT" would be one column.
+    auto taken = [&name](const auto& index) {
+        for (const auto& [existing, position] : index) {
+            if (StoreSchema::sameIdentifier(existing, name)) return true;
+        }
+        return false;
+    };
+    if (taken(attributeIndex_) || taken(relationshipIndex_)) {
         throw Exception("InvalidModelException", "entity " + name_ + " declares " + name + " twice");
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/foundation/Exception.h"
+#include "platform/store/StoreSchema.h"
 
 namespace pf {
 
@@ -23,7 +24,10 @@ std::uint64_t fnv1a(const std::string& text) {
 }  // namespace
 
 EntityDescription& ManagedObjectModel::addEntity(std::string name) {
-    if (entity(name)) invalid("entity " + name + " declared twice");
+    // Table names in the file ignore case, so "Reading" and "reading" would be one table.
+    for (const auto& e : entities_) {
+        if (StoreSchema::sameIdentifier(e->name(), name)) invalid("entity " + name + " declared twice");
+    }
     entities_.push_back(std::make_unique<EntityDescription>(std::move(name), entities_.size()));
     return *entities_.back();
 }

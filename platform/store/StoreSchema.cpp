@@ -1,5 +1,6 @@
 #include "platform/store/StoreSchema.h"
 
+#include <algorithm>
 #include <cctype>
 #include <tuple>
 
@@ -40,6 +41,12 @@ void StoreSchema::requireIdentifier(const std::string& name) {
     bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) && !name.starts_with("Z_");
     for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     if (!plain) throw Exception("InvalidModelException", "\"" + name + "\" cannot name an entity or property");
+}
+
+bool StoreSchema::sameIdentifier(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 std::string StoreSchema::quote(std::string_view identifier) {

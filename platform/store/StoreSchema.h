@@ -24,6 +24,8 @@ public:
 
     // Letters, digits and "_", not starting with a digit or "Z_"; else pf::Exception.
     static void requireIdentifier(const std::string& name);
+    // Whether two names are one identifier to SQLite, which ignores ASCII case.
+    static bool sameIdentifier(std::string_view a, std::string_view b);
     static std::string quote(std::string_view identifier);
 
     // The SQL of one entity. Rows are read as "Z_PK", the attributes, then the to-one

@@ -57,6 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
                          m.addEntity("A");
                          m.addEntity("A");
                      }},
+        BadModelCase{"EntitiesDifferingOnlyInCase",
+                     [](ManagedObjectModel& m) {
+                         m.addEntity("Reading");
+                         m.addEntity("reading");
+                     }},
+        BadModelCase{"PropertiesDifferingOnlyInCase",
+                     [](ManagedObjectModel& m) {
+                         m.addEntity("A").addAttribute("tt", AttributeType::Double).addAttribute("TT", AttributeType::Double);
+                     }},
         BadModelCase{"DuplicateProperty",
                      [](ManagedObjectModel& m) {
                          m.addEntity("A").addAttribute("x", AttributeType::Double).addAttribute("x", AttributeType::String);
