@@ -107,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                        writeBytes(p, bytes);
                    },
                    pf::StoreError::kOpenFailed},
+        DamageCase{"CutAfterTheSchemaPage",
+                   [](const std::filesystem::path& p) {
+                       pf::Data bytes = bytesOf(p);
+                       bytes.resize(4096);
+                       writeBytes(p, bytes);
+                   },
+                   pf::StoreError::kOpenFailed},
         DamageCase{"TablesOfSomethingElse",
                    [](const std::filesystem::path& p) {
                        std::filesystem::remove(p);
