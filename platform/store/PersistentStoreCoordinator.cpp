@@ -14,6 +14,14 @@ namespace {
 // rarely; unused keys of a block are simply never used.
 constexpr std::int64_t kKeyBlockSize = 1000;
 
+// One file however its path is spelt ("dir/./x", a link to it), so that the open store is
+// closed before its file goes.
+bool samePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    return a.lexically_normal() == b.lexically_normal();
+}
+
 Error noStore() { return StoreError::make(StoreError::kNoStore, "the coordinator has no store"); }
 
 }  // namespace
@@ -37,7 +45,7 @@ Error PersistentStoreCoordinator::addSQLiteStore(const std::filesystem::path& pa
 
 Error PersistentStoreCoordinator::destroySQLiteStore(const std::filesystem::path& path) {
     std::lock_guard lock(mutex_);
-    if (store_ && store_->path() == path) store_.reset();
+    if (store_ && samePlace(store_->path(), path)) store_.reset();
     FileManager& files = FileManager::defaultManager();
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const std::filesystem::path companion = path.string() + suffix;

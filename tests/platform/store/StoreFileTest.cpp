@@ -195,4 +195,12 @@ TEST_F(StoreFileTest, DestroyingTheOpenStoreClosesItFirst) {
     EXPECT_FALSE(coordinator->destroySQLiteStore(path()));  // nothing left to remove is fine
 }
 
+TEST_F(StoreFileTest, DestroyingTheOpenStoreByAnotherSpellingOfItsPathClosesItToo) {
+    auto coordinator = openCoordinator();
+    ASSERT_FALSE(coordinator->destroySQLiteStore(path().parent_path() / "." / path().filename()));
+    EXPECT_FALSE(coordinator->hasStore());
+    EXPECT_FALSE(std::filesystem::exists(path()));
+    EXPECT_FALSE(coordinator->addSQLiteStore(path(), storetest::deleteJournal()));
+}
+
 }  // namespace
