@@ -93,8 +93,6 @@ public:
     // Numbers and instants under the weather keys (not `sun`, `uvi`, `uvic`, `expires`).
     pf::Dictionary asDict() const;
 
-    std::string description() const override { return WeatherRecord::description(); }
-
 private:
     mutable std::string formattedTx_;
     mutable std::string formattedTn_;

@@ -64,8 +64,6 @@ public:
     void resetCache() override;
     pf::Dictionary asDict() const override;
 
-    std::string description() const override { return WeatherRecord::description(); }
-
 private:
     mutable std::string formattedTt_;
     mutable std::string formattedPrrr_;

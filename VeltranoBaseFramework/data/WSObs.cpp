@@ -53,7 +53,8 @@ void WSObs::setJsonDict(const pf::Dictionary& dict) {
     const double current = date() ? date()->timeIntervalSince1970() : 0.0;
     if (newer <= current) return;
     setDate(pf::Date(newer));
-    setInsertDtg(pf::Date(secondsOf(json[K::insertDtg])));
+    const pf::Value& inserted = json[K::insertDtg];
+    setInsertDtg(inserted.isNull() ? std::nullopt : std::optional(pf::Date(secondsOf(inserted))));
     for (const char* key : {K::dd, K::ff, K::ffg, K::n, K::ww, K::rrr, K::symbol, K::tt, K::td, K::ppp, K::rrrh,
                             K::uid}) {
         setNumber(key, Number::fromValue(json[key]));

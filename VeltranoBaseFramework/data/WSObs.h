@@ -69,8 +69,6 @@ public:
     // Takes over the observation `dict` (in the JSON form) when it is newer than this one.
     void setJsonDict(const pf::Dictionary& dict);
 
-    std::string description() const override { return WeatherRecord::description(); }
-
 private:
     mutable std::string formattedTt_;
     mutable std::string formattedRrr_;

@@ -64,6 +64,17 @@ TEST(WSObs, TakesOverOnlyANewerJsonObservation) {
     EXPECT_EQ(pf::Value(empty->asDict()), pf::Value(source->asDict()));
     EXPECT_FALSE(empty->expires());
 
+    pf::Dictionary partial = json;
+    partial.erase("insertDtg");
+    partial.erase("tt");
+    auto rewritten = filledObs(store);
+    rewritten->setDate(kNoon.dateByAddingTimeInterval(-60));
+    rewritten->setJsonDict(partial);
+    EXPECT_EQ(rewritten->date(), kNoon);
+    EXPECT_FALSE(rewritten->insertDtg());
+    EXPECT_FALSE(rewritten->tt());
+    EXPECT_TRUE(rewritten->expires());
+
     auto newer = store.insert<WSObs>(WeatherStoreModel::kObsEntity);
     newer->setDate(kNoon.dateByAddingTimeInterval(1));
     newer->setTt(3);
