@@ -18,7 +18,7 @@ struct Spec {
     int precision = -1;
     std::string length;
     char conversion = '\0';
-    std::size_t end = 0;  // index just past the spec in the format
+    std::size_t end = 0;  // index just past the conversion in the format
 };
 
 bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
@@ -42,7 +42,7 @@ std::string readLength(std::string_view fmt, std::size_t& i) {
     return {};
 }
 
-// Reads the spec that starts after the '%' at `start`.
+// Reads the conversion that starts after the '%' at `start`.
 Spec parseSpec(std::string_view fmt, std::size_t start) {
     Spec spec;
     std::size_t i = start;
