@@ -11,6 +11,10 @@
 #include <thread>
 
 #include "platform/foundation/Log.h"
+#include "tools/feed-server/AddOnFeedRoutes.h"
+#include "tools/feed-server/AlertFeedRoutes.h"
+#include "tools/feed-server/LocationFeedRoutes.h"
+#include "tools/feed-server/MapFeedRoutes.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 
 namespace tools {
@@ -75,6 +79,10 @@ struct FeedServer::Impl {
             res.set_content("ok\n", kText);
         });
         server.Get(std::string(kServicePath) + "/WeatherServiceFeed.php", answerWeatherFeed);
+        MapFeedRoutes::install(server, kServicePath);
+        AlertFeedRoutes::install(server, kServicePath);
+        LocationFeedRoutes::install(server, kServicePath);
+        AddOnFeedRoutes::install(server, kServicePath);
         server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty()) res.set_content("not found\n", kText);
         });

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+
+namespace pf {
+class ManagedObjectContext;
+class URL;
+}  // namespace pf
+
+namespace vbase {
+
+class Location;
+
+// Turns one answer of the forecast feed into weather records of one location in an import
+// context: the observation, days, hours and intervals. The service makes a new parser for every
+// answer; a parser serves one import at a time.
+class WeatherModuleServiceParser {
+public:
+    using Completion = std::function<void(bool success, const pf::Error& error)>;
+
+    WeatherModuleServiceParser();
+    ~WeatherModuleServiceParser();
+    WeatherModuleServiceParser(const WeatherModuleServiceParser&) = delete;
+    WeatherModuleServiceParser& operator=(const WeatherModuleServiceParser&) = delete;
+
+    // Parses and saves into `context` on its queue while the caller waits. A failure is reported
+    // at once on the calling thread; on success the parent context is saved on its own queue and
+    // the completion runs there, told whether that save succeeded.
+    void getWeatherForSearchResult(std::shared_ptr<const Location> location, const pf::Data& data,
+                                   std::shared_ptr<pf::ManagedObjectContext> context, Completion completion);
+
+    // Synchronous form: saves the import context only when `autosave` and it has changes, asks
+    // the parent to save when it has changes, and answers true; throws pf::Exception "ParseError"
+    // (the error under "error") on failure.
+    bool getWeatherForSearchResult(std::shared_ptr<const Location> location, const pf::Data& data,
+                                   std::shared_ptr<pf::ManagedObjectContext> context, bool autosave);
+
+    // Reads the document at `url` itself; errors go to `error`; answers true in every case.
+    bool getWeatherForLocation(std::shared_ptr<const Location> location, const pf::URL& url,
+                               std::shared_ptr<pf::ManagedObjectContext> context, pf::Error* error);
+
+    // The feed's number rule: −9999 for none, a non-text, "-" or "", else the leading decimal
+    // number as single precision (0 when there is none).
+    static double weatherNumberFromString(const pf::Value& value);
+    // May throw pf::Exception on some malformed texts; none for a missing text.
+    std::optional<pf::Date> safeParseFullTimestamp(const std::optional<std::string>& text);
+    std::optional<pf::Date> dateFromISOString(const std::string& text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vbase
