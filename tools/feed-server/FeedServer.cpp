@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "tools/feed-server/AddOnFeedRoutes.h"
 #include "tools/feed-server/AlertFeedRoutes.h"
+#include "tools/feed-server/GridFeedRoutes.h"
 #include "tools/feed-server/LocationFeedRoutes.h"
 #include "tools/feed-server/MapFeedRoutes.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
@@ -82,6 +83,7 @@ struct FeedServer::Impl {
         MapFeedRoutes::install(server, kServicePath);
         AlertFeedRoutes::install(server, kServicePath);
         LocationFeedRoutes::install(server, kServicePath);
+        GridFeedRoutes::install(server, kServicePath);
         AddOnFeedRoutes::install(server, kServicePath);
         server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty()) res.set_content("not found\n", kText);
