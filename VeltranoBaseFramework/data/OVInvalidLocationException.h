@@ -12,7 +12,8 @@ class OVInvalidLocationException : public pf::Exception {
 public:
     static constexpr const char* kName = "OVInvalidLocationException";
 
-    explicit OVInvalidLocationException(std::string reason) : pf::Exception(kName, std::move(reason)) {}
+    explicit OVInvalidLocationException(std::string reason, pf::Dictionary userInfo = {})
+        : pf::Exception(kName, std::move(reason), std::move(userInfo)) {}
 };
 
 }  // namespace vbase

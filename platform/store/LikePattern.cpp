@@ -11,16 +11,40 @@ namespace pf {
 
 namespace {
 
+// The compiled pattern marks its wildcards with values beyond Unicode, so that an escaped "?"
+// or "*" stays an ordinary character.
+constexpr char32_t kAnyCharacter = 0x110000;
+constexpr char32_t kAnyRun = 0x110001;
+constexpr char32_t kEscape = U'\\';
+
+std::u32string compile(const std::u32string& folded) {
+    std::u32string compiled;
+    compiled.reserve(folded.size());
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        const char32_t c = folded[i];
+        if (c == kEscape && i + 1 < folded.size()) {
+            compiled.push_back(folded[++i]);
+        } else if (c == U'?') {
+            compiled.push_back(kAnyCharacter);
+        } else if (c == U'*') {
+            compiled.push_back(kAnyRun);
+        } else {
+            compiled.push_back(c);
+        }
+    }
+    return compiled;
+}
+
 // Classic wildcard matching with one remembered star: linear for patterns with a single
 // star, and never worse than text × pattern.
 bool wildcardMatch(const std::u32string& text, const std::u32string& pattern) {
     std::size_t t = 0, p = 0;
     std::size_t starAt = std::u32string::npos, resumeAt = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == text[t])) {
+        if (p < pattern.size() && (pattern[p] == kAnyCharacter || pattern[p] == text[t])) {
             ++t;
             ++p;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
+        } else if (p < pattern.size() && pattern[p] == kAnyRun) {
             starAt = p++;
             resumeAt = t;
         } else if (starAt != std::u32string::npos) {
@@ -30,7 +54,7 @@ bool wildcardMatch(const std::u32string& text, const std::u32string& pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == U'*') ++p;
+    while (p < pattern.size() && pattern[p] == kAnyRun) ++p;
     return p == pattern.size();
 }
 
@@ -61,7 +85,17 @@ void likeFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
 
 }  // namespace
 
-LikePattern::LikePattern(std::string_view pattern) : pattern_(fold(pattern)) {}
+LikePattern::LikePattern(std::string_view pattern) : pattern_(compile(fold(pattern))) {}
+
+std::string LikePattern::escaped(std::string_view literal) {
+    std::string pattern;
+    pattern.reserve(literal.size());
+    for (const char c : literal) {
+        if (c == '\\' || c == '?' || c == '*') pattern.push_back('\\');
+        pattern.push_back(c);
+    }
+    return pattern;
+}
 
 bool LikePattern::matches(std::string_view text) const { return wildcardMatch(fold(text), pattern_); }
 
