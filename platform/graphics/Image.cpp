@@ -32,7 +32,8 @@ std::uint8_t unpremultiply(std::uint8_t component, std::uint8_t alpha) {
 Pixel readPixel(const std::uint8_t* p, Image::PixelLayout layout) {
     switch (layout) {
         case Image::PixelLayout::Grey8: return {p[0], p[0], p[0], 255};
-        case Image::PixelLayout::RGB8: return {p[0], p[1], p[2], 255};
+        case Image::PixelLayout::RGB8:
+        case Image::PixelLayout::RGBX8: return {p[0], p[1], p[2], 255};
         case Image::PixelLayout::RGBA8: return {p[0], p[1], p[2], p[3]};
         case Image::PixelLayout::RGBA8Premultiplied:
             return {unpremultiply(p[0], p[3]), unpremultiply(p[1], p[3]), unpremultiply(p[2], p[3]), p[3]};
@@ -55,11 +56,10 @@ void writePixel(const Pixel& pixel, std::uint8_t* p, Image::PixelLayout layout) 
         case Image::PixelLayout::RGBA8Premultiplied:
             p[0] = premultiply(r, a), p[1] = premultiply(g, a), p[2] = premultiply(b, a), p[3] = a;
             return;
+        case Image::PixelLayout::RGBX8:
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+            return;
     }
-}
-
-bool hasAlpha(Image::PixelLayout layout) {
-    return layout == Image::PixelLayout::RGBA8 || layout == Image::PixelLayout::RGBA8Premultiplied;
 }
 
 }  // namespace
@@ -72,7 +72,8 @@ std::size_t Image::bytesPerPixel(PixelLayout layout) {
         case PixelLayout::Grey8: return 1;
         case PixelLayout::RGB8: return 3;
         case PixelLayout::RGBA8:
-        case PixelLayout::RGBA8Premultiplied: return 4;
+        case PixelLayout::RGBA8Premultiplied:
+        case PixelLayout::RGBX8: return 4;
     }
     return 4;
 }
@@ -133,12 +134,15 @@ Image Image::converted(PixelLayout layout) const {
 
 std::optional<Data> Image::pngData(Error* error) const {
     if (layout_ == PixelLayout::RGBA8Premultiplied) return converted(PixelLayout::RGBA8).pngData(error);
+    if (layout_ == PixelLayout::RGBX8) return converted(PixelLayout::RGB8).pngData(error);
     return PNGCodec::encode(*this, error);
 }
 
 std::optional<Data> Image::jpegData(int quality, Error* error) const {
     const int bounded = std::clamp(quality, 1, 100);
-    if (hasAlpha(layout_)) return converted(PixelLayout::RGB8).jpegData(bounded, error);
+    if (layout_ != PixelLayout::Grey8 && layout_ != PixelLayout::RGB8) {
+        return converted(PixelLayout::RGB8).jpegData(bounded, error);
+    }
     return JPEGCodec::encode(*this, bounded, error);
 }
 

@@ -26,8 +26,9 @@ public:
     // Refuses absurd headers before any pixel memory is taken.
     static constexpr int kMaximumDimension = 16384;
 
-    // 8 bits per component; RGBA comes with straight or premultiplied alpha.
-    enum class PixelLayout { Grey8, RGB8, RGBA8, RGBA8Premultiplied };
+    // 8 bits per component; RGBA comes with straight or premultiplied alpha. RGBX8 is opaque RGB in
+    // four-byte pixels whose fourth byte is no colour: it is carried along untouched.
+    enum class PixelLayout { Grey8, RGB8, RGBA8, RGBA8Premultiplied, RGBX8 };
     static std::size_t bytesPerPixel(PixelLayout layout);
 
     // Decodes PNG or JPEG bytes (told apart by their signature). 8-bit grey stays grey; a picture
@@ -57,9 +58,9 @@ public:
     // the colours; dropping alpha keeps the straight colours.
     Image converted(PixelLayout layout) const;
 
-    // PNG keeps grey, RGB and RGBA (premultiplied pixels are written straight).
+    // PNG keeps grey, RGB and RGBA (premultiplied pixels are written straight, RGBX as RGB).
     std::optional<Data> pngData(Error* error = nullptr) const;
-    // JPEG keeps grey and RGB; alpha is dropped. `quality` from 1 to 100.
+    // JPEG keeps grey and RGB; alpha and the fourth byte of RGBX are dropped. `quality` from 1 to 100.
     std::optional<Data> jpegData(int quality, Error* error = nullptr) const;
 
 private:

@@ -35,7 +35,8 @@ std::nullopt_t fail(Error* error, Image::ErrorCode code, const std::string& why)
 png_uint_32 formatFor(Image::PixelLayout layout) {
     switch (layout) {
         case Image::PixelLayout::Grey8: return PNG_FORMAT_GRAY;
-        case Image::PixelLayout::RGB8: return PNG_FORMAT_RGB;
+        case Image::PixelLayout::RGB8:
+        case Image::PixelLayout::RGBX8: return PNG_FORMAT_RGB;  // never reaches the encoder unconverted
         case Image::PixelLayout::RGBA8:
         case Image::PixelLayout::RGBA8Premultiplied: return PNG_FORMAT_RGBA;
     }

@@ -227,6 +227,18 @@ TEST(ImageTest, PremultipliedAlphaConvertsBothWays) {
     EXPECT_EQ(decoded->bytes(), straight.bytes());
 }
 
+TEST(ImageTest, FourthByteOfRGBXIsNoColour) {
+    const Image rgbx = *Image::fromPixels(2, 1, Layout::RGBX8, 8, {10, 20, 30, 7, 40, 50, 60, 0});
+    EXPECT_EQ(rgbx.converted(Layout::RGBA8).bytes(), (Data{10, 20, 30, 255, 40, 50, 60, 255}));
+    EXPECT_EQ(rgbx.converted(Layout::RGB8).converted(Layout::RGBX8).bytes(), (Data{10, 20, 30, 255, 40, 50, 60, 255}));
+    const std::optional<Image> png = Image::decode(*rgbx.pngData());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->bytes(), (Data{10, 20, 30, 40, 50, 60}));
+    const std::optional<Image> jpeg = Image::decode(*rgbx.jpegData(90));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->layout(), Layout::RGB8);
+}
+
 TEST(ImageTest, GreyConversionUsesLuma) {
     const Image grey = fixtureImage("rgb.png").converted(Layout::Grey8);
     EXPECT_EQ(grey.bytes(), (Data{76, 150, 29, 255, 0, 128}));
