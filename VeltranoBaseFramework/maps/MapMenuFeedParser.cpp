@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-#include "VeltranoBaseFramework/maps/BoundingRect.h"
-#include "VeltranoBaseFramework/maps/MenuNumber.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "VeltranoBaseFramework/maps/MapMenuElements.h"
+#include "VeltranoBaseFramework/maps/MapParserDelivery.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/URLRequest.h"
 #include "platform/net/URLSession.h"
@@ -13,33 +12,7 @@ namespace vbase {
 
 namespace {
 
-std::optional<std::string> text(const pf::XMLParserDelegate::Attributes& attributes, const char* name) {
-    const auto it = attributes.find(name);
-    if (it == attributes.end()) {
-        return std::nullopt;
-    }
-    return it->second;
-}
-
-std::optional<MenuNumber> number(const pf::XMLParserDelegate::Attributes& attributes, const char* name) {
-    std::optional<std::string> value = text(attributes, name);
-    if (!value) {
-        return std::nullopt;
-    }
-    return MenuNumber(std::move(*value));
-}
-
-float floatReading(const pf::XMLParserDelegate::Attributes& attributes, const char* name) {
-    return floatValue(number(attributes, name));
-}
-
-std::int32_t intReading(const pf::XMLParserDelegate::Attributes& attributes, const char* name) {
-    return intValue(number(attributes, name));
-}
-
-bool boolReading(const pf::XMLParserDelegate::Attributes& attributes, const char* name) {
-    return boolValue(number(attributes, name));
-}
+using Elements = MapMenuElements;
 
 }  // namespace
 
@@ -58,22 +31,22 @@ void MapMenuFeedParser::download(const std::string& url, Completion completion) 
             if (!response) {
                 pf::Log::write("Map menu download failed: " + error.description());
                 if (completion) {
-                    completion(std::nullopt);
+                    completion(std::nullopt, error);
                     return;
                 }
-                self->tellFailure(error);
+                MapParserDelivery::postFailure(self, error);
                 return;
             }
             // The status is not looked at: whatever body came is the menu.
-            self->readBody(data);
+            pf::Error readingError = self->parseData(data);
             if (completion) {
-                completion(self->result_);
+                completion(self->result_, std::move(readingError));
             }
         });
     task->resume();
 }
 
-void MapMenuFeedParser::readBody(const pf::Data& body) {
+pf::Error MapMenuFeedParser::parseData(const pf::Data& body) {
     result_ = pf::Array();
     groups_.clear();
     layer_.reset();
@@ -83,9 +56,10 @@ void MapMenuFeedParser::readBody(const pf::Data& body) {
     pf::XMLParser reader(body);
     reader.setShouldProcessNamespaces(false);
     if (!reader.parse(*this)) {
-        return;
+        return reader.parserError();
     }
-    tellResult(result_);
+    MapParserDelivery::postResult(shared_from_this(), result_);
+    return {};
 }
 
 void MapMenuFeedParser::didStartElement(pf::XMLParser& /*parser*/, const std::string& elementName,
@@ -115,36 +89,14 @@ void MapMenuFeedParser::foundCharacters(pf::XMLParser& /*parser*/, const std::st
     projection_->setProjectionString(projection_->projectionString().value_or("") + characters);
 }
 
-void MapMenuFeedParser::startConfig(const Attributes& attributes) {
-    pf::Dictionary config;
-    for (const auto& [name, value] : attributes) {
-        config.emplace(name, value);
-    }
-    config_ = std::move(config);
-}
+void MapMenuFeedParser::startConfig(const Attributes& attributes) { config_ = Elements::config(attributes); }
 
 void MapMenuFeedParser::startGroup(const Attributes& attributes) {
-    auto group = std::make_shared<MapGroupDescriptor>();
-    group->setGroupID(text(attributes, "id"));
-    group->setName(text(attributes, "name"));
-    group->setGroupType(number(attributes, "groupType"));
-    group->setPrefix(text(attributes, "prefix"));
-    group->setIconImg(text(attributes, "iconImg"));
-    group->setDesc(text(attributes, "description"));
-    group->setMoreInfo(text(attributes, "moreInfo"));
-    if (const std::string* base = configText("iconBaseURL")) {
-        group->setIconImgBaseURL(*base);
-    }
+    auto group = Elements::group(attributes, Elements::configText(config_, "iconBaseURL"));
+    group->setGroupID(Elements::text(attributes, "id"));
     groups_.push_back(std::move(group));
 }
 
-const std::string* MapMenuFeedParser::configText(const char* name) const {
-    if (!config_) {
-        return nullptr;
-    }
-    const auto it = config_->find(name);
-    return it == config_->end() ? nullptr : it->second.string();
-}
 
 void MapMenuFeedParser::endGroup() {
     if (groups_.empty()) {
@@ -156,23 +108,9 @@ void MapMenuFeedParser::endGroup() {
 }
 
 void MapMenuFeedParser::startLayer(const Attributes& attributes) {
-    auto layer = std::make_shared<MapParameterDescriptor>();
-    layer->setParamID(text(attributes, "id"));
-    layer->setName(text(attributes, "name"));
-    layer->setDesc(text(attributes, "description"));
-    layer->setTransparent(number(attributes, "transparent"));
-    layer->setBaseURL(text(attributes, "baseURL"));
-    layer->setPattern(text(attributes, "pattern"));
-    if (auto dateFormat = text(attributes, "dateFormat")) {
-        layer->setDateFormat(std::move(dateFormat));
-    }
-    layer->setPreview(boolReading(attributes, "preview"));
-    layer->setOpacity(floatReading(attributes, "opacity"));
-    layer->setLegend(text(attributes, "legend"));
-    layer->setForecast(boolReading(attributes, "forecast"));
-    layer->setKeAlias(Number(intReading(attributes, "kealias")));
-    layer->setServiceType(static_cast<std::uint64_t>(intReading(attributes, "serviceType")));
-    layer_ = std::move(layer);
+    layer_ = Elements::layer(attributes);
+    layer_->setKeAlias(Number(Elements::intReading(attributes, "kealias")));
+    layer_->setServiceType(static_cast<std::uint64_t>(Elements::intReading(attributes, "serviceType")));
 }
 
 void MapMenuFeedParser::endLayer() {
@@ -198,10 +136,7 @@ void MapMenuFeedParser::startArea(const Attributes& attributes) {
     if (!layer_) {
         return;
     }
-    area_ = std::make_shared<MapArea>();
-    area_->setName(text(attributes, "name"));
-    area_->setMinZoom(number(attributes, "minZoom"));
-    area_->setMaxZoom(number(attributes, "maxZoom"));
+    area_ = Elements::area(attributes);
 }
 
 void MapMenuFeedParser::endArea() {
@@ -215,19 +150,14 @@ void MapMenuFeedParser::startBoundingRect(const Attributes& attributes) {
     if (!area_ || !area_->boundingRects()) {
         return;
     }
-    auto rect = std::make_shared<BoundingRect>();
-    rect->setLatitude1(floatReading(attributes, "latitude1"));
-    rect->setLongitude1(floatReading(attributes, "longitude1"));
-    rect->setLatitude2(floatReading(attributes, "latitude2"));
-    rect->setLongitude2(floatReading(attributes, "longitude2"));
-    area_->boundingRects()->push_back(std::move(rect));
+    area_->boundingRects()->push_back(Elements::boundingRect(attributes));
 }
 
 void MapMenuFeedParser::startCountry(const Attributes& attributes) {
     if (!layer_) {
         return;
     }
-    layer_->addCountryCode(text(attributes, "code").value_or(""));
+    layer_->addCountryCode(Elements::text(attributes, "code").value_or(""));
 }
 
 void MapMenuFeedParser::startProjection(const Attributes& attributes) {
@@ -235,13 +165,13 @@ void MapMenuFeedParser::startProjection(const Attributes& attributes) {
         return;
     }
     projection_ = std::make_shared<MapProjection>();
-    projection_->setGeoPixelWidthMeter(floatReading(attributes, "geoPixelWidthMeter"));
-    projection_->setGeoPixelHeightMeter(floatReading(attributes, "geoPixelHeightMeter"));
-    projection_->setPixelOffsetX(floatReading(attributes, "pixelOffsetX"));
-    projection_->setPixelOffsetY(floatReading(attributes, "pixelOffsetY"));
-    projection_->setVelocityScale(floatReading(attributes, "velocityScale"));
-    projection_->setPixelCountWidth(static_cast<std::uint64_t>(intReading(attributes, "pixelCountWidth")));
-    projection_->setPixelCountHeight(static_cast<std::uint64_t>(intReading(attributes, "pixelCountHeight")));
+    projection_->setGeoPixelWidthMeter(Elements::floatReading(attributes, "geoPixelWidthMeter"));
+    projection_->setGeoPixelHeightMeter(Elements::floatReading(attributes, "geoPixelHeightMeter"));
+    projection_->setPixelOffsetX(Elements::floatReading(attributes, "pixelOffsetX"));
+    projection_->setPixelOffsetY(Elements::floatReading(attributes, "pixelOffsetY"));
+    projection_->setVelocityScale(Elements::floatReading(attributes, "velocityScale"));
+    projection_->setPixelCountWidth(static_cast<std::uint64_t>(Elements::intReading(attributes, "pixelCountWidth")));
+    projection_->setPixelCountHeight(static_cast<std::uint64_t>(Elements::intReading(attributes, "pixelCountHeight")));
     inProjection_ = true;
 }
 
@@ -255,25 +185,7 @@ void MapMenuFeedParser::endProjection() {
 
 void MapMenuFeedParser::parseErrorOccurred(pf::XMLParser& /*parser*/, const pf::Error& error) {
     pf::Log::write("Map menu is malformed: " + error.description());
-    tellFailure(error);
-}
-
-void MapMenuFeedParser::tellFailure(const pf::Error& error) {
-    auto self = shared_from_this();
-    pf::DispatchQueue::main().async([self, error] {
-        if (auto delegate = self->delegate()) {
-            delegate->didFailWithError(*self, error);
-        }
-    });
-}
-
-void MapMenuFeedParser::tellResult(pf::Array result) {
-    auto self = shared_from_this();
-    pf::DispatchQueue::main().async([self, result = std::move(result)] {
-        if (auto delegate = self->delegate()) {
-            delegate->didFinishDownloadWithResult(*self, result);
-        }
-    });
+    MapParserDelivery::postFailure(shared_from_this(), error);
 }
 
 }  // namespace vbase

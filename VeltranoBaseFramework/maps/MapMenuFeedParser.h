@@ -28,8 +28,9 @@ class MapMenuFeedParser : public pf::Object,
 public:
     static constexpr double kTimeoutInterval = 20;
 
-    // The top-level groups and layers in document order; none when no data arrived.
-    using Completion = std::function<void(std::optional<pf::Array> result)>;
+    // The top-level groups and layers in document order, none when no data arrived; with the
+    // transfer's error, or the reading error that cut the entries short, or no error.
+    using Completion = std::function<void(std::optional<pf::Array> result, pf::Error error)>;
 
     MapMenuFeedParser() = default;
 
@@ -38,6 +39,9 @@ public:
     // As above, but `completion` runs on the download's completion thread, after a reading error
     // with the entries closed before it. The delegate hears only of the reading, not of a failed transfer.
     void parseURL(const std::string& url, Completion completion);
+    // Reads a body on the calling thread and tells the delegate on the main queue, as a download
+    // does. Returns the reading error; none when the document was read to its end.
+    pf::Error parseData(const pf::Data& body);
 
     // The last `Config` element's attributes as text; kept across parses until another arrives.
     const std::optional<pf::Dictionary>& config() const { return config_; }
@@ -47,12 +51,10 @@ public:
 
 private:
     void download(const std::string& url, Completion completion);
-    void readBody(const pf::Data& body);
     void append(std::shared_ptr<MapMenuItem> entry);
 
     void startConfig(const Attributes& attributes);
     void startGroup(const Attributes& attributes);
-    const std::string* configText(const char* name) const;
     void endGroup();
     void startLayer(const Attributes& attributes);
     void endLayer();
@@ -62,9 +64,6 @@ private:
     void startCountry(const Attributes& attributes);
     void startProjection(const Attributes& attributes);
     void endProjection();
-
-    void tellFailure(const pf::Error& error);
-    void tellResult(pf::Array result);
 
     void didStartElement(pf::XMLParser& parser, const std::string& elementName, const std::string& namespaceURI,
                          const std::string& qualifiedName, const Attributes& attributes) override;

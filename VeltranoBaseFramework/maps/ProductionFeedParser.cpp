@@ -1,7 +1,7 @@
 #include "VeltranoBaseFramework/maps/ProductionFeedParser.h"
 
 #include "VeltranoBaseFramework/maps/MapFrameListKeys.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "VeltranoBaseFramework/maps/MapParserDelivery.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/URLRequest.h"
@@ -40,15 +40,13 @@ void ProductionFeedParser::download(const std::string& url, Completion completio
                                                             pf::Error error) {
             if (!response) {
                 pf::Log::write("Frame list download failed: " + error.description());
-                if (auto delegate = self->delegate()) {
-                    delegate->didFailWithError(*self, error);
-                }
+                MapParserDelivery::tellFailure(*self, error);
                 if (completion) {
                     completion(std::nullopt, error);
                 }
                 return;
             }
-            self->readBody(data);
+            self->parseData(data);
             if (completion) {
                 completion(self->fullContentDict_, self->parseError_);
             }
@@ -56,7 +54,7 @@ void ProductionFeedParser::download(const std::string& url, Completion completio
     task->resume();
 }
 
-bool ProductionFeedParser::readBody(const pf::Data& body) {
+pf::Error ProductionFeedParser::parseData(const pf::Data& body) {
     parseError_ = pf::Error();
     fullContentArray_ = pf::Array();
     fullContentArray_.reserve(5);
@@ -67,16 +65,17 @@ bool ProductionFeedParser::readBody(const pf::Data& body) {
     reader.setShouldProcessNamespaces(false);
     if (!reader.parse(*this)) {
         // The dictionary keeps what was read before the break; the lists are not handed on.
-        return false;
+        return parseError_;
     }
     fullContentDict_[MapParserDTGKey] = fullContentArray_;
     fullContentDict_[MapParserMTimeKey] = mtimeContentArray_;
     if (!pf::find(fullContentDict_, MapParameterKey)) {
-        tellFailure(pf::Error(kErrorDomain, kParameterNotSetError, {{kReasonKey, "Parameter value not set"}}));
-        return true;
+        MapParserDelivery::postFailure(
+            shared_from_this(), pf::Error(kErrorDomain, kParameterNotSetError, {{kReasonKey, "Parameter value not set"}}));
+        return {};
     }
-    tellResult(fullContentDict_);
-    return true;
+    MapParserDelivery::postResult(shared_from_this(), fullContentDict_);
+    return {};
 }
 
 void ProductionFeedParser::didStartElement(pf::XMLParser& /*parser*/, const std::string& elementName,
@@ -133,25 +132,7 @@ std::optional<pf::Date> ProductionFeedParser::dateAttribute(const Attributes& at
 void ProductionFeedParser::parseErrorOccurred(pf::XMLParser& /*parser*/, const pf::Error& error) {
     pf::Log::write("Frame list is malformed: " + error.description());
     parseError_ = error;
-    tellFailure(error);
-}
-
-void ProductionFeedParser::tellFailure(const pf::Error& error) {
-    auto self = shared_from_this();
-    pf::DispatchQueue::main().async([self, error] {
-        if (auto delegate = self->delegate()) {
-            delegate->didFailWithError(*self, error);
-        }
-    });
-}
-
-void ProductionFeedParser::tellResult(pf::Dictionary result) {
-    auto self = shared_from_this();
-    pf::DispatchQueue::main().async([self, result = std::move(result)] {
-        if (auto delegate = self->delegate()) {
-            delegate->didFinishDownloadWithResult(*self, result);
-        }
-    });
+    MapParserDelivery::postFailure(shared_from_this(), error);
 }
 
 }  // namespace vbase

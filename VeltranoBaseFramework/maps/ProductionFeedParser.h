@@ -38,6 +38,9 @@ public:
     // As above, and `completion` runs on the download's completion thread with a copy of the
     // dictionary read so far (also after a reading error, which comes with it).
     void parseURL(const std::string& url, Completion completion);
+    // Reads a body on the calling thread and tells the delegate on the main queue, as a download
+    // does. Returns the reading error (also kept as parseError); none when read to its end.
+    pf::Error parseData(const pf::Data& body);
 
     const pf::Array& fullContentArray() const { return fullContentArray_; }
     void setFullContentArray(pf::Array v) { fullContentArray_ = std::move(v); }
@@ -54,14 +57,9 @@ public:
 
 private:
     void download(const std::string& url, Completion completion);
-    // Reads the body on the calling thread and posts the outcome to the delegate; true when
-    // the document was read to its end.
-    bool readBody(const pf::Data& body);
     void readFeedElement(const Attributes& attributes);
     void readTimeElement(const Attributes& attributes);
     std::optional<pf::Date> dateAttribute(const Attributes& attributes, const char* name) const;
-    void tellFailure(const pf::Error& error);
-    void tellResult(pf::Dictionary result);
 
     void didStartElement(pf::XMLParser& parser, const std::string& elementName, const std::string& namespaceURI,
                          const std::string& qualifiedName, const Attributes& attributes) override;

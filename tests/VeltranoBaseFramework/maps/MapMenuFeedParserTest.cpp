@@ -5,6 +5,7 @@
 #include "VeltranoBaseFramework/maps/MapMenuFeedParser.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/XMLParser.h"
+#include "tests/VeltranoBaseFramework/maps/RecordingParserDelegate.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -16,34 +17,8 @@ using vbase::MapGroupDescriptor;
 using vbase::MapMenuFeedParser;
 using vbase::MapParameterDescriptor;
 
-class RecordingDelegate : public vbase::MapParserDelegate {
-public:
-    void didFinishDownloadWithResult(const pf::Object& /*parser*/, const pf::Array& r) override {
-        const std::lock_guard lock(mutex);
-        onMainThread = pf::RunLoop::isMainThread();
-        result = r;
-        told = true;
-    }
-    void didFailWithError(const pf::Object& /*parser*/, const pf::Error& e) override {
-        const std::lock_guard lock(mutex);
-        onMainThread = pf::RunLoop::isMainThread();
-        error = e;
-        told = true;
-    }
-
-    std::mutex mutex;
-    bool told = false;
-    bool onMainThread = false;
-    std::optional<pf::Array> result;
-    pf::Error error;
-};
-
-struct BlockOutcome {
-    std::mutex mutex;
-    bool done = false;
-    bool onMainThread = true;
-    std::optional<pf::Array> result;
-};
+using RecordingDelegate = testsupport::RecordingParserDelegate<vbase::MapParserDelegate, pf::Array>;
+using BlockOutcome = testsupport::ParserBlockOutcome<pf::Array>;
 
 std::shared_ptr<MapGroupDescriptor> group(const pf::Value& entry) { return entry.objectAs<MapGroupDescriptor>(); }
 std::shared_ptr<MapParameterDescriptor> layer(const pf::Value& entry) {
@@ -57,18 +32,10 @@ protected:
     void fetch(const std::string& path) {
         parser->setDelegate(delegate);
         block.done = false;
-        parser->parseURL(server.url(path), [this](std::optional<pf::Array> result) {
-            const std::lock_guard lock(block.mutex);
-            block.onMainThread = pf::RunLoop::isMainThread();
-            block.result = std::move(result);
-            block.done = true;
+        parser->parseURL(server.url(path), [this](std::optional<pf::Array> result, pf::Error error) {
+            block.record(std::move(result), std::move(error));
         });
-        ASSERT_TRUE(pf::RunLoop::main().runUntil(
-            [this] {
-                const std::lock_guard lock(block.mutex);
-                return block.done;
-            },
-            15.0));
+        ASSERT_TRUE(block.waitUntilDone());
         pf::RunLoop::main().runUntilIdle();
     }
 
@@ -87,6 +54,7 @@ TEST_F(MapMenuFeedParserTest, ReadsGroupsAndLayersInDocumentOrder) {
     EXPECT_TRUE(delegate->onMainThread);
     EXPECT_FALSE(block.onMainThread);
     ASSERT_TRUE(block.result);
+    EXPECT_FALSE(block.error);
     EXPECT_EQ(*block.result, *delegate->result);
     const pf::Array& menu = *delegate->result;
     ASSERT_EQ(menu.size(), 4u);
@@ -218,6 +186,7 @@ TEST_F(MapMenuFeedParserTest, CutOffMenuGivesTheEntriesClosedBeforeTheCut) {
     EXPECT_EQ(delegate->error.domain(), pf::XMLParser::kErrorDomain);
     EXPECT_TRUE(delegate->onMainThread);
     ASSERT_TRUE(block.result);
+    EXPECT_EQ(block.error.domain(), pf::XMLParser::kErrorDomain);
     ASSERT_EQ(block.result->size(), 2u);
     EXPECT_EQ(group((*block.result)[0])->groupID(), "radar");
     EXPECT_EQ(layer((*block.result)[1])->paramID(), "sat_ir");
@@ -239,28 +208,16 @@ TEST_F(MapMenuFeedParserTest, FailedTransferGoesToTheBlockOnlyWhenThereIsOne) {
         url = gone.url("/map-menu.xml");
     }
     parser->setDelegate(delegate);
-    parser->parseURL(url, [this](std::optional<pf::Array> result) {
-        const std::lock_guard lock(block.mutex);
-        block.result = std::move(result);
-        block.done = true;
+    parser->parseURL(url, [this](std::optional<pf::Array> result, pf::Error error) {
+        block.record(std::move(result), std::move(error));
     });
-    ASSERT_TRUE(pf::RunLoop::main().runUntil(
-        [this] {
-            const std::lock_guard lock(block.mutex);
-            return block.done;
-        },
-        15.0));
+    ASSERT_TRUE(block.waitUntilDone());
     pf::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(block.result);
     EXPECT_FALSE(delegate->told);
 
     parser->parseURL(url);
-    ASSERT_TRUE(pf::RunLoop::main().runUntil(
-        [this] {
-            const std::lock_guard lock(delegate->mutex);
-            return delegate->told;
-        },
-        15.0));
+    ASSERT_TRUE(delegate->waitUntilTold());
     EXPECT_TRUE(delegate->error);
     EXPECT_TRUE(delegate->onMainThread);
 }

@@ -7,6 +7,7 @@
 #include "VeltranoBaseFramework/maps/MapFrameListKeys.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/XMLParser.h"
+#include "tests/VeltranoBaseFramework/maps/RecordingParserDelegate.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -17,34 +18,8 @@ using testsupport::TestEnvironment;
 using vbase::ProductionFeedParser;
 
 // A failed transfer is told on the download's thread, everything else on the main thread.
-class RecordingDelegate : public vbase::ProductionParserDelegate {
-public:
-    void didFinishDownloadWithResult(const pf::Object& /*parser*/, const pf::Dictionary& r) override {
-        const std::lock_guard lock(mutex);
-        onMainThread = pf::RunLoop::isMainThread();
-        result = r;
-        told = true;
-    }
-    void didFailWithError(const pf::Object& /*parser*/, const pf::Error& e) override {
-        const std::lock_guard lock(mutex);
-        onMainThread = pf::RunLoop::isMainThread();
-        error = e;
-        told = true;
-    }
-
-    std::mutex mutex;
-    bool told = false;
-    bool onMainThread = false;
-    std::optional<pf::Dictionary> result;
-    pf::Error error;
-};
-
-struct BlockOutcome {
-    std::mutex mutex;
-    bool done = false;
-    std::optional<pf::Dictionary> result;
-    pf::Error error;
-};
+using RecordingDelegate = testsupport::RecordingParserDelegate<vbase::ProductionParserDelegate, pf::Dictionary>;
+using BlockOutcome = testsupport::ParserBlockOutcome<pf::Dictionary>;
 
 pf::Value date(double secondsSince1970) { return pf::Value(pf::Date(secondsSince1970)); }
 
@@ -57,10 +32,7 @@ protected:
         auto parser = std::make_shared<ProductionFeedParser>();
         parser->setDelegate(delegate);
         parser->parseURL(url, [this](std::optional<pf::Dictionary> result, pf::Error error) {
-            const std::lock_guard lock(block.mutex);
-            block.result = std::move(result);
-            block.error = std::move(error);
-            block.done = true;
+            block.record(std::move(result), std::move(error));
         });
         ASSERT_TRUE(pf::RunLoop::main().runUntil(
             [this] {
