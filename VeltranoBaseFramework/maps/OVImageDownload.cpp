@@ -1,0 +1,122 @@
+#include "VeltranoBaseFramework/maps/OVImageDownload.h"
+
+#include <optional>
+#include <utility>
+
+#include "VeltranoBaseFramework/data/OVImageDelegate.h"
+#include "VeltranoBaseFramework/data/WeakDelegate.h"
+#include "VeltranoBaseFramework/maps/ImageDescriptor.h"
+#include "VeltranoBaseFramework/maps/PictureFiles.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/net/URLRequest.h"
+#include "platform/net/URLSession.h"
+
+namespace vbase {
+
+namespace {
+
+std::string textOf(const pf::Dictionary& dictionary, std::string_view key) {
+    const pf::Value* value = pf::find(dictionary, key);
+    return value && value->string() ? *value->string() : std::string();
+}
+
+// Only a whole picture may replace what is cached: an error page or an empty answer is no picture.
+bool isPictureAnswer(const pf::Data& body, const std::optional<pf::HTTPURLResponse>& response) {
+    return response && response->statusCode() >= 200 && response->statusCode() < 300 && !body.empty();
+}
+
+}  // namespace
+
+OVImageDownload::OVImageDownload(Key, std::string area, std::string imgtype, std::string name, std::string url)
+    : root_(PictureFiles::kRootFolder),
+      area_(std::move(area)),
+      imgtype_(std::move(imgtype)),
+      name_(std::move(name)),
+      url_(std::move(url)) {}
+
+std::shared_ptr<OVImageDownload> OVImageDownload::downloadWithImageDescriptor(ImageDescriptor& picture,
+                                                                              std::weak_ptr<pf::Object> delegate) {
+    auto download = std::make_shared<OVImageDownload>(Key{}, picture.area(), picture.imgtype(), picture.name(),
+                                                      picture.URLForNetDownload());
+    download->imageDelegate_ = std::move(delegate);
+    download->picture_ = picture.weak_from_this();
+    download->start();
+    return download;
+}
+
+std::shared_ptr<OVImageDownload> OVImageDownload::downloadWithDictionary(const pf::Dictionary& picture,
+                                                                         std::string url) {
+    auto download = std::make_shared<OVImageDownload>(Key{}, textOf(picture, "area"), textOf(picture, "type"),
+                                                      textOf(picture, "src"), std::move(url));
+    download->start();
+    return download;
+}
+
+void OVImageDownload::start() {
+    if (preparePath()) return;
+    if (path_.empty()) {
+        pf::Log::write("picture " + area_ + "/" + imgtype_ + "/" + name_ + " has no place in the cache");
+        tellDelegate(false);
+        return;
+    }
+    auto self = shared_from_this();
+    auto task = pf::URLSession::shared().dataTaskWithRequest(
+        pf::URLRequest(url_),
+        [self](pf::Data data, std::optional<pf::HTTPURLResponse> response, pf::Error error) {
+            if (!isPictureAnswer(data, response)) {
+                pf::Log::write("picture download " + self->url_ + " failed: " +
+                               (response ? "HTTP status " + std::to_string(response->statusCode()) +
+                                               ", " + std::to_string(data.size()) + " bytes"
+                                         : error.description()));
+                self->tellDelegate(false);
+                return;
+            }
+            self->tellDelegate(self->writeImageToDisk(data));
+        });
+    task->resume();
+}
+
+bool OVImageDownload::preparePath() {
+    path_.clear();
+    const std::optional<std::filesystem::path> folder = PictureFiles::folderFor(area_, imgtype_);
+    if (!folder || !PictureFiles::isPlainComponent(name_)) return false;
+    const pf::FileManager& files = pf::FileManager::defaultManager();
+    if (!files.isDirectory(*folder)) {
+        if (pf::Error error = files.createDirectory(*folder, true))
+            pf::Log::write("cannot create " + folder->string() + ": " + error.description());
+    }
+    path_ = *folder / name_;
+    if (!files.fileExists(path_)) return false;
+    const std::optional<pf::FileManager::Attributes> attributes = files.attributesOfItem(path_);
+    return attributes && PictureFiles::isFresh(imgtype_, *attributes);
+}
+
+bool OVImageDownload::writeImageToDisk(const pf::Data& data) const {
+    if (path_.empty()) return false;
+    if (pf::Error error = pf::FileManager::defaultManager().writeAtomically(path_, data)) {
+        pf::Log::write("cannot write picture " + path_.string() + ": " + error.description());
+        return false;
+    }
+    return true;
+}
+
+// On the main queue, where the player reads its pictures; by then the file is in place.
+void OVImageDownload::tellDelegate(bool succeeded) {
+    auto self = shared_from_this();
+    pf::DispatchQueue::main().async([self, succeeded] {
+        if (!succeeded) {
+            if (auto picture = self->picture_.lock()) picture->setIsLoadingFromNet(false);
+        }
+        sendToDelegate<OVImageDelegate>(self->imageDelegate_, [&](OVImageDelegate& delegate) {
+            if (succeeded) {
+                delegate.connectionDidFinishLoading(*self);
+            } else {
+                delegate.connectionDidFail(*self);
+            }
+        });
+    });
+}
+
+}  // namespace vbase
