@@ -1,17 +1,15 @@
 #include "tools/feed-server/Gazetteer.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string_view>
 
+#include "tools/feed-server/GreatCircle.h"
+
 namespace tools {
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // The identifier the application falls back to for Berlin; the feeds must agree with it.
 constexpr std::int64_t kBerlinUid = 18228265;
@@ -656,17 +654,6 @@ std::vector<GazetteerPlace> makePlaces() {
     return places;
 }
 
-double radians(double degrees) { return degrees * kPi / 180.0; }
-
-// Central angle between two positions (haversine); enough to rank places by distance.
-double centralAngle(double lat1, double lon1, double lat2, double lon2) {
-    const double dLat = radians(lat2 - lat1);
-    const double dLon = radians(lon2 - lon1);
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(radians(lat1)) * std::cos(radians(lat2)) * std::sin(dLon / 2) * std::sin(dLon / 2);
-    return 2 * std::atan2(std::sqrt(a), std::sqrt(std::max(0.0, 1 - a)));
-}
-
 }  // namespace
 
 const std::vector<GazetteerPlace>& Gazetteer::places() {
@@ -678,7 +665,7 @@ const GazetteerPlace* Gazetteer::nearest(double latitude, double longitude) {
     const GazetteerPlace* best = nullptr;
     double bestAngle = 0;
     for (const GazetteerPlace& place : places()) {
-        const double angle = centralAngle(latitude, longitude, place.latitude, place.longitude);
+        const double angle = GreatCircle::angle(latitude, longitude, place.latitude, place.longitude);
         if (!best || angle < bestAngle) {
             best = &place;
             bestAngle = angle;
