@@ -1,0 +1,400 @@
+#include "VeltranoBaseFramework/data/OVAlertService.h"
+
+#include <string>
+
+#include "VeltranoBaseFramework/data/OVAlertParser.h"
+#include "platform/foundation/ApplicationNotifications.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/net/URLError.h"
+#include "platform/net/URLRequest.h"
+#include "platform/net/URLSession.h"
+
+namespace vbase {
+
+namespace {
+
+constexpr const char* kDefaultLanguage = "en";
+constexpr const char* kDefaultLocaleIdentifier = "en_US";
+constexpr const char* kLocationKey = "location";
+
+[[noreturn]] void invalidObject(const char* reason) {
+    throw pf::Exception(OVAlertService::kInvalidObjectException, reason);
+}
+
+std::shared_ptr<OVAlertDescriptor> descriptorIn(const pf::Value& element) {
+    auto alert = element.objectAs<OVAlertDescriptor>();
+    if (!alert) invalidObject("alerts must contain of AlertDescriptor Objects");
+    return alert;
+}
+
+// An absent date compares with nothing: a warning or range without it matches no test.
+bool before(const std::optional<pf::Date>& a, const std::optional<pf::Date>& b) { return a && b && *a < *b; }
+bool notAfter(const std::optional<pf::Date>& a, const std::optional<pf::Date>& b) { return a && b && *a <= *b; }
+
+// Booleans count as 0 and 1, as the configuration file's switches may be written either way.
+std::optional<double> numeric(const pf::Value& value) {
+    if (auto flag = value.boolValue()) return *flag ? 1.0 : 0.0;
+    return value.numberValue();
+}
+
+bool equalNumbers(const pf::Value& value, const std::optional<Number>& number) {
+    const auto reading = numeric(value);
+    return reading && number && *reading == number->doubleValue();
+}
+
+bool isActiveEntryFor(const pf::Value& entry, const OVAlertDescriptor& alert) {
+    return entry.dictionary() && equalNumbers(entry["type"], alert.type()) &&
+           equalNumbers(entry["severity"], alert.severity()) && numeric(entry["active"]) == 1.0;
+}
+
+bool isSuccess(const pf::HTTPURLResponse& response) {
+    return response.statusCode() >= 200 && response.statusCode() < 300;
+}
+
+pf::Error unreadableFeedError() {
+    return pf::Error::withDescription(OVAlertService::kErrorDomain, OVAlertService::kUnreadableFeedError,
+                                      "The warning feed could not be read");
+}
+
+}  // namespace
+
+OVAlertService& OVAlertService::sharedManager() {
+    static const std::shared_ptr<OVAlertService> shared = std::make_shared<OVAlertService>();
+    return *shared;
+}
+
+OVAlertService::OVAlertService() : alertQueue_(pf::OperationQueue::create("OVAlertService")) {
+    alertQueue_->setMaxConcurrentOperationCount(kMaxConcurrentOperations);
+    const std::weak_ptr<Cache> cache = cache_;
+    const auto clear = [cache](const pf::Notification&) {
+        if (auto entries = cache.lock()) {
+            const std::lock_guard lock(entries->mutex);
+            entries->entries.clear();
+        }
+    };
+    pf::NotificationCenter& center = pf::NotificationCenter::defaultCenter();
+    backgroundToken_ = center.addObserver(pf::ApplicationDidEnterBackgroundNotification, nullptr, clear);
+    memoryWarningToken_ = center.addObserver(pf::ApplicationDidReceiveMemoryWarningNotification, nullptr, clear);
+}
+
+OVAlertService::~OVAlertService() = default;
+
+// Range helpers
+
+pf::Array OVAlertService::alertsForRange(const OVTimeRange& range, const pf::Array& alerts) {
+    pf::Array selected;
+    for (const pf::Value& element : alerts) {
+        const auto alert = descriptorIn(element);
+        if (before(range.startDtg(), alert->endDTG()) && before(alert->startDTG(), range.endDtg())) {
+            selected.push_back(element);
+        }
+    }
+    return selected;
+}
+
+pf::Array OVAlertService::alertsForTime(pf::Date date, const pf::Array& alerts) {
+    pf::Array selected;
+    for (const pf::Value& element : alerts) {
+        const auto alert = descriptorIn(element);
+        if (notAfter(alert->startDTG(), date) && notAfter(date, alert->endDTG())) selected.push_back(element);
+    }
+    return selected;
+}
+
+bool OVAlertService::checkForAlertInTime(pf::Date date, const pf::Array& alerts) {
+    for (const pf::Value& element : alerts) {
+        const auto alert = descriptorIn(element);
+        if (notAfter(alert->startDTG(), date) && notAfter(date, alert->endDTG())) return true;
+    }
+    return false;
+}
+
+bool OVAlertService::checkForAlertInTimeRange(const OVTimeRange& range, const pf::Value& alerts) {
+    if (!range.startDtg()) invalidObject("Timerange must consist of 1 or 2 NSDate Objects");
+    if (!alerts.isNull() && !alerts.array()) invalidObject("alerts must be an array or nil");
+    const pf::Array none;
+    const pf::Array& list = alerts.array() ? *alerts.array() : none;
+    std::vector<std::shared_ptr<OVAlertDescriptor>> checked;
+    for (const pf::Value& element : list) checked.push_back(descriptorIn(element));
+
+    const auto& rs = range.startDtg();
+    const auto& re = range.endDtg();
+    for (const auto& alert : checked) {
+        const auto& as = alert->startDTG();
+        const auto& ae = alert->endDTG();
+        const bool startsWithin = notAfter(rs, as) && before(as, re);
+        const bool endsWithin = notAfter(rs, ae) && before(ae, re);
+        const bool spans = notAfter(as, rs) && before(re, ae);
+        if (startsWithin || endsWithin || spans) return true;
+    }
+    return false;
+}
+
+pf::Array OVAlertService::filterAlertList(const pf::Array& alerts, const std::optional<pf::Array>& config) {
+    if (!config) return alerts;
+    pf::Array kept;
+    for (const pf::Value& element : alerts) {
+        const auto alert = descriptorIn(element);
+        for (const pf::Value& entry : *config) {
+            if (isActiveEntryFor(entry, *alert)) {
+                kept.push_back(element);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+bool OVAlertService::overlapsRange(const OVAlertDescriptor& outer, const OVAlertDescriptor& inner) {
+    return notAfter(outer.startDTG(), inner.startDTG()) && notAfter(inner.endDTG(), outer.endDTG());
+}
+
+// Delegate, pending set, cache, proxy
+
+std::shared_ptr<OVAlertServiceDelegate> OVAlertService::serviceDelegate() const {
+    const std::lock_guard lock(delegateMutex_);
+    return serviceDelegate_.lock();
+}
+
+void OVAlertService::setServiceDelegate(std::weak_ptr<OVAlertServiceDelegate> delegate) {
+    const std::lock_guard lock(delegateMutex_);
+    serviceDelegate_ = std::move(delegate);
+}
+
+std::set<std::int64_t> OVAlertService::locationDownloadsInProcess() const {
+    const std::lock_guard lock(pendingMutex_);
+    return pending_;
+}
+
+bool OVAlertService::markPending(std::int64_t uid) {
+    const std::lock_guard lock(pendingMutex_);
+    return pending_.insert(uid).second;
+}
+
+bool OVAlertService::isPending(std::int64_t uid) const {
+    const std::lock_guard lock(pendingMutex_);
+    return pending_.count(uid) > 0;
+}
+
+void OVAlertService::unmarkPending(std::int64_t uid) {
+    const std::lock_guard lock(pendingMutex_);
+    pending_.erase(uid);
+}
+
+std::optional<pf::Data> OVAlertService::freshBody(std::int64_t uid) const {
+    const std::lock_guard lock(cache_->mutex);
+    const auto found = cache_->entries.find(uid);
+    if (found == cache_->entries.end() || !found->second.isFresh(pf::Date::now())) return std::nullopt;
+    return found->second.data;
+}
+
+void OVAlertService::store(std::int64_t uid, const pf::Data& body) {
+    const std::lock_guard lock(cache_->mutex);
+    cache_->entries.insert_or_assign(uid, OVAlertObjectCache{body, pf::Date::now().dateByAddingTimeInterval(kCacheLifetime)});
+}
+
+void OVAlertService::clearCache() {
+    const std::lock_guard lock(cache_->mutex);
+    cache_->entries.clear();
+}
+
+std::shared_ptr<OVAlertInfoProxy> OVAlertService::infoProxy() {
+    const std::lock_guard lock(proxyMutex_);
+    if (infoProxy_) return infoProxy_;
+    const auto delegate = serviceDelegate();
+    std::string language = kDefaultLanguage;
+    std::string localeIdentifier = kDefaultLocaleIdentifier;
+    if (delegate) {
+        if (auto answer = delegate->languageForService(*this)) language = *answer;
+        if (auto answer = delegate->localeForService(*this)) localeIdentifier = answer->identifier();
+    }
+    infoProxy_ = std::make_shared<OVAlertInfoProxy>(language, localeIdentifier,
+                                                    std::weak_ptr<OVServiceDelegate>(delegate));
+    return infoProxy_;
+}
+
+void OVAlertService::setInfoProxy(std::shared_ptr<OVAlertInfoProxy> proxy) {
+    const std::lock_guard lock(proxyMutex_);
+    infoProxy_ = std::move(proxy);
+}
+
+// Reading and handing out
+
+std::optional<pf::Dictionary> OVAlertService::readBody(const pf::Data& body) {
+    OVAlertParser reader;
+    if (!reader.parseData(body)) return std::nullopt;
+    return reader.result();
+}
+
+std::optional<pf::Array> OVAlertService::listOf(const pf::Dictionary& result) {
+    const pf::Value* list = pf::find(result, OVAlertListKey);
+    if (!list || !list->array()) return std::nullopt;
+    return *list->array();
+}
+
+std::optional<pf::Array> OVAlertService::handOut(std::optional<pf::Array> list) {
+    const auto delegate = serviceDelegate();
+    const auto configURL = delegate ? delegate->configURLForService(*this) : std::nullopt;
+    if (!configURL) return list;
+    std::optional<pf::Array> config;
+    if (auto file = pf::PropertyList::readFile(*configURL)) {
+        if (const pf::Array* entries = file->array()) config = *entries;
+    }
+    return filterAlertList(list.value_or(pf::Array{}), config);
+}
+
+// Downloads
+
+std::optional<pf::URLRequest> OVAlertService::feedRequest(std::int64_t uid) {
+    const auto delegate = serviceDelegate();
+    const auto server = delegate ? delegate->serverForService(*this) : std::nullopt;
+    const auto path = delegate ? delegate->pathForService(*this) : std::nullopt;
+    if (!server || !path) {
+        pf::Log::write("No warning server for location " + std::to_string(uid));
+        return std::nullopt;
+    }
+    const std::string url = *server + *path + "/AlertFeed.php?lid=" + std::to_string(Number(uid).intValue());
+    return pf::URLRequest(url, pf::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kTimeoutInterval);
+}
+
+void OVAlertService::getAlertsForLocation(const std::shared_ptr<LocationResult>& location, Completion completion) {
+    const auto uid = location ? location->uid() : std::nullopt;
+    if (!uid) {
+        if (completion) completion(pf::Array{}, pf::Error(kInvalidArgumentDomain, kInvalidArgumentError));
+        return;
+    }
+    infoProxy();
+    const std::int64_t key = uid->integerValue();
+    const auto body = freshBody(key);
+    if (!body && markPending(key)) {
+        auto self = shared_from_this();
+        alertQueue_->addOperation(
+            [self, key, completion = std::move(completion)]() mutable { self->startDownload(key, std::move(completion)); });
+        return;
+    }
+    if (!body) {
+        if (completion) completion(handOut(std::nullopt), {});
+        return;
+    }
+    const auto result = readBody(*body);
+    if (!completion) return;
+    if (!result) return completion(std::nullopt, unreadableFeedError());
+    completion(handOut(listOf(*result)), {});
+}
+
+void OVAlertService::startDownload(std::int64_t uid, Completion completion) {
+    const auto request = feedRequest(uid);
+    if (!request) {
+        unmarkPending(uid);
+        if (completion) completion(std::nullopt, pf::URLError::error(pf::URLError::kUnsupportedURL, ""));
+        return;
+    }
+    auto self = shared_from_this();
+    pf::URLSession::shared()
+        .dataTaskWithRequest(*request,
+                             [self, uid, completion = std::move(completion)](
+                                 pf::Data data, std::optional<pf::HTTPURLResponse> response, pf::Error error) {
+                                 Download download;
+                                 if (!response) {
+                                     download.error = error;
+                                 } else if (!isSuccess(*response)) {
+                                     download.error = pf::Error(kErrorDomain, response->statusCode());
+                                 } else {
+                                     download.body = std::move(data);
+                                 }
+                                 self->finishDownload(uid, download, completion);
+                             })
+        ->resume();
+}
+
+void OVAlertService::finishDownload(std::int64_t uid, const Download& download, const Completion& completion) {
+    if (!download.body) {
+        pf::Log::write("Warning download for location " + std::to_string(uid) + " failed: " +
+                       download.error.description());
+        unmarkPending(uid);
+        if (completion) completion(std::nullopt, download.error);
+        return;
+    }
+    store(uid, *download.body);
+    const auto result = readBody(*download.body);
+    const auto list = result ? handOut(listOf(*result)) : std::nullopt;
+    unmarkPending(uid);
+    if (!completion) return;
+    if (!result) return completion(std::nullopt, unreadableFeedError());
+    completion(list, {});
+}
+
+OVAlertService::Download OVAlertService::sendSynchronous(const pf::URLRequest& request) const {
+    const pf::URLTransferResult outcome = pf::URLSession::shared().sendSynchronous(request);
+    if (!outcome.response) return Download{std::nullopt, outcome.error};
+    if (!isSuccess(*outcome.response)) return Download{std::nullopt, pf::Error(kErrorDomain, outcome.response->statusCode())};
+    return Download{outcome.data, {}};
+}
+
+pf::Array OVAlertService::getAlertsForLocation(const std::shared_ptr<LocationResult>& location,
+                                               std::weak_ptr<AlertObserver> observer) {
+    const auto uid = location ? location->uid() : std::nullopt;
+    if (!uid) return {};
+    infoProxy();
+    const std::int64_t key = uid->integerValue();
+    const auto body = freshBody(key);
+    if (!body && markPending(key)) {
+        auto self = shared_from_this();
+        alertQueue_->addOperation([self, location, key, observer = std::move(observer)] {
+            self->observeDownload(location, key, observer);
+        });
+        return {};
+    }
+    const auto result = body ? readBody(*body) : std::nullopt;
+    if (!result) return {};
+    return handOut(listOf(*result)).value_or(pf::Array{});
+}
+
+void OVAlertService::observeDownload(const std::shared_ptr<LocationResult>& location, std::int64_t uid,
+                                     const std::weak_ptr<AlertObserver>& observer) {
+    const auto request = feedRequest(uid);
+    const Download download = request ? sendSynchronous(*request) : Download{};
+    if (download.body) {
+        store(uid, *download.body);
+        if (auto result = readBody(*download.body)) {
+            result->insert_or_assign(kLocationKey, pf::Value(location));
+            pf::DispatchQueue::main().async([observer, result = std::move(*result)] {
+                if (auto target = observer.lock()) target->alertsUpdated(result);
+            });
+        }
+    } else {
+        pf::Log::write("Warning download for location " + std::to_string(uid) + " failed: " +
+                       download.error.description());
+    }
+    unmarkPending(uid);
+}
+
+std::optional<pf::Array> OVAlertService::getAlertsForLocation(const std::shared_ptr<LocationResult>& location) {
+    const auto uid = location ? location->uid() : std::nullopt;
+    if (!uid) return pf::Array{};
+    infoProxy();
+    const std::int64_t key = uid->integerValue();
+    auto body = freshBody(key);
+    if (!body && isPending(key)) return std::nullopt;
+    if (!body) {
+        const auto request = feedRequest(key);
+        if (!request) return std::nullopt;
+        const Download download = sendSynchronous(*request);
+        if (!download.body) {
+            pf::Log::write("Warning download for location " + std::to_string(key) + " failed: " +
+                           download.error.description());
+            return std::nullopt;
+        }
+        store(key, *download.body);
+        body = download.body;
+    }
+    const auto result = readBody(*body);
+    if (!result) return std::nullopt;
+    return handOut(listOf(*result));
+}
+
+}  // namespace vbase
