@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "VeltranoBaseFramework/data/MapServiceDelegate.h"
+#include "VeltranoBaseFramework/maps/MapGribParserDelegate.h"
+#include "VeltranoBaseFramework/maps/MapMenuUtilities.h"
+#include "VeltranoBaseFramework/maps/MapParserDelegate.h"
+#include "VeltranoBaseFramework/maps/MapServiceState.h"
+#include "VeltranoBaseFramework/maps/MapTileCache.h"
+#include "VeltranoBaseFramework/maps/ProductionParserDelegate.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Value.h"
+
+namespace vbase {
+
+// The client of the map server: the map menu, the pressure-level menu and each layer's frame
+// list, from its MapService.php. Every user makes its own instance (with std::make_shared: the
+// parsers hold it weakly) and sets itself as delegate; all instances of the process share the
+// caches, so what one downloaded serves the others.
+//
+// Threads: answers from a cache reach the delegate at once on the caller's thread, while the
+// cache's lock is held (the delegate may call the service again from inside them); downloaded
+// results reach it on the main queue. Completion blocks run on a URL-session thread after a
+// download (the pressure-level menu's on the main thread), at once on the caller's for a cached
+// answer. The loading queues only build addresses and start requests.
+//
+// A menu is fresh for one day (the block form also serves one up to five days old while it loads
+// a new one), a frame list for 360 s. A document broken off by an XML error reaches a block with
+// what was read before the break but is never stored; a well-formed empty one is stored.
+class MapService : public MapMenuUtilities,
+                   public MapParserDelegate,
+                   public ProductionParserDelegate,
+                   public MapGribParserDelegate,
+                   public std::enable_shared_from_this<MapService> {
+public:
+    static constexpr int kImageQueueWidth = 2;
+    static constexpr int kProductionQueueWidth = 2;
+    static constexpr int kMenuQueueWidth = 1;
+
+    // A frame list without a layer, in delegate form.
+    static constexpr const char* kInvalidFeedDomain = "MapInvalidFeedDomain";
+    static constexpr std::int64_t kInvalidFeedError = 1313;
+    static constexpr const char* kInvalidFeedDescriptionKey = "description";
+    // A frame-list request that could not be queued, in block form.
+    static constexpr const char* kParseQueueExceptionDomain = "OVParseQueueExceptionError";
+    static constexpr std::int64_t kParseQueueExceptionError = 13;
+
+    // The menu's top-level entries; none after a failed transfer.
+    using MenuCompletion = std::function<void(std::optional<pf::Array> menu)>;
+    // The frame dictionaries in ascending time, none after a failed transfer; with the transfer's
+    // error, or the XML error that broke the list off (then the frames are those read before it).
+    using FramesCompletion = std::function<void(std::optional<pf::Array> frames, pf::Error error)>;
+
+    // Makes the five queues; empties the pending-tile list that all instances share.
+    MapService();
+    ~MapService() override;
+    MapService(const MapService&) = delete;
+    MapService& operator=(const MapService&) = delete;
+
+    std::shared_ptr<MapServiceDelegate> serviceDelegate() const;
+    void setServiceDelegate(std::weak_ptr<MapServiceDelegate> delegate);
+
+    // Tile work (at most two each), frame-list starts (two), menu starts (one each).
+    pf::OperationQueue& imageQueueMap() const { return *imageQueueMap_; }
+    pf::OperationQueue& imageQueueOverlay() const { return *imageQueueOverlay_; }
+    pf::OperationQueue& productionLoadingQueue() const { return *productionLoadingQueue_; }
+    pf::OperationQueue& menuLoadingQueue() const { return *menuLoadingQueue_; }
+    pf::OperationQueue& menuGribLoadingQueue() const { return *menuGribLoadingQueue_; }
+
+    // The tile cache's root folder and background map.
+    static std::optional<std::filesystem::path> getRootDirectory() { return MapTileCache::getRootDirectory(); }
+    std::filesystem::path rootDir() { return tileCache_.rootDir(); }
+    void setRootDir(std::filesystem::path root) { tileCache_.setRootDir(std::move(root)); }
+    bool clearBackground() { return tileCache_.clearBackground(); }
+    MapTileCache& tileCache() { return tileCache_; }
+    // The state every instance shares (the tile code's pending list and byte count among it).
+    MapServiceState& sharedState() const { return *state_; }
+
+    // The menu by delegate: didFinishDownloadWithResult, at once from a fresh cache (after
+    // downloadNotNeededForService), else after a download. While a menu request is being started
+    // by this instance, another adds nothing.
+    void startMapParameterMenuDownload();
+    // The menu to `completion`: at once when one up to five days old is stored, and when it is
+    // older than a day, once more after a download. A request while this instance starts another
+    // is not answered at all.
+    void startMapParameterMenuDownload(MenuCompletion completion);
+
+    // A layer's frames by delegate: didFinishProductionDownloadWithResult (the frame-time window)
+    // then didFinishProductionDownloadWithDicts. A request for a layer whose request is being
+    // started is ignored, forced or not.
+    void startMapParameterProductionFeedDownload(const std::string& layerID, bool forceDownload = false);
+    // A layer's frames to `completion`. When another caller is starting the same layer, waits for
+    // the frame-list queue; throws OVMapDownloadAlreadyInProgressException when it is still busy.
+    void startMapParameterProductionFeedDownload(const std::string& layerID, FramesCompletion completion);
+    // The frame dictionaries of a fresh stored list; none when there is none.
+    std::optional<pf::Array> fetchMapParameterProductionFromCacheForParameter(const std::string& layerID);
+
+    // The pressure-level menu by delegate: didFinishGribMenuDownloadWithResult.
+    void startMapParameterGribMenuDownload();
+    // The same, and to `completion` (on the main thread). A download tells the delegate twice.
+    void startMapParameterGribMenuDownload(MenuCompletion completion);
+    // A layer's frames at one level, stored under the id followed by the level: a list up to five
+    // days old at once (frame dictionaries only), and a new one after a download unless the stored
+    // one is fresh.
+    void startMapGribParameterProductionFeedDownload(const std::string& layerID, std::int32_t pressureLevel,
+                                                     bool forceDownload);
+
+    // The layer of that id in a fresh stored menu. Without a fresh menu: none, and a menu download
+    // by delegate starts.
+    std::shared_ptr<MapParameterDescriptor> parameterDescriptorForParameterID(const std::string& layerID);
+    std::shared_ptr<MapParameterDescriptor> parameterGribDescriptorForParameterID(const std::string& layerID);
+
+    // Copies of the shared caches, loaded from the delegate's files on first use.
+    pf::Dictionary mapParameterMenuCache();
+    pf::Dictionary mapParameterProductionCache();
+    pf::Dictionary mapGribParameterMenuCache();
+    // The map menu's configuration: "version", "backgroundBaseURL", "ext" and whatever else it sends.
+    pf::Dictionary config();
+
+    // True when something exists at `folder` or it was created.
+    static bool createCacheDirIfNeccessary(const std::filesystem::path& folder);
+    // Bytes of tile bodies downloaded by the services of the environment's caches folder.
+    static std::uint64_t downloadedBytesCount();
+
+    // Reports of the parsers this service starts.
+    void didFinishDownloadWithResult(const pf::Object& parser, const pf::Array& result) override;
+    void didFinishDownloadWithResult(const pf::Object& parser, const pf::Dictionary& result) override;
+    void didFailWithError(const pf::Object& parser, const pf::Error& error) override;
+
+private:
+    enum class Menu { Map, Grib };
+
+    using DelegateMessage = std::function<void(MapServiceDelegate&, const MapService&)>;
+    // Queues `message` on the main queue for the delegate of that moment.
+    void postToDelegate(DelegateMessage message);
+    void tellDelegate(const DelegateMessage& message);
+
+    MapLockedDictionary& menuCache(Menu menu);
+    MapLockedDictionary& productionCache();
+    std::optional<pf::Dictionary> readMenuCacheFile(Menu menu);
+
+    // Adds `operation` when the queue holds none; false when one was there.
+    bool startMenuOperation(pf::OperationQueue& queue, std::function<void()> operation);
+    void menuDownloadByDelegate();
+    void menuDownloadWithCompletion(MenuCompletion completion);
+    void gribMenuDownload(MenuCompletion completion);
+
+    void storeConfiguration(const std::optional<pf::Dictionary>& parserConfig);
+    void storeGribConfiguration(const std::optional<pf::Dictionary>& parserConfig);
+    void storeMenu(Menu menu, const pf::Array& entries);
+    void receiveMenu(const pf::Array& entries);
+    void receiveGribMenu(const pf::Array& entries, const std::optional<pf::Dictionary>& parserConfig);
+    void receiveFrameList(const pf::Dictionary& result);
+    // Stores the list under its "parameter"; false when it has none.
+    bool storeFrameList(const pf::Dictionary& result);
+    void writeProductionCache();
+    void finishFramesWithCompletion(const std::string& layerID, const std::optional<pf::Dictionary>& result,
+                                    const pf::Error& error, const FramesCompletion& completion);
+    void startFrameListParser(const std::string& layerID, std::optional<std::int32_t> pressureLevel);
+    // Tells the delegate the stored frames of `key` when fresh for `seconds`; true when it did.
+    bool answerFramesFromCache(const std::string& key, double seconds, bool withWindow);
+
+    std::shared_ptr<MapServiceState> state_;
+    std::shared_ptr<pf::OperationQueue> imageQueueMap_;
+    std::shared_ptr<pf::OperationQueue> imageQueueOverlay_;
+    std::shared_ptr<pf::OperationQueue> productionLoadingQueue_;
+    std::shared_ptr<pf::OperationQueue> menuLoadingQueue_;
+    std::shared_ptr<pf::OperationQueue> menuGribLoadingQueue_;
+    mutable std::mutex delegateMutex_;
+    std::weak_ptr<MapServiceDelegate> serviceDelegate_;
+    // Makes "no menu operation queued, so add one" a single step.
+    std::mutex menuStartMutex_;
+    MapTileCache tileCache_;
+};
+
+}  // namespace vbase
