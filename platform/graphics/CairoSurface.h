@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/graphics/Image.h"
+
+namespace pf {
+
+// An owned Cairo image surface, and the moves of pixels between it and pf::Image. Cairo keeps
+// 32-bit native-endian words per pixel: alpha, red, green and blue from the high byte down, the
+// colours premultiplied; an opaque RGB surface leaves the alpha byte unused.
+class CairoSurface {
+public:
+    struct Release {
+        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    };
+    using Pointer = std::unique_ptr<cairo_surface_t, Release>;
+
+    // A cleared surface (transparent, or black when opaque); none when Cairo refuses the size.
+    static Pointer create(int width, int height, bool opaque);
+    // The picture's pixels as a premultiplied ARGB surface of the same size.
+    static Pointer fromImage(const Image& image);
+    // Premultiplied RGBA of an ARGB surface, RGB of an opaque one; rows without padding.
+    static std::optional<Image> toImage(cairo_surface_t* surface, Error* error = nullptr);
+};
+
+}  // namespace pf
