@@ -2,8 +2,124 @@
 
 #include <httplib.h>
 
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/PropertyList.h"
+#include "tools/feed-server/NewsFeedGenerator.h"
+#include "tools/feed-server/PictureFileGenerator.h"
+#include "tools/feed-server/PictureListGenerator.h"
+
 namespace tools {
 
-void AddOnFeedRoutes::install(httplib::Server& /*server*/, const std::string& /*servicePath*/) {}
+namespace {
+
+constexpr const char* kText = "text/plain; charset=utf-8";
+constexpr std::array<std::string_view, 5> kPictureKinds = {"radar", "progradar", "precradar", "progprecradar",
+                                                           "satellit"};
+
+void refuse(httplib::Response& res, const std::string& reason) {
+    res.status = 400;
+    res.set_content(reason + "\n", kText);
+}
+
+template <class Number>
+std::optional<Number> numberOf(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// An absent parameter keeps `out`; false for one that is not a number within [low, high].
+template <class Number>
+bool readParameter(const httplib::Request& req, const char* name, Number low, Number high, Number& out) {
+    if (!req.has_param(name)) return true;
+    const std::optional<Number> value = numberOf<Number>(req.get_param_value(name));
+    if (!value || !(*value >= low && *value <= high)) return false;
+    out = *value;
+    return true;
+}
+
+// The scheme and host the client asked, so that addresses in a feed lead back here.
+std::string baseOf(const httplib::Request& req) { return "http://" + req.get_header_value("Host"); }
+
+void answerFeaturedContent(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
+    const std::string language = req.get_param_value("langCode");
+    if (language.empty()) return refuse(res, "langCode is needed");
+    const bool binary = req.get_param_value("binaryOutput") == "1";
+    const pf::Value configuration = NewsFeedGenerator::featuredConfiguration(
+        language, baseOf(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, pf::Date::now());
+    const std::optional<pf::Data> bytes =
+        pf::PropertyList::write(configuration, binary ? pf::PropertyList::Format::Binary : pf::PropertyList::Format::XML);
+    if (!bytes) {
+        res.status = 500;
+        return res.set_content("featured content failed\n", kText);
+    }
+    res.set_content(std::string(bytes->begin(), bytes->end()),
+                    binary ? "application/octet-stream" : "text/xml; charset=utf-8");
+}
+
+void answerNewsFeed(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
+    const pf::Date now = pf::Date::now();
+    res.set_header("Expires", NewsFeedGenerator::mailDate(now.dateByAddingTimeInterval(NewsFeedGenerator::kFeedLifetime)));
+    res.set_content(NewsFeedGenerator::rssDocument(baseOf(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, now),
+                    "application/rss+xml; charset=utf-8");
+}
+
+void answerPictureList(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
+    PictureListGenerator::Request request;
+    const std::optional<std::int64_t> country = numberOf<std::int64_t>(req.get_param_value("country"));
+    if (!country || *country < 0) return refuse(res, "country must be a country id");
+    request.country = *country;
+    if (!readParameter(req, "lon", -180.0, 180.0, request.longitude) ||
+        !readParameter(req, "lat", -90.0, 90.0, request.latitude))
+        return refuse(res, "lat and lon must be degrees");
+    if (!readParameter(req, "numImg", 0, PictureListGenerator::kMaxObserved, request.observed) ||
+        !readParameter(req, "numProgImg", 0, PictureListGenerator::kMaxForecast, request.forecast))
+        return refuse(res, "numImg and numProgImg must be counts");
+    request.precipitation = req.get_param_value("showPrecRadar") == "1";
+    res.set_content(PictureListGenerator::document(
+                        request, baseOf(req) + servicePath + AddOnFeedRoutes::kPicturePath, pf::Date::now()),
+                    "text/xml; charset=utf-8");
+}
+
+bool isPictureKind(std::string_view kind) {
+    for (std::string_view known : kPictureKinds)
+        if (kind == known) return true;
+    return false;
+}
+
+void answerPicture(const httplib::Request& req, httplib::Response& res) {
+    const std::string kind = req.matches[1];
+    const std::string name = req.matches[2];
+    const std::string area = req.matches[3];
+    const std::optional<pf::Date> time = PictureListGenerator::timeOfFileName(name);
+    if (!isPictureKind(kind) || !time) {
+        res.status = 404;
+        return res.set_content("no such picture\n", kText);
+    }
+    const pf::Data png = PictureFileGenerator::png(kind, area, *time);
+    res.set_content(std::string(png.begin(), png.end()), "image/png");
+}
+
+}  // namespace
+
+void AddOnFeedRoutes::install(httplib::Server& server, const std::string& servicePath) {
+    server.Get(servicePath + kFeaturedContentPath, [servicePath](const httplib::Request& req, httplib::Response& res) {
+        answerFeaturedContent(servicePath, req, res);
+    });
+    server.Get(servicePath + kNewsFeedPath, [servicePath](const httplib::Request& req, httplib::Response& res) {
+        answerNewsFeed(servicePath, req, res);
+    });
+    server.Get(servicePath + kPictureListPath, [servicePath](const httplib::Request& req, httplib::Response& res) {
+        answerPictureList(servicePath, req, res);
+    });
+    server.Get(servicePath + kPicturePath + R"(/([a-z]+)/(([A-Za-z0-9]+)_\d{12}\.png))", answerPicture);
+}
 
 }  // namespace tools

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Value.h"
+
+namespace tools {
+
+// Makes the editorial feeds: the featured-content configuration of a language (sections of
+// entries: the news feed of this server, a video and a web page; "currenttime" is the server's
+// clock) and the RSS news feed, whose items were published over the last hours before "now".
+class NewsFeedGenerator {
+public:
+    static constexpr int kItemCount = 6;
+    // Seconds the news feed answer stays fresh ("Expires").
+    static constexpr double kFeedLifetime = 900;
+
+    struct Item {
+        std::string title;
+        std::string description;
+        std::string link;
+        std::string guid;
+        pf::Date published;
+    };
+
+    NewsFeedGenerator() = delete;
+
+    // `newsFeedURL` is the address of this server's news feed.
+    static pf::Value featuredConfiguration(const std::string& language, const std::string& newsFeedURL,
+                                           pf::Date now);
+    // The items of the news feed, newest first.
+    static std::vector<Item> items(pf::Date now);
+    static std::string rssDocument(const std::string& feedURL, pf::Date now);
+    // "Tue, 01 Mar 2016 13:00:00 +0000"
+    static std::string mailDate(pf::Date date);
+};
+
+}  // namespace tools
