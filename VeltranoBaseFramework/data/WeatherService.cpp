@@ -113,7 +113,7 @@ WeatherService::WeatherService(Key, std::optional<fs::path> customStorePath)
     managedObjectModel();
 }
 
-WeatherService::~WeatherService() { parentSaveToken_.reset(); }
+WeatherService::~WeatherService() = default;
 
 std::shared_ptr<pf::Object> WeatherService::serviceDelegate() const {
     std::lock_guard lock(setupMutex_);

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+
+#include "VeltranoBaseFramework/data/WSDay.h"
+#include "VeltranoBaseFramework/data/WSObs.h"
+#include "VeltranoBaseFramework/data/WeatherStoreModel.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/store/FetchRequest.h"
+#include "tests/VeltranoBaseFramework/data/WeatherServiceTestSupport.h"
+
+namespace {
+
+using vbase::WeatherService;
+using vbase::WeatherStoreModel;
+using weatherservicetest::makeLocation;
+using weatherservicetest::WeatherServiceTest;
+
+constexpr std::int64_t kBerlin = 18228265;
+
+pf::Data feed(const std::string& name) {
+    return pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("feeds/" + name)).value();
+}
+
+// What one import's completion was told, and how often.
+struct Outcome {
+    std::mutex mutex;
+    int calls = 0;
+    bool success = false;
+    pf::Error error;
+    bool onMainThread = false;
+
+    WeatherService::ImportCompletion completion() {
+        return [this](bool ok, const pf::Error& e) {
+            std::lock_guard lock(mutex);
+            ++calls;
+            success = ok;
+            error = e;
+            onMainThread = pf::RunLoop::isMainThread();
+        };
+    }
+    int count() {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+};
+
+std::size_t countOf(pf::ManagedObjectContext& context, const char* entity) {
+    return context.count(pf::FetchRequest(entity)).value_or(0);
+}
+
+class WeatherServiceImportTest : public WeatherServiceTest {
+protected:
+    // Imports on a worker, as the download queue does, and waits until the completion and
+    // whatever it queued on the main queue have run.
+    void import(const std::string& fixture, Outcome& outcome) {
+        service().weatherDownloadQueue().addOperation(
+            [this, data = feed(fixture), completion = outcome.completion()] {
+                service().parseAndImportWeatherData(data, makeLocation(kBerlin), completion);
+            });
+        ASSERT_TRUE(waitFor([&] { return outcome.count() > 0; }));
+        service().weatherDownloadQueue().waitUntilAllOperationsAreFinished();
+        pf::RunLoop::main().runUntilIdle();
+    }
+};
+
+TEST_F(WeatherServiceImportTest, AForecastAnswerIsStoredMergedAndAnnouncedAsFullOnce) {
+    Outcome outcome;
+    import("small.xml", outcome);
+
+    EXPECT_EQ(outcome.count(), 1);
+    EXPECT_TRUE(outcome.success);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(merges.summary(), (std::vector<std::string>{"OVMeteoUpdatedTypeFull:18228265"}));
+    EXPECT_EQ(countOf(*service().moc(), WeatherStoreModel::kDayEntity), 2u);
+    EXPECT_EQ(countOf(*service().moc(), WeatherStoreModel::kObsEntity), 1u);
+}
+
+TEST_F(WeatherServiceImportTest, AnObservationAnswerUpdatesTheShownObservationAndIsAnnouncedAsObs) {
+    Outcome first;
+    import("small.xml", first);
+    auto shown = service().moc()->fetch(pf::FetchRequest(WeatherStoreModel::kObsEntity)).value();
+    ASSERT_EQ(shown.size(), 1u);
+    auto obs = std::dynamic_pointer_cast<vbase::WSObs>(shown[0]);
+    EXPECT_FLOAT_EQ(obs->tt()->floatValue(), -5.6f);
+    merges.clear();
+
+    Outcome second;
+    import("observation.xml", second);
+
+    EXPECT_TRUE(second.success);
+    EXPECT_EQ(merges.summary(), (std::vector<std::string>{"OVMeteoUpdatedTypeObs:18228265"}));
+    EXPECT_FLOAT_EQ(obs->tt()->floatValue(), 3.5f);
+    EXPECT_EQ(countOf(*service().moc(), WeatherStoreModel::kObsEntity), 1u);
+}
+
+TEST_F(WeatherServiceImportTest, AMalformedAnswerReachesTheCompletionOnceAndStoresNothing) {
+    Outcome outcome;
+    import("truncated.xml", outcome);
+
+    EXPECT_EQ(outcome.count(), 1);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_TRUE(outcome.error);
+    EXPECT_NE(outcome.error.domain(), WeatherService::kErrorDomain);
+    EXPECT_TRUE(merges.notices().empty());
+    EXPECT_EQ(countOf(*service().moc(), WeatherStoreModel::kObsEntity), 0u);
+}
+
+TEST_F(WeatherServiceImportTest, AnImportThatRaisesReportsTheServiceErrorOnceOnTheMainQueue) {
+    Outcome outcome;
+    import("hour-without-time.xml", outcome);
+
+    EXPECT_EQ(outcome.count(), 1);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_EQ(outcome.error.domain(), "de.orvenna.WeatherService");
+    EXPECT_EQ(outcome.error.code(), -9999);
+    const std::string desc = outcome.error.userInfo().at("desc").stringValue().value_or("");
+    EXPECT_EQ(desc.rfind("Exception occurred parsing and importing weather data: ", 0), 0u) << desc;
+    EXPECT_TRUE(merges.notices().empty());
+}
+
+TEST_F(WeatherServiceImportTest, AnImportWithoutAStoreReportsTheStoreExceptionAsTheServiceError) {
+    std::ofstream(storeFolder()) << "a file where the store folder should be";
+    Outcome outcome;
+    import("small.xml", outcome);
+
+    EXPECT_EQ(outcome.count(), 1);
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_EQ(outcome.error.code(), -9999);
+    EXPECT_EQ(outcome.error.userInfo().at("desc").stringValue(),
+              "Exception occurred parsing and importing weather data: Could not create persistant store");
+}
+
+TEST_F(WeatherServiceImportTest, ImportsWithoutACompletionStillAnnounce) {
+    service().weatherDownloadQueue().addOperation(
+        [this] { service().parseAndImportWeatherData(feed("small.xml"), makeLocation(kBerlin), nullptr); });
+    ASSERT_TRUE(waitFor([&] { return !merges.notices().empty(); }));
+    EXPECT_EQ(merges.summary(), (std::vector<std::string>{"OVMeteoUpdatedTypeFull:18228265"}));
+}
+
+}  // namespace
