@@ -47,6 +47,29 @@ std::optional<pf::Array> storedEntries(const pf::Dictionary& entry) {
     return *content->array();
 }
 
+// The first layer of that id, depth-first in menu order, as the flattened menu would list it;
+// searched in place, since every tile request looks its layer up.
+std::shared_ptr<MapParameterDescriptor> findLayer(const std::shared_ptr<MapMenuItem>& item, const std::string& layerID) {
+    if (auto* layer = dynamic_cast<MapParameterDescriptor*>(item.get())) {
+        return layer->paramID() == layerID ? std::static_pointer_cast<MapParameterDescriptor>(item) : nullptr;
+    }
+    const auto* group = dynamic_cast<const MapGroupDescriptor*>(item.get());
+    if (!group || !group->items()) return nullptr;
+    for (const auto& inner : *group->items()) {
+        if (auto found = findLayer(inner, layerID)) return found;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MapParameterDescriptor> findLayer(const pf::Array& menu, const std::string& layerID) {
+    for (const pf::Value& entry : menu) {
+        auto item = entry.objectAs<MapMenuItem>();
+        if (!item) continue;
+        if (auto found = findLayer(item, layerID)) return found;
+    }
+    return nullptr;
+}
+
 const pf::Dictionary* storedFrameEntry(const MapLockedDictionary& cache, const std::string& key) {
     if (!cache.value) return nullptr;
     const pf::Value* entry = pf::find(*cache.value, key);
@@ -606,29 +629,25 @@ void MapService::startMapGribParameterProductionFeedDownload(const std::string& 
 std::shared_ptr<MapParameterDescriptor> MapService::parameterDescriptorForParameterID(const std::string& layerID) {
     MapLockedDictionary& cache = menuCache(Menu::Map);
     std::lock_guard lock(cache.mutex);
-    const auto menu = storedEntries(*cache.value);
+    const pf::Value* content = MapCacheEntry::content(*cache.value);
+    const pf::Array* menu = content ? content->array() : nullptr;
     if (!menu || !MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) {
         startMapParameterMenuDownload();
         return nullptr;
     }
-    for (const auto& layer : ungroupParameterList(*menu)) {
-        if (layer->paramID() == layerID) return layer;
-    }
-    return nullptr;
+    return findLayer(*menu, layerID);
 }
 
 std::shared_ptr<MapParameterDescriptor> MapService::parameterGribDescriptorForParameterID(const std::string& layerID) {
     MapLockedDictionary& cache = menuCache(Menu::Grib);
     std::lock_guard lock(cache.mutex);
-    const auto menu = storedEntries(*cache.value);
+    const pf::Value* content = MapCacheEntry::content(*cache.value);
+    const pf::Array* menu = content ? content->array() : nullptr;
     if (!menu || !MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) {
         startMapParameterGribMenuDownload();
         return nullptr;
     }
-    for (const auto& layer : ungroupParameterList(*menu)) {
-        if (layer->paramID() == layerID) return layer;
-    }
-    return nullptr;
+    return findLayer(*menu, layerID);
 }
 
 }  // namespace vbase
