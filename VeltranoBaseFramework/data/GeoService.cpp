@@ -36,6 +36,14 @@ std::size_t characterCount(const std::string& text) {
     return count;
 }
 
+GeoService::SearchCompletion onMainQueue(GeoService::SearchCompletion completion) {
+    return [completion = std::move(completion)](std::optional<pf::Dictionary> result, pf::Error error) {
+        pf::DispatchQueue::main().async([completion, result = std::move(result), error] {
+            if (completion) completion(result, error);
+        });
+    };
+}
+
 std::shared_ptr<LocationResult> placeOf(const pf::Value& entry) {
     if (auto place = entry.objectAs<LocationResult>()) return place;
     if (const pf::Dictionary* dict = entry.dictionary()) return LocationResult::locationResultWithDict(*dict);
@@ -90,14 +98,20 @@ void GeoService::setServiceDelegate(std::weak_ptr<GeoServiceDelegate> delegate) 
     delegate_ = std::move(delegate);
 }
 
-std::optional<std::string> GeoService::searchServer() const {
+template <class Question>
+std::optional<std::string> GeoService::setOrAnswered(const std::optional<std::string>& set, Question question) const {
     std::weak_ptr<GeoServiceDelegate> delegate;
     {
         const std::lock_guard lock(mutex_);
-        if (searchServer_) return searchServer_;
+        if (set) return set;
         delegate = delegate_;
     }
-    return askDelegate<GeoServiceDelegate>(delegate, [this](GeoServiceDelegate& d) { return d.serverForService(*this); });
+    // Asked without the lock: the delegate may well read the service back.
+    return askDelegate<GeoServiceDelegate>(delegate, [&](GeoServiceDelegate& d) { return (d.*question)(*this); });
+}
+
+std::optional<std::string> GeoService::searchServer() const {
+    return setOrAnswered(searchServer_, &GeoServiceDelegate::serverForService);
 }
 
 void GeoService::setSearchServer(std::optional<std::string> server) {
@@ -106,13 +120,7 @@ void GeoService::setSearchServer(std::optional<std::string> server) {
 }
 
 std::optional<std::string> GeoService::searchPath() const {
-    std::weak_ptr<GeoServiceDelegate> delegate;
-    {
-        const std::lock_guard lock(mutex_);
-        if (searchPath_) return searchPath_;
-        delegate = delegate_;
-    }
-    return askDelegate<GeoServiceDelegate>(delegate, [this](GeoServiceDelegate& d) { return d.pathForService(*this); });
+    return setOrAnswered(searchPath_, &GeoServiceDelegate::pathForService);
 }
 
 void GeoService::setSearchPath(std::optional<std::string> path) {
@@ -160,12 +168,7 @@ void GeoService::search(const std::optional<std::string>& url, std::int32_t offs
 }
 
 void GeoService::searchForName(const std::string& name, std::int32_t offset, SearchCompletion completion) {
-    search(nameSearchAddress(name), offset, GeoSearchMethodSearch,
-           [completion = std::move(completion)](std::optional<pf::Dictionary> result, pf::Error error) {
-               pf::DispatchQueue::main().async([completion, result = std::move(result), error] {
-                   if (completion) completion(result, error);
-               });
-           });
+    search(nameSearchAddress(name), offset, GeoSearchMethodSearch, onMainQueue(std::move(completion)));
 }
 
 void GeoService::searchOnCurrentThreadForName(const std::string& name, std::int32_t offset,
@@ -178,12 +181,7 @@ void GeoService::startSearchForName(const std::string& name, std::int32_t offset
 }
 
 void GeoService::searchForLongitude(float longitude, float latitude, SearchCompletion completion) {
-    search(nearSearchAddress(longitude, latitude, false), 0, GeoSearchMethodLBS,
-           [completion = std::move(completion)](std::optional<pf::Dictionary> result, pf::Error error) {
-               pf::DispatchQueue::main().async([completion, result = std::move(result), error] {
-                   if (completion) completion(result, error);
-               });
-           });
+    search(nearSearchAddress(longitude, latitude, false), 0, GeoSearchMethodLBS, onMainQueue(std::move(completion)));
 }
 
 void GeoService::startSearchForLongitude(float longitude, float latitude) {

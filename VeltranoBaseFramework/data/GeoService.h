@@ -73,6 +73,9 @@ public:
     void countryIDsForZipCode(const std::string& zipCode, CountryIDsCompletion completion);
 
 private:
+    // The value set on the service, else the delegate's answer to `question`.
+    template <class Question>
+    std::optional<std::string> setOrAnswered(const std::optional<std::string>& set, Question question) const;
     // Server, path and the rest of the address; none without a server.
     std::optional<std::string> address(const std::string& rest) const;
     std::optional<std::string> nameSearchAddress(const std::string& name) const;

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "VeltranoBaseFramework/data/CitiesNode.h"
 #include "VeltranoBaseFramework/data/GeoService.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/net/URLSession.h"
+#include "tests/support/CompletionOutcome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/Gazetteer.h"
@@ -21,25 +19,7 @@ using vbase::LocationResult;
 using vbase::Number;
 
 template <class... Values>
-struct Outcome {
-    std::mutex mutex;
-    bool done = false;
-    std::tuple<Values...> values;
-
-    auto receiver() {
-        return [this](Values... received) {
-            const std::lock_guard lock(mutex);
-            values = std::make_tuple(std::move(received)...);
-            done = true;
-        };
-    }
-    bool wait() {
-        return pf::RunLoop::main().runUntil([this] {
-            const std::lock_guard lock(mutex);
-            return done;
-        }, 15.0);
-    }
-};
+using Outcome = testsupport::CompletionOutcome<Values...>;
 
 std::vector<std::shared_ptr<LocationResult>> cities(const pf::Dictionary& result) {
     std::vector<std::shared_ptr<LocationResult>> out;

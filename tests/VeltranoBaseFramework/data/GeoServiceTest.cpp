@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/XMLParser.h"
+#include "tests/support/CompletionOutcome.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServiceDelegate.h"
@@ -33,32 +33,8 @@ std::string fixtureText(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// What one completion received, and where.
 template <class... Values>
-struct Outcome {
-    std::mutex mutex;
-    bool done = false;
-    bool onMainThread = false;
-    std::tuple<Values...> values;
-
-    auto receiver() {
-        return [this](Values... received) {
-            const std::lock_guard lock(mutex);
-            values = std::make_tuple(std::move(received)...);
-            onMainThread = pf::RunLoop::isMainThread();
-            done = true;
-        };
-    }
-    bool wait(double seconds = 15.0) {
-        return pf::RunLoop::main().runUntil(
-            [this] {
-                const std::lock_guard lock(mutex);
-                return done;
-            },
-            seconds);
-    }
-};
-
+using Outcome = testsupport::CompletionOutcome<Values...>;
 using SearchOutcome = Outcome<std::optional<pf::Dictionary>, pf::Error>;
 using LocationOutcome = Outcome<std::shared_ptr<LocationResult>, pf::Error>;
 
@@ -157,39 +133,36 @@ TEST_F(GeoServiceTest, WithoutAServerNothingIsSentAndNothingReported) {
     EXPECT_EQ(delegate->count("downloadFailedForService:withError:"), 0u);
 }
 
-TEST_F(GeoServiceTest, ANameSearchDeliversTheMarkedResultOnTheMainQueue) {
-    serveSearch(fixtureText("places.xml"));
-    SearchOutcome outcome;
-    service->searchForName("Ber", 0, outcome.receiver());
-    ASSERT_TRUE(outcome.wait());
-    EXPECT_TRUE(outcome.onMainThread);
-    const auto& [result, error] = outcome.values;
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(error);
-    EXPECT_EQ(listSize(*result, vbase::GeoCityNode), 2u);
-    EXPECT_EQ(listSize(*result, vbase::GeoPOINode), 1u);
-    EXPECT_EQ(*pf::find(*result, vbase::GeoSearchMethodKey), pf::Value(vbase::GeoSearchMethodSearch));
-}
-
-TEST_F(GeoServiceTest, TheCurrentThreadFormDeliversOnTheTransfersThread) {
-    serveSearch(fixtureText("places.xml"));
-    SearchOutcome outcome;
-    service->searchOnCurrentThreadForName("Ber", 0, outcome.receiver());
-    ASSERT_TRUE(outcome.wait());
-    EXPECT_FALSE(outcome.onMainThread);
-    ASSERT_TRUE(std::get<0>(outcome.values));
-}
-
-TEST_F(GeoServiceTest, ASearchNearACoordinateIsMarkedAndAnHTTPErrorBodyIsStillRead) {
-    serveSearch(fixtureText("places.xml"), 500);
-    SearchOutcome outcome;
-    service->searchForLongitude(13.38f, 52.53f, outcome.receiver());
-    ASSERT_TRUE(outcome.wait());
-    EXPECT_TRUE(outcome.onMainThread);
-    const auto& result = std::get<0>(outcome.values);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*pf::find(*result, vbase::GeoSearchMethodKey), pf::Value(vbase::GeoSearchMethodLBS));
-    EXPECT_EQ(listSize(*result, vbase::GeoCityNode), 2u);
+TEST_F(GeoServiceTest, SearchesDeliverTheResultMarkedWithTheirMethodOnTheirQueue) {
+    struct Case {
+        const char* what;
+        std::function<void(GeoService&, GeoService::SearchCompletion)> send;
+        const char* method;
+        bool onMainThread;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"name", [](GeoService& s, auto c) { s.searchForName("Ber", 0, c); }, vbase::GeoSearchMethodSearch, true, 200},
+        {"name on the transfer's thread", [](GeoService& s, auto c) { s.searchOnCurrentThreadForName("Ber", 0, c); },
+         vbase::GeoSearchMethodSearch, false, 200},
+        // The status is not looked at: the body is the answer.
+        {"near", [](GeoService& s, auto c) { s.searchForLongitude(13.38f, 52.53f, c); }, vbase::GeoSearchMethodLBS,
+         true, 500},
+    };
+    for (const Case& c : cases) {
+        serveSearch(fixtureText("places.xml"), c.status);
+        SearchOutcome outcome;
+        c.send(*service, outcome.receiver());
+        ASSERT_TRUE(outcome.wait()) << c.what;
+        EXPECT_EQ(outcome.onMainThread, c.onMainThread) << c.what;
+        const auto& [result, error] = outcome.values;
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_FALSE(error);
+        EXPECT_EQ(listSize(*result, vbase::GeoCityNode), 2u);
+        EXPECT_EQ(listSize(*result, vbase::GeoPOINode), 1u);
+        EXPECT_TRUE(pf::find(*result, vbase::GeoSearchInfo));
+        EXPECT_EQ(*pf::find(*result, vbase::GeoSearchMethodKey), pf::Value(c.method)) << c.what;
+    }
 }
 
 TEST_F(GeoServiceTest, MalformedEmptyAndUnreachableAnswersGiveNoResultAndTheError) {
