@@ -1,6 +1,6 @@
 #include "VeltranoBaseFramework/data/NotificationServiceResponseParser.h"
 
-#include "VeltranoBaseFramework/data/TextIntValue.h"
+#include "VeltranoBaseFramework/data/FeedAttributes.h"
 #include "platform/foundation/Log.h"
 
 namespace vbase {
@@ -9,19 +9,12 @@ namespace {
 
 void putText(pf::Dictionary& into, const char* key, const pf::XMLParserDelegate::Attributes& attributes,
              const char* name) {
-    const auto it = attributes.find(name);
-    if (it != attributes.end()) into.insert_or_assign(key, it->second);
+    if (auto text = textAttribute(attributes, name)) into.insert_or_assign(key, std::move(*text));
 }
 
 void putInteger(pf::Dictionary& into, const char* key, const pf::XMLParserDelegate::Attributes& attributes,
                 const char* name) {
-    const auto it = attributes.find(name);
-    if (it != attributes.end()) into.insert_or_assign(key, textIntValue(it->second));
-}
-
-int integerOr0(const pf::XMLParserDelegate::Attributes& attributes, const char* name) {
-    const auto it = attributes.find(name);
-    return it == attributes.end() ? 0 : textIntValue(it->second);
+    if (attributes.contains(name)) into.insert_or_assign(key, intAttribute(attributes, name));
 }
 
 }  // namespace
@@ -67,15 +60,15 @@ void NotificationServiceResponseParser::foundCharacters(pf::XMLParser& /*parser*
 
 void NotificationServiceResponseParser::startResponse(const Attributes& attributes) {
     putInteger(result_, "status", attributes, "status");
-    if (integerOr0(attributes, "status") == 0) putInteger(result_, "errorCode", attributes, "error_code");
+    if (intAttribute(attributes, "status") == 0) putInteger(result_, "errorCode", attributes, "error_code");
 }
 
 void NotificationServiceResponseParser::startLocation(const Attributes& attributes) {
     locations_.emplace_back(pf::Dictionary{
-        {"uid", integerOr0(attributes, "id")},
-        {"category", integerOr0(attributes, "type")},
-        {"status", integerOr0(attributes, "status")},
-        {"alerts", integerOr0(attributes, "hasAlerts")},
+        {"uid", intAttribute(attributes, "id")},
+        {"category", intAttribute(attributes, "type")},
+        {"status", intAttribute(attributes, "status")},
+        {"alerts", intAttribute(attributes, "hasAlerts")},
     });
 }
 

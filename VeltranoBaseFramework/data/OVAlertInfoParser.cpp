@@ -1,24 +1,9 @@
 #include "VeltranoBaseFramework/data/OVAlertInfoParser.h"
 
-#include "VeltranoBaseFramework/data/TextIntValue.h"
+#include "VeltranoBaseFramework/data/FeedAttributes.h"
 #include "platform/foundation/Log.h"
 
 namespace vbase {
-
-namespace {
-
-std::optional<std::string> attribute(const pf::XMLParserDelegate::Attributes& attributes, const char* name) {
-    const auto it = attributes.find(name);
-    if (it == attributes.end()) return std::nullopt;
-    return it->second;
-}
-
-Number integerAttribute(const pf::XMLParserDelegate::Attributes& attributes, const char* name) {
-    const auto it = attributes.find(name);
-    return Number(it == attributes.end() ? 0 : textIntValue(it->second));
-}
-
-}  // namespace
 
 pf::Dictionary OVAlertInfoParser::parseAlertInfoData(const pf::Data& body, const std::optional<std::string>& language,
                                                      const std::optional<std::string>& locale) {
@@ -38,10 +23,10 @@ void OVAlertInfoParser::didStartElement(pf::XMLParser& /*parser*/, const std::st
                                         const Attributes& attributes) {
     if (elementName != kWarnDescriptor) return;
     current_ = std::make_shared<OVWarnInfoDescriptor>();
-    current_->setTitle(attribute(attributes, "title"));
-    current_->setExtendedTitle(attribute(attributes, "extendedTitle"));
-    current_->setWarnId(integerAttribute(attributes, "predictand_id"));
-    current_->setSeverity(integerAttribute(attributes, "level"));
+    current_->setTitle(textAttribute(attributes, "title"));
+    current_->setExtendedTitle(textAttribute(attributes, "extendedTitle"));
+    current_->setWarnId(Number(intAttribute(attributes, "predictand_id")));
+    current_->setSeverity(Number(intAttribute(attributes, "level")));
     text_.clear();
 }
 

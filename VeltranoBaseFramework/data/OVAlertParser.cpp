@@ -5,7 +5,7 @@
 
 #include "VeltranoBaseFramework/data/FullTimestamp.h"
 #include "VeltranoBaseFramework/data/OVAlertDescriptor.h"
-#include "VeltranoBaseFramework/data/TextIntValue.h"
+#include "VeltranoBaseFramework/data/FeedAttributes.h"
 #include "platform/foundation/Log.h"
 
 namespace vbase {
@@ -16,10 +16,6 @@ std::optional<std::string_view> attribute(const pf::XMLParserDelegate::Attribute
     const auto it = attributes.find(name);
     if (it == attributes.end()) return std::nullopt;
     return std::string_view(it->second);
-}
-
-Number integerAttribute(const pf::XMLParserDelegate::Attributes& attributes, const char* name) {
-    return Number(textIntValue(attribute(attributes, name).value_or("")));
 }
 
 }  // namespace
@@ -60,8 +56,8 @@ void OVAlertParser::startAlert(pf::XMLParser& parser, const Attributes& attribut
         return;
     }
     auto alert = std::make_shared<OVAlertDescriptor>();
-    alert->setType(integerAttribute(attributes, "type"));
-    alert->setSeverity(integerAttribute(attributes, "severity"));
+    alert->setType(Number(intAttribute(attributes, "type")));
+    alert->setSeverity(Number(intAttribute(attributes, "severity")));
     alert->setStartDTG(start.date);
     alert->setEndDTG(end.date);
     list_.emplace_back(std::move(alert));
