@@ -2,6 +2,7 @@
 // into a fresh store and into a store that already holds that feed (its hours are then updated
 // in place), beside the raw libraries doing the same work: expat alone reading the same bytes
 // and a bare SQLite insert of the records it found in one transaction; reports the ratio.
+// Last, fifty locations' feeds one after another into one store.
 // The merge into the main-queue context is left out of the timings: it runs on the main loop
 // after the import has reached the file.
 
@@ -34,12 +35,12 @@ struct Feed {
     pf::Data bytes;
     std::shared_ptr<vbase::LocationResult> location = std::make_shared<vbase::LocationResult>();
 
-    Feed() {
+    explicit Feed(const std::string& locationID = tools::WeatherFeedGenerator::kDefaultLocationID) {
         tools::WeatherFeedGenerator::Request request;
-        request.locationID = tools::WeatherFeedGenerator::kDefaultLocationID;
+        request.locationID = locationID;
         text = tools::WeatherFeedGenerator::document(request, pf::Date::now());
         bytes.assign(text.begin(), text.end());
-        location->setUid(vbase::Number(std::stoll(tools::WeatherFeedGenerator::kDefaultLocationID)));
+        location->setUid(vbase::Number(std::stoll(locationID)));
         location->setName("Berlin");
         location->setLatitude(vbase::Number(tools::WeatherFeedGenerator::kDefaultLatitude));
         location->setLongitude(vbase::Number(tools::WeatherFeedGenerator::kDefaultLongitude));
@@ -147,10 +148,10 @@ void BM_ExpatAndBareSQLiteInsert(benchmark::State& state) {
 
 // ---- Through the weather service ------------------------------------------------------------
 
-bool importOnce(vbase::WeatherService& service) {
+bool importOnce(vbase::WeatherService& service, const Feed& imported = feed()) {
     std::promise<bool> done;
     std::future<bool> reported = done.get_future();
-    service.parseAndImportWeatherData(feed().bytes, feed().location,
+    service.parseAndImportWeatherData(imported.bytes, imported.location,
                                       [&done](bool success, const pf::Error&) { done.set_value(success); });
     return reported.get();
 }
@@ -192,8 +193,32 @@ void BM_ImportIntoStoreHoldingTheFeed(benchmark::State& state) {
     timeImports(state, [&service] { return service; });
 }
 
+// Fifty locations, each with its own full feed, imported one after another into one fresh store.
+void BM_ImportFiftyLocations(benchmark::State& state) {
+    constexpr int kLocations = 50;
+    std::vector<Feed> feeds;
+    const std::int64_t first = std::stoll(tools::WeatherFeedGenerator::kDefaultLocationID);
+    for (int i = 0; i < kLocations; ++i) feeds.emplace_back(std::to_string(first + i));
+    const fs::path path = benchFolder() / "fifty.sqlite";
+    pf::RunLoop::main();
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeStore(path);
+        auto service = vbase::WeatherService::initWithCustomStorePath(path);
+        state.ResumeTiming();
+        for (const Feed& f : feeds) ok = importOnce(*service, f) && ok;
+        state.PauseTiming();
+        pf::RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+    }
+    if (!ok) state.SkipWithError("an import failed");
+    state.counters["locations"] = kLocations;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ExpatAndBareSQLiteInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportIntoFreshStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportIntoStoreHoldingTheFeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFiftyLocations)->Unit(benchmark::kMillisecond)->Iterations(3);
