@@ -4,8 +4,6 @@
 #include "VeltranoBaseFramework/maps/MapParserDelivery.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
-#include "platform/net/URLRequest.h"
-#include "platform/net/URLSession.h"
 
 namespace vbase {
 
@@ -24,10 +22,9 @@ MapGribMenuFeedParser::MapGribMenuFeedParser() : currentLevels_(std::vector<std:
 }
 
 void MapGribMenuFeedParser::parseURL(const std::string& url) {
-    const pf::URLRequest request(url, pf::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kTimeoutInterval);
     auto self = shared_from_this();
-    auto task = pf::URLSession::shared().dataTaskWithRequest(
-        request, [self](pf::Data data, std::optional<pf::HTTPURLResponse> response, pf::Error error) {
+    MapParserDelivery::download(
+        url, [self](pf::Data data, std::optional<pf::HTTPURLResponse> response, pf::Error error) {
             if (!response) {
                 pf::Log::write("Pressure-level menu download failed: " + error.description());
                 MapParserDelivery::tellFailure(*self, error);
@@ -35,14 +32,12 @@ void MapGribMenuFeedParser::parseURL(const std::string& url) {
             }
             self->parseData(data);
         });
-    task->resume();
 }
 
 void MapGribMenuFeedParser::parseURL(const std::string& url, Completion completion) {
-    const pf::URLRequest request(url, pf::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kTimeoutInterval);
     auto self = shared_from_this();
-    auto task = pf::URLSession::shared().dataTaskWithRequest(
-        request, [self, completion = std::move(completion)](pf::Data data, std::optional<pf::HTTPURLResponse> response,
+    MapParserDelivery::download(
+        url, [self, completion = std::move(completion)](pf::Data data, std::optional<pf::HTTPURLResponse> response,
                                                             pf::Error error) mutable {
             if (!response) {
                 pf::Log::write("Pressure-level menu download failed: " + error.description());
@@ -62,7 +57,6 @@ void MapGribMenuFeedParser::parseURL(const std::string& url, Completion completi
                     completion(self->fullContentArray_, std::move(readingError));
                 });
         });
-    task->resume();
 }
 
 pf::Error MapGribMenuFeedParser::parseData(const pf::Data& body) {

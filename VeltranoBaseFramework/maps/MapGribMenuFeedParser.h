@@ -24,8 +24,6 @@ class MapGribMenuFeedParser : public pf::Object,
                               public std::enable_shared_from_this<MapGribMenuFeedParser>,
                               private pf::XMLParserDelegate {
 public:
-    static constexpr double kTimeoutInterval = 20;
-
     // The top-level entries (none when no data arrived) and the transfer's or the reading's error.
     using Completion = std::function<void(std::optional<pf::Array> result, pf::Error error)>;
 

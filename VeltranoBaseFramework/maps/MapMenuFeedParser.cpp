@@ -5,8 +5,6 @@
 #include "VeltranoBaseFramework/maps/MapMenuElements.h"
 #include "VeltranoBaseFramework/maps/MapParserDelivery.h"
 #include "platform/foundation/Log.h"
-#include "platform/net/URLRequest.h"
-#include "platform/net/URLSession.h"
 
 namespace vbase {
 
@@ -23,10 +21,9 @@ void MapMenuFeedParser::parseURL(const std::string& url, Completion completion) 
 }
 
 void MapMenuFeedParser::download(const std::string& url, Completion completion) {
-    const pf::URLRequest request(url, pf::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kTimeoutInterval);
     auto self = shared_from_this();
-    auto task = pf::URLSession::shared().dataTaskWithRequest(
-        request, [self, completion = std::move(completion)](pf::Data data, std::optional<pf::HTTPURLResponse> response,
+    MapParserDelivery::download(
+        url, [self, completion = std::move(completion)](pf::Data data, std::optional<pf::HTTPURLResponse> response,
                                                             pf::Error error) {
             if (!response) {
                 pf::Log::write("Map menu download failed: " + error.description());
@@ -43,7 +40,6 @@ void MapMenuFeedParser::download(const std::string& url, Completion completion) 
                 completion(self->result_, std::move(readingError));
             }
         });
-    task->resume();
 }
 
 pf::Error MapMenuFeedParser::parseData(const pf::Data& body) {

@@ -26,8 +26,6 @@ class MapMenuFeedParser : public pf::Object,
                           public std::enable_shared_from_this<MapMenuFeedParser>,
                           private pf::XMLParserDelegate {
 public:
-    static constexpr double kTimeoutInterval = 20;
-
     // The top-level groups and layers in document order, none when no data arrived; with the
     // transfer's error, or the reading error that cut the entries short, or no error.
     using Completion = std::function<void(std::optional<pf::Array> result, pf::Error error)>;

@@ -1,19 +1,27 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
+#include "platform/net/URLSessionTask.h"
 
 namespace vbase {
 
-// How the map feed parsers tell their delegates: on the main queue, to the delegate the parser
-// holds (weakly) when the message runs, so a delegate gone by then hears nothing. The message
-// keeps its parser alive until it has run.
+// How the map feed parsers fetch their documents and tell their delegates. Delegates hear on the
+// main queue, the delegate the parser holds (weakly) when the message runs, so one gone by then
+// hears nothing; the message keeps its parser alive until it has run.
 class MapParserDelivery {
 public:
+    static constexpr double kTimeoutInterval = 20;
+
     MapParserDelivery() = delete;
+
+    // A GET of `url` on the shared session that ignores locally cached data; `completion` runs
+    // on the session's delivery thread. The status is not looked at: any body is the document.
+    static void download(const std::string& url, pf::URLSessionTask::Completion completion);
 
     template <class Parser, class Result>
     static void postResult(std::shared_ptr<Parser> parser, Result result) {

@@ -239,17 +239,21 @@ std::uint64_t MapService::downloadedBytesCount() { return MapServiceState::share
 // --- map menu -------------------------------------------------------------------------------
 
 void MapService::startMapParameterMenuDownload() {
-    MapLockedDictionary& cache = menuCache(Menu::Map);
-    {
-        std::lock_guard lock(cache.mutex);
-        if (MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) {
-            const pf::Array menu = storedEntries(*cache.value).value_or(pf::Array());
-            tellDelegate([](MapServiceDelegate& d, const MapService& s) { d.downloadNotNeededForService(s); });
-            tellDelegate([&menu](MapServiceDelegate& d, const MapService& s) { d.didFinishDownloadWithResult(s, menu); });
-            return;
-        }
-    }
+    if (answerMenuFromCache(Menu::Map)) return;
     menuDownloadByDelegate();
+}
+
+std::optional<pf::Array> MapService::answerMenuFromCache(Menu menu) {
+    MapLockedDictionary& cache = menuCache(menu);
+    std::lock_guard lock(cache.mutex);
+    if (!MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) return std::nullopt;
+    pf::Array entries = storedEntries(*cache.value).value_or(pf::Array());
+    tellDelegate([](MapServiceDelegate& d, const MapService& s) { d.downloadNotNeededForService(s); });
+    tellDelegate([&](MapServiceDelegate& d, const MapService& s) {
+        if (menu == Menu::Map) return d.didFinishDownloadWithResult(s, entries);
+        d.didFinishGribMenuDownloadWithResult(s, entries);
+    });
+    return entries;
 }
 
 void MapService::startMapParameterMenuDownload(MenuCompletion completion) {
@@ -528,32 +532,12 @@ void MapService::receiveFrameList(const pf::Dictionary& result) {
 // --- pressure levels ----------------------------------------------------------------------------
 
 void MapService::startMapParameterGribMenuDownload() {
-    MapLockedDictionary& cache = menuCache(Menu::Grib);
-    {
-        std::lock_guard lock(cache.mutex);
-        if (MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) {
-            const pf::Array menu = storedEntries(*cache.value).value_or(pf::Array());
-            tellDelegate([](MapServiceDelegate& d, const MapService& s) { d.downloadNotNeededForService(s); });
-            tellDelegate(
-                [&menu](MapServiceDelegate& d, const MapService& s) { d.didFinishGribMenuDownloadWithResult(s, menu); });
-            return;
-        }
-    }
+    if (answerMenuFromCache(Menu::Grib)) return;
     gribMenuDownload(nullptr);
 }
 
 void MapService::startMapParameterGribMenuDownload(MenuCompletion completion) {
-    MapLockedDictionary& cache = menuCache(Menu::Grib);
-    {
-        std::lock_guard lock(cache.mutex);
-        if (MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) {
-            const pf::Array menu = storedEntries(*cache.value).value_or(pf::Array());
-            tellDelegate([](MapServiceDelegate& d, const MapService& s) { d.downloadNotNeededForService(s); });
-            tellDelegate(
-                [&menu](MapServiceDelegate& d, const MapService& s) { d.didFinishGribMenuDownloadWithResult(s, menu); });
-            return completion(menu);
-        }
-    }
+    if (auto stored = answerMenuFromCache(Menu::Grib)) return completion(std::move(stored));
     gribMenuDownload(std::move(completion));
 }
 
@@ -627,27 +611,25 @@ void MapService::startMapGribParameterProductionFeedDownload(const std::string& 
 // --- look-ups ----------------------------------------------------------------------------------
 
 std::shared_ptr<MapParameterDescriptor> MapService::parameterDescriptorForParameterID(const std::string& layerID) {
-    MapLockedDictionary& cache = menuCache(Menu::Map);
-    std::lock_guard lock(cache.mutex);
-    const pf::Value* content = MapCacheEntry::content(*cache.value);
-    const pf::Array* menu = content ? content->array() : nullptr;
-    if (!menu || !MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) {
-        startMapParameterMenuDownload();
-        return nullptr;
-    }
-    return findLayer(*menu, layerID);
+    return lookUp(Menu::Map, layerID);
 }
 
 std::shared_ptr<MapParameterDescriptor> MapService::parameterGribDescriptorForParameterID(const std::string& layerID) {
-    MapLockedDictionary& cache = menuCache(Menu::Grib);
+    return lookUp(Menu::Grib, layerID);
+}
+
+std::shared_ptr<MapParameterDescriptor> MapService::lookUp(Menu menu, const std::string& layerID) {
+    MapLockedDictionary& cache = menuCache(menu);
     std::lock_guard lock(cache.mutex);
     const pf::Value* content = MapCacheEntry::content(*cache.value);
-    const pf::Array* menu = content ? content->array() : nullptr;
-    if (!menu || !MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) {
+    const pf::Array* entries = content ? content->array() : nullptr;
+    if (entries && MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) return findLayer(*entries, layerID);
+    if (menu == Menu::Map) {
+        startMapParameterMenuDownload();
+    } else {
         startMapParameterGribMenuDownload();
-        return nullptr;
     }
-    return findLayer(*menu, layerID);
+    return nullptr;
 }
 
 }  // namespace vbase

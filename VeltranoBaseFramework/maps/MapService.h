@@ -144,6 +144,9 @@ private:
     void tellDelegate(const DelegateMessage& message);
 
     MapLockedDictionary& menuCache(Menu menu);
+    // Tells the delegate at once, lock held, when the stored menu is fresh for a day; the menu then.
+    std::optional<pf::Array> answerMenuFromCache(Menu menu);
+    std::shared_ptr<MapParameterDescriptor> lookUp(Menu menu, const std::string& layerID);
     MapLockedDictionary& productionCache();
     std::optional<pf::Dictionary> readMenuCacheFile(Menu menu);
 

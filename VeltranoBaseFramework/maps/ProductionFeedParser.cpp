@@ -4,8 +4,6 @@
 #include "VeltranoBaseFramework/maps/MapParserDelivery.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
-#include "platform/net/URLRequest.h"
-#include "platform/net/URLSession.h"
 
 namespace vbase {
 
@@ -33,10 +31,9 @@ void ProductionFeedParser::parseURL(const std::string& url, Completion completio
 }
 
 void ProductionFeedParser::download(const std::string& url, Completion completion) {
-    const pf::URLRequest request(url, pf::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kTimeoutInterval);
     auto self = shared_from_this();
-    auto task = pf::URLSession::shared().dataTaskWithRequest(
-        request, [self, completion = std::move(completion)](pf::Data data, std::optional<pf::HTTPURLResponse> response,
+    MapParserDelivery::download(
+        url, [self, completion = std::move(completion)](pf::Data data, std::optional<pf::HTTPURLResponse> response,
                                                             pf::Error error) {
             if (!response) {
                 pf::Log::write("Frame list download failed: " + error.description());
@@ -51,7 +48,6 @@ void ProductionFeedParser::download(const std::string& url, Completion completio
                 completion(self->fullContentDict_, self->parseError_);
             }
         });
-    task->resume();
 }
 
 pf::Error ProductionFeedParser::parseData(const pf::Data& body) {

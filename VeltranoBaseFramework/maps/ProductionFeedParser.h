@@ -25,8 +25,6 @@ public:
     static constexpr const char* kErrorDomain = "MapParserDomain";
     static constexpr std::int64_t kParameterNotSetError = 1313;
     static constexpr const char* kReasonKey = "reason";
-    static constexpr double kTimeoutInterval = 20;
-
     // The result (none when nothing was read) and the transfer's or the reading's error.
     using Completion = std::function<void(std::optional<pf::Dictionary> result, pf::Error error)>;
 

@@ -1,10 +1,12 @@
 #include "tests/VeltranoBaseFramework/maps/MapServiceFixture.h"
 
-#include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/net/URLSession.h"
 
 namespace testsupport {
@@ -27,13 +29,13 @@ std::string queryValue(const std::string& query, const std::string& name) {
     return {};
 }
 
+// As the frame-list feed writes its times.
 std::string feedTime(pf::Date date) {
-    const std::time_t seconds = static_cast<std::time_t>(date.timeIntervalSince1970());
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S+0000", &parts);
-    return text;
+    pf::DateFormatter formatter;
+    formatter.setLocale(pf::Locale("en_US_POSIX"));
+    formatter.setTimeZone(pf::TimeZone::utc());
+    formatter.setDateFormat("yyyy-MM-dd'T'HH:mm:ssZ");
+    return formatter.stringFromDate(date);
 }
 
 }  // namespace
