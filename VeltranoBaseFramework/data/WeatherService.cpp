@@ -10,6 +10,11 @@
 
 #include "VeltranoBaseFramework/data/BackgroundSessionRelay.h"
 #include "VeltranoBaseFramework/data/Location.h"
+#include "VeltranoBaseFramework/data/OVTimeRange.h"
+#include "VeltranoBaseFramework/data/WSDay.h"
+#include "VeltranoBaseFramework/data/WSHour.h"
+#include "VeltranoBaseFramework/data/WSObs.h"
+#include "VeltranoBaseFramework/data/WSRange.h"
 #include "VeltranoBaseFramework/data/VeltranoBase.h"
 #include "VeltranoBaseFramework/data/WeakDelegate.h"
 #include "VeltranoBaseFramework/data/WeatherKeys.h"
@@ -109,8 +114,8 @@ WeatherService::WeatherService(Key, std::optional<fs::path> customStorePath)
       persistentStorePath_(std::move(customStorePath)) {
     weatherDownloadQueue_->setMaxConcurrentOperationCount(customStore_ ? kCustomStoreDownloadQueueWidth
                                                                        : kDownloadQueueWidth);
-    pendingDownloads_.reserve(10);
     managedObjectModel();
+    prepareDownloadSessionIfNeeded();
 }
 
 WeatherService::~WeatherService() = default;
@@ -342,30 +347,444 @@ std::optional<std::string> WeatherService::weatherFeedAddress(const Location& lo
                       static_cast<long long>(uid->integerValue()), pf::URL::percentEncode(module));
 }
 
-pf::Array WeatherService::pendingDownloads() const {
-    std::lock_guard lock(pendingMutex_);
-    return pendingDownloads_;
-}
+// ---- Downloads ------------------------------------------------------------------------------
 
-std::size_t WeatherService::pendingDownloadsCount() const {
-    std::lock_guard lock(pendingMutex_);
-    return pendingDownloads_.size();
-}
-
-bool WeatherService::admitPendingDownload(const pf::Value& entry) {
-    std::lock_guard lock(pendingMutex_);
-    if (std::find(pendingDownloads_.begin(), pendingDownloads_.end(), entry) != pendingDownloads_.end()) return false;
-    pendingDownloads_.push_back(entry);
+bool WeatherService::updateWeatherFromServerForLocation(std::shared_ptr<const Location> location,
+                                                        const std::string& module, Completion completion) {
+    const std::optional<Number> uid = location ? location->uid() : std::nullopt;
+    if (!uid) {
+        if (completion) completion(false, pf::Error(kLocationIDUnknownDomain, kLocationIDUnknownCode));
+        return false;
+    }
+    const std::int64_t id = uid->integerValue();
+    if (!ledger_.admit(pf::Value(WeatherDownloadLedger::downloadKey(module, id)))) {
+        if (completion) completion(false, pf::Error(kDownloadPendingDomain, kDownloadPendingCode));
+        return false;
+    }
+    startDownload(std::move(location), id, module, std::move(completion));
     return true;
 }
 
-void WeatherService::removePendingDownload(const pf::Value& entry) {
-    std::lock_guard lock(pendingMutex_);
-    std::erase(pendingDownloads_, entry);
+bool WeatherService::updateWeatherFromServerForLocation(std::shared_ptr<const Location> location,
+                                                        Completion completion) {
+    return updateWeatherFromServerForLocation(std::move(location), kModulePremium, std::move(completion));
 }
+
+bool WeatherService::updateWeatherFromServerForLocation(std::shared_ptr<const Location> location) {
+    return updateWeatherFromServerForLocation(std::move(location), kModulePremium, Completion{});
+}
+
+bool WeatherService::updateObsWeatherFromServerForLocation(std::shared_ptr<const Location> location) {
+    return updateWeatherFromServerForLocation(std::move(location), kModuleObservation,
+                                              [](bool, const pf::Error&) {});
+}
+
+// The key is pending from here until the import reports or the transfer fails. A request
+// without an address is still sent: the session fails it, so it ends like any transport failure.
+void WeatherService::startDownload(std::shared_ptr<const Location> location, std::int64_t uid,
+                                   const std::string& module, Completion completion) {
+    const std::string address = weatherFeedAddress(*location, module).value_or("");
+    announceDownloadStart(uid);
+    const pf::URLRequest request(address, pf::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, downloadTimeout());
+    auto task = downloadSession()->dataTaskWithRequest(
+        request, [service = weak_from_this(), key = WeatherDownloadLedger::downloadKey(module, uid),
+                  location = std::move(location), completion = std::move(completion)](
+                     pf::Data data, std::optional<pf::HTTPURLResponse> response, pf::Error error) {
+            if (auto alive = service.lock()) alive->downloadDidComplete(key, location, completion, data, response, error);
+        });
+    task->resume();
+}
+
+void WeatherService::announceDownloadStart(std::int64_t uid) const {
+    pf::DispatchQueue::main().async([service = weak_from_this(), delegate = std::weak_ptr(serviceDelegate()), uid] {
+        auto alive = service.lock();
+        if (!alive) return;
+        sendToDelegate<WeatherServiceDelegate>(delegate, [&](WeatherServiceDelegate& target) {
+            target.downloadStartedForService(*alive, uid);
+        });
+        sendToDelegate<WeatherServiceDelegate>(delegate, [&](WeatherServiceDelegate& target) {
+            target.downloadStartedForService(
+                *alive, pf::Dictionary{{kUIDKey, static_cast<long long>(uid)}, {OVMeteoUpdatedTypeKey, OVMeteoUpdatedTypeFull}});
+        });
+    });
+}
+
+// On the download queue. Whatever the outcome, the answer's time is noted first, so the
+// automatic tests stay quiet for a while after a failure too.
+void WeatherService::downloadDidComplete(const std::string& key, const std::shared_ptr<const Location>& location,
+                                         const Completion& completion, const pf::Data& data,
+                                         const std::optional<pf::HTTPURLResponse>& response, const pf::Error& error) {
+    ledger_.noteAnswer(key, pf::Environment::current().clock().now());
+    auto finish = [service = weak_from_this(), key, completion](bool success, const pf::Error& outcome) {
+        if (auto alive = service.lock()) alive->ledger_.remove(pf::Value(key));
+        if (completion) pf::DispatchQueue::main().async([completion, success, outcome] { completion(success, outcome); });
+    };
+    const bool answered = !error && response && response->statusCode() < 400 && !data.empty();
+    if (!answered) {
+        if (!error && response) {
+            pf::Log::write(pf::format("weather download %@ answered status %@ with %@ bytes", key,
+                                      response->statusCode(), static_cast<long long>(data.size())));
+        }
+        finish(false, error);
+        return;
+    }
+    parseAndImportWeatherData(data, location, finish);
+}
+
+bool WeatherService::isUpdateNeededForLocation(const Location& location, const std::optional<std::string>& module) {
+    const std::optional<Number> uid = location.uid();
+    if (!uid) return false;
+    const std::string key = WeatherDownloadLedger::downloadKey(module.value_or(kModulePremium), uid->integerValue());
+    if (ledger_.isPending(pf::Value(key))) return false;
+    if (downloadedRecently(key, kForecastRetryInterval)) return false;
+    const std::shared_ptr<WSDay> newest = reader().newestDay(*uid, OVTimeRange::utcTimeRangeFromDay(0, 2));
+    if (!newest) return true;
+    const std::optional<pf::Date> expires = newest->expires();
+    return !expires || *expires < pf::Environment::current().clock().now();
+}
+
+bool WeatherService::isObsUpdateNeededForLocation(const Location& location) {
+    const std::optional<Number> uid = location.uid();
+    if (!uid) return false;
+    const std::string key = WeatherDownloadLedger::downloadKey(kModuleObservation, uid->integerValue());
+    if (ledger_.isPending(pf::Value(key))) return false;
+    if (downloadedRecently(key, kObservationRetryInterval)) return false;
+    try {
+        WeatherStoreReader store = reader();
+        const std::optional<std::size_t> count = store.observationCount(*uid, kObsTestLimit);
+        if (!count || *count == 0) return true;
+        const pf::Date now = pf::Environment::current().clock().now();
+        std::shared_ptr<Context> context = moc();
+        for (const std::shared_ptr<WSObs>& obs : store.observations(*uid, kObsTestLimit)) {
+            context->refreshObject(obs, false);
+            const std::optional<pf::Date> expires = obs->expires();
+            if (expires && *expires >= now) return false;
+        }
+    } catch (const std::exception& e) {
+        pf::Log::write(std::string("stored observations could not be tested: ") + e.what());
+    }
+    return true;
+}
+
+bool WeatherService::downloadedRecently(const std::string& key, double seconds) const {
+    return ledger_.answeredAfter(key, pf::Environment::current().clock().now().dateByAddingTimeInterval(-seconds));
+}
+
+bool WeatherService::syncUpdateWeatherFromServerForLocation(std::shared_ptr<const Location> location) {
+    const std::optional<Number> uid = location ? location->uid() : std::nullopt;
+    if (!uid) {
+        pf::Log::write("a synchronous weather download was asked for a location without uid");
+        return false;
+    }
+    const long long id = static_cast<long long>(uid->integerValue());
+    if (!ledger_.admit(pf::Value(id))) return false;
+    const std::string address = weatherFeedAddress(*location, kModulePremium)
+                                    .value_or(pf::format("%@/WeatherServiceFeed.php?format=xml&lid=%@&mode=%@",
+                                                         developmentFeedServer(), id, kModulePremium));
+    const std::optional<pf::URL> url = pf::URL::parse(address);
+    if (!url) {
+        pf::Log::write("no weather feed address in " + address);
+        return true;
+    }
+    pf::Error error;
+    WeatherModuleServiceParser().getWeatherForLocation(std::move(location), *url, moc(), &error);
+    if (error) pf::Log::write("synchronous weather download: " + error.description());
+    return true;
+}
+
+pf::Array WeatherService::pendingDownloads() const { return ledger_.pending(); }
+
+std::size_t WeatherService::pendingDownloadsCount() const { return ledger_.pendingCount(); }
+
+bool WeatherService::admitPendingDownload(const pf::Value& entry) { return ledger_.admit(entry); }
+
+void WeatherService::removePendingDownload(const pf::Value& entry) { ledger_.remove(entry); }
 
 void WeatherService::removeObjectFromPending(const std::string& key) { removePendingDownload(pf::Value(key)); }
 
+std::optional<pf::Date> WeatherService::latestDownloadDate(const std::string& key) const {
+    return ledger_.latestAnswer(key);
+}
+
+void WeatherService::prepareDownloadSessionIfNeeded() { downloadSession(); }
+
+bool WeatherService::hasDownloadSession() const {
+    std::lock_guard lock(sessionMutex_);
+    return downloadSession_ != nullptr;
+}
+
+std::shared_ptr<pf::URLSession> WeatherService::downloadSession() {
+    std::lock_guard lock(sessionMutex_);
+    if (downloadSession_) return downloadSession_;
+    pf::URLSessionConfiguration configuration = pf::URLSessionConfiguration::ephemeralSessionConfiguration();
+    configuration.setHTTPMaximumConnectionsPerHost(kMaximumConnectionsPerHost);
+    configuration.setTimeoutIntervalForRequest(downloadTimeout_);
+    configuration.setRequestCachePolicy(pf::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+    downloadSession_ = pf::URLSession::sessionWithConfiguration(std::move(configuration), nullptr, weatherDownloadQueue_);
+    return downloadSession_;
+}
+
+double WeatherService::downloadTimeout() const {
+    std::lock_guard lock(sessionMutex_);
+    return downloadTimeout_;
+}
+
+void WeatherService::setDownloadTimeout(double seconds) {
+    std::lock_guard lock(sessionMutex_);
+    downloadTimeout_ = seconds;
+}
+
+std::string WeatherService::developmentFeedServer() const {
+    std::lock_guard lock(sessionMutex_);
+    return developmentFeedServer_;
+}
+
+void WeatherService::setDevelopmentFeedServer(std::string serverAndPath) {
+    std::lock_guard lock(sessionMutex_);
+    developmentFeedServer_ = std::move(serverAndPath);
+}
+
 pf::OperationQueue& WeatherService::weatherDownloadQueue() const { return *weatherDownloadQueue_; }
+
+// ---- Queries --------------------------------------------------------------------------------
+
+namespace {
+
+Number requireUID(const std::shared_ptr<const Location>& location, const char* reason) {
+    const std::optional<Number> uid = location ? location->uid() : std::nullopt;
+    if (!uid) throw pf::Exception(WeatherService::kNilLocationException, reason);
+    return *uid;
+}
+
+}  // namespace
+
+WeatherStoreReader WeatherService::reader() { return WeatherStoreReader(*moc(), *managedObjectModel()); }
+
+void WeatherService::tellDownloadNotNeeded(std::int64_t uid) const {
+    sendToDelegate<WeatherServiceDelegate>(std::weak_ptr(serviceDelegate()), [&](WeatherServiceDelegate& target) {
+        target.downloadNotNeededForService(*this, uid);
+    });
+}
+
+std::vector<std::shared_ptr<WSObs>> WeatherService::weatherLastObsForLocation(std::shared_ptr<const Location> location,
+                                                                              bool obsOnly, bool autoupdate) {
+    const Number uid = requireUID(location, kNilLocationReason);
+    if (!obsOnly) return weatherLastObsForLocation(std::move(location));
+    WeatherStoreReader store = reader();
+    const std::optional<std::size_t> count = store.observationCount(uid, kLastObsLimit);
+    std::vector<std::shared_ptr<WSObs>> observations;
+    bool needed = true;
+    if (count && *count > 0) {
+        observations = store.observations(uid, kLastObsLimit);
+        needed = isObsUpdateNeededForLocation(*location);
+    }
+    const bool pending =
+        ledger_.isPending(pf::Value(WeatherDownloadLedger::downloadKey(kModuleObservation, uid.integerValue())));
+    if (autoupdate && !pending && needed) {
+        updateObsWeatherFromServerForLocation(location);
+    } else {
+        tellDownloadNotNeeded(uid.integerValue());
+    }
+    return observations;
+}
+
+std::vector<std::shared_ptr<WSObs>> WeatherService::weatherLastObsForLocation(std::shared_ptr<const Location> location,
+                                                                              bool obsOnly) {
+    return weatherLastObsForLocation(std::move(location), obsOnly, true);
+}
+
+std::vector<std::shared_ptr<WSObs>> WeatherService::weatherLastObsForLocation(std::shared_ptr<const Location> location) {
+    const Number uid = requireUID(location, kNilLocationReason);
+    std::vector<std::shared_ptr<WSObs>> observations = reader().observations(uid, kLastObsLimit);
+    if (isUpdateNeededForLocation(*location, kModulePremium)) {
+        updateWeatherFromServerForLocation(location);
+    } else {
+        tellDownloadNotNeeded(uid.integerValue());
+    }
+    return observations;
+}
+
+std::vector<std::shared_ptr<WSDay>> WeatherService::daysFromCoreDataForRange(const OVTimeRange& range,
+                                                                             std::shared_ptr<const Location> location) {
+    const std::optional<Number> uid = location ? location->uid() : std::nullopt;
+    if (!uid) return {};
+    return reader().daysOfNewestImport(*uid, range, kDayLimit);
+}
+
+std::vector<std::shared_ptr<WSDay>> WeatherService::weatherDataDaysForRange(const OVTimeRange& range,
+                                                                            std::shared_ptr<const Location> location) {
+    requireUID(location, kNilLocationDaysReason);
+    std::vector<std::shared_ptr<WSDay>> days = daysFromCoreDataForRange(range, location);
+    if (isUpdateNeededForLocation(*location, kModulePremium)) updateWeatherFromServerForLocation(location, Completion{});
+    return days;
+}
+
+std::vector<std::shared_ptr<WSHour>> WeatherService::weatherDataHoursForRange(const OVTimeRange& range,
+                                                                              std::shared_ptr<const Location> location) {
+    const Number uid = requireUID(location, kNilLocationReason);
+    if (isParentReloading() || !range.isValid()) return {};
+    std::vector<std::shared_ptr<WSHour>> hours = reader().hoursOfNewestImport(uid, range, kHourLimit);
+    if (!isUpdateNeededForLocation(*location, kModulePremium)) tellDownloadNotNeeded(uid.integerValue());
+    return hours;
+}
+
+std::vector<std::shared_ptr<WSRange>> WeatherService::weatherDataIntervalForRange(
+    const OVTimeRange& range, std::shared_ptr<const Location> location) {
+    const Number uid = requireUID(location, kNilLocationReason);
+    if (isParentReloading() || !range.isValid()) return {};
+    std::vector<std::shared_ptr<WSRange>> intervals = reader().intervals(uid, range, kIntervalLimit);
+    if (!isUpdateNeededForLocation(*location, kModulePremium)) tellDownloadNotNeeded(uid.integerValue());
+    return intervals;
+}
+
+bool WeatherService::storedDaysAreFresh(const std::vector<std::shared_ptr<WSDay>>& days) const {
+    const std::optional<pf::Date> expires = days.front()->expires();
+    return expires && *expires >= pf::Environment::current().clock().now();
+}
+
+std::vector<std::shared_ptr<WSDay>> WeatherService::weatherDataDaysForRange(const OVTimeRange& range,
+                                                                            std::shared_ptr<const Location> location,
+                                                                            const std::string& module) {
+    const Number uid = requireUID(location, kNilLocationReason);
+    if (isParentReloading()) return {};
+    std::vector<std::shared_ptr<WSDay>> days = reader().daysOfNewestImport(uid, range, kModuleDayLimit);
+    const auto download = [&] { updateWeatherFromServerForLocation(location, module, [](bool, const pf::Error&) {}); };
+    if (days.empty()) {
+        if (isUpdateNeededForLocation(*location, module)) download();
+    } else if (storedDaysAreFresh(days)) {
+        tellDownloadNotNeeded(uid.integerValue());
+    } else if (!downloadedRecently(WeatherDownloadLedger::downloadKey(module, uid.integerValue()),
+                                   kObservationRetryInterval)) {
+        download();
+    }
+    return days;
+}
+
+void WeatherService::weatherDataDaysForRange(const OVTimeRange& range, std::shared_ptr<const Location> location,
+                                             const std::string& module, DaysCompletion completion) {
+    const Number uid = requireUID(location, kNilLocationReason);
+    const auto handOver = [&completion](const std::vector<std::shared_ptr<WSDay>>& days) {
+        if (completion) completion(days);
+    };
+    if (isParentReloading()) {
+        handOver({});
+        return;
+    }
+    const std::vector<std::shared_ptr<WSDay>> days = daysFromCoreDataForRange(range, location);
+    // After the download, whatever its outcome, the block hears what the store then holds.
+    const auto download = [&] {
+        updateWeatherFromServerForLocation(
+            location, module, [service = weak_from_this(), range, location, completion](bool, const pf::Error&) {
+                auto alive = service.lock();
+                if (alive && completion) completion(alive->daysFromCoreDataForRange(range, location));
+            });
+    };
+    if (days.empty()) {
+        if (isUpdateNeededForLocation(*location, module)) download();
+    } else if (storedDaysAreFresh(days)) {
+        tellDownloadNotNeeded(uid.integerValue());
+    } else if (!downloadedRecently(WeatherDownloadLedger::downloadKey(module, uid.integerValue()),
+                                   kObservationRetryInterval)) {
+        download();
+    }
+    handOver(days);
+}
+
+// ---- Clean-up and background ------------------------------------------------------------------
+
+void WeatherService::cleanDB() { cleanDBSynchronous(true, [](bool, const pf::Error&) {}); }
+
+void WeatherService::cleanDBSynchronous(bool synchronous, Completion completion) {
+    const std::size_t queuedOperations = weatherDownloadQueue_->operationCount();
+    std::shared_ptr<pf::URLSession> session;
+    {
+        std::lock_guard lock(sessionMutex_);
+        session = downloadSession_;
+    }
+    if (!session) {
+        runCleanup(synchronous, std::move(completion));
+        return;
+    }
+    session->getAllTasks([service = weak_from_this(), queuedOperations,
+                          completion = std::move(completion)](std::vector<std::shared_ptr<pf::URLSessionTask>> tasks) {
+        const bool anyDataTask = std::any_of(tasks.begin(), tasks.end(), [](const auto& task) {
+            return task->kind() == pf::URLSessionTask::Kind::Data;
+        });
+        if (auto alive = service.lock()) alive->cleanupAfterTasks(queuedOperations, anyDataTask, completion);
+    });
+}
+
+// On the download queue. The refusals are decided under the pending list's lock but reported
+// after it is released; the clean-up itself is queued, not waited for, on this thread.
+void WeatherService::cleanupAfterTasks(std::size_t queuedOperations, bool anyDataTask, Completion completion) {
+    const char* refusal = nullptr;
+    if (ledger_.clearPending()) {
+        refusal = kDownloadsPendingText;
+    } else if (queuedOperations != 0) {
+        refusal = kOperationsPendingText;
+    } else if (anyDataTask) {
+        refusal = kDownloadsPendingText;
+    } else if (isParentReloading()) {
+        refusal = kOperationsPendingText;
+    }
+    if (!refusal) {
+        runCleanup(false, std::move(completion));
+        return;
+    }
+    pf::Log::write(std::string("weather store clean-up refused: ") + refusal);
+    if (completion) completion(false, pf::Error(kErrorDomain, kCleanupRefusedCode, {{kImportExceptionDescriptionKey, refusal}}));
+}
+
+void WeatherService::cleanupBlockContentWithCompletionHandler(Completion completion) {
+    runCleanup(false, std::move(completion));
+}
+
+void WeatherService::runCleanup(bool synchronous, Completion completion) {
+    std::shared_ptr<Context> parent = parentMoc();
+    auto work = [service = weak_from_this(), parent, completion = std::move(completion)] {
+        if (auto alive = service.lock()) alive->cleanStore(*parent, completion);
+    };
+    if (synchronous) {
+        parent->performAndWait(work);
+    } else {
+        parent->perform(std::move(work));
+    }
+}
+
+// On the parent context's queue: days before today, the rest before yesterday (UTC).
+void WeatherService::cleanStore(Context& parent, const Completion& completion) {
+    parentSaving_ = true;
+    bool success = false;
+    pf::Error saveError;
+    try {
+        WeatherStoreReader store(parent, *managedObjectModel());
+        store.deleteRecords(WeatherStoreModel::kCleanDayFetchRequest, *OVTimeRange::utcTimeRangeFromDay(0, 0).startDtg());
+        const pf::Date yesterday = *OVTimeRange::utcTimeRangeFromDay(-1, 0).startDtg();
+        for (const char* name : {WeatherStoreModel::kCleanHourFetchRequest, WeatherStoreModel::kCleanObsFetchRequest,
+                                 WeatherStoreModel::kCleanRangeFetchRequest}) {
+            store.deleteRecords(name, yesterday);
+        }
+        saveError = parent.save();
+        success = true;
+    } catch (const std::exception& e) {
+        pf::Log::write(std::string("weather store clean-up raised: ") + e.what());
+    }
+    if (completion) completion(success, saveError);
+    parentSaving_ = false;
+}
+
+void WeatherService::prepareForBackground() {
+    std::shared_ptr<pf::URLSession> session;
+    {
+        std::lock_guard lock(sessionMutex_);
+        session = std::move(downloadSession_);
+        downloadSession_.reset();
+        // Dropping the last handle would cancel the running tasks, so it is kept.
+        if (session) retiredSessions_.push_back(session);
+    }
+    if (session) session->finishTasksAndInvalidate();
+    weatherDownloadQueue_->cancelAllOperations();
+    ledger_.clearPending();
+}
 
 }  // namespace vbase
