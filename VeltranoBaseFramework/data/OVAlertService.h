@@ -18,8 +18,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationToken.h"
 #include "platform/foundation/OperationQueue.h"
-#include "platform/net/URLRequest.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/URLRequest.h"
 
 namespace vbase {
 
