@@ -35,7 +35,10 @@ bench: setup
 # Each fuzz target keeps its corpus in the fuzz build folder, so a later run goes on from what the
 # earlier ones found; a crashing input is written there too, not into the source tree. The test
 # fixtures of a parser seed its corpus (read only): random bytes seldom make a property list.
-FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist XMLParserFuzz=tests/fixtures/xml
+FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist XMLParserFuzz=tests/fixtures/xml \
+  WeatherFeedFuzz=tests/fixtures/feeds SearchFeedFuzz=tests/fixtures/search AlertFeedFuzz=tests/fixtures/alerts \
+  MapMenuFeedFuzz=tests/fixtures/maps ProductionFeedFuzz=tests/fixtures/maps PressureLevelFeedFuzz=tests/fixtures/maps \
+  RSSFeedFuzz=tests/fixtures/maps PictureListFeedFuzz=tests/fixtures/maps OVGContainerFuzz=tests/fixtures/maps
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_FUZZ=ON -DVELTRANO_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
