@@ -1,6 +1,6 @@
 #include "VeltranoBaseFramework/data/WSHour.h"
 
-#include "VeltranoBaseFramework/data/MeteoMapping.h"
+#include "VeltranoBaseFramework/data/WeatherValueTexts.h"
 
 namespace vbase {
 namespace {
@@ -20,10 +20,7 @@ const std::string& WSHour::formattedRrr() const {
 }
 
 const std::string& WSHour::formattedSun() const {
-    return cached(formattedSun_, [this] {
-        const std::optional<Number> minutes = sun();
-        return minutes ? MeteoMapping::formattedMinString(*minutes, localized("min")) : std::string("-");
-    });
+    return cached(formattedSun_, [this] { return WeatherValueTexts::sunMinutes(sun()); });
 }
 
 const std::string& WSHour::formattedSimpleWindSpeed() const {

@@ -1,17 +1,10 @@
 #include "VeltranoBaseFramework/data/WSObs.h"
 
-#include "platform/foundation/JSON.h"
+#include "VeltranoBaseFramework/data/ObservationJSON.h"
 
 namespace vbase {
 namespace {
-
 namespace K = WeatherKeys;
-
-double secondsOf(const pf::Value& value) {
-    if (auto date = value.dateValue()) return date->timeIntervalSince1970();
-    return value.numberValue().value_or(0.0);
-}
-
 }  // namespace
 
 const std::string& WSObs::formattedTt() const {
@@ -38,27 +31,12 @@ pf::Dictionary WSObs::asDict() const {
                          K::ppp, K::rrrh, K::uid});
 }
 
-std::string WSObs::toJson() const {
-    pf::Dictionary dict = asDict();
-    for (const char* key : {K::insertDtg, K::date}) {
-        auto found = dict.find(key);
-        if (found != dict.end()) found->second = secondsOf(found->second);
-    }
-    return pf::JSON::write(pf::Value(std::move(dict)), pf::JSON::Layout::Pretty).value_or(std::string());
-}
+std::string WSObs::toJson() const { return ObservationJSON::write(asDict()); }
 
 void WSObs::setJsonDict(const pf::Dictionary& dict) {
-    const pf::Value json(dict);
-    const double newer = secondsOf(json[K::date]);
-    const double current = date() ? date()->timeIntervalSince1970() : 0.0;
-    if (newer <= current) return;
-    setDate(pf::Date(newer));
-    const pf::Value& inserted = json[K::insertDtg];
-    setInsertDtg(inserted.isNull() ? std::nullopt : std::optional(pf::Date(secondsOf(inserted))));
-    for (const char* key : {K::dd, K::ff, K::ffg, K::n, K::ww, K::rrr, K::symbol, K::tt, K::td, K::ppp, K::rrrh,
-                            K::uid}) {
-        setNumber(key, Number::fromValue(json[key]));
-    }
+    const std::optional<pf::Dictionary> newer = ObservationJSON::newerValues(date(), dict);
+    if (!newer) return;
+    for (const auto& [key, value] : *newer) setValue(key, value);
 }
 
 }  // namespace vbase

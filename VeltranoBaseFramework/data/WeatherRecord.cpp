@@ -1,28 +1,13 @@
 #include "VeltranoBaseFramework/data/WeatherRecord.h"
 
-#include "VeltranoBaseFramework/data/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/WeatherKeys.h"
-#include "platform/foundation/Bundle.h"
+#include "VeltranoBaseFramework/data/WeatherValueTexts.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/NumberFormatter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/store/EntityDescription.h"
 
 namespace vbase {
-namespace {
-
-constexpr const char* kMissingText = "-";
-constexpr std::int64_t kMissingValue = -9999;
-
-bool isMissing(const std::optional<Number>& value) { return !value || value->integerValue() == kMissingValue; }
-
-int unitCode(const char* key) {
-    return static_cast<int>(pf::UserDefaults::standardUserDefaults().integerForKey(key));
-}
-
-}  // namespace
 
 std::optional<Number> WeatherRecord::number(std::string_view key) const { return Number::fromValue(value(key)); }
 
@@ -50,44 +35,24 @@ pf::Dictionary WeatherRecord::dictionaryOf(std::initializer_list<const char*> ke
 }
 
 std::string WeatherRecord::temperatureText(std::string_view key) const {
-    const std::optional<Number> celsius = number(key);
-    if (!celsius) return kMissingText;
-    return MeteoMapping::formattedTempString(*celsius, unitCode(kKeyTemperature));
+    return WeatherValueTexts::temperature(number(key));
 }
 
 std::string WeatherRecord::precipitationText(std::string_view key) const {
-    const std::optional<Number> mm = number(key);
-    if (!mm) return kMissingText;
-    return MeteoMapping::formattedPrecipitationString(*mm, unitCode(kKeyPrecipiration));
+    return WeatherValueTexts::precipitation(number(key));
 }
 
-std::string WeatherRecord::percentText(std::string_view key) const {
-    const std::optional<Number> percent = number(key);
-    if (isMissing(percent)) return kMissingText;
-    return pf::format("%1.0f%%", percent->floatValue());
-}
+std::string WeatherRecord::percentText(std::string_view key) const { return WeatherValueTexts::percent(number(key)); }
 
 std::string WeatherRecord::windSpeedText(std::string_view key, bool negativeIsMissing) const {
-    const std::optional<Number> knots = number(key);
-    if (isMissing(knots) || (negativeIsMissing && knots->doubleValue() < 0)) return kMissingText;
-    const float speed = knots->floatValue();
-    return pf::format("%1.0f", static_cast<float>(MeteoMapping::mapKnotsToUnit(unitCode(kKeyWind), speed)));
+    return WeatherValueTexts::windSpeed(number(key), negativeIsMissing);
 }
 
 std::string WeatherRecord::sunAccessibleText(const std::string& unitKey) const {
-    const std::optional<Number> sun = number(WeatherKeys::sun);
-    if (!sun) return kMissingText;
-    pf::NumberFormatter formatter;
-    formatter.setMaximumFractionDigits(1);
-    formatter.setMinimumIntegerDigits(1);
-    formatter.setPaddingCharacter(" ");
-    formatter.setPositiveSuffix(localized(unitKey));
-    return formatter.stringFromNumber(sun->doubleValue());
+    return WeatherValueTexts::sunAccessible(number(WeatherKeys::sun), unitKey);
 }
 
-std::string WeatherRecord::localized(const std::string& key) {
-    return pf::Bundle::forDeliverable("VeltranoBaseFramework").localizedString(key);
-}
+std::string WeatherRecord::localized(const std::string& key) { return WeatherValueTexts::localized(key); }
 
 void WeatherRecord::awakeFromFetch() { followSettings(); }
 

@@ -6,7 +6,9 @@
 #include <memory>
 #include <typeinfo>
 
+#include "VeltranoBaseFramework/data/WeatherService.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace testsupport {
 
@@ -291,6 +293,11 @@ void TestServiceDelegate::downloadStartedForService(const pf::Object& service, s
 
 void TestServiceDelegate::downloadStartedForService(const pf::Object& service, const pf::Dictionary& userInfo) {
     record("downloadStartedForService:userInfo:", &service, {pf::Value(userInfo)});
+    const pf::Value* type = pf::find(userInfo, vbase::OVMeteoUpdatedTypeKey);
+    if (!dynamic_cast<const vbase::WeatherService*>(&service) || !type || *type != pf::Value(vbase::OVMeteoUpdatedTypeFull)) {
+        return;
+    }
+    pf::NotificationCenter::defaultCenter().post(kWeatherServiceDidStartDownloading, this, userInfo);
 }
 
 void TestServiceDelegate::downloadCompleteForService(const pf::Object& service, std::int64_t locationID) {

@@ -65,6 +65,10 @@ public:
         std::optional<double> backgroundTimeRemaining;
     };
 
+    // Posted, as the central store does, when the weather service starts a full update (the
+    // service's user info, this delegate as sender).
+    static constexpr const char* kWeatherServiceDidStartDownloading = "OVWeatherServiceDidStartDownloading";
+
     explicit TestServiceDelegate(std::string server, std::string path = "/veltrano");
 
     // None answers nothing.
