@@ -1,5 +1,6 @@
 #include "VeltranoBaseFramework/data/OVLocationIDService.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "VeltranoBaseFramework/data/WeakDelegate.h"
@@ -19,9 +20,15 @@ constexpr int kRows = 180 * stepsPerDegree;     // from +90 to -90, the last one
 constexpr int kTilesAcross = kColumns / OVLocationIDService::kTileSide;
 constexpr const char* kLocationsFolder = "locations";
 
-// Halves away from zero, the product formed in single precision as the grid was made.
+// Far beyond the globe, yet small enough that no column or row sum overflows.
+constexpr float kStepLimit = 1e6f;
+
+// Halves away from zero, the product formed in single precision as the grid was made. A
+// position off the globe (NaN included) gives a grid point off it too, never a wrong tile's.
 int gridSteps(float degrees) {
-    return static_cast<int>(std::lround(static_cast<float>(stepsPerDegree) * degrees));
+    const float steps = static_cast<float>(stepsPerDegree) * degrees;
+    if (std::isnan(steps)) return static_cast<int>(kStepLimit);
+    return static_cast<int>(std::lround(std::clamp(steps, -kStepLimit, kStepLimit)));
 }
 
 bool isOnGlobe(float latitude, float longitude) {

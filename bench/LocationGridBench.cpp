@@ -1,0 +1,116 @@
+// 100,000 positions turned into location identifiers from a tile held by the grid service
+// (read once from the cache folder), beside a bare loop decoding the same cells from
+// precomputed byte offsets, and the ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "VeltranoBaseFramework/data/OVLocationIDService.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Gzip.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+using vbase::OVLocationIDService;
+
+constexpr std::size_t kLookups = 100'000;
+constexpr int kTile = 4;  // 90 to 45 degrees north, 0 to 45 east
+
+struct Position {
+    float latitude;
+    float longitude;
+};
+
+struct Fixture {
+    std::vector<Position> positions;
+    std::vector<std::size_t> offsets;
+    pf::Data tile;
+    std::shared_ptr<OVLocationIDService> service;
+};
+
+// Every cell holds an identifier, so each lookup decodes a full cell.
+pf::Data fullTile() {
+    pf::Data tile(OVLocationIDService::kTileBytes);
+    for (std::size_t cell = 0; cell < tile.size() / 4; ++cell) {
+        const std::size_t base = 1'000'000 + cell;
+        tile[4 * cell] = static_cast<std::uint8_t>(base >> 16);
+        tile[4 * cell + 1] = static_cast<std::uint8_t>(base >> 8);
+        tile[4 * cell + 2] = static_cast<std::uint8_t>(base);
+        tile[4 * cell + 3] = 251;
+    }
+    return tile;
+}
+
+const Fixture& fixture() {
+    static const Fixture made = [] {
+        pf::RunLoop::main();
+        const auto sandbox = std::filesystem::temp_directory_path() / "veltrano-location-grid-bench";
+        std::filesystem::remove_all(sandbox);
+        pf::Environment::current().setSandboxRoot(sandbox);
+        Fixture f;
+        f.tile = fullTile();
+        const auto path = OVLocationIDService::cachedTilePath(kTile);
+        pf::FileManager::defaultManager().createDirectory(path.parent_path());
+        pf::FileManager::defaultManager().writeAtomically(path, *pf::Gzip::deflate(f.tile));
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> latitude(45.1f, 89.9f), longitude(0.1f, 44.9f);
+        for (std::size_t i = 0; i < kLookups; ++i) {
+            const Position p{latitude(random), longitude(random)};
+            f.positions.push_back(p);
+            f.offsets.push_back(static_cast<std::size_t>(OVLocationIDService::yPositionInTileForLat(p.latitude)) *
+                                    OVLocationIDService::kRowBytes +
+                                static_cast<std::size_t>(OVLocationIDService::xPositionInTileForLon(p.longitude)) * 4);
+        }
+        f.service = std::make_shared<OVLocationIDService>();
+        f.service->findLocationIdForLat(f.positions[0].latitude, f.positions[0].longitude);  // reads the tile
+        pf::RunLoop::main().runUntilIdle();
+        return f;
+    }();
+    return made;
+}
+
+double rawNanos = 0;
+
+double nanosPerIteration(std::chrono::steady_clock::duration elapsed, const benchmark::State& state) {
+    return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(state.iterations());
+}
+
+void BM_BareCellDecode(benchmark::State& state) {
+    const Fixture& f = fixture();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const std::size_t offset : f.offsets) {
+            const std::uint8_t* cell = f.tile.data() + offset;
+            const std::int64_t base = (std::int64_t{cell[0]} << 16) | (std::int64_t{cell[1]} << 8) | cell[2];
+            sum += OVLocationIDService::prependNumber((255 - cell[3]) / 2, base);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    rawNanos = nanosPerIteration(std::chrono::steady_clock::now() - start, state);
+}
+
+void BM_GridLookups(benchmark::State& state) {
+    const Fixture& f = fixture();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const Position& p : f.positions) sum += f.service->findLocationIdForLat(p.latitude, p.longitude);
+        benchmark::DoNotOptimize(sum);
+    }
+    const double ours = nanosPerIteration(std::chrono::steady_clock::now() - start, state);
+    state.counters["lookups"] = static_cast<double>(kLookups);
+    if (rawNanos > 0) state.counters["ratio_to_raw"] = ours / rawNanos;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareCellDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridLookups)->Unit(benchmark::kMillisecond);
