@@ -40,28 +40,28 @@ void addStoredLocation(pf::ManagedObjectModel& model) {
                                                  LocationName::kLocations, true});
 }
 
+// A name entity: a number, its name in one language, and the places that carry it.
+template <class Entry>
+void addNameEntity(pf::ManagedObjectModel& model, const char* entity, const char* idKey, AttributeType idType,
+                   const char* nameKey, const char* inverse, bool toMany) {
+    model.addEntity(entity)
+        .setClass<Entry>()
+        .addAttribute(idKey, idType)
+        .addAttribute(nameKey, AttributeType::String)
+        .addAttribute(Entry::kLanguage, AttributeType::String)
+        .addRelationship(RelationshipDescription{Entry::kLocations, LocationStoreModel::kStoredLocationEntity, inverse,
+                                                 toMany});
+}
+
 void addNameEntities(pf::ManagedObjectModel& model) {
-    model.addEntity(LocationStoreModel::kCountryEntity)
-        .setClass<Country>()
-        .addAttribute(Country::kCountryID, AttributeType::Integer32)
-        .addAttribute(Country::kCountryName, AttributeType::String)
-        .addAttribute(Country::kLanguage, AttributeType::String)
-        .addRelationship(RelationshipDescription{Country::kLocations, LocationStoreModel::kStoredLocationEntity,
-                                                 StoredLocation::kCountryObjects, true});
-    model.addEntity(LocationStoreModel::kProvinceEntity)
-        .setClass<Province>()
-        .addAttribute(Province::kProvinceID, AttributeType::Integer32)
-        .addAttribute(Province::kProvinceName, AttributeType::String)
-        .addAttribute(Province::kLanguage, AttributeType::String)
-        .addRelationship(RelationshipDescription{Province::kLocations, LocationStoreModel::kStoredLocationEntity,
-                                                 StoredLocation::kProvinceObjects, true});
-    model.addEntity(LocationStoreModel::kLocationNameEntity)
-        .setClass<LocationName>()
-        .addAttribute(LocationName::kUid, AttributeType::Integer64)
-        .addAttribute(LocationName::kName, AttributeType::String)
-        .addAttribute(LocationName::kLanguage, AttributeType::String)
-        .addRelationship(RelationshipDescription{LocationName::kLocations, LocationStoreModel::kStoredLocationEntity,
-                                                 StoredLocation::kLocationNames, false});
+    using M = LocationStoreModel;
+    using S = StoredLocation;
+    addNameEntity<Country>(model, M::kCountryEntity, Country::kCountryID, AttributeType::Integer32,
+                           Country::kCountryName, S::kCountryObjects, true);
+    addNameEntity<Province>(model, M::kProvinceEntity, Province::kProvinceID, AttributeType::Integer32,
+                            Province::kProvinceName, S::kProvinceObjects, true);
+    addNameEntity<LocationName>(model, M::kLocationNameEntity, LocationName::kUid, AttributeType::Integer64,
+                                LocationName::kName, S::kLocationNames, false);
 }
 
 void addTemplates(pf::ManagedObjectModel& model) {
