@@ -424,6 +424,8 @@ void MapService::startFrameListParser(const std::string& layerID, std::optional<
                                        : MapRequestAddress::frameList(*this, delegate.get(), layerID);
     if (!address) {
         pf::Log::write("no frame-list address for " + layerID + ": the delegate names no server or path");
+        // A level's mark waits for its list, which will not come.
+        if (pressureLevel) state_->downloadSet.erase(layerID + std::to_string(*pressureLevel));
         return;
     }
     auto parser = std::make_shared<ProductionFeedParser>();
