@@ -217,10 +217,14 @@ struct WeatherModuleServiceParser::Impl : pf::XMLParserDelegate {
     pf::TimeZone zone = pf::TimeZone::utc();
 
     pf::ISO8601DateFormatter isoReader;
+    // Kept for the import: each one builds its own date formatter on first use.
+    SunCalculations sun;
     std::mutex calendarLock;
     pf::Calendar calendar;
 
     void begin(std::shared_ptr<const Location> place, std::shared_ptr<pf::ManagedObjectContext> context);
+    // The stored hours (for answers above 2000 bytes), then the document.
+    pf::Error readAnswer(const pf::Data& data);
     pf::Error loadPreviousHours();
     pf::Error parse(const pf::Data& data);
     pf::Error saveImport() const;
@@ -276,6 +280,13 @@ void WeatherModuleServiceParser::Impl::begin(std::shared_ptr<const Location> pla
         own = pf::TimeZone::named(*name);
     }
     zone = own.value_or(pf::TimeZone::defaultTimeZone());
+}
+
+pf::Error WeatherModuleServiceParser::Impl::readAnswer(const pf::Data& data) {
+    if (data.size() > kSmallAnswerBytes) {
+        if (pf::Error error = loadPreviousHours()) return error;
+    }
+    return parse(data);
 }
 
 pf::Error WeatherModuleServiceParser::Impl::loadPreviousHours() {
@@ -542,7 +553,6 @@ pf::Value WeatherModuleServiceParser::Impl::symbolAt(const Attributes& attribute
 bool WeatherModuleServiceParser::Impl::isDaylight(pf::Date date) {
     if (!std::isfinite(date.timeIntervalSince1970())) return false;
     try {
-        SunCalculations sun;
         return sun.isDayLightAtDate(date, longitude, latitude, zone);
     } catch (const std::exception& failure) {
         pf::Log::write(std::string("daylight test failed, taken as night: ") + failure.what());
@@ -582,8 +592,7 @@ void WeatherModuleServiceParser::getWeatherForSearchResult(std::shared_ptr<const
     impl_->begin(std::move(location), context);
     pf::Error error;
     context->performAndWait([&] {
-        if (data.size() > kSmallAnswerBytes) error = impl_->loadPreviousHours();
-        if (!error) error = impl_->parse(data);
+        error = impl_->readAnswer(data);
         if (!error) error = impl_->saveImport();
     });
     if (error) {
@@ -609,8 +618,7 @@ bool WeatherModuleServiceParser::getWeatherForSearchResult(std::shared_ptr<const
     impl_->begin(std::move(location), context);
     pf::Error error;
     context->performAndWait([&] {
-        if (data.size() > kSmallAnswerBytes) error = impl_->loadPreviousHours();
-        if (!error) error = impl_->parse(data);
+        error = impl_->readAnswer(data);
         if (!error && autosave && context->hasChanges()) impl_->saveImport();
     });
     if (error) throw pf::Exception(kParseErrorName, kParseErrorName, {{"error", errorValue(error)}});

@@ -38,11 +38,17 @@ public:
 
     // Synchronous form: saves the import context only when `autosave` and it has changes, asks
     // the parent to save when it has changes, and answers true; throws pf::Exception "ParseError"
-    // (the error under "error") on failure.
+    // on failure, the error under "error" as a dictionary of "domain", "code" and "userInfo".
     bool getWeatherForSearchResult(std::shared_ptr<const Location> location, const pf::Data& data,
                                    std::shared_ptr<pf::ManagedObjectContext> context, bool autosave);
 
-    // Reads the document at `url` itself; errors go to `error`; answers true in every case.
+    // Reads the document at `url` (a file, or http(s) through the shared session) itself and
+    // saves the import context; errors go to `error`: "WeatherServiceNetworkError" 1 when the
+    // document cannot be read, the parse error for a malformed one (then nothing is saved).
+    // Answers true in every case.
+    //
+    // Every form lets a refused hour or interval time (pf::Exception) end the import and reach
+    // the caller; records made before it stay unsaved in the import context.
     bool getWeatherForLocation(std::shared_ptr<const Location> location, const pf::URL& url,
                                std::shared_ptr<pf::ManagedObjectContext> context, pf::Error* error);
 
