@@ -1,6 +1,7 @@
 #include "VeltranoBaseFramework/maps/MapService.h"
 
 #include <exception>
+#include <set>
 
 #include "VeltranoBaseFramework/maps/MapCacheEntry.h"
 #include "VeltranoBaseFramework/maps/MapFrameList.h"
@@ -608,6 +609,39 @@ void MapService::startMapGribParameterProductionFeedDownload(const std::string& 
     } catch (const std::exception& e) {
         pf::Log::write(std::string("pressure-level frame-list request not queued: ") + e.what());
     }
+}
+
+// --- tiles -------------------------------------------------------------------------------------
+
+bool MapService::hasPendingDownloads() const {
+    return !state_->pendingImageDownloads.empty() || imageQueueMap_->operationCount() > 0 ||
+           imageQueueOverlay_->operationCount() > 0;
+}
+
+void MapService::cancelAllPendingDownloads() {
+    imageQueueMap_->cancelAllOperations();
+    imageQueueOverlay_->cancelAllOperations();
+}
+
+void MapService::clearCache() {
+    MapTileCache::Cleanup cleanup;
+    cleanup.outOfTime = [this] {
+        auto delegate = serviceDelegate();
+        const std::optional<double> remaining = delegate ? delegate->backgroundTimeRemaining() : std::nullopt;
+        return remaining && *remaining < MapTileCache::kMinimumBackgroundTime;
+    };
+    cleanup.forecastLayerIDs = [this] {
+        std::set<std::string> forecasts;
+        MapLockedDictionary& cache = menuCache(Menu::Map);
+        std::lock_guard lock(cache.mutex);
+        const auto entries = storedEntries(*cache.value);
+        if (!entries || !MapCacheEntry::isFresh(*cache.value, MapCacheEntry::kMenuLifetime)) return forecasts;
+        for (const auto& layer : ungroupParameterList(*entries)) {
+            if (layer->forecast() && layer->paramID()) forecasts.insert(*layer->paramID());
+        }
+        return forecasts;
+    };
+    tileCache_.clearCache(cleanup);
 }
 
 // --- look-ups ----------------------------------------------------------------------------------

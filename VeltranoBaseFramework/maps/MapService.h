@@ -6,14 +6,20 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "VeltranoBaseFramework/data/MapServiceDelegate.h"
 #include "VeltranoBaseFramework/maps/MapGribParserDelegate.h"
 #include "VeltranoBaseFramework/maps/MapMenuUtilities.h"
 #include "VeltranoBaseFramework/maps/MapParserDelegate.h"
+#include "VeltranoBaseFramework/maps/MapPictureComposer.h"
 #include "VeltranoBaseFramework/maps/MapServiceState.h"
 #include "VeltranoBaseFramework/maps/MapTileCache.h"
+#include "VeltranoBaseFramework/maps/MapTileGeometry.h"
+#include "VeltranoBaseFramework/maps/MapTileLoader.h"
+#include "VeltranoBaseFramework/maps/OVGContainer.h"
 #include "VeltranoBaseFramework/maps/ProductionParserDelegate.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/OperationQueue.h"
@@ -31,6 +37,9 @@ namespace vbase {
 // results reach it on the main queue. Completion blocks run on a URL-session thread after a
 // download (the pressure-level menu's on the main thread), at once on the caller's for a cached
 // answer. The loading queues only build addresses and start requests.
+//
+// Tiles come from a disk cache below the caches folder or from the layer's address (Threads:
+// see MapTileLoader); composed map pictures from groups of tiles (MapPictureComposer).
 //
 // A menu is fresh for one day (the block form also serves one up to five days old while it loads
 // a new one), a frame list for 360 s. A document broken off by an XML error reaches a block with
@@ -75,12 +84,91 @@ public:
     pf::OperationQueue& menuLoadingQueue() const { return *menuLoadingQueue_; }
     pf::OperationQueue& menuGribLoadingQueue() const { return *menuGribLoadingQueue_; }
 
-    // The tile cache's root folder and background map.
+    // The tile cache's root folder and background map, and the composed pictures' folder.
     static std::optional<std::filesystem::path> getRootDirectory() { return MapTileCache::getRootDirectory(); }
+    static std::filesystem::path getCacheDirectory() { return MapTileCache::getCacheDirectory(); }
     std::filesystem::path rootDir() { return tileCache_.rootDir(); }
     void setRootDir(std::filesystem::path root) { tileCache_.setRootDir(std::move(root)); }
     bool clearBackground() { return tileCache_.clearBackground(); }
     MapTileCache& tileCache() { return tileCache_; }
+
+    // Tile geometry, as MapTileGeometry has it.
+    static double xForLongitude(float longitude, std::uint64_t zoom) { return MapTileGeometry::xForLongitude(longitude, zoom); }
+    static double yForLatitude(float latitude, std::uint64_t zoom) { return MapTileGeometry::yForLatitude(latitude, zoom); }
+    static double longitudeForX(float x, float zoom) { return MapTileGeometry::longitudeForX(x, zoom); }
+    static double latitudeForY(float y, float zoom) { return MapTileGeometry::latitudeForY(y, zoom); }
+    static float degPerTileInZoom(std::uint64_t zoom) { return MapTileGeometry::degPerTileInZoom(zoom); }
+    static bool isTileValidAtRow(std::int64_t row, std::int64_t col, const MapParameterDescriptor& layer,
+                                 std::int64_t zoom) {
+        return MapTileGeometry::isTileValidAtRow(row, col, layer, zoom);
+    }
+    std::int64_t columnForLongitude(float longitude, std::uint64_t zoom) const {
+        return MapTileGeometry::columnForLongitude(longitude, zoom);
+    }
+    std::int64_t rowForLatitude(float latitude, std::uint64_t zoom) const {
+        return MapTileGeometry::rowForLatitude(latitude, zoom);
+    }
+    MapPoint calculateScaledPosition(MapPoint position, std::uint64_t zoom) const {
+        return MapTileGeometry::calculateScaledPosition(position, zoom);
+    }
+    // The tile container, as OVGContainer has it.
+    bool validateOVG(std::span<const std::uint8_t> bytes) const { return OVGContainer::validateOVG(bytes); }
+    std::optional<pf::Image> createImageFromOVG(std::span<const std::uint8_t> bytes) const {
+        return OVGContainer::createImageFromOVG(bytes);
+    }
+    ImageData createImageDataFromImage(const pf::Image& image, bool loadAsGrayscale) const {
+        return OVGContainer::createImageDataFromImage(image, loadAsGrayscale);
+    }
+
+    // --- tiles (MapTileLoader, MapTileCache) ---
+    void loadImageFromDisk(KEImageDescriptor& request, bool decompress) { tileCache_.loadImageFromDisk(request, decompress); }
+    bool saveImageToDisk(const pf::Data& data, const KEImageDescriptor& request) {
+        return tileCache_.saveImageToDisk(data, request);
+    }
+    void downloadImage(const MapTileLoader::Request& request, bool decompress, MapTileLoader::DownloadCompletion completion) {
+        tileLoader_.downloadImage(request, decompress, std::move(completion));
+    }
+    void downloadImage(const MapTileLoader::Request& request, bool decompress) { tileLoader_.downloadImage(request, decompress); }
+    void loadImageForImageDescriptor(const MapTileLoader::Request& request, bool async) {
+        tileLoader_.loadImageForImageDescriptor(request, async);
+    }
+    void loadImageForImageDescriptor(const MapTileLoader::Request& request, bool decompress,
+                                     MapTileLoader::ImageCompletion completion) {
+        tileLoader_.loadImageForImageDescriptor(request, decompress, std::move(completion));
+    }
+    void loadImageForImageDescriptor(const MapTileLoader::Request& request, bool decompress, std::size_t index,
+                                     MapTileLoader::IndexCompletion completion) {
+        tileLoader_.loadImageForImageDescriptor(request, decompress, index, std::move(completion));
+    }
+    void loadImageForImagesDescriptors(const std::vector<MapTileLoader::Request>& requests, bool decompress,
+                                       MapTileLoader::GroupCompletion completion) {
+        tileLoader_.loadImageForImagesDescriptors(requests, decompress, std::move(completion));
+    }
+    std::shared_ptr<pf::Image> syncLoadImageForImageDescriptor(const MapTileLoader::Request& request, bool decompress) {
+        return tileLoader_.syncLoadImageForImageDescriptor(request, decompress);
+    }
+    // True while a tile download of any instance is open or a tile queue holds an operation.
+    bool hasPendingDownloads() const;
+    // Drops the queued tile operations; running ones and sent requests go on to their end.
+    void cancelAllPendingDownloads();
+    // The maintenance clean-up: frame folders older than two days, all composed pictures.
+    void clearCache();
+
+    // --- composed pictures (MapPictureComposer) ---
+    void backgroundImageForParameter(const std::shared_ptr<MapParameterDescriptor>& layer, const MapRect& region,
+                                     const MapSize& size, double screenScale, MapPictureComposer::Completion completion) {
+        composer_.backgroundImageForParameter(layer, region, size, screenScale, std::move(completion));
+    }
+    void overlayImageForParameter(const std::shared_ptr<MapParameterDescriptor>& layer, pf::Date dtg,
+                                  const MapRect& region, const MapSize& size, double screenScale,
+                                  const std::vector<MapPoint>& places, MapPictureComposer::Completion completion) {
+        composer_.overlayImageForParameter(layer, dtg, region, size, screenScale, places, std::move(completion));
+    }
+    void overlayImageForParameter(const std::shared_ptr<MapParameterDescriptor>& layer, pf::Date dtg,
+                                  const MapRect& region, const MapSize& size, double screenScale,
+                                  MapPictureComposer::Completion completion) {
+        composer_.overlayImageForParameter(layer, dtg, region, size, screenScale, {}, std::move(completion));
+    }
     // The state every instance shares (the tile code's pending list and byte count among it).
     MapServiceState& sharedState() const { return *state_; }
 
@@ -136,6 +224,7 @@ public:
     void didFailWithError(const pf::Object& parser, const pf::Error& error) override;
 
 private:
+    friend class MapTileLoader;
     enum class Menu { Map, Grib };
 
     using DelegateMessage = std::function<void(MapServiceDelegate&, const MapService&)>;
@@ -182,6 +271,8 @@ private:
     // Makes "no menu operation queued, so add one" a single step.
     std::mutex menuStartMutex_;
     MapTileCache tileCache_;
+    MapTileLoader tileLoader_{*this};
+    MapPictureComposer composer_{*this};
 };
 
 }  // namespace vbase

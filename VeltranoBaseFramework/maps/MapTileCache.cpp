@@ -1,40 +1,84 @@
 #include "VeltranoBaseFramework/maps/MapTileCache.h"
 
+#include <ctime>
+
+#include "VeltranoBaseFramework/maps/KEImageDescriptor.h"
+#include "VeltranoBaseFramework/maps/MapTileState.h"
+#include "VeltranoBaseFramework/maps/OVGContainer.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/Image.h"
 
 namespace vbase {
 
-std::optional<std::filesystem::path> MapTileCache::getRootDirectory() {
-    const std::filesystem::path caches = pf::FileManager::defaultManager().cachesDirectory();
+namespace fs = std::filesystem;
+
+namespace {
+
+// The frame time as the platform writes a date: "2024-03-05 14:30:00 +0000", always UTC.
+std::string folderTime(pf::Date date) {
+    const std::time_t seconds = static_cast<std::time_t>(date.timeIntervalSince1970());
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &parts);
+    return text;
+}
+
+std::optional<pf::Date> creationDateOf(const fs::path& path) {
+    const auto attributes = pf::FileManager::defaultManager().attributesOfItem(path);
+    if (!attributes) return std::nullopt;
+    return attributes->creationDate;
+}
+
+void removeLogged(const fs::path& path, const char* why) {
+    if (const pf::Error error = pf::FileManager::defaultManager().removeItem(path)) {
+        pf::Log::write(std::string(why) + " not removed: " + error.description());
+    }
+}
+
+}  // namespace
+
+MapTileCache::MapTileCache() : state_(MapTileState::shared()) {}
+
+MapTileCache::~MapTileCache() = default;
+
+std::optional<fs::path> MapTileCache::getRootDirectory() {
+    const fs::path caches = pf::FileManager::defaultManager().cachesDirectory();
     if (caches.empty()) return std::nullopt;
     return caches / pf::Environment::current().mainBundleIdentifier();
 }
 
-std::filesystem::path MapTileCache::rootDir() {
+fs::path MapTileCache::getCacheDirectory() {
+    const fs::path caches = pf::FileManager::defaultManager().cachesDirectory();
+    return caches.empty() ? caches : caches / kPictureFolder;
+}
+
+fs::path MapTileCache::rootDir() {
     std::lock_guard lock(mutex_);
-    if (rootDir_.empty()) rootDir_ = getRootDirectory().value_or(std::filesystem::path());
+    if (rootDir_.empty()) rootDir_ = getRootDirectory().value_or(fs::path());
     return rootDir_;
 }
 
-void MapTileCache::setRootDir(std::filesystem::path root) {
+void MapTileCache::setRootDir(fs::path root) {
     std::lock_guard lock(mutex_);
     rootDir_ = std::move(root);
 }
 
-std::filesystem::path MapTileCache::backgroundDirectory() {
-    const std::filesystem::path root = rootDir();
+fs::path MapTileCache::backgroundDirectory() {
+    const fs::path root = rootDir();
     return root.empty() ? root : root / kBackgroundFolder;
 }
 
-std::filesystem::path MapTileCache::backgroundConfigFile() {
-    const std::filesystem::path folder = backgroundDirectory();
+fs::path MapTileCache::backgroundConfigFile() {
+    const fs::path folder = backgroundDirectory();
     return folder.empty() ? folder : folder / kConfigFileName;
 }
 
 bool MapTileCache::clearBackground() {
-    const std::filesystem::path folder = backgroundDirectory();
+    const fs::path folder = backgroundDirectory();
     const pf::FileManager& files = pf::FileManager::defaultManager();
     if (folder.empty() || !files.fileExists(folder)) return false;
     if (const pf::Error error = files.removeItem(folder)) {
@@ -42,6 +86,147 @@ bool MapTileCache::clearBackground() {
         return false;
     }
     return true;
+}
+
+bool MapTileCache::isSafeComponent(const std::string& text) {
+    return !text.empty() && text != "." && text != ".." && text.find('/') == std::string::npos &&
+           text.find('\0') == std::string::npos;
+}
+
+std::optional<fs::path> MapTileCache::frameFolder(const KEImageDescriptor& request) {
+    const auto layer = request.parameter();
+    const auto dtg = request.dtg();
+    if (!layer || !dtg || !isSafeComponent(*layer)) return std::nullopt;
+    const fs::path root = rootDir();
+    if (root.empty()) return std::nullopt;
+    return root / *layer / folderTime(*dtg);
+}
+
+std::optional<fs::path> MapTileCache::tileFolder(const KEImageDescriptor& request) {
+    if (!request.parameter()) {
+        const fs::path background = backgroundDirectory();
+        if (background.empty()) return std::nullopt;
+        return background / pf::format("level%ld", request.zoomLevel()) / pf::format("%ld", request.col());
+    }
+    const auto frame = frameFolder(request);
+    if (!frame) return std::nullopt;
+    if (request.filename()) return *frame / pf::format("%d", request.pressureLevel());
+    return *frame / pf::format("level%ld", request.zoomLevel()) / pf::format("%ld", request.col());
+}
+
+std::optional<fs::path> MapTileCache::tileFile(const KEImageDescriptor& request) {
+    const auto name = request.name();
+    if (!name || !isSafeComponent(*name)) return std::nullopt;
+    const auto folder = tileFolder(request);
+    if (!folder) return std::nullopt;
+    return *folder / *name;
+}
+
+bool MapTileCache::dropStaleEntry(const KEImageDescriptor& request, const fs::path& file) {
+    if (const auto mtime = request.mtime()) {
+        const auto frame = frameFolder(request);
+        if (!frame) return false;
+        const auto created = state_->folderCreationDate(*frame, [&] { return creationDateOf(*frame); });
+        // The frame's data changed after its tiles were first stored.
+        if (!created || *created >= *mtime) return false;
+        removeLogged(*frame, "stale frame folder");
+        state_->forgetFolder(*frame);
+        return true;
+    }
+    const auto layer = request.parameter();
+    if (!layer || !layer->ends_with(kForecastSuffix)) return false;
+    const auto attributes = pf::FileManager::defaultManager().attributesOfItem(file);
+    if (!attributes) return false;
+    if (attributes->modificationDate >= pf::Date::now().dateByAddingTimeInterval(-kForecastTileLifetime)) return false;
+    removeLogged(file, "aged forecast tile");
+    return true;
+}
+
+void MapTileCache::loadImageFromDisk(KEImageDescriptor& request, bool decompress) {
+    const auto file = tileFile(request);
+    if (!file) return;
+    if (dropStaleEntry(request, *file)) return request.setResult(nullptr, std::nullopt);
+    const pf::FileManager& files = pf::FileManager::defaultManager();
+    if (!files.fileExists(*file)) return request.setResult(nullptr, std::nullopt);
+
+    std::shared_ptr<pf::Image> picture = imageImmediateLoadWithContentsOfFile(*file, decompress);
+    std::optional<pf::Data> body;
+    if (request.filename() || (!picture && !request.dtg())) body = files.readFile(*file);
+    // A file that is neither picture nor container was damaged outside: drop it and load anew.
+    if (!picture && !(body && OVGContainer::validateOVG(*body))) {
+        pf::Log::write("damaged tile removed: " + file->string());
+        removeLogged(*file, "damaged tile");
+        return request.setResult(nullptr, std::nullopt);
+    }
+    request.setResult(std::move(picture), std::move(body));
+}
+
+bool MapTileCache::saveImageToDisk(const pf::Data& data, const KEImageDescriptor& request) {
+    const auto folder = tileFolder(request);
+    const auto name = request.name();
+    if (!folder || !name || !isSafeComponent(*name)) return false;
+    return writeData(data, *folder, *name);
+}
+
+bool MapTileCache::writeData(const pf::Data& data, const fs::path& folder, const std::string& name) {
+    const pf::FileManager& files = pf::FileManager::defaultManager();
+    if (!files.isDirectory(folder)) {
+        if (const pf::Error error = files.createDirectory(folder, true)) {
+            pf::Log::write("tile folder not made: " + error.description());
+            return false;
+        }
+    }
+    if (const pf::Error error = files.writeAtomically(folder / name, data)) {
+        pf::Log::write("tile not written: " + error.description());
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<pf::Image> MapTileCache::imageImmediateLoadWithContentsOfFile(const fs::path& path, bool decompress) {
+    const auto bytes = pf::FileManager::defaultManager().readFile(path);
+    if (!bytes) return nullptr;
+    return imageImmediateLoadWithData(*bytes, decompress);
+}
+
+std::shared_ptr<pf::Image> MapTileCache::imageImmediateLoadWithData(const pf::Data& data, bool /*decompress*/) {
+    auto picture = pf::Image::decode(data);
+    return picture ? std::make_shared<pf::Image>(std::move(*picture)) : nullptr;
+}
+
+bool MapTileCache::removeOldFrameFolders(const fs::path& layerFolder, const std::function<bool()>& outOfTime) {
+    const pf::FileManager& files = pf::FileManager::defaultManager();
+    const auto frames = files.contentsOfDirectory(layerFolder);
+    if (!frames) return true;
+    const pf::Date oldest = pf::Date::now().dateByAddingTimeInterval(-kFrameFolderLifetime);
+    for (const std::string& name : *frames) {
+        const fs::path frame = layerFolder / name;
+        const auto created = creationDateOf(frame);
+        if (created && *created < oldest) {
+            removeLogged(frame, "old frame folder");
+            state_->forgetFolder(frame);
+        }
+        if (outOfTime && outOfTime()) return false;
+    }
+    return true;
+}
+
+void MapTileCache::clearCache(const Cleanup& cleanup) {
+    const pf::FileManager& files = pf::FileManager::defaultManager();
+    const fs::path root = rootDir();
+    const auto entries = root.empty() ? std::nullopt : files.contentsOfDirectory(root);
+    std::vector<std::string> layers;
+    for (const std::string& name : entries.value_or(std::vector<std::string>())) {
+        if (name != kBackgroundFolder && files.isDirectory(root / name)) layers.push_back(name);
+    }
+    for (const std::string& layer : layers) removeOldFrameFolders(root / layer, cleanup.outOfTime);
+    // The forecast layers once more, without asking for time: their frames go stale soonest.
+    const std::set<std::string> forecasts = cleanup.forecastLayerIDs ? cleanup.forecastLayerIDs() : std::set<std::string>();
+    for (const std::string& layer : layers) {
+        if (forecasts.contains(layer)) removeOldFrameFolders(root / layer, nullptr);
+    }
+    const fs::path pictures = getCacheDirectory();
+    if (!pictures.empty() && files.fileExists(pictures)) removeLogged(pictures, "composed pictures");
 }
 
 }  // namespace vbase
