@@ -1,0 +1,38 @@
+#include "tools/host/HostEnvironment.h"
+
+#include <filesystem>
+
+#include "VeltranoBaseFramework/data/MeteoMapping.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace host {
+
+void HostEnvironment::prepare(const HostOptions& options) {
+    const std::filesystem::path sandbox = std::filesystem::absolute(options.out / "sandbox");
+    std::filesystem::create_directories(sandbox);
+    pf::Environment& environment = pf::Environment::current();
+    environment.setSandboxRoot(sandbox);
+    environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
+    environment.setLocaleIdentifier(kLocale);
+    if (options.language) environment.setPreferredLocalization(*options.language);
+    setUnits(options.units);
+}
+
+std::string HostEnvironment::language() { return pf::Environment::current().preferredLocalization(); }
+
+// The application's first values: on a metric locale everything 0 but wind in km/h (2);
+// otherwise °F, mph, inHg and inches. Altitude starts in metres either way.
+void HostEnvironment::setUnits(HostOptions::Units units) {
+    bool metric = units == HostOptions::Units::Metric;
+    if (units == HostOptions::Units::Locale) metric = pf::Locale(pf::Environment::current().localeIdentifier()).usesMetricSystem();
+    pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setInteger(metric ? 0 : 1, vbase::kKeyTemperature);
+    defaults.setInteger(metric ? 2 : 4, vbase::kKeyWind);
+    defaults.setInteger(metric ? 0 : 1, vbase::kKeyPressure);
+    defaults.setInteger(metric ? 0 : 1, vbase::kKeyPrecipiration);
+    defaults.setInteger(0, vbase::kKeyAltitude);
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tools/host/HostOptions.h"
+
+namespace host {
+
+// Sets up the process as the application finds it on a device: the sandbox below the output
+// folder (kept between runs, so the weather store and settings survive), the resources, the
+// locale and language, and the unit choices in the standard user defaults.
+class HostEnvironment {
+public:
+    // The host runs as a British English device unless told another language.
+    static constexpr const char* kLocale = "en_GB";
+
+    HostEnvironment() = delete;
+
+    static void prepare(const HostOptions& options);
+    // The language the weather texts are read in.
+    static std::string language();
+
+private:
+    static void setUnits(HostOptions::Units units);
+};
+
+}  // namespace host

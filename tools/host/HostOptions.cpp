@@ -1,0 +1,91 @@
+#include "tools/host/HostOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <string_view>
+
+namespace host {
+namespace {
+
+template <class T>
+std::optional<T> numberFrom(std::string_view text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<HostOptions::Coordinates> coordinatesFrom(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto latitude = numberFrom<double>(text.substr(0, comma));
+    const auto longitude = numberFrom<double>(text.substr(comma + 1));
+    if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return std::nullopt;
+    return HostOptions::Coordinates{*latitude, *longitude};
+}
+
+std::optional<HostOptions::Units> unitsFrom(std::string_view text) {
+    if (text == "metric") return HostOptions::Units::Metric;
+    if (text == "imperial") return HostOptions::Units::Imperial;
+    return std::nullopt;
+}
+
+bool isLanguageCode(std::string_view text) {
+    if (text.size() < 2 || text.size() > 3) return false;
+    for (char c : text) {
+        if (c < 'a' || c > 'z') return false;
+    }
+    return true;
+}
+
+// Applies one option with its value; false when either is not understood.
+bool apply(HostOptions& options, std::string_view option, std::string_view value) {
+    if (option == "--out") {
+        options.out = std::string(value);
+        return !value.empty();
+    }
+    if (option == "--location") {
+        options.locationID = numberFrom<std::int64_t>(value);
+        return options.locationID && *options.locationID > 0;
+    }
+    if (option == "--coordinates") {
+        options.coordinates = coordinatesFrom(value);
+        return options.coordinates.has_value();
+    }
+    if (option == "--units") {
+        const auto units = unitsFrom(value);
+        if (units) options.units = *units;
+        return units.has_value();
+    }
+    if (option == "--language") {
+        options.language = std::string(value);
+        return isLanguageCode(value);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<HostOptions> HostOptions::parse(int argc, char** argv) {
+    HostOptions options;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (i + 1 >= argc || !apply(options, option, argv[i + 1])) {
+            std::cerr << "host: cannot use " << option << (i + 1 < argc ? std::string(" ") + argv[i + 1] : "") << "\n";
+            return std::nullopt;
+        }
+    }
+    if (options.locationID && options.coordinates) {
+        std::cerr << "host: --location and --coordinates exclude each other\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
+const char* HostOptions::usage() {
+    return "usage: host [--out FOLDER] [--location ID | --coordinates LAT,LON] [--units metric|imperial]"
+           " [--language CODE]";
+}
+
+}  // namespace host

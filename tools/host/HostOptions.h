@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace host {
+
+// What the demo host is asked to show, from its command line:
+//   --out FOLDER             where the sandbox (kept between runs) and pictures go; "out"
+//   --location ID            a location identifier instead of the default location
+//   --coordinates LAT,LON    the place nearest to a position (degrees north, east)
+//   --units metric|imperial  the unit choices; by default those of the locale
+//   --language CODE          language of the weather texts, e.g. "de"; by default the locale's
+class HostOptions {
+public:
+    enum class Units { Locale, Metric, Imperial };
+    struct Coordinates {
+        double latitude = 0;
+        double longitude = 0;
+    };
+
+    // None, with the reason on standard error, for arguments it does not understand.
+    static std::optional<HostOptions> parse(int argc, char** argv);
+    static const char* usage();
+
+    std::filesystem::path out = "out";
+    std::optional<std::int64_t> locationID;
+    std::optional<Coordinates> coordinates;
+    Units units = Units::Locale;
+    std::optional<std::string> language;
+};
+
+}  // namespace host

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "tools/host/HostOptions.h"
+
+namespace vbase {
+class GeoServiceDelegate;
+class LocationResult;
+}  // namespace vbase
+
+namespace host {
+
+// The location the host shows: the application's default record, or the place the location
+// search finds for an identifier or nearest to a position.
+class LocationChoice {
+public:
+    LocationChoice() = delete;
+
+    // Null, with the reason on standard error, when the search finds nothing.
+    static std::shared_ptr<vbase::LocationResult> resolve(const HostOptions& options,
+                                                          const std::shared_ptr<vbase::GeoServiceDelegate>& delegate);
+};
+
+}  // namespace host

@@ -1,0 +1,171 @@
+#include "tools/host/WeatherReport.h"
+
+#include <iomanip>
+#include <iostream>
+
+#include "VeltranoBaseFramework/data/LocationResult.h"
+#include "VeltranoBaseFramework/data/MeteoMapping.h"
+#include "VeltranoBaseFramework/data/OVTimeRange.h"
+#include "VeltranoBaseFramework/data/WSDay.h"
+#include "VeltranoBaseFramework/data/WSHour.h"
+#include "VeltranoBaseFramework/data/WSObs.h"
+#include "VeltranoBaseFramework/data/WeatherService.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace host {
+namespace {
+
+using vbase::MeteoMapping;
+using vbase::WeatherService;
+
+pf::TimeZone zoneOf(const vbase::LocationResult& location) {
+    const std::optional<pf::TimeZone> named = pf::TimeZone::named(location.timezone().value_or(""));
+    return named ? *named : pf::TimeZone::defaultTimeZone();
+}
+
+int unit(const char* key) { return static_cast<int>(pf::UserDefaults::standardUserDefaults().integerForKey(key)); }
+
+std::optional<double> valueOf(const std::optional<vbase::Number>& number) {
+    if (!number || number->integerValue() == -9999) return std::nullopt;
+    return number->doubleValue();
+}
+
+void configure(pf::DateFormatter& formatter, const char* pattern, const pf::TimeZone& zone) {
+    formatter.setLocale(pf::Locale(pf::Environment::current().localeIdentifier()));
+    formatter.setTimeZone(zone);
+    formatter.setDateFormat(pattern);
+}
+
+std::string nameOf(const vbase::LocationResult& location) {
+    return location.name().value_or("location") + " (" + std::to_string(location.uid()->integerValue()) + ")";
+}
+
+}  // namespace
+
+WeatherReport::WeatherReport(std::shared_ptr<const vbase::LocationResult> location, std::string language)
+    : location_(std::move(location)), language_(std::move(language)) {
+    const pf::TimeZone zone = zoneOf(*location_);
+    configure(dayFormat_, "EEE d MMM", zone);
+    configure(timeFormat_, "HH:mm", zone);
+}
+
+bool WeatherReport::print(std::ostream& out) {
+    if (!refresh(out)) return false;
+    printObservation(out);
+    printHours(out);
+    return printDays(out);
+}
+
+bool WeatherReport::refresh(std::ostream& out) {
+    WeatherService& service = WeatherService::sharedManager();
+    if (service.isUpdateNeededForLocation(*location_, WeatherService::kModulePremium)) return download(out);
+    const auto days = service.daysFromCoreDataForRange(vbase::OVTimeRange::utcTimeRangeFromDay(0, 2), location_);
+    const std::optional<pf::Date> expires = days.empty() ? std::nullopt : days.front()->expires();
+    out << "weather: " << nameOf(*location_) << " answered from the store, no download";
+    if (expires) out << " (the forecast is valid until " << timeFormat_.stringFromDate(*expires) << ")";
+    out << "\n";
+    return true;
+}
+
+// Waits in the main loop for the merge of the download, or for its failure.
+bool WeatherReport::download(std::ostream& out) {
+    const std::int64_t uid = location_->uid()->integerValue();
+    bool merged = false;
+    std::optional<pf::Error> failed;
+    const pf::NotificationToken token = pf::NotificationCenter::defaultCenter().addObserver(
+        vbase::OVMeteoContextDidMergeNotification, nullptr, [&](const pf::Notification& notice) {
+            const pf::Value* from = pf::find(notice.userInfo, WeatherService::kUIDKey);
+            if (from && from->integerValue() == uid) merged = true;
+        });
+    out << "weather: downloading the forecast of " << nameOf(*location_) << "\n";
+    WeatherService::sharedManager().updateWeatherFromServerForLocation(location_, [&](bool ok, const pf::Error& error) {
+        if (!ok) failed = error;
+    });
+    if (!pf::RunLoop::main().runUntil([&] { return merged || failed; }, kDownloadLimitSeconds)) {
+        std::cerr << "host: no forecast arrived within " << kDownloadLimitSeconds << " s\n";
+        return false;
+    }
+    if (failed) {
+        std::cerr << "host: the forecast download failed" << (*failed ? ": " + failed->description() : "") << "\n";
+        return false;
+    }
+    out << "weather: forecast stored and merged\n";
+    return true;
+}
+
+void WeatherReport::printObservation(std::ostream& out) const {
+    const auto observations = WeatherService::sharedManager().weatherLastObsForLocation(location_, true, false);
+    if (observations.empty()) {
+        out << "\nNo observation stored.\n";
+        return;
+    }
+    const vbase::WSObs& obs = *observations.front();
+    out << "\nObservation of " << (obs.date() ? dayFormat_.stringFromDate(*obs.date()) + ", " +
+                                                    timeFormat_.stringFromDate(*obs.date())
+                                              : std::string("an unknown time"))
+        << "\n";
+    out << "  " << obs.formattedTt() << ", " << weatherText(obs) << "\n";
+    out << "  wind " << wind(valueOf(obs.dd()), valueOf(obs.ff()));
+    if (const auto gusts = valueOf(obs.ffg())) {
+        out << ", gusts " << MeteoMapping::formattedWindString(vbase::Number(*gusts), unit(vbase::kKeyWind));
+    }
+    out << "\n  pressure " << MeteoMapping::formattedPressureString(obs.ppp(), unit(vbase::kKeyPressure))
+        << ", precipitation " << obs.formattedRrr();
+    if (const auto hours = valueOf(obs.rrrh())) out << " in " << *hours << " h";
+    out << "\n";
+}
+
+void WeatherReport::printHours(std::ostream& out) const {
+    const auto range = vbase::OVTimeRange::timeRangeFromNowToOffset(kHoursShown, zoneOf(*location_));
+    const auto hours = WeatherService::sharedManager().weatherDataHoursForRange(range, location_);
+    out << "\nNext " << kHoursShown << " hours\n";
+    if (hours.empty()) out << "  none stored\n";
+    for (const auto& hour : hours) {
+        out << "  " << timeFormat_.stringFromDate(*hour->date()) << "  " << std::setw(8) << hour->formattedTt() << "  "
+            << std::left << std::setw(28) << weatherText(*hour) << std::right << "  rain " << std::setw(4)
+            << hour->formattedPrrr() << " " << std::setw(7) << hour->formattedRrr() << "  wind "
+            << wind(valueOf(hour->dd()), valueOf(hour->ff())) << "\n";
+    }
+}
+
+bool WeatherReport::printDays(std::ostream& out) const {
+    const auto range = vbase::OVTimeRange::localTimeRangeUsingTimeZoneOffsetFromDay(0, kLastDay, zoneOf(*location_));
+    const auto days = WeatherService::sharedManager().weatherDataDaysForRange(range, location_);
+    out << "\n" << days.size() << " days\n";
+    // The days are dated 00:00 UTC of their local calendar day.
+    pf::DateFormatter dayOfDate;
+    configure(dayOfDate, "EEE d MMM", pf::TimeZone::utc());
+    for (const auto& day : days) {
+        const std::optional<std::string> text = MeteoMapping::stringForN(
+            day->n().value_or(-9999), day->ww().value_or(-9999), language_, true);
+        out << "  " << std::left << std::setw(11) << dayOfDate.stringFromDate(*day->date()) << std::right
+            << std::setw(8) << day->formattedTx() << " / " << std::setw(8) << day->formattedTn() << "  " << std::left
+            << std::setw(28) << MeteoMapping::capitalizeFirst(text).value_or("-") << std::right << "  rain "
+            << std::setw(4) << day->formattedPrrr() << " " << std::setw(7) << day->formattedRrr() << "  wind "
+            << std::left << std::setw(12) << wind(valueOf(day->dd()), valueOf(day->ff())) << std::right << "  sun "
+            << day->formattedSun() << "\n";
+    }
+    return !days.empty();
+}
+
+std::string WeatherReport::weatherText(const vbase::SimpleHour& record) const {
+    if (!record.date()) return "-";
+    const std::optional<std::string> text = MeteoMapping::stringForN(
+        record.n().value_or(-9999), record.ww().value_or(-9999), language_, *record.date(), *location_);
+    return MeteoMapping::capitalizeFirst(text).value_or("-");
+}
+
+std::string WeatherReport::wind(const std::optional<double>& direction, const std::optional<double>& knots) const {
+    if (!knots) return "-";
+    const std::string speed = MeteoMapping::formattedWindString(vbase::Number(*knots), unit(vbase::kKeyWind));
+    if (!direction) return speed;
+    const int sector = MeteoMapping::mapWindToSector(static_cast<int>(*direction), static_cast<int>(*knots));
+    return MeteoMapping::windStringForSector(sector) + " " + speed;
+}
+
+}  // namespace host
