@@ -78,7 +78,7 @@ void AddOnService::fetch(const std::string& address, Kind kind) {
                 pf::Log::write("news feed " + address + " failed: " + error.description());
                 self->tellFailure(pf::Error());
             } else {
-                self->feedArrived(data, response);
+                self->feedArrived(address, data, response);
             }
         });
     task->resume();
@@ -112,7 +112,8 @@ void AddOnService::featuredArrived(const std::string& address, const pf::Data& b
     tellResult(std::move(*configuration));
 }
 
-void AddOnService::feedArrived(const pf::Data& body, const std::optional<pf::HTTPURLResponse>& response) {
+void AddOnService::feedArrived(const std::string& address, const pf::Data& body,
+                               const std::optional<pf::HTTPURLResponse>& response) {
     if (response->statusCode() >= kFirstErrorStatus) {
         pf::Log::write("news feed " + response->url() + " answered HTTP status " +
                        std::to_string(response->statusCode()));
@@ -123,8 +124,10 @@ void AddOnService::feedArrived(const pf::Data& body, const std::optional<pf::HTT
     const std::optional<pf::Date> expires = expiryOf(*response);
     setRequestExpires(expires);
     pf::Array items = RSSParser().parseData(body);
-    // Kept under the address that answered, which after a redirect is not the one asked for.
-    AddOnContentCache::shared().store(response->url(), expires, items);
+    // Kept under the address asked for, as written, since that is what the next request and the
+    // unread count look up: the transport's answering address is normalised by it and, after a
+    // redirect, is another address altogether.
+    AddOnContentCache::shared().store(address, expires, items);
     tellResult(std::move(items));
 }
 

@@ -54,8 +54,9 @@ public:
 
     // <server><path>/getFeaturedContent.php?langCode=<locale>&binaryOutput=1
     void startDownloadFeaturedContentForLocale(const pf::Locale& locale);
-    // The items of the feed at `url`, as an array of RSSItem. An HTTP error status is a failure
-    // (with a pf::URLError::kBadServerResponse error) and stores nothing.
+    // The items of the feed at `url`, as an array of RSSItem, cached under `url` as written (also
+    // when the server redirected). An HTTP error status is a failure (with a
+    // pf::URLError::kBadServerResponse error) and stores nothing.
     void startDownloadRSSContentForURL(const std::string& url);
 
     // The entries of type "feed" over all sections, in order.
@@ -68,7 +69,7 @@ public:
     // Removes every entry marked read before `date`; yes when the list was written back. An
     // empty or missing list gives no.
     bool clearWasReadListBeforeDate(pf::Date date);
-    // Items of the feed's last known answer, fresh or not, that are not marked read.
+    // Items of the last known answer to a request for `url`, fresh or not, that are not marked read.
     std::size_t unreadItemsForLink(const std::string& url) const;
 
     std::shared_ptr<AddOnServiceDelegate> serviceDelegate() const { return serviceDelegate_.lock(); }
@@ -84,7 +85,8 @@ private:
     bool deliverFromCache(const std::string& address);
     void featuredArrived(const std::string& address, const pf::Data& body,
                          const std::optional<pf::HTTPURLResponse>& response, const pf::Error& error);
-    void feedArrived(const pf::Data& body, const std::optional<pf::HTTPURLResponse>& response);
+    void feedArrived(const std::string& address, const pf::Data& body,
+                     const std::optional<pf::HTTPURLResponse>& response);
     void tellResult(pf::Value result);
     void tellFailure(pf::Error error);
 

@@ -242,13 +242,41 @@ TEST_F(AddOnServiceTest, FeedsThatGiveNoItemsOrNoAnswer) {
     EXPECT_FALSE(last("downloadFailedForService:withError:").error);
 }
 
-TEST_F(AddOnServiceTest, AFeedIsKeptUnderTheAddressThatAnswered) {
+TEST_F(AddOnServiceTest, ARedirectedFeedIsKeptUnderTheAddressAskedFor) {
     server.answer("/moved.rss", FixtureServer::Answer{.redirectTo = kFeedPath});
     service->startDownloadRSSContentForURL(server.url("/moved.rss"));
     waitFor("downloadCompleteForService:");
 
-    EXPECT_EQ(service->unreadItemsForLink(feedURL()), 2u);
-    EXPECT_EQ(service->unreadItemsForLink(server.url("/moved.rss")), 0u);
+    EXPECT_EQ(service->unreadItemsForLink(server.url("/moved.rss")), 2u);
+    EXPECT_EQ(service->unreadItemsForLink(feedURL()), 0u);
+    host->clear();
+    service->startDownloadRSSContentForURL(server.url("/moved.rss"));
+    EXPECT_EQ(host->count("service:didCompleteDownload:"), 1u);
+    EXPECT_EQ(server.requests().size(), 2u);  // the first request and its redirect only
+}
+
+TEST_F(AddOnServiceTest, AFeedLinkIsLookedUpAsWrittenThoughTheTransportNormalisesIt) {
+    server.answer("/", FixtureServer::Answer{.body = readText(TestEnvironment::fixture("maps/news.rss"))});
+    const std::string host127 = server.baseURL().substr(std::string("http://").size());
+    const std::string links[] = {
+        server.baseURL() + "/a/.." + kFeedPath,  // dot segments
+        "HTTP://" + host127 + kFeedPath,         // upper-case scheme
+        server.baseURL(),                        // no path
+    };
+    for (const std::string& link : links) {
+        SCOPED_TRACE(link);
+        TestEnvironment fresh;
+        host->clear();
+        service->startDownloadRSSContentForURL(link);
+        waitFor("downloadCompleteForService:");
+        EXPECT_EQ(service->unreadItemsForLink(link), 2u);
+
+        host->clear();
+        service->startDownloadRSSContentForURL(link);
+        EXPECT_EQ(host->count("downloadStartedForService:"), 0u);
+        EXPECT_EQ(host->count("service:didCompleteDownload:"), 1u);
+    }
+    EXPECT_EQ(server.requests().size(), 3u);
 }
 
 TEST_F(AddOnServiceTest, ReadItemsAreKeptOnceInTheReadList) {
