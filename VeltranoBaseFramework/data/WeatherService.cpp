@@ -637,9 +637,21 @@ std::vector<std::shared_ptr<WSRange>> WeatherService::weatherDataIntervalForRang
     return intervals;
 }
 
-bool WeatherService::storedDaysAreFresh(const std::vector<std::shared_ptr<WSDay>>& days) const {
+// Without days the forecast test decides; stored days are fetched again once the earliest has
+// expired, but not within 60 s of the module's last answer.
+void WeatherService::downloadModuleDaysIfDue(const std::vector<std::shared_ptr<WSDay>>& days, const Location& location,
+                                             const std::string& module, const std::function<void()>& download) {
+    const std::int64_t uid = location.uid()->integerValue();
+    if (days.empty()) {
+        if (isUpdateNeededForLocation(location, module)) download();
+        return;
+    }
     const std::optional<pf::Date> expires = days.front()->expires();
-    return expires && *expires >= pf::Environment::current().clock().now();
+    if (expires && *expires >= pf::Environment::current().clock().now()) {
+        tellDownloadNotNeeded(uid);
+        return;
+    }
+    if (!downloadedRecently(WeatherDownloadLedger::downloadKey(module, uid), kObservationRetryInterval)) download();
 }
 
 std::vector<std::shared_ptr<WSDay>> WeatherService::weatherDataDaysForRange(const OVTimeRange& range,
@@ -649,20 +661,13 @@ std::vector<std::shared_ptr<WSDay>> WeatherService::weatherDataDaysForRange(cons
     if (isParentReloading()) return {};
     std::vector<std::shared_ptr<WSDay>> days = reader().daysOfNewestImport(uid, range, kModuleDayLimit);
     const auto download = [&] { updateWeatherFromServerForLocation(location, module, [](bool, const pf::Error&) {}); };
-    if (days.empty()) {
-        if (isUpdateNeededForLocation(*location, module)) download();
-    } else if (storedDaysAreFresh(days)) {
-        tellDownloadNotNeeded(uid.integerValue());
-    } else if (!downloadedRecently(WeatherDownloadLedger::downloadKey(module, uid.integerValue()),
-                                   kObservationRetryInterval)) {
-        download();
-    }
+    downloadModuleDaysIfDue(days, *location, module, download);
     return days;
 }
 
 void WeatherService::weatherDataDaysForRange(const OVTimeRange& range, std::shared_ptr<const Location> location,
                                              const std::string& module, DaysCompletion completion) {
-    const Number uid = requireUID(location, kNilLocationReason);
+    requireUID(location, kNilLocationReason);
     const auto handOver = [&completion](const std::vector<std::shared_ptr<WSDay>>& days) {
         if (completion) completion(days);
     };
@@ -679,14 +684,7 @@ void WeatherService::weatherDataDaysForRange(const OVTimeRange& range, std::shar
                 if (alive && completion) completion(alive->daysFromCoreDataForRange(range, location));
             });
     };
-    if (days.empty()) {
-        if (isUpdateNeededForLocation(*location, module)) download();
-    } else if (storedDaysAreFresh(days)) {
-        tellDownloadNotNeeded(uid.integerValue());
-    } else if (!downloadedRecently(WeatherDownloadLedger::downloadKey(module, uid.integerValue()),
-                                   kObservationRetryInterval)) {
-        download();
-    }
+    downloadModuleDaysIfDue(days, *location, module, download);
     handOver(days);
 }
 

@@ -290,7 +290,8 @@ private:
     // Queries.
     WeatherStoreReader reader();
     void tellDownloadNotNeeded(std::int64_t uid) const;
-    bool storedDaysAreFresh(const std::vector<std::shared_ptr<WSDay>>& days) const;
+    void downloadModuleDaysIfDue(const std::vector<std::shared_ptr<WSDay>>& days, const Location& location,
+                                 const std::string& module, const std::function<void()>& download);
 
     // Clean-up.
     void cleanupAfterTasks(std::size_t queuedOperations, bool anyDataTask, Completion completion);

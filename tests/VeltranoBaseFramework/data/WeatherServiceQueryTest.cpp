@@ -224,4 +224,22 @@ TEST_F(WeatherServiceQueryTest, WithoutASessionTheCleanUpRunsAtOnceAndASynchrono
     EXPECT_TRUE(cleanup.success);
 }
 
+TEST_F(WeatherServiceQueryTest, ModuleDaysReachTheBlockAtOnceAndAgainAfterTheDownload) {
+    std::vector<std::size_t> handed;
+    const auto record = [&](const std::vector<std::shared_ptr<vbase::WSDay>>& days) { handed.push_back(days.size()); };
+    service().weatherDataDaysForRange(window(), makeLocation(kBerlin), "premium", record);
+    EXPECT_EQ(handed, (std::vector<std::size_t>{0}));
+    ASSERT_TRUE(waitFor([&] { return handed.size() == 2; }));
+    EXPECT_EQ(handed[1], 2u);
+    ASSERT_TRUE(settle());
+
+    // Fresh days: handed once, and the delegate hears that no download is needed.
+    delegate->clear();
+    service().weatherDataDaysForRange(window(), makeLocation(kBerlin), "premium", record);
+    EXPECT_EQ(handed.size(), 3u);
+    EXPECT_EQ(service().weatherDataDaysForRange(window(), makeLocation(kBerlin), "premium").size(), 2u);
+    EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), 2u);
+    EXPECT_EQ(service().pendingDownloadsCount(), 0u);
+}
+
 }  // namespace
