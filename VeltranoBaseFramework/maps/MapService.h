@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/data/MapServiceDelegate.h"
+#include "VeltranoBaseFramework/maps/KEImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/MapGribParserDelegate.h"
 #include "VeltranoBaseFramework/maps/MapMenuUtilities.h"
 #include "VeltranoBaseFramework/maps/MapParserDelegate.h"

@@ -10,6 +10,7 @@
 #include "platform/foundation/Date.h"
 #include "tools/feed-server/MapFrameListGenerator.h"
 #include "tools/feed-server/MapMenuGenerator.h"
+#include "tools/feed-server/MapTileGenerator.h"
 
 namespace tools {
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr const char* kXML = "text/xml; charset=utf-8";
+constexpr const char* kPNG = "image/png";
+constexpr const char* kJPEG = "image/jpeg";
 
 void refuse(httplib::Response& res, int status, const std::string& reason) {
     res.status = status;
@@ -59,12 +62,53 @@ void answerMapService(const httplib::Request& req, httplib::Response& res) {
     refuse(res, 400, "unknown method");
 }
 
+void answerPicture(const std::optional<pf::Data>& picture, const char* type, httplib::Response& res) {
+    if (!picture) return refuse(res, 404, "no such tile");
+    res.set_content(std::string(picture->begin(), picture->end()), type);
+}
+
+// The captures as tile coordinates; none when one does not fit.
+struct TileAddress {
+    int zoom;
+    std::int64_t col;
+    std::int64_t row;
+};
+
+std::optional<TileAddress> tileAddress(const std::string& zoom, const std::string& col, const std::string& row) {
+    const auto z = integer(zoom);
+    const auto c = integer(col);
+    const auto r = integer(row);
+    if (!z || !c || !r) return std::nullopt;
+    return TileAddress{*z, *c, *r};
+}
+
+void answerBackgroundTile(const httplib::Request& req, httplib::Response& res) {
+    const auto tile = tileAddress(req.matches[1], req.matches[2], req.matches[3]);
+    answerPicture(tile ? MapTileGenerator::backgroundTile(tile->zoom, tile->col, tile->row) : std::nullopt, kJPEG, res);
+}
+
+void answerLayerTile(const httplib::Request& req, httplib::Response& res) {
+    const auto frame = MapTileGenerator::frameTime(req.matches[2].str());
+    const auto tile = tileAddress(req.matches[3], req.matches[4], req.matches[5]);
+    if (!frame || !tile) return refuse(res, 404, "no such tile");
+    answerPicture(MapTileGenerator::layerTile(req.matches[1].str(), *frame, tile->zoom, tile->col, tile->row), kPNG, res);
+}
+
 }  // namespace
 
 void MapFeedRoutes::install(httplib::Server& server, const std::string& servicePath) {
     server.Get(servicePath + "/MapService.php", answerMapService);
     // The map screens answer an empty path, which the service joins into two slashes.
     if (!servicePath.empty()) server.Get("//MapService.php", answerMapService);
+    // Tiles, frames and icons at the addresses the menus name, whatever the service path.
+    server.Get(R"(/maptiles/background/level(\d{1,2})/(\d{4,})/tile_(\d{4,})\.jpg)", answerBackgroundTile);
+    server.Get(R"(/maptiles/upperair/([A-Za-z0-9_]+\.png))", [](const httplib::Request& req, httplib::Response& res) {
+        answerPicture(MapTileGenerator::upperAirFrame(req.matches[1].str()), kPNG, res);
+    });
+    server.Get(R"(/maptiles/([A-Za-z0-9_]+)/(\d{8}_\d{4})/(\d{1,2})/(\d{4,})/(\d{4,})\.png)", answerLayerTile);
+    server.Get(R"(/mapicons/([A-Za-z0-9_-]+)\.png)", [](const httplib::Request& req, httplib::Response& res) {
+        answerPicture(MapTileGenerator::icon(req.matches[1].str()), kPNG, res);
+    });
 }
 
 }  // namespace tools

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "VeltranoBaseFramework/maps/MapPlacePicture.h"
+#include "VeltranoBaseFramework/maps/MapService.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/net/URLSession.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServiceDelegate.h"
+#include "tools/feed-server/FeedServer.h"
+#include "tools/feed-server/MapTileGenerator.h"
+
+namespace {
+
+class MapTileRoutesTest : public ::testing::Test {
+protected:
+    MapTileRoutesTest() {
+        environment.clock().set(pf::Date(1782037200));  // 2026-06-21 10:20 UTC
+        service->setServiceDelegate(delegate);
+    }
+    ~MapTileRoutesTest() override {
+        pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, 15.0);
+        pf::RunLoop::main().runUntilIdle();
+    }
+
+    pf::URLTransferResult get(const std::string& path) {
+        return session->sendSynchronous(pf::URLRequest(server.baseURL() + path));
+    }
+
+    testsupport::TestEnvironment environment;
+    tools::FeedServer server;
+    std::shared_ptr<pf::URLSession> session =
+        pf::URLSession::sessionWithConfiguration(pf::URLSessionConfiguration::ephemeralSessionConfiguration());
+    // As the map screens answer: the map server and an empty path.
+    std::shared_ptr<testsupport::TestServiceDelegate> delegate =
+        std::make_shared<testsupport::TestServiceDelegate>(server.baseURL(), "");
+    std::shared_ptr<vbase::MapService> service = std::make_shared<vbase::MapService>();
+};
+
+TEST_F(MapTileRoutesTest, ServesPicturesAtTheAddressesTheMenusName) {
+    struct Case {
+        std::string path;
+        int status;
+        int width;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"/maptiles/background/level5/0034/tile_0006.jpg", 200, 512, false},
+        {"/maptiles/rad_de/20260621_1015/7/0140/0040.png", 200, 512, true},
+        {"/maptiles/tt_world/20260621_1200/2/0005/0001.png", 200, 512, true},
+        {"/maptiles/upperair/gfs_tt500_2026062106.png", 200, 512, true},
+        {"/mapicons/radar.png", 200, 64, true},
+        {"/maptiles/background/level5/0064/tile_0006.jpg", 404, 0, false},   // east of the last column
+        {"/maptiles/nothing/20260621_1015/7/0140/0040.png", 404, 0, false},
+        {"/maptiles/rad_de/20261321_1015/7/0140/0040.png", 404, 0, false},    // month 13
+        {"/maptiles/upperair/gfs_tt925_2026062106.png", 404, 0, false},
+    };
+    for (const Case& c : cases) {
+        const auto result = get(c.path);
+        ASSERT_FALSE(result.error) << c.path;
+        EXPECT_EQ(result.response->statusCode(), c.status) << c.path;
+        if (c.status != 200) continue;
+        const auto picture = pf::Image::decode(result.data);
+        ASSERT_TRUE(picture) << c.path;
+        EXPECT_EQ(picture->width(), c.width) << c.path;
+        EXPECT_EQ(picture->layout() == pf::Image::PixelLayout::RGBA8, c.alpha) << c.path;
+    }
+    // Generated, not random: the same address gives the same bytes.
+    EXPECT_EQ(get(cases[1].path).data, get(cases[1].path).data);
+}
+
+TEST_F(MapTileRoutesTest, TheServiceLoadsAndKeepsTheServersTiles) {
+    service->startMapParameterMenuDownload();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(
+        [&] { return delegate->count("service:didFinishDownloadWithResult:") > 0; }, 15.0));
+    auto background = std::make_shared<vbase::KEImageDescriptor>();
+    background->setZoomLevel(5);
+    background->setCol(34);
+    background->setRow(6);
+    background->setName("tile_6");
+    EXPECT_TRUE(service->syncLoadImageForImageDescriptor(background, false));
+    auto radar = std::make_shared<vbase::KEImageDescriptor>(*background);
+    radar->setParameter("rad_eu");
+    radar->setDtg(pf::Date(1782036900));
+    EXPECT_TRUE(service->syncLoadImageForImageDescriptor(radar, false));
+    EXPECT_TRUE(std::filesystem::exists(*service->tileCache().tileFile(*radar)));
+    EXPECT_GT(vbase::MapService::downloadedBytesCount(), 0u);
+}
+
+TEST_F(MapTileRoutesTest, TheRadarPictureOfAPlaceIsWrittenAsPNG) {
+    const std::filesystem::path file = environment.sandbox() / "out" / "radar-berlin.png";
+    std::optional<pf::Error> outcome;
+    vbase::MapPlacePicture::writePNG(service, {.layerID = "rad_eu", .longitude = 13.405, .latitude = 52.52}, file,
+                                     [&](pf::Error error) { outcome = error; });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return outcome.has_value(); }, 30.0));
+    EXPECT_FALSE(*outcome) << outcome->description();
+    const auto picture = pf::Image::readFile(file);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 640);
+    EXPECT_EQ(picture->height(), 480);
+    // The place's dot in the middle: opaque red.
+    const pf::Image rgba = picture->converted(pf::Image::PixelLayout::RGBA8);
+    const std::uint8_t* centre = rgba.row(240) + 320 * 4;
+    EXPECT_GT(centre[0], 240);
+    EXPECT_LT(centre[1], 20);
+    EXPECT_EQ(centre[3], 255);
+}
+
+}  // namespace

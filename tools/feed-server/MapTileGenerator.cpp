@@ -1,0 +1,210 @@
+#include "tools/feed-server/MapTileGenerator.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <functional>
+#include <numeric>
+#include <string>
+
+#include "platform/graphics/Image.h"
+#include "tools/feed-server/MapMenuGenerator.h"
+
+namespace tools {
+
+namespace {
+
+using Kind = MapMenuGenerator::Kind;
+
+struct Rgba {
+    double red, green, blue, alpha;
+};
+
+// A colour at (longitude, latitude) in degrees.
+using Field = std::function<Rgba(double lon, double lat)>;
+
+std::uint8_t byte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+// `width` × `height` pixels spanning `degrees` per `width` pixels from the north-west corner.
+pf::Image paint(int width, int height, double west, double north, double degreesPerPixel, const Field& field) {
+    pf::Data pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const double lat = north - (y + 0.5) * degreesPerPixel;
+        for (int x = 0; x < width; ++x) {
+            const Rgba c = field(west + (x + 0.5) * degreesPerPixel, lat);
+            pixels.insert(pixels.end(), {byte(c.red), byte(c.green), byte(c.blue), byte(c.alpha)});
+        }
+    }
+    return *pf::Image::fromPixels(width, height, pf::Image::PixelLayout::RGBA8, static_cast<std::size_t>(width) * 4,
+                                  std::move(pixels));
+}
+
+bool insidePyramid(int zoom, std::int64_t col, std::int64_t row) {
+    if (zoom < 0 || zoom > MapTileGenerator::kDeepestLevel) return false;
+    return col >= 0 && row >= 0 && col < (std::int64_t{2} << zoom) && row < (std::int64_t{1} << zoom);
+}
+
+double hours(pf::Date date) { return date.timeIntervalSince1970() / 3600.0; }
+
+// Rain cells drifting east-north-east; 0 where it is dry, up to 1 in the heaviest echoes.
+double rain(double lon, double lat, double t) {
+    const double v = 0.5 * (std::sin(1.8 * lon - 0.35 * t) + std::sin(2.6 * lat + 0.25 * t + 0.5 * std::sin(0.8 * lon))) +
+                     0.3 * std::sin(4.2 * (lon + lat) - t);
+    return std::clamp((v - 0.45) / 0.8, 0.0, 1.0);
+}
+
+Rgba echo(double intensity) {
+    if (intensity <= 0) return {0, 0, 0, 0};
+    if (intensity < 0.3) return {0.4, 0.7, 1.0, 0.55};
+    if (intensity < 0.55) return {0.1, 0.75, 0.25, 0.7};
+    if (intensity < 0.8) return {1.0, 0.85, 0.1, 0.8};
+    return {0.9, 0.1, 0.1, 0.85};
+}
+
+double temperature(double lon, double lat, double t) {
+    return 28 - 0.55 * std::abs(lat) + 6 * std::sin(lon / 25 + t / 12) + 3 * std::cos(lat / 9 - t / 24);
+}
+
+// Blue at −20 °C through green to red at 35 °C.
+Rgba temperatureColour(double celsius) {
+    const double f = std::clamp((celsius + 20) / 55, 0.0, 1.0);
+    return {std::clamp(2 * f - 0.6, 0.0, 1.0), 1 - std::abs(2 * f - 1), std::clamp(1.4 - 2 * f, 0.0, 1.0), 0.7};
+}
+
+Field fieldOf(std::string_view layerID, Kind kind, double t) {
+    switch (kind) {
+        case Kind::Radar: return [t](double lon, double lat) { return echo(rain(lon, lat, t)); };
+        case Kind::Satellite:
+            return [t](double lon, double lat) {
+                const double cloud = std::clamp(rain(lon * 0.7, lat * 0.8, t) * 1.4 + 0.1 * std::sin(lon + lat), 0.0, 1.0);
+                return Rgba{0.95, 0.95, 0.97, 0.85 * cloud};
+            };
+        case Kind::Forecast:
+        case Kind::UpperAir:
+            if (layerID.starts_with("rr")) return [t](double lon, double lat) { return echo(rain(lon, lat, t)); };
+            if (layerID.starts_with("ff") || layerID.ends_with("ff")) {
+                return [t](double lon, double lat) {
+                    const double speed = 0.5 + 0.5 * std::sin(lat / 6 + t / 10) * std::cos(lon / 8);
+                    return Rgba{speed, 0.4 + 0.4 * (1 - speed), 1 - speed, 0.65};
+                };
+            }
+            return [t](double lon, double lat) { return temperatureColour(temperature(lon, lat, t)); };
+    }
+    return [](double, double) { return Rgba{0, 0, 0, 0}; };
+}
+
+Rgba ground(double lon, double lat) {
+    const double relief = std::sin(lon * 0.11) * std::cos(lat * 0.13) + 0.5 * std::sin(lon * 0.29 + lat * 0.21) +
+                          0.25 * std::cos(lon * 0.7 - lat * 0.5) + 0.3 * std::sin(lon * 1.9 + lat * 0.7) +
+                          0.15 * std::cos(lat * 2.3 - lon * 1.1);
+    if (relief < 0.1) return {0.55, 0.7, 0.85, 1};
+    const double height = std::min(1.0, (relief - 0.1) / 1.2);
+    return {0.55 + 0.3 * height, 0.75 - 0.15 * height, 0.45, 1};
+}
+
+// Sea, land and lines of longitude and latitude (every 10°, 2° or 1°, finer as the level deepens),
+// a pixel wide at any level.
+Field background(int zoom, double degreesPerPixel) {
+    const double spacing = zoom < 4 ? 10 : zoom < 7 ? 2 : 1;
+    return [degreesPerPixel, spacing](double lon, double lat) {
+        const auto onLine = [&](double v) {
+            return std::abs(v - spacing * std::round(v / spacing)) < degreesPerPixel / 2;
+        };
+        if (onLine(lon) || onLine(lat)) return Rgba{0.45, 0.45, 0.5, 1};
+        return ground(lon, lat);
+    };
+}
+
+template <class Integer>
+std::optional<Integer> number(std::string_view text) {
+    Integer value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<pf::Date> utc(int year, int month, int day, int hour, int minute) {
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59) return std::nullopt;
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    return pf::Date(static_cast<double>(timegm(&parts)));
+}
+
+std::optional<pf::Date> compactTime(std::string_view digits, bool withMinutes) {
+    const std::size_t length = withMinutes ? 12 : 10;
+    if (digits.size() != length || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const auto part = [&](std::size_t at, std::size_t count) { return *number<int>(digits.substr(at, count)); };
+    return utc(part(0, 4), part(4, 2), part(6, 2), part(8, 2), withMinutes ? part(10, 2) : 0);
+}
+
+}  // namespace
+
+std::optional<pf::Date> MapTileGenerator::frameTime(std::string_view text) {
+    if (text.size() != 13 || text[8] != '_') return std::nullopt;
+    return compactTime(std::string(text.substr(0, 8)) + std::string(text.substr(9)), true);
+}
+
+std::optional<pf::Data> MapTileGenerator::backgroundTile(int zoom, std::int64_t col, std::int64_t row) {
+    if (!insidePyramid(zoom, col, row)) return std::nullopt;
+    const double degrees = 180.0 / std::exp2(zoom);
+    const double perPixel = degrees / kTileSize;
+    const pf::Image tile = paint(kTileSize, kTileSize, static_cast<double>(col) * degrees - 180,
+                                 90 - static_cast<double>(row) * degrees, perPixel, background(zoom, perPixel));
+    return tile.converted(pf::Image::PixelLayout::RGB8).jpegData(85);
+}
+
+std::optional<pf::Data> MapTileGenerator::layerTile(std::string_view layerID, pf::Date frame, int zoom,
+                                                    std::int64_t col, std::int64_t row) {
+    const auto kind = MapMenuGenerator::kindOf(layerID);
+    if (!kind || *kind == Kind::UpperAir || !insidePyramid(zoom, col, row)) return std::nullopt;
+    const double degrees = 180.0 / std::exp2(zoom);
+    const pf::Image tile = paint(kTileSize, kTileSize, static_cast<double>(col) * degrees - 180,
+                                 90 - static_cast<double>(row) * degrees, degrees / kTileSize,
+                                 fieldOf(layerID, *kind, hours(frame)));
+    return tile.pngData();
+}
+
+std::optional<pf::Data> MapTileGenerator::upperAirFrame(std::string_view filename) {
+    // <layer id><level>_<yyyyMMddHH>.png, as the pressure-level frame lists name them.
+    if (!filename.ends_with(".png")) return std::nullopt;
+    const std::string_view stem = filename.substr(0, filename.size() - 4);
+    const std::size_t underscore = stem.rfind('_');
+    if (underscore == std::string_view::npos) return std::nullopt;
+    const auto time = compactTime(stem.substr(underscore + 1), false);
+    const std::string_view layerAndLevel = stem.substr(0, underscore);
+    const std::size_t digits = layerAndLevel.find_last_not_of("0123456789") + 1;
+    const std::string_view layerID = layerAndLevel.substr(0, digits);
+    const auto level = number<std::int32_t>(layerAndLevel.substr(digits));
+    if (!time || !level || !MapMenuGenerator::isPressureLevel(*level)) return std::nullopt;
+    if (MapMenuGenerator::kindOf(layerID) != Kind::UpperAir) return std::nullopt;
+    // Higher up it is colder.
+    const double lapse = (1000 - *level) * 0.07;
+    const Field field = fieldOf(layerID, Kind::UpperAir, hours(*time));
+    const pf::Image world = paint(kTileSize, kTileSize / 2, -180, 90, 360.0 / kTileSize, [&](double lon, double lat) {
+        if (layerID.ends_with("tt")) return temperatureColour(temperature(lon, lat, hours(*time)) - lapse);
+        return field(lon, lat);
+    });
+    return world.pngData();
+}
+
+pf::Data MapTileGenerator::icon(std::string_view name) {
+    const unsigned hue = std::accumulate(name.begin(), name.end(), 0u,
+                                         [](unsigned sum, char c) { return sum * 31 + static_cast<unsigned char>(c); });
+    const Rgba colour{0.2 + 0.6 * ((hue % 7) / 6.0), 0.3 + 0.5 * ((hue % 5) / 4.0), 0.8 - 0.5 * ((hue % 3) / 2.0), 1};
+    const double half = kIconSize / 2.0;
+    // Painted in pixel units: "longitude" 0 to the icon's side, "latitude" 0 down to minus the side.
+    const pf::Image picture = paint(kIconSize, kIconSize, 0, 0, 1, [&](double x, double y) {
+        return std::hypot(x - half, y + half) < half - 2 ? colour : Rgba{0, 0, 0, 0};
+    });
+    return *picture.pngData();
+}
+
+}  // namespace tools

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Value.h"
+
+namespace tools {
+
+// The fixture server's map imagery at the addresses of MapMenuGenerator's menus, drawn from
+// smooth fields of longitude, latitude and time, so neighbouring tiles meet without a seam and
+// consecutive frames move:
+//   background   /maptiles/background/level<z>/<col, 4 digits>/tile_<row, 4 digits>.jpg
+//                512-pixel JPEG tiles of sea, land and a graticule;
+//   layer tiles  /maptiles/<layer id>/<yyyyMMdd_HHmm>/<z>/<col>/<row>.png, translucent 512-pixel
+//                PNG tiles: rain echoes (radar, precipitation), cloud (satellite), temperature
+//                or wind colours (forecast);
+//   upper air    /maptiles/upperair/<layer id><level>_<yyyyMMddHH>.png, one world picture per frame;
+//   icons        /mapicons/<name>.png, 64-pixel round icons.
+// The same request always gives the same bytes.
+class MapTileGenerator {
+public:
+    static constexpr int kTileSize = 512;
+    static constexpr int kDeepestLevel = 12;
+    static constexpr int kIconSize = 64;
+
+    MapTileGenerator() = delete;
+
+    // None for a tile outside the pyramid.
+    static std::optional<pf::Data> backgroundTile(int zoom, std::int64_t col, std::int64_t row);
+    // None for a layer the map menu does not list, or a tile outside the pyramid.
+    static std::optional<pf::Data> layerTile(std::string_view layerID, pf::Date frame, int zoom, std::int64_t col,
+                                             std::int64_t row);
+    // None for a name that is no upper-air layer, level and run time.
+    static std::optional<pf::Data> upperAirFrame(std::string_view filename);
+    static pf::Data icon(std::string_view name);
+
+    // "yyyyMMdd_HHmm" in UTC, as the layers' addresses carry it; none when malformed.
+    static std::optional<pf::Date> frameTime(std::string_view text);
+};
+
+}  // namespace tools
