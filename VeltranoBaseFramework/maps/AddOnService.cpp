@@ -84,12 +84,14 @@ void AddOnService::fetch(const std::string& address, Kind kind) {
     task->resume();
 }
 
-// A fresh answer goes out at once, on the caller's thread, under the cache lock.
+// A fresh answer goes out at once, on the caller's thread, under the cache lock. The owner may
+// let the service go in the first message, so the second must not find it freed.
 bool AddOnService::deliverFromCache(const std::string& address) {
-    return AddOnContentCache::shared().deliverFresh(address, [this](const pf::Value& data) {
-        sendToDelegate<AddOnServiceDelegate>(serviceDelegate_, [&](AddOnServiceDelegate& d) {
-            d.didCompleteDownload(*this, data);
-            d.downloadCompleteForService(*this);
+    auto self = shared_from_this();
+    return AddOnContentCache::shared().deliverFresh(address, [self](const pf::Value& data) {
+        sendToDelegate<AddOnServiceDelegate>(self->serviceDelegate_, [&](AddOnServiceDelegate& d) {
+            d.didCompleteDownload(*self, data);
+            d.downloadCompleteForService(*self);
         });
     });
 }

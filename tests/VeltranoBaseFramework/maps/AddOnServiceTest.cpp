@@ -185,6 +185,41 @@ TEST_F(AddOnServiceTest, AllServicesShareOneCache) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+// An owner that lets its service go as soon as the result arrives.
+class DroppingOwner : public vbase::AddOnServiceDelegate {
+public:
+    explicit DroppingOwner(std::string server) : server_(std::move(server)) {}
+    std::optional<std::string> serverForService(const pf::Object&) override { return server_; }
+    std::optional<std::string> pathForService(const pf::Object&) override { return "/veltrano"; }
+    void didCompleteDownload(const pf::Object&, const pf::Value&) override { service.reset(); }
+    void downloadCompleteForService(const pf::Object& sender) override {
+        completedExpiry = dynamic_cast<const AddOnService&>(sender).requestExpires();
+        ++completions;
+    }
+
+    std::shared_ptr<AddOnService> service;
+    std::optional<pf::Date> completedExpiry;
+    int completions = 0;
+
+private:
+    std::string server_;
+};
+
+TEST_F(AddOnServiceTest, AnOwnerMayLetItsServiceGoWhileAFreshAnswerIsDelivered) {
+    fetchFeatured();
+    auto owner = std::make_shared<DroppingOwner>(server.baseURL());
+    owner->service = std::make_shared<AddOnService>();
+    owner->service->setServiceDelegate(owner);
+    owner->service->setRequestExpires(pf::Date(42));
+    std::weak_ptr<AddOnService> watched = owner->service;
+
+    owner->service->startDownloadFeaturedContentForLocale(pf::Locale("de_DE"));
+
+    EXPECT_EQ(owner->completions, 1);
+    EXPECT_EQ(owner->completedExpiry, pf::Date(42));
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(AddOnServiceTest, FailedFeaturedDownloadsAreToldAndNotCached) {
     server.answer(kFeaturedPath, FixtureServer::Answer{.status = 500, .body = "<html>server error</html>"});
     service->startDownloadFeaturedContentForLocale(pf::Locale("de_DE"));
