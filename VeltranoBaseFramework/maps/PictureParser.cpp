@@ -28,6 +28,8 @@ PictureParser::PictureParser() : imageList_(std::make_shared<ImageList>()) {}
 
 pf::Dictionary PictureParser::checkPicturesWithData(const pf::Data& body, std::int64_t countryId) {
     countryId_ = countryId;
+    // Each document answers for itself: only its own closed root makes a result.
+    dataDictPictures_.clear();
     pf::XMLParser reader(body);
     reader.setShouldProcessNamespaces(false);
     if (!reader.parse(*this)) pf::Log::write("picture list unreadable: " + reader.parserError().description());

@@ -22,8 +22,8 @@ public:
 
     PictureParser();
 
-    // {"imageList": the list} once the document's "mapfeed" was closed, else an empty
-    // dictionary. Reads on the caller's thread.
+    // {"imageList": the list} once this document's "mapfeed" was closed, else an empty
+    // dictionary, also after an earlier good document. Reads on the caller's thread.
     pf::Dictionary checkPicturesWithData(const pf::Data& body, std::int64_t countryId);
 
     const pf::Dictionary& dataDictPictures() const { return dataDictPictures_; }

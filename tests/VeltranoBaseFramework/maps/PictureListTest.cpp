@@ -115,6 +115,25 @@ TEST_F(PictureListTest, FeedThatBreaksOffBeforeItsEndGivesNothing) {
     EXPECT_TRUE(result.empty());
 }
 
+TEST_F(PictureListTest, EachDocumentAnswersForItselfWhileTheListAndSectionCarryOver) {
+    PictureParser parser;
+    ASSERT_FALSE(parser.checkPicturesWithData(readFixture("maps/picture-list.xml"), 49).empty());
+
+    EXPECT_TRUE(parser.checkPicturesWithData(bytes("<mapfeed><progradar><img"), 49).empty());
+    EXPECT_TRUE(parser.checkPicturesWithData(pf::Data(), 49).empty());
+
+    // No section of its own: the picture is filed under the last one begun, even in a broken
+    // document, and joins the same list.
+    const pf::Dictionary result = parser.checkPicturesWithData(
+        bytes("<mapfeed><img src=\"s_1300.jpg\" area=\"eu\" dtg=\"2016-03-01T14:00:00+01:00\"/></mapfeed>"), 49);
+    ASSERT_TRUE(result.contains(PictureParser::kImageListKey));
+    const auto list = result.at(PictureParser::kImageListKey).objectAs<ImageList>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(namesOf(*list).size(), 6u);
+    EXPECT_EQ(list->images().back()->name(), "s_1300.jpg");
+    EXPECT_EQ(list->images().back()->imgtype(), "progradar");
+}
+
 TEST_F(PictureListTest, RowsOfSatelliteAreasBelongToNoCountry) {
     write({picture("r.png", "DE", "radar", now().timeIntervalSince1970()),
            picture("s.jpg", "eu", "satellit", now().timeIntervalSince1970())});
