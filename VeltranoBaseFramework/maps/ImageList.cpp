@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "VeltranoBaseFramework/data/MeteoDB.h"
 #include "VeltranoBaseFramework/data/SQLiteConnection.h"
 #include "VeltranoBaseFramework/maps/ImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/PictureTable.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace vbase {
@@ -175,6 +177,8 @@ bool ImageList::writeToDB() {
     for (const std::shared_ptr<ImageDescriptor>& picture : images_)
         if (!picture->writeToDB(db)) break;
     const int commit = db->execute("COMMIT");
+    if (commit != SQLITE_OK)
+        pf::Log::write("picture list not committed (" + std::to_string(commit) + "): " + db->errorMessage());
     if (needsRollback(commit)) db->execute("ROLLBACK");
     if ((commit & 0xff) == SQLITE_CORRUPT) PictureTable::requestFreshDatabase();
     return true;

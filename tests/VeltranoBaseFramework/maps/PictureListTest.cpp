@@ -219,6 +219,37 @@ TEST_F(PictureListTest, WritingStopsAtTheFirstFailedRowAndKeepsTheRowsBeforeIt) 
     EXPECT_EQ(countRows("name <> 'first.png'"), 0);
 }
 
+TEST_F(PictureListTest, AListThatCannotBeWrittenForAnotherConnectionLeavesNoTransactionOpen) {
+    struct Case {
+        const char* what;
+        const char* otherBegins;  // what the other connection holds its lock with
+    };
+    // A reader's shared lock lets the rows in but makes COMMIT busy; a writer's reserved lock
+    // makes the first row busy already.
+    const Case cases[] = {{"reader", "BEGIN"}, {"writer", "BEGIN IMMEDIATE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnvironment fresh;
+        // The lock only blocks the commit with a rollback journal; a write-ahead log lets readers be.
+        execute("PRAGMA journal_mode=DELETE");
+        SQLiteConnection::Opened other = SQLiteConnection::open(MeteoDB::sharedManager().databasePath());
+        ASSERT_TRUE(other.connection);
+        ASSERT_EQ(other.connection->execute(c.otherBegins), SQLITE_OK);
+        ASSERT_EQ(other.connection->execute("select count(*) from t_data_pics"), SQLITE_OK);
+
+        const double t = env.clock().now().timeIntervalSince1970();
+        write({picture("busy.png", "DE", "radar", t)});
+
+        EXPECT_NE(sqlite3_get_autocommit(db()->handle()), 0) << "left inside a transaction";
+        EXPECT_EQ(countRows("name = 'busy.png'"), 0);
+
+        ASSERT_EQ(other.connection->execute("COMMIT"), SQLITE_OK);
+        write({picture("later.png", "DE", "radar", t)});
+        EXPECT_EQ(countRows("name = 'later.png'"), 1);
+        EXPECT_NE(sqlite3_get_autocommit(db()->handle()), 0);
+    }
+}
+
 TEST_F(PictureListTest, RewritingAPictureReplacesItsRow) {
     const double t = now().timeIntervalSince1970();
     write({picture("r.png", "DE", "radar", t)});
