@@ -10,8 +10,10 @@ class OVImageDelegate {
 public:
     virtual ~OVImageDelegate() = default;
 
-    // After every transfer, failed ones included.
+    // The picture's file was written; it can be read now.
     virtual void connectionDidFinishLoading(const OVImageDownload& /*download*/) {}
+    // The transfer failed and no file was written; an earlier file is left as it was, and the
+    // picture may be asked for again.
     virtual void connectionDidFail(const OVImageDownload& /*download*/) {}
 };
 
