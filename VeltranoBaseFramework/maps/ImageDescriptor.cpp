@@ -15,11 +15,6 @@ namespace vbase {
 
 namespace {
 
-std::string textOf(const pf::Dictionary& dictionary, std::string_view key) {
-    const pf::Value* value = pf::find(dictionary, key);
-    return value && value->string() ? *value->string() : std::string();
-}
-
 std::optional<std::string_view> optionalText(const pf::Dictionary& dictionary, std::string_view key) {
     const pf::Value* value = pf::find(dictionary, key);
     if (!value || !value->string()) return std::nullopt;
@@ -27,6 +22,10 @@ std::optional<std::string_view> optionalText(const pf::Dictionary& dictionary, s
 }
 
 }  // namespace
+
+std::string ImageDescriptor::textOf(const pf::Dictionary& picture, std::string_view key) {
+    return std::string(optionalText(picture, key).value_or(std::string_view()));
+}
 
 std::shared_ptr<ImageDescriptor> ImageDescriptor::withDictionary(const pf::Dictionary& dictionary) {
     const FullTimestamp::Reading time = safeParseFullTimestamp(optionalText(dictionary, "dtg"));

@@ -37,6 +37,8 @@ public:
     // such a picture cannot be placed in its list.
     static std::shared_ptr<ImageDescriptor> withDictionary(const pf::Dictionary& dictionary);
     static FullTimestamp::Reading safeParseFullTimestamp(std::optional<std::string_view> text);
+    // The text under `key` of a picture dictionary; empty when absent or not a text.
+    static std::string textOf(const pf::Dictionary& picture, std::string_view key);
 
     // Writes the picture's row to t_data_pics; yes when it was written.
     bool writeToDB(const SQLiteConnection* db) const;

@@ -17,11 +17,6 @@ namespace vbase {
 
 namespace {
 
-std::string textOf(const pf::Dictionary& dictionary, std::string_view key) {
-    const pf::Value* value = pf::find(dictionary, key);
-    return value && value->string() ? *value->string() : std::string();
-}
-
 // Only a whole picture may replace what is cached: an error page or an empty answer is no picture.
 bool isPictureAnswer(const pf::Data& body, const std::optional<pf::HTTPURLResponse>& response) {
     return response && response->statusCode() >= 200 && response->statusCode() < 300 && !body.empty();
@@ -48,8 +43,9 @@ std::shared_ptr<OVImageDownload> OVImageDownload::downloadWithImageDescriptor(Im
 
 std::shared_ptr<OVImageDownload> OVImageDownload::downloadWithDictionary(const pf::Dictionary& picture,
                                                                          std::string url) {
-    auto download = std::make_shared<OVImageDownload>(Key{}, textOf(picture, "area"), textOf(picture, "type"),
-                                                      textOf(picture, "src"), std::move(url));
+    auto download = std::make_shared<OVImageDownload>(Key{}, ImageDescriptor::textOf(picture, "area"),
+                                                      ImageDescriptor::textOf(picture, "type"),
+                                                      ImageDescriptor::textOf(picture, "src"), std::move(url));
     download->start();
     return download;
 }
