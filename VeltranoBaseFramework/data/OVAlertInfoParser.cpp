@@ -7,12 +7,25 @@ namespace vbase {
 
 pf::Dictionary OVAlertInfoParser::parseAlertInfoData(const pf::Data& body, const std::optional<std::string>& language,
                                                      const std::optional<std::string>& locale) {
+    if (auto result = readAlertInfoData(body, language, locale)) return *result;
+    return resultOf({}, language, locale);
+}
+
+std::optional<pf::Dictionary> OVAlertInfoParser::readAlertInfoData(const pf::Data& body,
+                                                                   const std::optional<std::string>& language,
+                                                                   const std::optional<std::string>& locale) {
     OVAlertInfoParser reader;
     pf::XMLParser parser(body);
     if (!parser.parse(reader)) {
         pf::Log::write("Warn-type feed is malformed: " + parser.parserError().description());
+        if (reader.list_.empty()) return std::nullopt;
     }
-    pf::Dictionary result{{kWarningList, std::move(reader.list_)}};
+    return resultOf(std::move(reader.list_), language, locale);
+}
+
+pf::Dictionary OVAlertInfoParser::resultOf(pf::Array list, const std::optional<std::string>& language,
+                                           const std::optional<std::string>& locale) {
+    pf::Dictionary result{{kWarningList, std::move(list)}};
     if (language) result.emplace(kWarningLanguage, *language);
     if (locale) result.emplace(kWarningLocaleIdentifier, *locale);
     return result;

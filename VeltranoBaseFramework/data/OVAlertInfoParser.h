@@ -28,9 +28,18 @@ public:
     // locale}; an absent language or locale is left out.
     static pf::Dictionary parseAlertInfoData(const pf::Data& body, const std::optional<std::string>& language,
                                              const std::optional<std::string>& locale);
+    // The same, but none when the document broke off before its first warn type was closed (an
+    // empty body, plain text): such a body is no answer at all. A well-formed document without
+    // warn types still gives an empty list.
+    static std::optional<pf::Dictionary> readAlertInfoData(const pf::Data& body,
+                                                           const std::optional<std::string>& language,
+                                                           const std::optional<std::string>& locale);
 
 private:
     OVAlertInfoParser() = default;
+
+    static pf::Dictionary resultOf(pf::Array list, const std::optional<std::string>& language,
+                                   const std::optional<std::string>& locale);
 
     void didStartElement(pf::XMLParser& parser, const std::string& elementName, const std::string& namespaceURI,
                          const std::string& qualifiedName, const Attributes& attributes) override;

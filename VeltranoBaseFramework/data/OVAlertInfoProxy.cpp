@@ -139,8 +139,12 @@ void OVAlertInfoProxy::downloadDescriptorsForLanguage(const std::string& languag
 
 void OVAlertInfoProxy::finishDownload(const std::shared_ptr<State>& state, const pf::Data& body,
                                       const std::string& language, const std::string& localeIdentifier) {
-    const pf::Dictionary result = OVAlertInfoParser::parseAlertInfoData(body, language, localeIdentifier);
-    const pf::Value list = pf::Value(result)[kWarningList];
+    const auto result = OVAlertInfoParser::readAlertInfoData(body, language, localeIdentifier);
+    if (!result) {
+        pf::Log::write("Warn-type answer is no feed; the warn types stay as they were");
+        return;
+    }
+    const pf::Value list = pf::Value(*result)[kWarningList];
     WarnTypes warnTypes;
     if (const pf::Array* entries = list.array()) {
         for (const pf::Value& entry : *entries) {

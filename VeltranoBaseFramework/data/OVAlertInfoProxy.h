@@ -38,7 +38,9 @@ public:
     // The warn types; none while there are none, and then a download starts.
     std::optional<WarnTypes> currentDescriptors();
     // Returns at once. Nothing happens while a download runs or without a delegate. A 2xx answer
-    // replaces the warn types and rewrites that language's archive; anything else changes nothing.
+    // that is a warn-type document (also one without warn types) replaces the warn types and
+    // rewrites that language's archive; anything else (an error status, an empty or non-XML
+    // body) changes nothing.
     void downloadDescriptorsForLanguage(const std::string& language, const std::string& localeIdentifier);
 
     // The texts of the last warn type of the descriptor's type and level: "severity",

@@ -32,6 +32,10 @@ bool OVAlertParser::parseData(const pf::Data& body) {
         error_ = parser.parserError();
         pf::Log::write("Warning feed is malformed: " + error_.description());
     }
+    if (!wellFormed && !readAnAlert_) {
+        result_.clear();
+        return false;
+    }
     result_ = pf::Dictionary{{OVAlertListKey, list_}};
     return true;
 }
@@ -61,6 +65,7 @@ void OVAlertParser::startAlert(pf::XMLParser& parser, const Attributes& attribut
     alert->setStartDTG(start.date);
     alert->setEndDTG(end.date);
     list_.emplace_back(std::move(alert));
+    readAnAlert_ = true;
 }
 
 }  // namespace vbase

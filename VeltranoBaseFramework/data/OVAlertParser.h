@@ -20,8 +20,9 @@ class OVAlertParser : private pf::XMLParserDelegate {
 public:
     OVAlertParser() = default;
 
-    // False when the timestamp rule refused a time: the body cannot be read and the result then
-    // holds no list. A malformed document is read up to its fault: the warnings before it are
+    // False when the body cannot be read: the timestamp rule refused a time, or the document
+    // broke off before its first warning (an empty body, plain text); the result then holds no
+    // list. A malformed document is otherwise read up to its fault: the warnings before it are
     // kept, the fault is in `error`.
     bool parseData(const pf::Data& body);
 
@@ -41,6 +42,7 @@ private:
     pf::Error error_;
     std::optional<std::string> lid_;
     bool refused_ = false;
+    bool readAnAlert_ = false;
 };
 
 }  // namespace vbase

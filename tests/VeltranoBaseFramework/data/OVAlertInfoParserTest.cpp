@@ -66,6 +66,24 @@ TEST(OVAlertInfoParserTest, EmptyOrBrokenDocumentsGiveWhatWasClosed) {
     }
 }
 
+TEST(OVAlertInfoParserTest, BodyThatBreaksOffBeforeItsFirstWarnTypeIsNoAnswer) {
+    struct Case {
+        std::string document;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"Service unavailable", false},
+        {"<WarnDescriptors><WarnDescriptor>b", false},
+        {"<WarnDescriptors/>", true},
+        {R"(<WarnDescriptors><WarnDescriptor level="1">a</WarnDescriptor><WarnDescriptor>b)", true},
+    };
+    for (const Case& c : cases) {
+        const pf::Data body(c.document.begin(), c.document.end());
+        EXPECT_EQ(vbase::OVAlertInfoParser::readAlertInfoData(body, "en", "en_US").has_value(), c.answer) << c.document;
+    }
+}
+
 TEST(OVWarnInfoDescriptorTest, DictionaryFormAndArchive) {
     OVWarnInfoDescriptor warnType;
     warnType.setWarnId(Number(7));

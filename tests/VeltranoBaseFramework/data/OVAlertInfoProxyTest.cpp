@@ -152,18 +152,55 @@ TEST_F(OVAlertInfoProxyTest, FailedDownloadsChangeNothing) {
     waitForDownload(*proxy);
     const auto archive = OVAlertInfoProxy::archivePath("en", "en_US");
     const auto before = pf::FileManager::defaultManager().readFile(archive);
-    const FixtureServer::Answer failures[] = {
-        {.status = 500, .body = "<html><body>Internal error</body></html>", .contentType = "text/html"},
-        {.body = "<WarnDescriptors/>", .announcedLength = 1000},
+    struct Failure {
+        const char* what;
+        FixtureServer::Answer answer;
+    };
+    const Failure failures[] = {
+        {"error page", {.status = 500, .body = "<html><body>Internal error</body></html>", .contentType = "text/html"}},
+        {"cut off", {.body = "<WarnDescriptors/>", .announcedLength = 1000}},
+        {"empty body", {.body = ""}},
+        {"plain text", {.body = "Service unavailable"}},
     };
     for (const auto& failure : failures) {
-        server.answer(kFeedPath, failure);
+        server.answer(kFeedPath, failure.answer);
+        const std::size_t asked = feedRequests();
         proxy->configForDescriptor(*warning(1, 1));
         waitForDownload(*proxy);
+        EXPECT_EQ(feedRequests(), asked + 1) << failure.what;
         ASSERT_TRUE(proxy->currentDescriptors());
-        EXPECT_EQ(proxy->currentDescriptors()->size(), 4u) << failure.status;
-        EXPECT_EQ(pf::FileManager::defaultManager().readFile(archive), before) << failure.status;
+        EXPECT_EQ(proxy->currentDescriptors()->size(), 4u) << failure.what;
+        EXPECT_EQ(pf::FileManager::defaultManager().readFile(archive), before) << failure.what;
     }
+}
+
+TEST_F(OVAlertInfoProxyTest, DocumentWithoutWarnTypesIsKeptAndArchived) {
+    const auto proxy = makeProxy();
+    waitForDownload(*proxy);
+    server.answer(kFeedPath, FixtureServer::Answer{.body = "<WarnDescriptors/>"});
+    proxy->configForDescriptor(*warning(1, 1));
+    waitForDownload(*proxy);
+    ASSERT_TRUE(proxy->currentDescriptors());
+    EXPECT_TRUE(proxy->currentDescriptors()->empty());
+    const auto reread = makeProxy();
+    ASSERT_TRUE(reread->currentDescriptors());
+    EXPECT_TRUE(reread->currentDescriptors()->empty());
+    EXPECT_EQ(feedRequests(), 2u);
+}
+
+TEST_F(OVAlertInfoProxyTest, UnreadableArchiveCountsAsNone) {
+    const auto archive = OVAlertInfoProxy::archivePath("en", "en_US");
+    std::filesystem::create_directories(archive.parent_path());
+    std::ofstream(archive) << "not an archive";
+    const auto proxy = makeProxy();
+    EXPECT_FALSE(proxy->currentDescriptors());
+    waitForDownload(*proxy);
+    EXPECT_EQ(feedRequests(), 1u);
+    ASSERT_TRUE(proxy->currentDescriptors());
+    EXPECT_EQ(proxy->currentDescriptors()->size(), 4u);
+    // The download wrote a readable archive over it.
+    EXPECT_EQ(makeProxy()->currentDescriptors()->size(), 4u);
+    EXPECT_EQ(feedRequests(), 1u);
 }
 
 TEST_F(OVAlertInfoProxyTest, NoDelegateOrNoServerMeansNoDownload) {

@@ -62,6 +62,16 @@ TEST_F(OVAlertParserTest, MalformedDocumentKeepsTheAlertsBeforeTheFault) {
     EXPECT_EQ(alerts[0]->type(), Number(2));
 }
 
+TEST_F(OVAlertParserTest, BodyThatBreaksOffBeforeItsFirstAlertIsUnreadable) {
+    const std::string bodies[] = {"", "Service unavailable", R"(<alerts lid="18228265"><alert type="2")"};
+    for (const std::string& body : bodies) {
+        OVAlertParser fresh;
+        EXPECT_FALSE(fresh.parseData(pf::Data(body.begin(), body.end()))) << body;
+        EXPECT_TRUE(fresh.result().empty()) << body;
+        EXPECT_EQ(fresh.error().domain(), pf::XMLParser::kErrorDomain) << body;
+    }
+}
+
 TEST_F(OVAlertParserTest, DocumentWithoutAlertsGivesAnEmptyList) {
     const std::string page = "<html><body>Internal error</body></html>";
     ASSERT_TRUE(reader.parseData(pf::Data(page.begin(), page.end())));
