@@ -1,6 +1,7 @@
 #include "VeltranoBaseFramework/maps/OVImageDownload.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "VeltranoBaseFramework/data/OVImageDelegate.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/Image.h"
 #include "platform/net/URLRequest.h"
 #include "platform/net/URLSession.h"
 
@@ -17,9 +19,18 @@ namespace vbase {
 
 namespace {
 
-// Only a whole picture may replace what is cached: an error page or an empty answer is no picture.
-bool isPictureAnswer(const pf::Data& body, const std::optional<pf::HTTPURLResponse>& response) {
-    return response && response->statusCode() >= 200 && response->statusCode() < 300 && !body.empty();
+// Only a whole picture may replace what is cached: an error page, an empty or cut-off answer, or
+// anything else that does not decode, is no picture. None when it is one, else why not.
+std::optional<std::string> whyNoPicture(const pf::Data& body, const std::optional<pf::HTTPURLResponse>& response,
+                                        const pf::Error& error) {
+    if (!response) return error.description();
+    if (response->statusCode() < 200 || response->statusCode() >= 300)
+        return "HTTP status " + std::to_string(response->statusCode());
+    if (body.empty()) return std::string("an empty answer");
+    pf::Error decodeError;
+    if (!pf::Image::decode(body, &decodeError))
+        return std::to_string(body.size()) + " bytes that are no picture: " + decodeError.description();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -61,11 +72,8 @@ void OVImageDownload::start() {
     auto task = pf::URLSession::shared().dataTaskWithRequest(
         pf::URLRequest(url_),
         [self](pf::Data data, std::optional<pf::HTTPURLResponse> response, pf::Error error) {
-            if (!isPictureAnswer(data, response)) {
-                pf::Log::write("picture download " + self->url_ + " failed: " +
-                               (response ? "HTTP status " + std::to_string(response->statusCode()) +
-                                               ", " + std::to_string(data.size()) + " bytes"
-                                         : error.description()));
+            if (const std::optional<std::string> why = whyNoPicture(data, response, error)) {
+                pf::Log::write("picture download " + self->url_ + " failed: " + *why);
                 self->tellDelegate(false);
                 return;
             }

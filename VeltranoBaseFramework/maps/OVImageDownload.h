@@ -13,8 +13,8 @@ class ImageDescriptor;
 
 // Fetches one legacy picture file into <caches>/player/<area>/<kind>/<name>, unless a fresh copy
 // is there already, and tells the delegate on the main queue: connectionDidFinishLoading once the
-// file is written, connectionDidFail when the transfer failed (no answer, an HTTP error status or
-// an empty body). A failed transfer leaves any earlier file as it was and clears the picture's
+// file is written, connectionDidFail when the transfer failed (no answer, an HTTP error status, or
+// a body that does not decode as a picture). A failed transfer leaves any earlier file as it was and clears the picture's
 // loading mark, so a later request tries again. A download keeps itself alive until it ends.
 class OVImageDownload : public pf::Object, public std::enable_shared_from_this<OVImageDownload> {
     struct Key {

@@ -176,6 +176,8 @@ TEST_F(PictureFileTest, AFailedTransferWritesNothingAndLetsTheNextRequestTryAgai
     const Case cases[] = {
         {"error page", FixtureServer::Answer{.status = 404, .body = "no such picture"}},
         {"empty answer", FixtureServer::Answer{.body = ""}},
+        {"page that is no picture", FixtureServer::Answer{.body = "<html>maintenance</html>", .contentType = "text/html"}},
+        {"cut-off picture", FixtureServer::Answer{.body = kPNG.substr(0, kPNG.size() / 2), .contentType = "image/png"}},
         {"no connection", std::nullopt},
     };
     for (const Case& c : cases) {
