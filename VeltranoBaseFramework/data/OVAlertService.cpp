@@ -1,5 +1,6 @@
 #include "VeltranoBaseFramework/data/OVAlertService.h"
 
+#include <algorithm>
 #include <string>
 
 #include "VeltranoBaseFramework/data/OVAlertParser.h"
@@ -53,6 +54,28 @@ bool isActiveEntryFor(const pf::Value& entry, const OVAlertDescriptor& alert) {
 
 bool isSuccess(const pf::HTTPURLResponse& response) {
     return response.statusCode() >= 200 && response.statusCode() < 300;
+}
+
+// Warnings without an end sort first, so the order is strict and weak.
+bool endsEarlier(const pf::Value& a, const pf::Value& b) {
+    const auto& first = descriptorIn(a)->endDTG();
+    const auto& second = descriptorIn(b)->endDTG();
+    if (!second) return false;
+    return !first || *first < *second;
+}
+
+bool holds(const pf::Array& list, const std::shared_ptr<OVAlertDescriptor>& alert) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const pf::Value& element) { return element.objectAs<OVAlertDescriptor>() == alert; });
+}
+
+void appendPiece(pf::Array& pieces, const OVAlertDescriptor& alert, const std::optional<pf::Date>& start,
+                 const std::optional<pf::Date>& end) {
+    if (!before(start, end)) return;
+    auto piece = alert.copy();
+    piece->setStartDTG(start);
+    piece->setEndDTG(end);
+    pieces.emplace_back(std::move(piece));
 }
 
 pf::Error unreadableFeedError() {
@@ -153,7 +176,49 @@ bool OVAlertService::overlapsRange(const OVAlertDescriptor& outer, const OVAlert
     return notAfter(outer.startDTG(), inner.startDTG()) && notAfter(inner.endDTG(), outer.endDTG());
 }
 
-// Delegate, pending set, cache, proxy
+pf::Array OVAlertService::distinctizeTimesForAlert(const OVAlertDescriptor& alert, const OVAlertDescriptor& alert2) {
+    pf::Array pieces;
+    appendPiece(pieces, alert, alert.startDTG(), alert2.startDTG());
+    appendPiece(pieces, alert, alert2.endDTG(), alert.endDTG());
+    return pieces;
+}
+
+pf::Array OVAlertService::createDistinctTimeRangeForSeveritiesFromArray(const pf::Array& alerts) {
+    std::vector<std::shared_ptr<OVAlertDescriptor>> checked;
+    for (const pf::Value& element : alerts) checked.push_back(descriptorIn(element));
+    pf::Array result;
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        const auto& outer = checked[i];
+        bool containsOther = false;
+        for (std::size_t j = 0; j < checked.size(); ++j) {
+            const auto& inner = checked[j];
+            if (i == j || !overlapsRange(*outer, *inner)) continue;
+            containsOther = true;
+            const pf::Array pieces = distinctizeTimesForAlert(*outer, *inner);
+            if (pieces.size() >= 2) {
+                result.insert(result.end(), pieces.begin(), pieces.end());
+            } else if (!holds(result, outer) && !holds(result, inner)) {
+                result.emplace_back(outer);
+            }
+        }
+        if (!containsOther) result.emplace_back(outer);
+    }
+    return result;
+}
+
+pf::Array OVAlertService::wrapperWithArray(const pf::Array& alerts) {
+    pf::Array sorted = alerts;
+    std::stable_sort(sorted.begin(), sorted.end(), endsEarlier);
+    pf::Array result = createDistinctTimeRangeForSeveritiesFromArray(sorted);
+    if (result.size() >= sorted.size()) return result;
+    for (;;) {
+        const pf::Array first = createDistinctTimeRangeForSeveritiesFromArray(result);
+        result = createDistinctTimeRangeForSeveritiesFromArray(first);
+        if (result.size() >= first.size()) return result;
+    }
+}
+
+// Delegate, queue, pending set, cache, proxy
 
 std::shared_ptr<OVAlertServiceDelegate> OVAlertService::serviceDelegate() const {
     const std::lock_guard lock(delegateMutex_);
@@ -165,9 +230,30 @@ void OVAlertService::setServiceDelegate(std::weak_ptr<OVAlertServiceDelegate> de
     serviceDelegate_ = std::move(delegate);
 }
 
+std::shared_ptr<pf::OperationQueue> OVAlertService::alertQueue() const {
+    const std::lock_guard lock(queueMutex_);
+    return alertQueue_;
+}
+
+void OVAlertService::setAlertQueue(std::shared_ptr<pf::OperationQueue> queue) {
+    if (!queue) {
+        pf::Log::write("A warning queue must be given; the current one stays");
+        return;
+    }
+    const std::lock_guard lock(queueMutex_);
+    alertQueue_ = std::move(queue);
+}
+
+void OVAlertService::enqueue(std::function<void()> operation) { alertQueue()->addOperation(std::move(operation)); }
+
 std::set<std::int64_t> OVAlertService::locationDownloadsInProcess() const {
     const std::lock_guard lock(pendingMutex_);
     return pending_;
+}
+
+void OVAlertService::setLocationDownloadsInProcess(std::set<std::int64_t> pending) {
+    const std::lock_guard lock(pendingMutex_);
+    pending_ = std::move(pending);
 }
 
 bool OVAlertService::markPending(std::int64_t uid) {
@@ -202,9 +288,17 @@ void OVAlertService::clearCache() {
     cache_->entries.clear();
 }
 
-std::shared_ptr<OVAlertInfoProxy> OVAlertService::infoProxy() {
+std::shared_ptr<OVAlertInfoProxy> OVAlertService::installedProxy() {
     const std::lock_guard lock(proxyMutex_);
-    if (infoProxy_) return infoProxy_;
+    return infoProxy_;
+}
+
+// The delegate's questions are asked outside the lock, so a delegate that calls back does not
+// wait on itself. The proxy is made under the lock without its delegate, which keeps it from
+// asking anything there; the thread that installed it then hands it the delegate and starts its
+// first download, so two threads asking at once still make one proxy and one download.
+std::shared_ptr<OVAlertInfoProxy> OVAlertService::infoProxy() {
+    if (auto installed = installedProxy()) return installed;
     const auto delegate = serviceDelegate();
     std::string language = kDefaultLanguage;
     std::string localeIdentifier = kDefaultLocaleIdentifier;
@@ -212,9 +306,16 @@ std::shared_ptr<OVAlertInfoProxy> OVAlertService::infoProxy() {
         if (auto answer = delegate->languageForService(*this)) language = *answer;
         if (auto answer = delegate->localeForService(*this)) localeIdentifier = answer->identifier();
     }
-    infoProxy_ = std::make_shared<OVAlertInfoProxy>(language, localeIdentifier,
-                                                    std::weak_ptr<OVServiceDelegate>(delegate));
-    return infoProxy_;
+    std::shared_ptr<OVAlertInfoProxy> made;
+    {
+        const std::lock_guard lock(proxyMutex_);
+        if (infoProxy_) return infoProxy_;
+        made = std::make_shared<OVAlertInfoProxy>(language, localeIdentifier);
+        infoProxy_ = made;
+    }
+    made->setServiceDelegate(std::weak_ptr<OVServiceDelegate>(delegate));
+    made->currentDescriptors();
+    return made;
 }
 
 void OVAlertService::setInfoProxy(std::shared_ptr<OVAlertInfoProxy> proxy) {
@@ -272,8 +373,7 @@ void OVAlertService::getAlertsForLocation(const std::shared_ptr<LocationResult>&
     const auto body = freshBody(key);
     if (!body && markPending(key)) {
         auto self = shared_from_this();
-        alertQueue_->addOperation(
-            [self, key, completion = std::move(completion)]() mutable { self->startDownload(key, std::move(completion)); });
+        enqueue([self, key, completion = std::move(completion)]() mutable { self->startDownload(key, std::move(completion)); });
         return;
     }
     if (!body) {
@@ -344,9 +444,7 @@ pf::Array OVAlertService::getAlertsForLocation(const std::shared_ptr<LocationRes
     const auto body = freshBody(key);
     if (!body && markPending(key)) {
         auto self = shared_from_this();
-        alertQueue_->addOperation([self, location, key, observer = std::move(observer)] {
-            self->observeDownload(location, key, observer);
-        });
+        enqueue([self, location, key, observer = std::move(observer)] { self->observeDownload(location, key, observer); });
         return {};
     }
     const auto result = body ? readBody(*body) : std::nullopt;

@@ -32,8 +32,9 @@ namespace vbase {
 // background or receives a memory warning.
 //
 // Threads: immediate answers run on the caller's thread; the answer after a download on the
-// shared URL session's delivery queue (callers move to the main queue themselves); observer
-// messages on the main queue.
+// shared URL session's delivery queue (callers move to the main queue themselves), except when
+// no delegate, server or path is there to build the address: that failure is answered on
+// alertQueue. Observer messages run on the main queue.
 class OVAlertService : public pf::Object, public std::enable_shared_from_this<OVAlertService> {
 public:
     static constexpr const char* kErrorDomain = "de.orvenna.AlertService";
@@ -75,13 +76,29 @@ public:
     // Whether `inner`'s span lies within `outer`'s (containment, not mere overlap).
     static bool overlapsRange(const OVAlertDescriptor& outer, const OVAlertDescriptor& inner);
 
+    // Warnings with distinct spans: the list sorted by end, then passes of
+    // createDistinctTimeRangeForSeveritiesFromArray, repeated in pairs while a pair still drops
+    // warnings. The answer is in no particular order.
+    static pf::Array wrapperWithArray(const pf::Array& alerts);
+    // One pass: a warning that contains another is replaced by its pieces around the inner one
+    // when there are two; with fewer it is kept only when neither it nor the inner one is in the
+    // answer yet (of two equal spans one stays). A warning that contains none is kept.
+    static pf::Array createDistinctTimeRangeForSeveritiesFromArray(const pf::Array& alerts);
+    // Copies of `alert` for its time before `alert2` starts and after `alert2` ends; a piece
+    // without length, or without both of its times, is left out.
+    static pf::Array distinctizeTimesForAlert(const OVAlertDescriptor& alert, const OVAlertDescriptor& alert2);
+
     std::shared_ptr<OVAlertServiceDelegate> serviceDelegate() const;
     void setServiceDelegate(std::weak_ptr<OVAlertServiceDelegate> delegate);
-    pf::OperationQueue& alertQueue() const { return *alertQueue_; }
+    // Runs the starts of downloads; two at a time unless replaced. A null queue is refused.
+    std::shared_ptr<pf::OperationQueue> alertQueue() const;
+    void setAlertQueue(std::shared_ptr<pf::OperationQueue> queue);
     // The location identifiers whose download is running.
     std::set<std::int64_t> locationDownloadsInProcess() const;
+    void setLocationDownloadsInProcess(std::set<std::int64_t> pending);
 
-    // Made on first need with the delegate's language and locale ("en", "en_US" by default).
+    // Made once, on first need, with the delegate's language and locale ("en", "en_US" by
+    // default). No delegate question is asked under a lock, so the delegate may call back.
     std::shared_ptr<OVAlertInfoProxy> infoProxy();
     void setInfoProxy(std::shared_ptr<OVAlertInfoProxy> proxy);
 
@@ -111,6 +128,7 @@ private:
         pf::Error error;
     };
 
+    std::shared_ptr<OVAlertInfoProxy> installedProxy();
     std::optional<pf::Data> freshBody(std::int64_t uid) const;
     void store(std::int64_t uid, const pf::Data& body);
     // Adds `uid` to the pending set unless it is there; false when it was.
@@ -131,8 +149,12 @@ private:
     // The list filtered by the delegate's configuration file, when it names one.
     std::optional<pf::Array> handOut(std::optional<pf::Array> list);
 
+    void enqueue(std::function<void()> operation);
+
     const std::shared_ptr<Cache> cache_ = std::make_shared<Cache>();
-    const std::shared_ptr<pf::OperationQueue> alertQueue_;
+
+    mutable std::mutex queueMutex_;
+    std::shared_ptr<pf::OperationQueue> alertQueue_;
 
     mutable std::mutex delegateMutex_;
     std::weak_ptr<OVAlertServiceDelegate> serviceDelegate_;

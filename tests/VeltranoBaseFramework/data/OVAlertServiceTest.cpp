@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <tuple>
 
 #include "VeltranoBaseFramework/data/OVAlertParser.h"
 #include "platform/foundation/ApplicationNotifications.h"
@@ -15,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLError.h"
 #include "platform/net/URLSession.h"
+#include "tests/support/ConcurrencyProbe.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestDates.h"
 #include "tests/support/TestEnvironment.h"
@@ -328,6 +332,156 @@ TEST_F(OVAlertServiceTest, TextProxyIsMadeOnceWithTheDelegatesLanguageAndLocale)
     EXPECT_EQ(&OVAlertService::sharedManager(), &OVAlertService::sharedManager());
 }
 
+TEST_F(OVAlertServiceTest, AnswerThatIsNoFeedIsAnError) {
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"plain text", "Service unavailable"},
+        {"empty body", ""},
+        {"broken off before its first warning", R"(<?xml version="1.0"?><alerts lid="18228265">)"},
+    };
+    for (const Case& c : cases) {
+        service->clearCache();
+        server.answer(kFeedPath, FixtureServer::Answer{.body = c.body});
+        Outcome downloaded;
+        request(downloaded);
+        EXPECT_FALSE(downloaded.alerts) << c.what;
+        EXPECT_EQ(downloaded.error, pf::Error(OVAlertService::kErrorDomain, OVAlertService::kUnreadableFeedError))
+            << c.what;
+        EXPECT_TRUE(downloaded.onDeliveryQueue) << c.what;
+        EXPECT_EQ(service->getAlertsForLocation(berlin), std::nullopt) << c.what;
+    }
+}
+
+TEST_F(OVAlertServiceTest, ObserverHearsNothingAfterAFailedDownload) {
+    server.answer(kFeedPath, FixtureServer::Answer{.status = 500, .body = "<html><body>Internal error</body></html>"});
+    const auto observer = std::make_shared<RecordingObserver>();
+    EXPECT_EQ(service->getAlertsForLocation(berlin, observer), pf::Array{});
+    // The message would be posted before the mark is removed: once the mark is gone and the main
+    // queue is idle, nothing can follow.
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return service->locationDownloadsInProcess().empty(); }, 15.0));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(observer->result);
+    EXPECT_EQ(feedRequests(), 1u);
+}
+
+TEST_F(OVAlertServiceTest, ObserverFormDuringARunningDownloadAnswersEmptyAndAsksNothing) {
+    server.answer(kFeedPath, FixtureServer::Answer{.body = fixtureText("alert-feed.xml"), .delay = 0.3});
+    Outcome running;
+    service->getAlertsForLocation(berlin, running.completion());
+    const auto observer = std::make_shared<RecordingObserver>();
+    EXPECT_EQ(service->getAlertsForLocation(berlin, observer), pf::Array{});
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return running.isDone(); }, 15.0));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(running.alerts->size(), 3u);
+    EXPECT_FALSE(observer->result);
+    EXPECT_EQ(feedRequests(), 1u);
+}
+
+TEST_F(OVAlertServiceTest, QueueAndPendingSetCanBeReplaced) {
+    // A queue that holds its operations: the download waits until it may run.
+    const auto held = pf::OperationQueue::create("held");
+    held->setMaxConcurrentOperationCount(0);
+    service->setAlertQueue(held);
+    service->setAlertQueue(nullptr);
+    EXPECT_EQ(service->alertQueue(), held);
+    Outcome outcome;
+    service->getAlertsForLocation(berlin, outcome.completion());
+    EXPECT_EQ(held->operationCount(), 1u);
+    EXPECT_EQ(feedRequests(), 0u);
+    held->setMaxConcurrentOperationCount(1);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return outcome.isDone(); }, 15.0));
+    EXPECT_EQ(outcome.alerts->size(), 3u);
+
+    // A location marked as pending is answered at once, without a download.
+    env.clock().advance(600);
+    service->setLocationDownloadsInProcess({18228265});
+    Outcome marked;
+    service->getAlertsForLocation(berlin, marked.completion());
+    ASSERT_TRUE(marked.isDone());
+    EXPECT_EQ(marked.alerts, pf::Array{});
+    EXPECT_EQ(feedRequests(), 1u);
+    service->setLocationDownloadsInProcess({});
+    Outcome unmarked;
+    request(unmarked);
+    EXPECT_TRUE(unmarked.onDeliveryQueue);
+    EXPECT_EQ(feedRequests(), 2u);
+}
+
+TEST_F(OVAlertServiceTest, MissingServerIsAnsweredOnTheWarningQueue) {
+    delegate->setServerFor<OVAlertService>(std::nullopt);
+    Outcome outcome;
+    bool onWarningQueue = false;
+    service->getAlertsForLocation(berlin, [&, inner = outcome.completion()](std::optional<pf::Array> list, pf::Error e) {
+        onWarningQueue = service->alertQueue()->isCurrent();
+        inner(std::move(list), std::move(e));
+    });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return outcome.isDone(); }, 15.0));
+    EXPECT_TRUE(onWarningQueue);
+    EXPECT_FALSE(outcome.alerts);
+    EXPECT_TRUE(outcome.error);
+    EXPECT_TRUE(service->locationDownloadsInProcess().empty());
+}
+
+// Lets two language questions meet inside the delegate, and asks the service for its proxy from
+// within the proxy's own host question.
+class CallingBackDelegate : public testsupport::TestServiceDelegate {
+public:
+    using TestServiceDelegate::TestServiceDelegate;
+
+    std::optional<std::string> languageForService(const pf::Object& asking) override {
+        probe.enter();
+        {
+            std::unique_lock lock(mutex);
+            ++arrived;
+            met.notify_all();
+            met.wait_for(lock, std::chrono::seconds(5), [&] { return arrived >= 2; });
+        }
+        probe.leave();
+        return TestServiceDelegate::languageForService(asking);
+    }
+
+    std::optional<std::string> serverForService(const pf::Object& asking) override {
+        if (dynamic_cast<const vbase::OVAlertInfoProxy*>(&asking)) {
+            if (auto target = service.lock()) {
+                const std::lock_guard lock(mutex);
+                proxySeenByDelegate = target->infoProxy();
+            }
+        }
+        return TestServiceDelegate::serverForService(asking);
+    }
+
+    testsupport::ConcurrencyProbe probe;
+    std::mutex mutex;
+    std::condition_variable met;
+    int arrived = 0;
+    std::weak_ptr<OVAlertService> service;
+    std::shared_ptr<vbase::OVAlertInfoProxy> proxySeenByDelegate;
+};
+
+TEST_F(OVAlertServiceTest, TwoThreadsAskingAtOnceGetOneProxyAndADelegateMayCallBack) {
+    const auto calling = std::make_shared<CallingBackDelegate>(server.baseURL());
+    calling->service = service;
+    service->setServiceDelegate(calling);
+    std::shared_ptr<vbase::OVAlertInfoProxy> first;
+    std::shared_ptr<vbase::OVAlertInfoProxy> second;
+    std::thread one([&] { first = service->infoProxy(); });
+    std::thread two([&] { second = service->infoProxy(); });
+    one.join();
+    two.join();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(calling->probe.peak.load(), 2) << "both questions were asked at the same moment";
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !first->downloadInProgress(); }, 15.0));
+    std::size_t warnTypeRequests = 0;
+    for (const auto& r : server.requests()) warnTypeRequests += r.path == "/service/AlertInfoFeed.php";
+    EXPECT_EQ(warnTypeRequests, 1u);
+    EXPECT_EQ(calling->proxySeenByDelegate, first);
+    EXPECT_EQ(first->serviceDelegate(), calling);
+}
+
 // Range and time helpers
 
 std::shared_ptr<OVAlertDescriptor> span(double start, double end, int type = 1, int severity = 1) {
@@ -419,6 +573,55 @@ TEST(OVAlertServiceRangesTest, ContainmentAndFilter) {
         {"entries that are no dictionaries", pf::Array{pf::Value(1), on}, {3}},
     };
     for (const Case& c : cases) EXPECT_EQ(typesOf(OVAlertService::filterAlertList(alerts, c.config)), c.kept) << c.what;
+}
+
+TEST(OVAlertServiceRangesTest, DistinctSpans) {
+    using Span = std::tuple<double, double, int>;  // start, end, type
+    const auto spansOf = [](const pf::Array& list) {
+        std::vector<Span> spans;
+        for (const pf::Value& v : list) {
+            const auto alert = v.objectAs<OVAlertDescriptor>();
+            spans.emplace_back(alert->startDTG()->timeIntervalSince1970(), alert->endDTG()->timeIntervalSince1970(),
+                               alert->type()->intValue());
+        }
+        std::sort(spans.begin(), spans.end());
+        return spans;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Span> input;
+        std::vector<Span> distinct;
+    };
+    const Case cases[] = {
+        {"apart", {{0, 2, 1}, {3, 5, 2}}, {{0, 2, 1}, {3, 5, 2}}},
+        {"one inside another: cut around it", {{0, 10, 1}, {2, 5, 2}}, {{0, 2, 1}, {2, 5, 2}, {5, 10, 1}}},
+        {"equal spans: the first stays", {{0, 10, 1}, {0, 10, 2}}, {{0, 10, 1}}},
+        // The first pass leaves two; the next pair of passes leaves one.
+        {"three equal spans", {{0, 10, 1}, {0, 10, 2}, {0, 10, 3}}, {{0, 10, 1}}},
+        // Only one piece remains, and the inner warning is already kept.
+        {"sharing the start", {{0, 10, 1}, {0, 5, 2}}, {{0, 5, 2}}},
+        {"overlapping only partly", {{0, 6, 1}, {4, 10, 2}}, {{0, 6, 1}, {4, 10, 2}}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        pf::Array input;
+        for (const auto& [start, end, type] : c.input) input.emplace_back(span(start, end, type));
+        EXPECT_EQ(spansOf(OVAlertService::wrapperWithArray(input)), c.distinct) << c.what;
+    }
+
+    // The pieces are copies of the outer warning; a piece without length is left out.
+    auto outer = span(0, 10, 7, 3);
+    const auto owner = std::make_shared<pf::Object>();
+    outer->setDelegate(owner);
+    const pf::Array pieces = OVAlertService::distinctizeTimesForAlert(*outer, *span(0, 4));
+    ASSERT_EQ(pieces.size(), 1u);
+    const auto piece = pieces[0].objectAs<OVAlertDescriptor>();
+    EXPECT_NE(piece, outer);
+    EXPECT_EQ(piece->startDTG(), pf::Date(4));
+    EXPECT_EQ(piece->endDTG(), pf::Date(10));
+    EXPECT_EQ(piece->severity(), Number(3));
+    EXPECT_EQ(piece->delegate(), owner);
+    EXPECT_THROW(OVAlertService::wrapperWithArray(pf::Array{pf::Value(1)}), pf::Exception);
 }
 
 }  // namespace
