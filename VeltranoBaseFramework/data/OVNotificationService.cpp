@@ -98,6 +98,11 @@ void OVNotificationService::registerNotificationToken(const OVNotificationToken&
 void OVNotificationService::handleResult(pf::Dictionary result, pf::Error error,
                                          std::weak_ptr<OVNotificationServiceDelegate> delegate,
                                          std::shared_ptr<const pf::Object> context) {
+    // The delegate's messages name their sender; without one there is nobody to name.
+    if (!context) {
+        pf::Log::write("Push registration outcome without a sender is dropped");
+        return;
+    }
     pf::DispatchQueue::main().async([result = std::move(result), error = std::move(error),
                                      delegate = std::move(delegate), context = std::move(context)] {
         const auto target = delegate.lock();

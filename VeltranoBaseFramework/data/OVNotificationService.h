@@ -34,7 +34,7 @@ public:
 
     // On the main queue: success when the result's "status" is non-zero, else a failure with the
     // server's "message", the error's description (unless it is 256 or -1009), or the generic
-    // text of the framework's string table.
+    // text of the framework's string table. Nothing happens without a context.
     static void handleResult(pf::Dictionary result, pf::Error error,
                              std::weak_ptr<OVNotificationServiceDelegate> delegate,
                              std::shared_ptr<const pf::Object> context);

@@ -4,8 +4,10 @@
 
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "VeltranoBaseFramework/data/NotificationServiceResponseParser.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -68,12 +70,19 @@ protected:
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return delegate->told(); }, 15.0));
     }
 
-    // Registers and lets the answer arrive: nothing is told for it.
-    void registerAndExpectSilence() {
-        service->registerNotificationToken(germanToken());
-        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !server.requests().empty(); }, 15.0));
-        pf::RunLoop::main().runUntil([&] { return delegate->told(); }, 0.5);
-        EXPECT_FALSE(delegate->told());
+    // Registers through a service of its own and lets the registration end. A registration keeps
+    // its service until its answer has been handled, and a report would keep it until the main
+    // queue ran it: once the service is gone and the main queue is idle, nothing can follow.
+    void registerAndExpectSilence(const std::string& serverURL, const char* what) {
+        auto own = std::make_shared<OVNotificationService>();
+        own->setServerConfig({{OVNotificationService::kServerKey, serverURL}, {OVNotificationService::kPathKey, "/"}});
+        own->setDelegate(delegate);
+        const std::weak_ptr<OVNotificationService> ended = own;
+        own->registerNotificationToken(germanToken());
+        own.reset();
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return ended.expired(); }, 15.0)) << what;
+        pf::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(delegate->told()) << what;
     }
 
     testsupport::TestEnvironment env;
@@ -126,10 +135,19 @@ TEST_F(OVNotificationServiceTest, RefusalsReportTheServersMessageOrTheGenericTex
 }
 
 TEST_F(OVNotificationServiceTest, FailedTransfersAndOtherStatusesEndSilently) {
-    answerWith({.status = 500, .body = R"(<register><response status="1"/></register>)"});
-    registerAndExpectSilence();
-    answerWith({.status = 201, .body = R"(<register><response status="1"/></register>)"});
-    registerAndExpectSilence();
+    const char* success = R"(<register><response status="1"/></register>)";
+    for (const int status : {500, 201}) {
+        answerWith({.status = status, .body = success});
+        const std::size_t before = server.requests().size();
+        registerAndExpectSilence(server.baseURL(), std::to_string(status).c_str());
+        EXPECT_EQ(server.requests().size(), before + 1) << status;
+    }
+    std::string refused;
+    {
+        FixtureServer gone;
+        refused = gone.baseURL();
+    }
+    registerAndExpectSilence(refused, "connection refused");
 }
 
 TEST_F(OVNotificationServiceTest, HandleResultPicksTheMessage) {
@@ -150,9 +168,20 @@ TEST_F(OVNotificationServiceTest, HandleResultPicksTheMessage) {
         ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return delegate->told(); }, 5.0));
         EXPECT_EQ(delegate->message, c.message);
     }
-    // Without a delegate nothing happens.
+    // Without a delegate, or without a sender to name, nothing happens.
     OVNotificationService::handleResult({{"status", 1}}, {}, {}, service);
+    delegate = std::make_shared<RecordingDelegate>();
+    OVNotificationService::handleResult({{"status", 1}}, {}, delegate, nullptr);
     pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(delegate->told());
+}
+
+TEST_F(OVNotificationServiceTest, GenericTextComesInTheUsersLanguage) {
+    pf::Environment::current().setPreferredLocalization("de");
+    OVNotificationService::handleResult({}, {}, delegate, service);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return delegate->told(); }, 5.0));
+    EXPECT_EQ(delegate->message,
+              "Die Daten konnten nicht geladen werden. Bitte überprüfen Sie Ihre Internetverbindung");
 }
 
 TEST(NotificationServiceResponseParserTest, ReadsTheAnswerAsTheServerWritesIt) {
