@@ -70,20 +70,15 @@ void OVLocationIDService::findLocationIdForLat(float latitude, float longitude, 
     }
     const int tile = imageForLat(latitude, longitude);
     if (latestImgNumber_ == tile) {
-        completion(locationData_ ? calculateLocationIdForLat(latitude, longitude, *locationData_) : 0, pf::Error());
+        completion(calculateLocationIdForLat(latitude, longitude, *locationData_), pf::Error());
         return;
     }
-    auto self = shared_from_this();
-    dataForTileID(tile, [self, tile, latitude, longitude, completion = std::move(completion)](
-                            std::optional<pf::Data> data, pf::Error error) mutable {
-        pf::DispatchQueue::main().async([self, tile, latitude, longitude, completion = std::move(completion),
+    // dataForTileID holds the tile it delivers, so the answer only has to be read from it.
+    dataForTileID(tile, [latitude, longitude, completion = std::move(completion)](std::optional<pf::Data> data,
+                                                                                  pf::Error error) mutable {
+        pf::DispatchQueue::main().async([latitude, longitude, completion = std::move(completion),
                                          data = std::move(data), error = std::move(error)]() mutable {
-            std::int64_t id = 0;
-            if (data) {
-                id = calculateLocationIdForLat(latitude, longitude, *data);
-                self->locationData_ = std::move(data);
-                self->latestImgNumber_ = tile;
-            }
+            const std::int64_t id = data ? calculateLocationIdForLat(latitude, longitude, *data) : 0;
             if (id == 0 && !error) error = locationError(kNotFoundDomain, "no location found for coordinates");
             completion(id, std::move(error));
         });
@@ -95,11 +90,10 @@ std::int64_t OVLocationIDService::findLocationIdForLat(float latitude, float lon
     if (!isOnGlobe(latitude, longitude)) return 0;
     const int tile = imageForLat(latitude, longitude);
     if (latestImgNumber_ != tile) {
-        locationData_ = dataForTileID(tile);
-        if (!locationData_) return 0;
-        latestImgNumber_ = tile;
+        hold(tile, dataForTileID(tile));
+        if (!locationData_) return 0;  // on its way
     }
-    return locationData_ ? calculateLocationIdForLat(latitude, longitude, *locationData_) : 0;
+    return calculateLocationIdForLat(latitude, longitude, *locationData_);
 }
 
 std::int64_t OVLocationIDService::calculateLocationIdForLat(float latitude, float longitude, const pf::Data& tile) {
@@ -152,24 +146,24 @@ void OVLocationIDService::dataForTileID(int tile, TileCompletion completion) {
     if (pf::FileManager::defaultManager().fileExists(cachedTilePath(tile))) {
         if (auto data = readCachedTile(tile)) {
             tellDelegateOnMainQueue([](OVServiceDelegate& d, const pf::Object& s) { d.downloadNotNeededForService(s); });
-            locationData_ = data;
+            hold(tile, data);
             completion(std::move(data), pf::Error());
             return;
         }
     }
     createLocationsFolder();
-    startDownloadTile(tile, [self = shared_from_this(), completion = std::move(completion)](
+    startDownloadTile(tile, [self = shared_from_this(), tile, completion = std::move(completion)](
                                 std::optional<pf::Data> data, pf::Error error) mutable {
         std::optional<pf::Data> inflated;
         if (!error && data && !data->empty()) inflated = inflateTile(*data);
         const bool arrived = !error && data && !data->empty();
-        pf::DispatchQueue::main().async([self, arrived, completion = std::move(completion),
+        pf::DispatchQueue::main().async([self, tile, arrived, completion = std::move(completion),
                                          inflated = std::move(inflated), error = std::move(error)]() mutable {
             if (!arrived) {
                 completion(std::nullopt, std::move(error));
                 return;
             }
-            self->locationData_ = inflated;
+            self->hold(tile, inflated);
             completion(std::move(inflated), pf::Error());
         });
     });
@@ -281,6 +275,11 @@ std::optional<pf::Data> OVLocationIDService::inflateTile(const pf::Data& compres
     std::optional<pf::Data> data = pf::Gzip::inflate(compressed, &error, kTileBytes);
     if (!data) pf::Log::write("Location grid: a tile does not inflate: " + error.description());
     return data;
+}
+
+void OVLocationIDService::hold(int tile, std::optional<pf::Data> data) {
+    latestImgNumber_ = data ? std::optional<int>(tile) : std::nullopt;
+    locationData_ = std::move(data);
 }
 
 bool OVLocationIDService::isResponseValid(const std::optional<pf::HTTPURLResponse>& response) {

@@ -72,8 +72,8 @@ public:
     static std::int64_t prependNumber(std::int64_t leading, std::int64_t base);
 
     // The cached tile, inflated, to `completion` at once on the caller's thread; otherwise the
-    // tile is fetched and handed over on the main queue. A cached file that does not inflate is
-    // deleted and fetched again.
+    // tile is fetched and handed over on the main queue. Either way it becomes the tile held. A
+    // cached file that does not inflate is deleted and fetched again.
     void dataForTileID(int tile, TileCompletion completion);
     // The cached tile, inflated; none while it is fetched in the background.
     std::optional<pf::Data> dataForTileID(int tile);
@@ -97,6 +97,7 @@ public:
     // Where tile `tile` is cached: caches/locations/<tile>.plist.gz.
     static std::filesystem::path cachedTilePath(int tile);
 
+    // The number of the tile held and its inflated cells: both or neither.
     std::optional<int> latestImgNumber() const { return latestImgNumber_; }
     const std::optional<pf::Data>& locationData() const { return locationData_; }
     std::shared_ptr<OVServiceDelegate> delegate() const { return delegate_.lock(); }
@@ -110,6 +111,9 @@ private:
     static std::optional<pf::Data> readCachedTile(int tile);
     static void writeCachedTile(int tile, const pf::Data& data);
     static std::optional<pf::Data> inflateTile(const pf::Data& compressed);
+    // Replaces the tile held and its number together, so that no lookup reads one tile's cells
+    // for another's; with no data nothing is held and the next lookup reads or fetches its tile.
+    void hold(int tile, std::optional<pf::Data> data);
     void tellDelegateOnMainQueue(std::function<void(OVServiceDelegate&, const pf::Object&)> message);
 
     std::optional<int> latestImgNumber_;

@@ -144,6 +144,15 @@ protected:
 
     std::size_t requestCount() const { return server.requests().size(); }
 
+    // Berlin from the tile it lies in, through the completion form and then at once.
+    void expectBerlinBothWays() {
+        const LookupOutcome found = lookUp(52.52f, 13.40f);
+        EXPECT_EQ(found.id, 18228265);
+        EXPECT_FALSE(found.error) << found.error.description();
+        EXPECT_EQ(service->findLocationIdForLat(52.52f, 13.40f), 18228265);
+        EXPECT_EQ(service->latestImgNumber(), 4);
+    }
+
     TestEnvironment env;
     FixtureServer server;
     std::shared_ptr<TestServiceDelegate> delegate = std::make_shared<TestServiceDelegate>(server.baseURL());
@@ -175,6 +184,55 @@ TEST_F(OVLocationIDServiceTest, FirstLookupFetchesAndCachesTheTileTheSecondIsAns
     EXPECT_TRUE(answered);
     EXPECT_EQ(requestCount(), 1u);
     EXPECT_EQ(service->findLocationIdForLat(52.52f, 13.40f), 18228265);
+}
+
+// Holding Berlin's tile, an immediate lookup in a tile still being fetched lets go of it; the
+// way back reads Berlin's tile again instead of answering from nothing.
+TEST_F(OVLocationIDServiceTest, LookupInATileOnItsWayLetsGoOfTheTileHeld) {
+    expectBerlinBothWays();
+    server.answer("/5.plist.gz", failing(404));
+    EXPECT_EQ(service->findLocationIdForLat(52.0f, 50.0f), 0);
+    EXPECT_FALSE(service->latestImgNumber());
+    EXPECT_FALSE(service->locationData());
+    expectBerlinBothWays();
+    pf::RunLoop::main().runUntil([this] { return delegate->count("downloadFailedForService:withError:") == 1; },
+                                 15.0);
+    EXPECT_EQ(requestCount(), 2u);  // Berlin's tile once, the missing one once
+}
+
+TEST_F(OVLocationIDServiceTest, DownloadedTileThatDoesNotInflateLeavesNothingHeld) {
+    expectBerlinBothWays();
+    server.answer("/5.plist.gz", FixtureServer::Answer{.body = "not gzip", .headers = {{"Connection", "close"}}});
+    const LookupOutcome damaged = lookUp(52.0f, 50.0f);
+    EXPECT_EQ(damaged.id, 0);
+    EXPECT_EQ(damaged.error.domain(), "de.orvenna.locationservice.notfound");
+    EXPECT_FALSE(service->latestImgNumber());
+    EXPECT_FALSE(service->locationData());
+    expectBerlinBothWays();
+}
+
+// A cached tile is held as soon as it is read, though its answer waits for the main queue: a
+// lookup in the tile held before, meanwhile, reads that tile's cells and not the new one's.
+TEST_F(OVLocationIDServiceTest, LookupWhileACachedTileIsBeingHandedOverReadsItsOwnTile) {
+    expectBerlinBothWays();
+    const auto path = OVLocationIDService::cachedTilePath(5);
+    std::ofstream(path, std::ios::binary) << gzipped(tileWith({Cell{134, 375, {0x00, 0x00, 0x2A, 255}}}));
+
+    auto east = std::make_shared<LookupOutcome>();
+    service->findLocationIdForLat(52.52f, 58.40f, [east](std::int64_t id, pf::Error error) {
+        *east = LookupOutcome{true, id, std::move(error), pf::RunLoop::isMainThread()};
+    });
+    EXPECT_FALSE(east->done);
+    EXPECT_EQ(service->latestImgNumber(), 5);
+    EXPECT_EQ(service->findLocationIdForLat(52.52f, 13.40f), 18228265);
+
+    pf::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(east->done);
+    EXPECT_EQ(east->id, 42);
+    EXPECT_FALSE(east->error);
+    EXPECT_EQ(service->latestImgNumber(), 4);
+    expectBerlinBothWays();
+    EXPECT_EQ(requestCount(), 1u);
 }
 
 TEST_F(OVLocationIDServiceTest, DateLineAndPoleCellsComeFromTheirTiles) {
