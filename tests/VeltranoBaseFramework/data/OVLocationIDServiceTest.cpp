@@ -186,6 +186,23 @@ TEST_F(OVLocationIDServiceTest, FirstLookupFetchesAndCachesTheTileTheSecondIsAns
     EXPECT_EQ(service->findLocationIdForLat(52.52f, 13.40f), 18228265);
 }
 
+TEST_F(OVLocationIDServiceTest, FirstLookupInTileZeroWithNothingHeldFetchesIt) {
+    serveTile(0, tileWith({Cell{0, 0, {0x01, 0xE2, 0x40, 241}}}));
+    ASSERT_FALSE(service->latestImgNumber());
+    const LookupOutcome first = lookUp(90, -180);
+    EXPECT_EQ(first.id, 7123456);
+    EXPECT_FALSE(first.error);
+    ASSERT_EQ(requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].path, "/0.plist.gz");
+    EXPECT_EQ(service->latestImgNumber(), 0);
+
+    auto other = std::make_shared<OVLocationIDService>();
+    other->setDelegate(delegate);
+    EXPECT_EQ(other->findLocationIdForLat(90, -180), 7123456);  // read from the cache
+    EXPECT_EQ(other->latestImgNumber(), 0);
+    EXPECT_EQ(requestCount(), 1u);
+}
+
 // Holding Berlin's tile, an immediate lookup in a tile still being fetched lets go of it; the
 // way back reads Berlin's tile again instead of answering from nothing.
 TEST_F(OVLocationIDServiceTest, LookupInATileOnItsWayLetsGoOfTheTileHeld) {
