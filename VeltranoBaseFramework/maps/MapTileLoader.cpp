@@ -181,10 +181,10 @@ void MapTileLoader::applyTransfer(const Request& request, const MapTileTransfer&
         case Outcome::Failed:
             break;
     }
-    service_.postToDelegate([request](MapServiceDelegate& d, const MapService& s) {
-        request->setNeedDownload(false);
-        d.downloadCompleteForService(s);
-    });
+    // Cleared with the result, not later on the main queue, so that a block's own marking of a
+    // missing picture is never undone behind its back.
+    request->setNeedDownload(false);
+    service_.postToDelegate([](MapServiceDelegate& d, const MapService& s) { d.downloadCompleteForService(s); });
     if (completion) completion({});
 }
 

@@ -152,7 +152,7 @@ TEST_F(MapTileLoadTest, FailedAnswersStoreNothingAndSayHowTheyFailed) {
         const char* name;
         testsupport::FixtureServer::Answer answer;
         std::int32_t failedCount;
-        std::size_t completes;  // a processed answer also ends with needDownload NO
+        std::size_t completes;
     };
     const Case cases[] = {
         {"404", {.status = 404, .body = "missing"}, 0, 0},
@@ -168,7 +168,8 @@ TEST_F(MapTileLoadTest, FailedAnswersStoreNothingAndSayHowTheyFailed) {
         EXPECT_EQ(answers->calls, 1) << c.name;
         EXPECT_FALSE(answers->picture) << c.name;
         EXPECT_EQ(tile->downloadFailedCount(), c.failedCount) << c.name;
-        EXPECT_EQ(tile->needDownload(), c.completes == 0) << c.name;
+        // The block's load found no picture: the tile asks for another download.
+        EXPECT_TRUE(tile->needDownload()) << c.name;
         EXPECT_EQ(delegate->count(kDidFail), 1u) << c.name;
         EXPECT_EQ(delegate->count(kComplete), c.completes) << c.name;
         EXPECT_FALSE(fs::exists(*service->tileCache().tileFile(*tile))) << c.name;
@@ -203,11 +204,18 @@ TEST_F(MapTileLoadTest, ABackgroundContainerIsKeptAsBytes) {
     EXPECT_FALSE(again->image());
     EXPECT_EQ(again->imageData(), container);
 
+    // An empty answer counts as a failed download (reported), then as processed.
+    serve(backgroundPath(3, 7, 3), pf::Data{});
+    auto empty = backgroundTile(3, 7, 3);
+    service->downloadImage(empty, false);
+    EXPECT_EQ(empty->downloadFailedCount(), 1);
+    EXPECT_FALSE(empty->needDownload());
+
     // Bytes that are neither picture nor container are reported and not stored.
     serve(backgroundPath(3, 7, 2), pf::Data{1, 2, 3, 4, 5, 6, 7, 8, 9});
     auto junk = backgroundTile(3, 7, 2);
     service->downloadImage(junk, false);
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return delegate->count(kDidFail) == 1; }, 15.0));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return delegate->count(kDidFail) == 2; }, 15.0));
     EXPECT_FALSE(fs::exists(*service->tileCache().tileFile(*junk)));
 }
 
