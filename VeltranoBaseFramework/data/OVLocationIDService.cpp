@@ -129,6 +129,10 @@ int OVLocationIDService::xPositionInTileForLon(float longitude) { return picPosi
 
 int OVLocationIDService::yPositionInTileForLat(float latitude) { return picPositionForLat(latitude) % kTileSide; }
 
+std::int64_t OVLocationIDService::indexForCoordinate(float latitude, float longitude) {
+    return 4 * ((std::int64_t{kRows / 2} - gridSteps(latitude)) * kColumns + gridSteps(longitude) + kColumns / 2);
+}
+
 std::int64_t OVLocationIDService::prependNumber(std::int64_t leading, std::int64_t base) {
     if (leading == 0) return base;
     std::int64_t scale = 10;

@@ -68,6 +68,8 @@ public:
     static int yPositionInTileForLat(float latitude);
     static int picPositionForLon(float longitude);
     static int picPositionForLat(float latitude);
+    // The byte position of the point in one undivided world grid of 3600 by 1800 cells.
+    static std::int64_t indexForCoordinate(float latitude, float longitude);
     // The decimal digits of `leading` written in front of those of `base` (0 leaves `base`).
     static std::int64_t prependNumber(std::int64_t leading, std::int64_t base);
 
@@ -100,6 +102,8 @@ public:
     // The number of the tile held and its inflated cells: both or neither.
     std::optional<int> latestImgNumber() const { return latestImgNumber_; }
     const std::optional<pf::Data>& locationData() const { return locationData_; }
+    // A list for downloads under way that the service itself never fills: it stays empty.
+    pf::Array& downloadsInProcess() { return downloadsInProcess_; }
     std::shared_ptr<OVServiceDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<OVServiceDelegate> delegate) { delegate_ = std::move(delegate); }
 
@@ -119,6 +123,7 @@ private:
     std::optional<int> latestImgNumber_;
     std::optional<pf::Data> locationData_;
     std::weak_ptr<OVServiceDelegate> delegate_;
+    pf::Array downloadsInProcess_;
 };
 
 }  // namespace vbase

@@ -57,6 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
                     GridCase{-90, -180, 0, 1799, 24, 0, 449}, GridCase{-89.96f, 180, 0, 1799, 24, 0, 449},
                     GridCase{-90, 179.9f, 3599, 1799, 31, 449, 449}));
 
+TEST(GridGeometryTest, CellIndexCountsBytesOfOneUndividedWorldGrid) {
+    struct Case {
+        float latitude;
+        float longitude;
+        std::int64_t index;
+    };
+    for (const Case& c : {Case{90, -180, 0}, Case{90, -179.9f, 4}, Case{89.9f, -180, 4 * 3600},
+                          Case{0, 0, 4 * (900 * 3600 + 1800)}, Case{52.52f, 13.40f, 4 * (375 * 3600 + 1934)},
+                          Case{-90, 180, 4 * (1800 * 3600 + 3600)}}) {
+        EXPECT_EQ(S::indexForCoordinate(c.latitude, c.longitude), c.index) << c.latitude << " " << c.longitude;
+    }
+}
+
 // A tile of the server's format with the given cells set.
 struct Cell {
     int x;
@@ -201,6 +214,7 @@ TEST_F(OVLocationIDServiceTest, FirstLookupInTileZeroWithNothingHeldFetchesIt) {
     EXPECT_EQ(other->findLocationIdForLat(90, -180), 7123456);  // read from the cache
     EXPECT_EQ(other->latestImgNumber(), 0);
     EXPECT_EQ(requestCount(), 1u);
+    EXPECT_TRUE(service->downloadsInProcess().empty());
 }
 
 // Holding Berlin's tile, an immediate lookup in a tile still being fetched lets go of it; the
