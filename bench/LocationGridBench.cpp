@@ -1,6 +1,7 @@
 // 100,000 positions turned into location identifiers from a tile held by the grid service
 // (read once from the cache folder), beside a bare loop decoding the same cells from
-// precomputed byte offsets, and the ratio.
+// precomputed byte offsets, and the ratio. Beside them, the feed server's making of a whole
+// tile from the gazetteer, which its first request of each tile waits for.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Gzip.h"
 #include "platform/foundation/RunLoop.h"
+#include "tools/feed-server/GridTileGenerator.h"
 
 namespace {
 
@@ -110,7 +112,14 @@ void BM_GridLookups(benchmark::State& state) {
     if (rawNanos > 0) state.counters["ratio_to_raw"] = ours / rawNanos;
 }
 
+void BM_TileGeneration(benchmark::State& state) {
+    const int number = static_cast<int>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(tools::GridTileGenerator::tile(number));
+}
+
 }  // namespace
 
+// Dense Europe, its southern neighbour and the south-east corner at the pole.
+BENCHMARK(BM_TileGeneration)->Arg(4)->Arg(12)->Arg(31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCellDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridLookups)->Unit(benchmark::kMillisecond);
