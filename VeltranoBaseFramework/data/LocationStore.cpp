@@ -121,8 +121,10 @@ pf::Error LocationStore::addStoreRecreatingOnFailure() {
 }
 
 bool LocationStore::addLocation(const LocationResult& record, pf::Error* error) {
-    const std::int32_t uid = record.uid() ? record.uid()->intValue() : 0;
-    if (auto entry = pLocationForID(uid)) {
+    // The full identifier: the grid gives identifiers beyond 32 bits, and a narrowed one would
+    // never find its entry, so every add would store the place again.
+    const std::int64_t uid = record.uid() ? record.uid()->integerValue() : 0;
+    if (auto entry = entryForID(uid)) {
         entry->setFavorite(record.favorite());
         entry->setInhabitants(record.inhabitants());
     } else {

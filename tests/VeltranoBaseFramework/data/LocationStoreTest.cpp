@@ -124,6 +124,31 @@ TEST_F(LocationStoreTest, AddingAnIdentifierAgainUpdatesOnlyTheFavouriteMarkAndI
     EXPECT_EQ(namesOf(store->localFavorites()), std::set<std::string>{"Berlin"});
 }
 
+TEST_F(LocationStoreTest, IdentifiersBeyond32BitsAreFoundAgainWhenAddedTwice) {
+    auto store = LocationStore::create();
+    for (const std::int64_t uid : {std::int64_t{2147483647}, std::int64_t{2147483648}, std::int64_t{4294967338},
+                                   std::int64_t{12716777215}}) {
+        auto record = place(0, "Far", 52.52, 13.40);
+        record->setUid(uid);
+        ASSERT_TRUE(store->addLocation(*record));
+        record->setFavorite(1);
+        ASSERT_TRUE(store->addLocation(*record));
+        const auto entries = LocationStoreModel::fetch(*store->moc(), LocationStoreModel::kFetchLocationRequest,
+                                                       {{"UID", pf::Value(static_cast<long long>(uid))}});
+        ASSERT_TRUE(entries);
+        ASSERT_EQ(entries->size(), 1u) << uid;
+        const auto entry = std::dynamic_pointer_cast<vbase::StoredLocation>(entries->front());
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->uid(), Number(uid));
+        EXPECT_EQ(entry->favorite(), Number(1)) << uid;
+        const auto found = store->locationForID(uid);
+        ASSERT_TRUE(found) << uid;
+        EXPECT_EQ(found->favorite(), Number(1)) << uid;
+    }
+    EXPECT_EQ(countOf(*store, LocationStoreModel::kStoredLocationEntity), 4u);
+    EXPECT_FALSE(store->locationForID(42));  // 4294967338 narrowed
+}
+
 TEST_F(LocationStoreTest, RecordWithoutIdentifierIsRefusedAndLeavesNoTrace) {
     auto store = LocationStore::create();
     auto nameless = place(1, "Nowhere", 1, 1);
