@@ -70,7 +70,7 @@ const Fixture& fixture() {
                                     OVLocationIDService::kRowBytes +
                                 static_cast<std::size_t>(OVLocationIDService::xPositionInTileForLon(p.longitude)) * 4);
         }
-        f.service = std::make_shared<OVLocationIDService>();
+        f.service = OVLocationIDService::create();
         f.service->findLocationIdForLat(f.positions[0].latitude, f.positions[0].longitude);  // reads the tile
         pf::RunLoop::main().runUntilIdle();
         return f;

@@ -57,8 +57,12 @@ bool isUsable(const pf::URLTransferResult& result) {
 }  // namespace
 
 OVLocationIDService& OVLocationIDService::sharedManager() {
-    static const std::shared_ptr<OVLocationIDService> shared = std::make_shared<OVLocationIDService>();
+    static const std::shared_ptr<OVLocationIDService> shared = create();
     return *shared;
+}
+
+std::shared_ptr<OVLocationIDService> OVLocationIDService::create() {
+    return std::make_shared<OVLocationIDService>(Key());
 }
 
 // Lookups

@@ -24,9 +24,13 @@ inline constexpr int stepsPerDegree = 10;
 // and kept gzip-compressed in caches/locations for good. The service holds one inflated tile.
 //
 // Calls come from the main thread; downloads run on the shared URL session and hand their
-// tiles back on the main queue, so nothing is locked. Make it with std::make_shared: a download
+// tiles back on the main queue, so nothing is locked. Made only by `create`, shared: a download
 // keeps its service alive until it has been delivered.
 class OVLocationIDService : public pf::Object, public std::enable_shared_from_this<OVLocationIDService> {
+    struct Key {
+        explicit Key() = default;
+    };
+
 public:
     static constexpr int kTileCount = 32;
     static constexpr int kTileSide = 450;  // grid points
@@ -48,6 +52,9 @@ public:
     using TileCompletion = std::function<void(std::optional<pf::Data> data, pf::Error error)>;
 
     static OVLocationIDService& sharedManager();
+    static std::shared_ptr<OVLocationIDService> create();
+    // Use `create`.
+    explicit OVLocationIDService(Key) {}
 
     // Answers once: at once on the caller's thread when the position lies in the tile held,
     // otherwise on the main queue after the tile was read or fetched; identifier 0 then comes

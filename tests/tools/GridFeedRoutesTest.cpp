@@ -103,7 +103,7 @@ protected:
     tools::FeedServer server;
     std::shared_ptr<testsupport::TestServiceDelegate> delegate =
         std::make_shared<testsupport::TestServiceDelegate>(server.baseURL());
-    std::shared_ptr<OVLocationIDService> service = std::make_shared<OVLocationIDService>();
+    std::shared_ptr<OVLocationIDService> service = OVLocationIDService::create();
 };
 
 TEST_F(GridFeedRoutesTest, PositionsNearPlacesGiveTheirIdentifiers) {

@@ -169,7 +169,7 @@ protected:
     TestEnvironment env;
     FixtureServer server;
     std::shared_ptr<TestServiceDelegate> delegate = std::make_shared<TestServiceDelegate>(server.baseURL());
-    std::shared_ptr<OVLocationIDService> service = std::make_shared<OVLocationIDService>();
+    std::shared_ptr<OVLocationIDService> service = OVLocationIDService::create();
 };
 
 TEST_F(OVLocationIDServiceTest, FirstLookupFetchesAndCachesTheTileTheSecondIsAnsweredAtOnce) {
@@ -209,7 +209,7 @@ TEST_F(OVLocationIDServiceTest, FirstLookupInTileZeroWithNothingHeldFetchesIt) {
     EXPECT_EQ(server.requests()[0].path, "/0.plist.gz");
     EXPECT_EQ(service->latestImgNumber(), 0);
 
-    auto other = std::make_shared<OVLocationIDService>();
+    auto other = OVLocationIDService::create();
     other->setDelegate(delegate);
     EXPECT_EQ(other->findLocationIdForLat(90, -180), 7123456);  // read from the cache
     EXPECT_EQ(other->latestImgNumber(), 0);
@@ -282,7 +282,7 @@ TEST_F(OVLocationIDServiceTest, CachedTileIsReadWithoutARequest) {
               delegate->names());
     delegate->clear();
 
-    auto other = std::make_shared<OVLocationIDService>();
+    auto other = OVLocationIDService::create();
     other->setDelegate(delegate);
     EXPECT_EQ(other->findLocationIdForLat(52.52f, 13.40f), 18228265);
     pf::RunLoop::main().runUntilIdle();
@@ -303,7 +303,7 @@ TEST_F(OVLocationIDServiceTest, CachedTileThatDoesNotInflateIsDeletedAndFetchedA
 
     // The immediate form heals the same way: nothing now, the identifier once the tile is back.
     std::ofstream(path, std::ios::binary) << "not gzip";
-    auto other = std::make_shared<OVLocationIDService>();
+    auto other = OVLocationIDService::create();
     other->setDelegate(delegate);
     EXPECT_EQ(other->findLocationIdForLat(52.52f, 13.40f), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
