@@ -41,13 +41,13 @@ std::string feedTime(pf::Date date) {
 }  // namespace
 
 MapServiceFixture::MapServiceFixture()
-    : delegate(std::make_shared<TestServiceDelegate>(server.baseURL(), "")),
-      service(std::make_shared<vbase::MapService>()),
-      menuBody_(fixtureText("map-menu.xml")),
+    : menuBody_(fixtureText("map-menu.xml")),
       gribMenuBody_(fixtureText("pressure-levels.xml")),
       framesBody_([](const std::string& parameter, const std::string& level) {
           return frameList(parameter, 3, pf::Date(1767225600), level);
-      }) {
+      }),
+      delegate(std::make_shared<TestServiceDelegate>(server.baseURL(), "")),
+      service(std::make_shared<vbase::MapService>()) {
     auto answers = delegate->answers();
     answers.language = "en";
     answers.locale = pf::Locale("en_US");

@@ -44,18 +44,20 @@ protected:
                                  const std::string& height = "");
     static std::string fixtureText(const std::string& name);
 
-    TestEnvironment env;
-    FixtureServer server;
-    std::shared_ptr<TestServiceDelegate> delegate;
-    std::shared_ptr<vbase::MapService> service;
-
 private:
     FixtureServer::Answer answer(const FixtureServer::Request& request);
 
+    // Declared before the server: its threads read them until it has stopped.
     mutable std::mutex mutex_;
     std::string menuBody_;
     std::string gribMenuBody_;
     FramesBody framesBody_;
+
+protected:
+    TestEnvironment env;
+    FixtureServer server;
+    std::shared_ptr<TestServiceDelegate> delegate;
+    std::shared_ptr<vbase::MapService> service;
 };
 
 }  // namespace testsupport
