@@ -307,7 +307,8 @@ void MapService::menuDownloadWithCompletion(MenuCompletion completion) {
                 pf::Log::write("map menu broken off, handed on but not stored: " + error.description());
             } else {
                 self->storeConfiguration(parser->config());
-                self->storeMenu(Menu::Map, *menu);
+                // An empty answer must not replace a stored menu that callers still use.
+                if (!menu->empty()) self->storeMenu(Menu::Map, *menu);
             }
             completion(*menu);
         });

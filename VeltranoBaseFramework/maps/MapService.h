@@ -44,7 +44,9 @@ namespace vbase {
 //
 // A menu is fresh for one day (the block form also serves one up to five days old while it loads
 // a new one), a frame list for 360 s. A document broken off by an XML error reaches a block with
-// what was read before the break but is never stored; a well-formed empty one is stored.
+// what was read before the break but is never stored. A well-formed empty map menu is stored when
+// it came by delegate, not when it came to a block; an empty pressure-level menu or frame list is
+// stored either way.
 class MapService : public MapMenuUtilities,
                    public MapParserDelegate,
                    public ProductionParserDelegate,

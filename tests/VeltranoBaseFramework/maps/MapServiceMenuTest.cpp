@@ -234,20 +234,47 @@ TEST_F(MapServiceMenuTest, BrokenMenuReachesTheBlockButIsNotStored) {
     EXPECT_EQ(requestsFor("getParameters").size(), 2u);
 }
 
-TEST_F(MapServiceMenuTest, WellFormedEmptyMenuIsStored) {
-    setMenuBody("<MapService/>");
-    MenuCalls calls;
-    service->startMapParameterMenuDownload(calls.block());
-    ASSERT_TRUE(calls.waitFor(1));
-    ASSERT_TRUE(calls.menus[0]);
-    EXPECT_TRUE(calls.menus[0]->empty());
-    const pf::Dictionary cache = service->mapParameterMenuCache();
-    ASSERT_TRUE(MapCacheEntry::content(cache));
-    EXPECT_TRUE(MapCacheEntry::isFresh(cache, MapCacheEntry::kMenuLifetime));
+TEST_F(MapServiceMenuTest, WellFormedEmptyMenuIsStoredByDelegateOnly) {
+    const std::filesystem::path archive = env.sandbox() / "Documents/map/menu.archive";
+    auto answers = delegate->answers();
+    answers.menuCache = archive;
+    delegate->setAnswers(answers);
+    struct Case {
+        bool byDelegate;
+        bool stored;
+    };
+    const Case cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        // A full menu two days old: the block gets it at once and the empty one after the download.
+        setMenuBody(fixtureText("map-menu.xml"));
+        env.clock().advance(kDay);
+        downloadMenu();
+        const pf::Data written = *pf::FileManager::defaultManager().readFile(archive);
+        env.clock().advance(2 * kDay);
+        setMenuBody("<MapService/>");
+        if (c.byDelegate) {
+            downloadMenu();
+            EXPECT_TRUE(messagesNamed(kMenuDone).back().arguments[0].array()->empty());
+        } else {
+            MenuCalls calls;
+            service->startMapParameterMenuDownload(calls.block());
+            ASSERT_TRUE(calls.waitFor(2));
+            ASSERT_TRUE(calls.menus[1]);
+            EXPECT_TRUE(calls.menus[1]->empty());
+        }
+        const pf::Dictionary cache = service->mapParameterMenuCache();
+        ASSERT_TRUE(MapCacheEntry::content(cache)) << c.byDelegate;
+        EXPECT_EQ(MapCacheEntry::content(cache)->array()->empty(), c.stored) << c.byDelegate;
+        EXPECT_EQ(MapCacheEntry::isFresh(cache, MapCacheEntry::kMenuLifetime), c.stored) << c.byDelegate;
+        EXPECT_EQ(*pf::FileManager::defaultManager().readFile(archive) == written, !c.stored) << c.byDelegate;
 
-    service->startMapParameterMenuDownload();
-    EXPECT_EQ(delegate->count(kNotNeeded), 1u);
-    EXPECT_EQ(requestsFor("getParameters").size(), 1u);
+        // A stored empty menu answers the next request; one not stored leaves it to a download.
+        const std::size_t requests = requestsFor("getParameters").size();
+        const std::size_t notNeeded = delegate->count(kNotNeeded);
+        downloadMenu();
+        EXPECT_EQ(delegate->count(kNotNeeded), notNeeded + (c.stored ? 1 : 0)) << c.byDelegate;
+        EXPECT_EQ(requestsFor("getParameters").size(), requests + (c.stored ? 0 : 1)) << c.byDelegate;
+    }
 }
 
 TEST_F(MapServiceMenuTest, FailedTransferGivesTheBlockNothing) {
