@@ -19,6 +19,7 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/net/URLError.h"
 
 namespace vbase {
 
@@ -286,7 +287,13 @@ void MapService::menuDownloadByDelegate() {
         auto self = weakSelf.lock();
         if (!self) return;
         const auto address = MapRequestAddress::menu(*self, self->serviceDelegate().get());
-        if (!address) return pf::Log::write("no map menu address: the delegate names no server or path");
+        if (!address) {
+            pf::Log::write("no map menu address: the delegate names no server or path");
+            // Without a request no parser reports, and the delegate would wait for ever.
+            const pf::Error unsupported = pf::URLError::error(pf::URLError::kUnsupportedURL, "");
+            return self->postToDelegate(
+                [unsupported](MapServiceDelegate& d, const MapService& s) { d.downloadFailedForService(s, unsupported); });
+        }
         auto parser = std::make_shared<MapMenuFeedParser>();
         parser->setDelegate(std::weak_ptr<MapParserDelegate>(self));
         parser->parseURL(*address);
