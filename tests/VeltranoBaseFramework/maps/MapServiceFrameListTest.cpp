@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "VeltranoBaseFramework/maps/MapCacheEntry.h"
@@ -177,6 +179,48 @@ TEST_F(MapServiceFrameListTest, BlockFormRefusesALayerAnotherCallerIsStarting) {
 
     // A delegate-form request for a marked layer is ignored, forced or not.
     service->startMapParameterProductionFeedDownload("rad_eu", true);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(requestsFor(kFrames).empty());
+}
+
+TEST_F(MapServiceFrameListTest, BlockFormWaitsForTheQueueThenAnswersFromTheCache) {
+    // Opens the gate at the first look-up of the frame cache, which loads it.
+    class FirstLookUpDelegate : public testsupport::TestServiceDelegate {
+    public:
+        using TestServiceDelegate::TestServiceDelegate;
+        std::optional<std::filesystem::path> urlForProductionCacheOfService(const pf::Object& service) override {
+            std::call_once(opened_, [this] { gate.set_value(); });
+            return TestServiceDelegate::urlForProductionCacheOfService(service);
+        }
+        std::promise<void> gate;
+
+    private:
+        std::once_flag opened_;
+    };
+    auto lookUps = std::make_shared<FirstLookUpDelegate>(server.baseURL(), "");
+    service->setServiceDelegate(lookUps);
+    std::shared_future<void> lookedUp = lookUps->gate.get_future().share();
+
+    // Another caller is starting the layer (it keeps its mark here); its list is stored before its
+    // operation ends, once this caller has looked in the cache: normally it finds none and waits.
+    service->sharedState().downloadSet.insert("rad_eu");
+    service->productionLoadingQueue().addOperation([service = service, lookedUp] {
+        lookedUp.wait_for(std::chrono::seconds(15));  // bounded, so a changed look-up fails rather than hangs
+        const std::string body = frameList("rad_eu", 3, kFirst);
+        auto parser = std::make_shared<vbase::ProductionFeedParser>();
+        parser->parseData(pf::Data(body.begin(), body.end()));
+        vbase::MapLockedDictionary& cache = service->sharedState().productionCache;
+        std::lock_guard lock(cache.mutex);
+        if (!cache.value) cache.value.emplace();
+        (*cache.value)["rad_eu"] = vbase::MapCacheEntry::make(pf::Value(parser->fullContentDict()));
+    });
+    FramesCall call;
+    service->startMapParameterProductionFeedDownload("rad_eu", call.block());
+    EXPECT_TRUE(call.done);
+    EXPECT_EQ(call.thread, std::this_thread::get_id());
+    ASSERT_TRUE(call.frames);
+    EXPECT_EQ(call.frames->size(), 3u);
+    EXPECT_FALSE(call.error);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(requestsFor(kFrames).empty());
 }
