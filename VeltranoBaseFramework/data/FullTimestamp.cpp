@@ -6,6 +6,7 @@
 
 #include "VeltranoBaseFramework/data/ISO8601Date.h"
 #include "VeltranoBaseFramework/data/TextIntValue.h"
+#include "VeltranoBaseFramework/data/TextSplit.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -20,18 +21,6 @@ constexpr std::size_t kOffsetHourDigits = 2;
 
 Reading refused() { return Reading{std::nullopt, true}; }
 Reading noDate() { return Reading{}; }
-
-// Every piece between separators, empty ones included.
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 Reading readWithFormatter(std::string_view text) {
     std::string withoutColon(text);

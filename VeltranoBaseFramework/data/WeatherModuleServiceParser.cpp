@@ -18,6 +18,7 @@
 #include "VeltranoBaseFramework/data/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/SunCalculations.h"
 #include "VeltranoBaseFramework/data/TextIntValue.h"
+#include "VeltranoBaseFramework/data/TextSplit.h"
 #include "VeltranoBaseFramework/data/WSDay.h"
 #include "VeltranoBaseFramework/data/WSHour.h"
 #include "VeltranoBaseFramework/data/WSObs.h"
@@ -140,18 +141,6 @@ double numberFromText(std::string_view text) {
 double numberOf(const Attributes& attributes, std::string_view name) {
     const std::string* text = attribute(attributes, name);
     return text ? numberFromText(*text) : kMissing;
-}
-
-// Every piece between separators, empty ones included.
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
 }
 
 [[noreturn]] void refuseTimestamp(std::string_view text, const char* reason) {
