@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "VeltranoBaseFramework/data/ISO8601Date.h"
+#include "VeltranoBaseFramework/data/ImportExceptionError.h"
 #include "VeltranoBaseFramework/data/Location.h"
 #include "VeltranoBaseFramework/data/LocationResult.h"
 #include "VeltranoBaseFramework/data/MeteoMapping.h"
@@ -188,6 +189,19 @@ std::optional<pf::Data> readDocument(const pf::URL& url, pf::Error& error) {
     if (url.scheme() == "http" || url.scheme() == "https") return downloadDocument(url, error);
     error = unreadableDocument(url.absoluteString(), "no reader for the scheme \"" + url.scheme() + "\"");
     return std::nullopt;
+}
+
+// The parent's save on its own queue, whose guard would log and drop the completion (or end the
+// process) when the save or an observer of its did-save notice raised: a raise becomes the
+// import's error, so the completion still runs exactly once.
+pf::Error saveReportingRaises(pf::ManagedObjectContext& parent) {
+    try {
+        return parent.save();
+    } catch (...) {
+        const std::string description = importExceptionDescription(std::current_exception());
+        pf::Log::write("saving the imported weather raised: " + description);
+        return importExceptionError(description);
+    }
 }
 
 }  // namespace
@@ -595,7 +609,7 @@ void WeatherModuleServiceParser::getWeatherForSearchResult(std::shared_ptr<const
         return;
     }
     parent->perform([parent, completion = std::move(completion)] {
-        const pf::Error saveError = parent->save();
+        const pf::Error saveError = saveReportingRaises(*parent);
         if (completion) completion(!saveError, saveError);
     });
 }

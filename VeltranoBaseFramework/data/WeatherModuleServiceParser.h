@@ -32,7 +32,8 @@ public:
 
     // Parses and saves into `context` on its queue while the caller waits. A failure is reported
     // at once on the calling thread; on success the parent context is saved on its own queue and
-    // the completion runs there, told whether that save succeeded.
+    // the completion runs there, told whether that save succeeded; a save that raises (or whose
+    // did-save observers raise) is told as the service's -9999 error, never dropped.
     void getWeatherForSearchResult(std::shared_ptr<const Location> location, const pf::Data& data,
                                    std::shared_ptr<pf::ManagedObjectContext> context, Completion completion);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/data/BackgroundSessionRelay.h"
+#include "VeltranoBaseFramework/data/ImportExceptionError.h"
 #include "VeltranoBaseFramework/data/Location.h"
 #include "VeltranoBaseFramework/data/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/WSDay.h"
@@ -73,19 +74,6 @@ void collectUIDs(const pf::Array& objects, std::set<std::int64_t>& uids) {
         const auto object = value.objectAs<pf::ManagedObject>();
         if (!object || !object->entity().attributeIndex(WeatherKeys::uid)) continue;
         if (const auto uid = object->integerValue(WeatherKeys::uid)) uids.insert(*uid);
-    }
-}
-
-// How an exception reads in the import's error: the reason of ours, the message of others.
-std::string describe(const std::exception_ptr& raised) {
-    try {
-        std::rethrow_exception(raised);
-    } catch (const pf::Exception& e) {
-        return e.reason();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
     }
 }
 
@@ -267,7 +255,7 @@ void WeatherService::parseAndImportWeatherData(const pf::Data& data, std::shared
         parser.getWeatherForSearchResult(std::move(location), data, makeImportContext(), forward);
     } catch (...) {
         // An exception escaping here would end the process on the download queue.
-        reportImportException(describe(std::current_exception()), claim, completion);
+        reportImportException(importExceptionDescription(std::current_exception()), claim, completion);
     }
 }
 
@@ -275,9 +263,7 @@ void WeatherService::reportImportException(const std::string& description, const
                                            const ImportCompletion& completion) const {
     pf::Log::write("weather import raised: " + description);
     if (!completion || !claim()) return;
-    pf::Error error(kErrorDomain, kImportExceptionCode,
-                    {{kImportExceptionDescriptionKey,
-                      pf::format("Exception occurred parsing and importing weather data: %@", description)}});
+    const pf::Error error = importExceptionError(description);
     pf::DispatchQueue::main().async([completion, error] { completion(false, error); });
 }
 

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <future>
 #include <thread>
 #include <variant>
@@ -18,6 +20,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/XMLParser.h"
 #include "tests/VeltranoBaseFramework/data/WeatherStoreTestSupport.h"
@@ -604,6 +607,50 @@ TEST_F(WeatherModuleServiceParserTest, SuccessIsToldLaterOnceTheParentHasSaved) 
     EXPECT_TRUE(told.get());
     EXPECT_EQ(savedRecordCount(), 8u);
 }
+
+// What the parent's did-save observer raises, and how the completion's error tells it.
+struct RaiseCase {
+    std::string name;
+    std::function<void()> raise;
+    std::string description;
+};
+
+void PrintTo(const RaiseCase& raise, std::ostream* out) { *out << raise.name; }
+
+class WeatherFeedRaisingParentSave : public WeatherModuleServiceParserTest,
+                                     public ::testing::WithParamInterface<RaiseCase> {};
+
+TEST_P(WeatherFeedRaisingParentSave, IsToldOnceAsTheServiceError) {
+    const pf::NotificationToken raising = pf::NotificationCenter::defaultCenter().addObserver(
+        Context::kDidSaveNotification, parentContext_.get(),
+        [raise = GetParam().raise](const pf::Notification&) { raise(); });
+    int calls = 0;
+    bool success = true;
+    pf::Error error;
+    WeatherModuleServiceParser parser;
+    parser.getWeatherForSearchResult(berlin(), bytes(fixture("small.xml")), importContext_,
+                                     [&](bool ok, const pf::Error& told) {
+                                         ++calls;
+                                         success = ok;
+                                         error = told;
+                                     });
+    drainParent();
+
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(error.domain(), "de.orvenna.WeatherService");
+    EXPECT_EQ(error.code(), -9999);
+    EXPECT_EQ(error.userInfo().at("desc").stringValue(),
+              "Exception occurred parsing and importing weather data: " + GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Raises, WeatherFeedRaisingParentSave,
+    ::testing::Values(RaiseCase{"Ours", [] { throw pf::Exception("ObserverException", "the observer refused"); },
+                                "the observer refused"},
+                      RaiseCase{"Standard", [] { throw std::runtime_error("out of disk"); }, "out of disk"},
+                      RaiseCase{"OtherKind", [] { throw 7; }, "unknown exception"}),
+    [](const ::testing::TestParamInfo<RaiseCase>& info) { return info.param.name; });
 
 TEST_F(WeatherModuleServiceParserTest, RefusedHourTimeEndsTheWholeImport) {
     WeatherModuleServiceParser parser;
