@@ -58,6 +58,10 @@ bool apply(HostOptions& options, std::string_view option, std::string_view value
         if (units) options.units = *units;
         return units.has_value();
     }
+    if (option == "--search") {
+        options.search = std::string(value);
+        return !value.empty();
+    }
     if (option == "--language") {
         options.language = std::string(value);
         return isLanguageCode(value);
@@ -76,8 +80,8 @@ std::optional<HostOptions> HostOptions::parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (options.locationID && options.coordinates) {
-        std::cerr << "host: --location and --coordinates exclude each other\n";
+    if ((options.locationID ? 1 : 0) + (options.coordinates ? 1 : 0) + (options.search ? 1 : 0) > 1) {
+        std::cerr << "host: --location, --coordinates and --search exclude each other\n";
         return std::nullopt;
     }
     return options;
@@ -85,7 +89,8 @@ std::optional<HostOptions> HostOptions::parse(int argc, char** argv) {
 
 const char* HostOptions::usage() {
     return "usage: host [--out FOLDER] [--location ID | --coordinates LAT,LON] [--units metric|imperial]"
-           " [--language CODE]";
+           " [--language CODE]\n"
+           "       host [--out FOLDER] [--language CODE] --search NAME";
 }
 
 }  // namespace host

@@ -13,6 +13,7 @@ namespace host {
 //   --coordinates LAT,LON    the place nearest to a position (degrees north, east)
 //   --units metric|imperial  the unit choices; by default those of the locale
 //   --language CODE          language of the weather texts, e.g. "de"; by default the locale's
+//   --search NAME            only list the places the location search finds for a name
 class HostOptions {
 public:
     enum class Units { Locale, Metric, Imperial };
@@ -30,6 +31,7 @@ public:
     std::optional<Coordinates> coordinates;
     Units units = Units::Locale;
     std::optional<std::string> language;
+    std::optional<std::string> search;
 };
 
 }  // namespace host

@@ -6,18 +6,24 @@
 #include <set>
 #include <string>
 
-#include "VeltranoBaseFramework/data/GeoServiceDelegate.h"
+#include "VeltranoBaseFramework/data/MapServiceDelegate.h"
+#include "VeltranoBaseFramework/data/OVAlertServiceDelegate.h"
 #include "VeltranoBaseFramework/data/WeatherServiceDelegate.h"
 
 namespace host {
 
 // The host's answers to the services, as the application's central store gives them: the feed
-// server's address as the maker's host, "/veltrano" as the path. Like the store it turns the
-// weather service's start of a full update into OVWeatherServiceDidStartDownloading, and it
-// remembers which locations the service started or declined to download.
-class HostServiceDelegate : public vbase::WeatherServiceDelegate, public vbase::GeoServiceDelegate {
+// server's address as the maker's host; "/service" as the path of the warning service and its
+// text proxy, an empty one for the map service, the feed server's service path for the others;
+// the device's language and locale.
+// Like the store it turns the weather service's start of a full update into
+// OVWeatherServiceDidStartDownloading, and it remembers which locations the service started or
+// declined to download. The map service's menu notice needs no answer here: the radar picture
+// takes the menu through its own block.
+class HostServiceDelegate : public vbase::WeatherServiceDelegate,
+                            public vbase::OVAlertServiceDelegate,
+                            public vbase::MapServiceDelegate {
 public:
-    static constexpr const char* kServicePath = "/veltrano";
     static constexpr const char* kWeatherServiceDidStartDownloading = "OVWeatherServiceDidStartDownloading";
 
     explicit HostServiceDelegate(std::string server, std::string language);
@@ -25,10 +31,15 @@ public:
     std::optional<std::string> serverForService(const pf::Object& service) override;
     std::optional<std::string> pathForService(const pf::Object& service) override;
     std::optional<std::string> languageForService(const pf::Object& service) override;
+    std::optional<pf::Locale> localeForService(const pf::Object& service) override;
 
+    using vbase::OVServiceDelegate::downloadNotNeededForService;
+    using vbase::OVServiceDelegate::downloadStartedForService;
     void downloadStartedForService(const pf::Object& service, std::int64_t locationID) override;
     void downloadStartedForService(const pf::Object& service, const pf::Dictionary& userInfo) override;
     void downloadNotNeededForService(const pf::Object& service, std::int64_t locationID) override;
+
+    void didFinishDownloadWithResult(const pf::Object& service, const pf::Array& groups) override;
 
     bool downloadStarted(std::int64_t locationID) const;
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "tools/host/HostOptions.h"
 
 namespace vbase {
-class GeoServiceDelegate;
 class LocationResult;
-}  // namespace vbase
+}
 
 namespace host {
 
@@ -17,9 +17,9 @@ class LocationChoice {
 public:
     LocationChoice() = delete;
 
-    // Null, with the reason on standard error, when the search finds nothing.
-    static std::shared_ptr<vbase::LocationResult> resolve(const HostOptions& options,
-                                                          const std::shared_ptr<vbase::GeoServiceDelegate>& delegate);
+    // Null, with the reason on standard error, when the search finds nothing. `server` is the
+    // feed server's address.
+    static std::shared_ptr<vbase::LocationResult> resolve(const HostOptions& options, const std::string& server);
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "tools/host/WeatherReport.h"
 
+#include <atomic>
 #include <iomanip>
 #include <iostream>
 
@@ -10,12 +11,10 @@
 #include "VeltranoBaseFramework/data/WSHour.h"
 #include "VeltranoBaseFramework/data/WSObs.h"
 #include "VeltranoBaseFramework/data/WeatherService.h"
-#include "platform/foundation/Environment.h"
-#include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tools/host/LocalTime.h"
+#include "tools/host/MainLoopWait.h"
 
 namespace host {
 namespace {
@@ -23,22 +22,11 @@ namespace {
 using vbase::MeteoMapping;
 using vbase::WeatherService;
 
-pf::TimeZone zoneOf(const vbase::LocationResult& location) {
-    const std::optional<pf::TimeZone> named = pf::TimeZone::named(location.timezone().value_or(""));
-    return named ? *named : pf::TimeZone::defaultTimeZone();
-}
-
 int unit(const char* key) { return static_cast<int>(pf::UserDefaults::standardUserDefaults().integerForKey(key)); }
 
 std::optional<double> valueOf(const std::optional<vbase::Number>& number) {
     if (!number || number->integerValue() == -9999) return std::nullopt;
     return number->doubleValue();
-}
-
-void configure(pf::DateFormatter& formatter, const char* pattern, const pf::TimeZone& zone) {
-    formatter.setLocale(pf::Locale(pf::Environment::current().localeIdentifier()));
-    formatter.setTimeZone(zone);
-    formatter.setDateFormat(pattern);
 }
 
 std::string nameOf(const vbase::LocationResult& location) {
@@ -49,9 +37,9 @@ std::string nameOf(const vbase::LocationResult& location) {
 
 WeatherReport::WeatherReport(std::shared_ptr<const vbase::LocationResult> location, std::string language)
     : location_(std::move(location)), language_(std::move(language)) {
-    const pf::TimeZone zone = zoneOf(*location_);
-    configure(dayFormat_, "EEE d MMM", zone);
-    configure(timeFormat_, "HH:mm", zone);
+    const pf::TimeZone zone = LocalTime::zoneOf(*location_);
+    LocalTime::configure(dayFormat_, "EEE d MMM", zone);
+    LocalTime::configure(timeFormat_, "HH:mm", zone);
 }
 
 bool WeatherReport::print(std::ostream& out) {
@@ -72,25 +60,29 @@ bool WeatherReport::refresh(std::ostream& out) {
     return true;
 }
 
-// Waits in the main loop for the merge of the download, or for its failure.
+// Waits in the main loop for the merge of the download, or for its failure. The completion
+// holds the outcome too, so an answer after the wait has given up writes nowhere stale.
 bool WeatherReport::download(std::ostream& out) {
     const std::int64_t uid = location_->uid()->integerValue();
-    bool merged = false;
-    std::optional<pf::Error> failed;
+    struct Outcome {
+        // The merge may be told on the store's thread.
+        std::atomic<bool> merged = false;
+        std::optional<pf::Error> failed;
+    };
+    auto outcome = std::make_shared<Outcome>();
     const pf::NotificationToken token = pf::NotificationCenter::defaultCenter().addObserver(
-        vbase::OVMeteoContextDidMergeNotification, nullptr, [&](const pf::Notification& notice) {
+        vbase::OVMeteoContextDidMergeNotification, nullptr, [outcome, uid](const pf::Notification& notice) {
             const pf::Value* from = pf::find(notice.userInfo, WeatherService::kUIDKey);
-            if (from && from->integerValue() == uid) merged = true;
+            if (from && from->integerValue() == uid) outcome->merged = true;
         });
     out << "weather: downloading the forecast of " << nameOf(*location_) << "\n";
-    WeatherService::sharedManager().updateWeatherFromServerForLocation(location_, [&](bool ok, const pf::Error& error) {
-        if (!ok) failed = error;
-    });
-    if (!pf::RunLoop::main().runUntil([&] { return merged || failed; }, kDownloadLimitSeconds)) {
-        std::cerr << "host: no forecast arrived within " << kDownloadLimitSeconds << " s\n";
-        return false;
-    }
-    if (failed) {
+    WeatherService::sharedManager().updateWeatherFromServerForLocation(
+        location_, [outcome](bool ok, const pf::Error& error) {
+            if (!ok) outcome->failed = error;
+        });
+    const auto arrived = [&] { return outcome->merged || outcome->failed; };
+    if (!MainLoopWait::until(arrived, kDownloadLimitSeconds, "the forecast feed")) return false;
+    if (const auto& failed = outcome->failed) {
         std::cerr << "host: the forecast download failed" << (*failed ? ": " + failed->description() : "") << "\n";
         return false;
     }
@@ -121,7 +113,7 @@ void WeatherReport::printObservation(std::ostream& out) const {
 }
 
 void WeatherReport::printHours(std::ostream& out) const {
-    const auto range = vbase::OVTimeRange::timeRangeFromNowToOffset(kHoursShown, zoneOf(*location_));
+    const auto range = vbase::OVTimeRange::timeRangeFromNowToOffset(kHoursShown, LocalTime::zoneOf(*location_));
     const auto hours = WeatherService::sharedManager().weatherDataHoursForRange(range, location_);
     out << "\nNext " << kHoursShown << " hours\n";
     if (hours.empty()) out << "  none stored\n";
@@ -134,12 +126,12 @@ void WeatherReport::printHours(std::ostream& out) const {
 }
 
 bool WeatherReport::printDays(std::ostream& out) const {
-    const auto range = vbase::OVTimeRange::localTimeRangeUsingTimeZoneOffsetFromDay(0, kLastDay, zoneOf(*location_));
+    const auto range = vbase::OVTimeRange::localTimeRangeUsingTimeZoneOffsetFromDay(0, kLastDay, LocalTime::zoneOf(*location_));
     const auto days = WeatherService::sharedManager().weatherDataDaysForRange(range, location_);
     out << "\n" << days.size() << " days\n";
     // The days are dated 00:00 UTC of their local calendar day.
     pf::DateFormatter dayOfDate;
-    configure(dayOfDate, "EEE d MMM", pf::TimeZone::utc());
+    LocalTime::configure(dayOfDate, "EEE d MMM", pf::TimeZone::utc());
     for (const auto& day : days) {
         const std::optional<std::string> text = MeteoMapping::stringForN(
             day->n().value_or(-9999), day->ww().value_or(-9999), language_, true);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "VeltranoBaseFramework/data/LocationResult.h"
+#include "VeltranoBaseFramework/data/OVAlertService.h"
 #include "VeltranoBaseFramework/data/WeatherService.h"
 #include "platform/foundation/RunLoop.h"
 #include "tools/feed-server/FeedServer.h"
@@ -12,16 +13,26 @@
 #include "tools/host/HostOptions.h"
 #include "tools/host/HostServiceDelegate.h"
 #include "tools/host/LocationChoice.h"
+#include "tools/host/NewsReport.h"
+#include "tools/host/RadarReport.h"
+#include "tools/host/SearchReport.h"
+#include "tools/host/WarningReport.h"
 #include "tools/host/WeatherReport.h"
 
 namespace {
 
-// The weather of the chosen location: observation, next hours and days.
-bool showWeather(const host::HostOptions& options, const std::shared_ptr<host::HostServiceDelegate>& delegate) {
-    const auto location = host::LocationChoice::resolve(options, delegate);
+// The pages of the chosen location: its weather, then its warnings, the news and the radar. A
+// section that fails says why and the others still run; without the weather nothing follows.
+bool showLocation(const host::HostOptions& options, const tools::FeedServer& server) {
+    auto delegate = std::make_shared<host::HostServiceDelegate>(server.baseURL(), host::HostEnvironment::language());
+    const auto location = host::LocationChoice::resolve(options, server.baseURL());
     if (!location) return false;
     vbase::WeatherService::sharedManager().setServiceDelegate(delegate);
-    return host::WeatherReport(location, host::HostEnvironment::language()).print(std::cout);
+    vbase::OVAlertService::sharedManager().setServiceDelegate(delegate);
+    if (!host::WeatherReport(location, host::HostEnvironment::language()).print(std::cout)) return false;
+    bool shown = host::WarningReport(location).print(std::cout);
+    shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
+    return host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
 }
 
 }  // namespace
@@ -38,8 +49,8 @@ int main(int argc, char** argv) {
         host::HostEnvironment::prepare(*options);
         tools::FeedServer server;
         std::cout << "host: feed server on " << server.baseURL() << "\n";
-        auto delegate = std::make_shared<host::HostServiceDelegate>(server.baseURL(), host::HostEnvironment::language());
-        const bool shown = showWeather(*options, delegate);
+        const bool shown = options->search ? host::SearchReport(server.baseURL()).print(std::cout, *options->search)
+                                           : showLocation(*options, server);
         std::cout << "host: " << (shown ? "done" : "failed") << "\n";
         return shown ? 0 : 1;
     } catch (const std::exception& e) {

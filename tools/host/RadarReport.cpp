@@ -1,0 +1,109 @@
+#include "tools/host/RadarReport.h"
+
+#include <atomic>
+#include <cctype>
+#include <iostream>
+#include <optional>
+
+#include "VeltranoBaseFramework/data/LocationResult.h"
+#include "VeltranoBaseFramework/maps/MapArea.h"
+#include "VeltranoBaseFramework/maps/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/MapPlacePicture.h"
+#include "VeltranoBaseFramework/maps/MapService.h"
+#include "platform/foundation/RunLoop.h"
+#include "tools/host/MainLoopWait.h"
+
+namespace host {
+namespace {
+
+// Letters of other scripts (bytes of 0x80 and above) stay as they are: file names are UTF-8.
+std::string slugOf(const std::string& name) {
+    std::string slug;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || std::isalnum(byte)) {
+            slug += static_cast<char>(std::tolower(byte));
+        } else if (!slug.empty() && slug.back() != '-') {
+            slug += '-';
+        }
+    }
+    while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    return slug;
+}
+
+bool covers(const vbase::MapParameterDescriptor& layer, vbase::LocationCoordinate2D place) {
+    const auto& area = layer.mapArea();
+    if (!area || !area->boundingRects()) return false;
+    for (const auto& rect : *area->boundingRects()) {
+        const vbase::MapRect frame = rect->boundingFrame().standardized();
+        if (place.longitude >= frame.origin.x && place.longitude <= frame.origin.x + frame.width &&
+            place.latitude >= frame.origin.y && place.latitude <= frame.origin.y + frame.height) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The radar layer of the map menu; null, with the reason on standard error, without it.
+std::shared_ptr<vbase::MapParameterDescriptor> radarLayer(vbase::MapService& service) {
+    // Held by the block too, which may answer twice (a kept menu, then a new one).
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    service.startMapParameterMenuDownload([answered](std::optional<pf::Array>) { *answered = true; });
+    if (!MainLoopWait::until([&] { return answered->load(); }, RadarReport::kLimitSeconds, "the map menu")) {
+        return nullptr;
+    }
+    auto layer = service.parameterDescriptorForParameterID(RadarReport::kLayerID);
+    if (!layer) std::cerr << "host: the map menu has no layer " << RadarReport::kLayerID << "\n";
+    return layer;
+}
+
+}  // namespace
+
+RadarReport::RadarReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
+                         std::weak_ptr<vbase::MapServiceDelegate> delegate)
+    : location_(std::move(location)), folder_(std::move(folder)), delegate_(std::move(delegate)) {}
+
+std::string RadarReport::fileNameFor(const vbase::LocationResult& location) {
+    std::string slug = slugOf(location.name().value_or(""));
+    if (slug.empty()) slug = std::to_string(location.uid() ? location.uid()->integerValue() : 0);
+    return "radar-" + slug + ".png";
+}
+
+bool RadarReport::print(std::ostream& out) const {
+    auto service = std::make_shared<vbase::MapService>();
+    service->setServiceDelegate(delegate_);
+    const auto layer = radarLayer(*service);
+    if (!layer) return false;
+    if (!covers(*layer, location_->coordinate())) {
+        out << "\nRadar: " << location_->name().value_or("the location") << " lies outside the radar's area ("
+            << (layer->mapArea()->name() ? *layer->mapArea()->name() : *layer->name()) << ")\n";
+        return true;
+    }
+    const bool written = write(service);
+    // Tile downloads the picture no longer waits for end with the service, not after it.
+    pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, kLimitSeconds);
+    if (written) out << "\nRadar: " << file().string() << "\n";
+    return written;
+}
+
+std::filesystem::path RadarReport::file() const { return std::filesystem::absolute(folder_ / fileNameFor(*location_)); }
+
+bool RadarReport::write(const std::shared_ptr<vbase::MapService>& service) const {
+    // The picture of an earlier run goes first, so a file there afterwards is this run's.
+    std::error_code ignored;
+    std::filesystem::remove(file(), ignored);
+    const vbase::LocationCoordinate2D place = location_->coordinate();
+    // Shared with the completion, which may still come after the wait has given up.
+    auto outcome = std::make_shared<std::optional<pf::Error>>();
+    vbase::MapPlacePicture::writePNG(service, {.layerID = kLayerID, .longitude = place.longitude, .latitude = place.latitude},
+                                     file(), [outcome](pf::Error error) { *outcome = std::move(error); });
+    if (!MainLoopWait::until([&] { return outcome->has_value(); }, kLimitSeconds, "the radar picture")) return false;
+    if (!std::filesystem::exists(file())) {
+        std::cerr << "host: no radar picture: " << (*outcome)->description() << "\n";
+        return false;
+    }
+    if (**outcome) std::cerr << "host: the radar picture lacks tiles: " << (*outcome)->description() << "\n";
+    return true;
+}
+
+}  // namespace host
