@@ -12,6 +12,7 @@
 
 #include "VeltranoBaseFramework/data/ISO8601Date.h"
 #include "VeltranoBaseFramework/data/ImportExceptionError.h"
+#include "VeltranoBaseFramework/data/ImportRollback.h"
 #include "VeltranoBaseFramework/data/Location.h"
 #include "VeltranoBaseFramework/data/LocationResult.h"
 #include "VeltranoBaseFramework/data/MeteoMapping.h"
@@ -214,6 +215,7 @@ struct WeatherModuleServiceParser::Impl : pf::XMLParserDelegate {
     std::vector<std::shared_ptr<WSHour>> previousHours;
     std::optional<pf::Date> obsExpires;
     std::optional<pf::Date> forecastExpires;
+    ImportRollback rollback;
     // The place as the daylight test takes it.
     float longitude = 0;
     float latitude = 0;
@@ -231,6 +233,7 @@ struct WeatherModuleServiceParser::Impl : pf::XMLParserDelegate {
     pf::Error loadPreviousHours();
     pf::Error parse(const pf::Data& data);
     pf::Error saveImport() const;
+    pf::Error importOrTakeBack(const pf::Data& data);
 
     std::optional<pf::Date> safeParseFullTimestamp(const std::optional<std::string>& text);
     std::optional<pf::Date> readByFields(std::string_view text);
@@ -256,8 +259,15 @@ struct WeatherModuleServiceParser::Impl : pf::XMLParserDelegate {
     pf::FetchRequest templateRequest(const char* name, pf::Dictionary variables) const;
     pf::ManagedObjectList fetchOrNone(const pf::FetchRequest& request) const;
     template <class Record>
-    std::shared_ptr<Record> insert(const char* entity) const {
-        return moc->insertNewObject<Record>(entity);
+    std::shared_ptr<Record> insert(const char* entity) {
+        std::shared_ptr<Record> record = moc->insertNewObject<Record>(entity);
+        rollback.noteInserted(record);
+        return record;
+    }
+    template <class Record>
+    std::shared_ptr<Record> take(std::shared_ptr<Record> record) {
+        rollback.noteTaken(record);
+        return record;
     }
     pf::Value uidValue() const { return uid ? uid->toValue() : pf::Value(); }
     void stamp(WeatherRecord& record) const;
@@ -274,6 +284,7 @@ void WeatherModuleServiceParser::Impl::begin(std::shared_ptr<const Location> pla
     previousHours.clear();
     obsExpires.reset();
     forecastExpires.reset();
+    rollback.forget();
     longitude = location->longitude() ? location->longitude()->floatValue() : 0.0f;
     latitude = location->latitude() ? location->latitude()->floatValue() : 0.0f;
     std::optional<pf::TimeZone> own;
@@ -326,6 +337,24 @@ pf::Error WeatherModuleServiceParser::Impl::saveImport() const {
     } catch (const pf::Exception& exception) {
         pf::Log::write(std::string("saving the import raised: ") + exception.what());
         return {};
+    }
+}
+
+// The context is the caller's, which goes on using it: a failed import, told or raised, leaves
+// none of its records there for the caller's next save to write.
+pf::Error WeatherModuleServiceParser::Impl::importOrTakeBack(const pf::Data& data) {
+    try {
+        pf::Error error = parse(data);
+        if (!error) error = saveImport();
+        if (error) {
+            rollback.takeBack(*moc);
+        } else {
+            rollback.forget();
+        }
+        return error;
+    } catch (...) {
+        rollback.takeBack(*moc);
+        throw;
     }
 }
 
@@ -456,7 +485,7 @@ std::shared_ptr<WSObs> WeatherModuleServiceParser::Impl::observationRecord() {
     request.setShouldRefreshRefetchedObjects(true);
     const pf::ManagedObjectList found = fetchOrNone(request);
     if (!found.empty() && !found.front()->isDeleted()) {
-        if (auto obs = std::dynamic_pointer_cast<WSObs>(found.front())) return obs;
+        if (auto obs = std::dynamic_pointer_cast<WSObs>(found.front())) return take(std::move(obs));
     }
     return insert<WSObs>(Model::kObsEntity);
 }
@@ -477,7 +506,7 @@ std::shared_ptr<WSRange> WeatherModuleServiceParser::Impl::intervalRecord(const 
     request.setFetchLimit(kIntervalFetchLimit);
     const pf::ManagedObjectList found = fetchOrNone(request);
     if (!found.empty()) {
-        if (auto range = std::dynamic_pointer_cast<WSRange>(found.front())) return range;
+        if (auto range = std::dynamic_pointer_cast<WSRange>(found.front())) return take(std::move(range));
     }
     return insert<WSRange>(Model::kRangeEntity);
 }
@@ -508,7 +537,7 @@ std::shared_ptr<WSHour> WeatherModuleServiceParser::Impl::hourRecord(pf::Date da
         if ((*it)->isDeleted() || (*it)->date() != date) continue;
         std::shared_ptr<WSHour> hour = *it;
         previousHours.erase(it);
-        return hour;
+        return take(std::move(hour));
     }
     return insert<WSHour>(Model::kHourEntity);
 }
@@ -540,7 +569,7 @@ std::shared_ptr<WSDay> WeatherModuleServiceParser::Impl::dayRecord(const std::op
     if (found.empty()) return insert<WSDay>(Model::kDayEntity);
     auto day = std::dynamic_pointer_cast<WSDay>(found.front());
     if (!day || day->isDeleted() || (day->isFault() && !day->date())) return insert<WSDay>(Model::kDayEntity);
-    return day;
+    return take(std::move(day));
 }
 
 // The feed's symbol code made to agree with daylight at `date` (none counts as night); codes
@@ -648,11 +677,7 @@ bool WeatherModuleServiceParser::getWeatherForLocation(std::shared_ptr<const Loc
                 pf::Log::write(std::string("stored hours left out: ") + exception.what());
                 impl_->previousHours.clear();
             }
-            if (pf::Error parseError = impl_->parse(*data)) {
-                outcome = parseError;
-                return;
-            }
-            if (pf::Error saveError = impl_->saveImport()) outcome = saveError;
+            if (pf::Error failure = impl_->importOrTakeBack(*data)) outcome = failure;
         });
     }
     if (error && outcome) *error = outcome;

@@ -45,11 +45,14 @@ public:
 
     // Reads the document at `url` (a file, or http(s) through the shared session) itself and
     // saves the import context; errors go to `error`: "WeatherServiceNetworkError" 1 when the
-    // document cannot be read, the parse error for a malformed one (then nothing is saved).
-    // Answers true in every case.
+    // document cannot be read, the parse error for a malformed one, the save's error. The
+    // context is the caller's (the service's main context): an import that fails, or raises,
+    // deletes the records it inserted there and puts back those it changed. Answers true in
+    // every case.
     //
     // Every form lets a refused hour or interval time (pf::Exception) end the import and reach
-    // the caller; records made before it stay unsaved in the import context.
+    // the caller; the first two forms leave the records made before it unsaved in the import
+    // context.
     bool getWeatherForLocation(std::shared_ptr<const Location> location, const pf::URL& url,
                                std::shared_ptr<pf::ManagedObjectContext> context, pf::Error* error);
 

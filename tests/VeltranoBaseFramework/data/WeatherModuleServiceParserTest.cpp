@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -23,6 +24,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/XMLParser.h"
+#include "platform/store/EntityDescription.h"
 #include "tests/VeltranoBaseFramework/data/WeatherStoreTestSupport.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestDates.h"
@@ -713,6 +715,22 @@ protected:
         return error;
     }
 
+    // Every record the file holds, all its values, in a fixed order.
+    std::vector<std::string> fileContents() {
+        std::vector<std::string> lines;
+        for (const char* entity : {WeatherStoreModel::kObsEntity, WeatherStoreModel::kDayEntity,
+                                   WeatherStoreModel::kHourEntity, WeatherStoreModel::kRangeEntity}) {
+            for (const auto& record : saved<pf::ManagedObject>(entity)) {
+                std::string line = entity;
+                for (const pf::AttributeDescription& attribute : record->entity().attributes()) {
+                    line += " " + attribute.name + "=" + record->value(attribute.name).description();
+                }
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
     testsupport::FixtureServer server_{testsupport::TestEnvironment::fixture("feeds")};
 };
 
@@ -745,5 +763,86 @@ TEST_F(WeatherFeedByAddress, MalformedDocumentIsReportedAndNotSaved) {
     EXPECT_EQ(error.domain(), pf::XMLParser::kErrorDomain);
     EXPECT_EQ(savedRecordCount(), 0u);
 }
+
+// How a broken answer ends after its changes: cut off mid-element, or with an hour whose time
+// is refused, which raises.
+struct BrokenEnding {
+    std::string name;
+    std::string ending;
+    bool raises;
+};
+
+void PrintTo(const BrokenEnding& ending, std::ostream* out) { *out << ending.name; }
+
+class WeatherFeedFailedByAddress : public WeatherFeedByAddress,
+                                   public ::testing::WithParamInterface<BrokenEnding> {
+protected:
+    // The address of a file answer that changes the stored observation, day, hour and interval
+    // of "small.xml" and brings new ones of each, then ends with `ending`.
+    std::string brokenAnswer(const std::string& ending) {
+        const std::string broken =
+            "<weatherfeed lid=\"18228265\" mode=\"premium\">"
+            "<observation expires=\"1767229200\"><obs dtg=\"2026-01-01T01:30:00+01:00\" tt=\"9\"/></observation>"
+            "<forecast expires=\"1767229200\">"
+            "<day dtg=\"2026-01-01T00:00:00Z\" tx=\"12\"/><day dtg=\"2026-01-05T00:00:00Z\" tx=\"3\"/>"
+            "<hour dtg=\"2026-01-01T02:00:00+01:00\" tt=\"9\" interval=\"3600\" sun=\"0\"/>"
+            "<hour dtg=\"2026-01-01T09:00:00+01:00\" tt=\"9\" interval=\"3600\" sun=\"0\"/>"
+            "<interval dtg=\"2026-01-01T06:00:00+01:00\" tt=\"9\" interval=\"21600\"/>"
+            "<interval dtg=\"2026-01-02T06:00:00+01:00\" tt=\"9\" interval=\"21600\"/>" +
+            ending;
+        const std::filesystem::path file = store_.env().sandbox() / "broken.xml";
+        std::ofstream(file, std::ios::binary) << broken;
+        return pf::URL::fileURL(file).absoluteString();
+    }
+
+    // Imports the broken answer of the test's ending and checks that it failed.
+    void importBroken() {
+        const std::string address = brokenAnswer(GetParam().ending);
+        if (GetParam().raises) {
+            EXPECT_THROW(importFrom(address), pf::Exception);
+            return;
+        }
+        EXPECT_EQ(importFrom(address).domain(), pf::XMLParser::kErrorDomain);
+    }
+
+    void importStored() {
+        ASSERT_FALSE(importFrom(pf::URL::fileURL(testsupport::TestEnvironment::fixture("feeds/small.xml")).absoluteString()));
+    }
+};
+
+TEST_P(WeatherFeedFailedByAddress, LeavesNothingOfItForTheContextsNextSave) {
+    importStored();
+    const std::vector<std::string> before = fileContents();
+    ASSERT_EQ(before.size(), 8u);
+    clock().advance(600);
+
+    importBroken();
+    EXPECT_FALSE(store_.context().hasChanges());
+    EXPECT_FALSE(store_.context().save());
+    EXPECT_EQ(fileContents(), before);
+}
+
+TEST_P(WeatherFeedFailedByAddress, KeepsTheContextsOwnUnsavedChangeOfARecordItTook) {
+    importStored();
+    // The first day, which the broken answer changes too.
+    pf::FetchRequest days(WeatherStoreModel::kDayEntity);
+    days.setSortDescriptors({{vbase::WeatherKeys::date, true}});
+    const auto day = store_.context().fetch(days).value().front();
+    ASSERT_EQ(day->dateValue("date"), utc(2026, 1, 1));
+    day->setValue("tx", 5.0);
+
+    importBroken();
+    EXPECT_EQ(numberOf(*day, "tx"), 5);
+    EXPECT_EQ(numberOf(*day, "tn"), static_cast<double>(-6.8f));
+    EXPECT_EQ(store_.context().updatedObjects().size(), 1u);
+    EXPECT_TRUE(store_.context().insertedObjects().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, WeatherFeedFailedByAddress,
+    ::testing::Values(BrokenEnding{"CutOff", "<hour dtg=\"2026-01-01T10:00", false},
+                      BrokenEnding{"RefusedHourTime", "<hour dtg=\"2026-01-01T10:00:00.5Z\"/></forecast></weatherfeed>",
+                                   true}),
+    [](const ::testing::TestParamInfo<BrokenEnding>& info) { return info.param.name; });
 
 }  // namespace
