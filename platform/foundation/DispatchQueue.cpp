@@ -11,7 +11,10 @@
 namespace pf {
 
 struct DispatchQueue::State : std::enable_shared_from_this<State> {
-    State(Kind k, std::string l) : kind(k), label(std::move(l)) {}
+    // As for operation queues: the pool is made first, so it outlives the queue's owners.
+    State(Kind k, std::string l) : kind(k), label(std::move(l)) {
+        if (kind != Kind::Main) WorkerPool::shared();
+    }
 
     const Kind kind;
     const std::string label;

@@ -21,7 +21,11 @@ constexpr double kMainWaitSlice = 1.0;
 }  // namespace
 
 struct OperationQueue::State : std::enable_shared_from_this<State> {
-    State(std::string n, bool main) : name(std::move(n)), onMainLoop(main) {}
+    // The pool is made before the queue, so it outlives the queue's owners that are singletons
+    // (the shared URL session among them), whose threads may still hand work over at exit.
+    State(std::string n, bool main) : name(std::move(n)), onMainLoop(main) {
+        if (!onMainLoop) WorkerPool::shared();
+    }
 
     const std::string name;
     const bool onMainLoop;
