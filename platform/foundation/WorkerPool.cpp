@@ -46,7 +46,7 @@ void WorkerPool::submit(std::function<void()> job) {
     }
     jobs_.push_back(std::move(job));
     if (idle_ < jobs_.size() && threads_.size() < kMaxThreads) threads_.emplace_back(&WorkerPool::work, this);
-    lock.unlock();
+    // Under the lock, so a pool shutting down meanwhile cannot destroy the condition first.
     wake_.notify_one();
 }
 
