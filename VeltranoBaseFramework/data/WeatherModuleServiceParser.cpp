@@ -334,8 +334,9 @@ pf::Error WeatherModuleServiceParser::Impl::parse(const pf::Data& data) {
 pf::Error WeatherModuleServiceParser::Impl::saveImport() const {
     try {
         return moc->save();
-    } catch (const pf::Exception& exception) {
-        pf::Log::write(std::string("saving the import raised: ") + exception.what());
+    } catch (...) {
+        // A raising save is ignored, whatever it throws: only a reported error fails the import.
+        pf::Log::write("saving the import raised: " + importExceptionDescription(std::current_exception()));
         return {};
     }
 }
@@ -673,8 +674,8 @@ bool WeatherModuleServiceParser::getWeatherForLocation(std::shared_ptr<const Loc
         context->performAndWait([&] {
             try {
                 if (pf::Error fetchError = impl_->loadPreviousHours()) outcome = fetchError;
-            } catch (const pf::Exception& exception) {
-                pf::Log::write(std::string("stored hours left out: ") + exception.what());
+            } catch (...) {
+                pf::Log::write("stored hours left out: " + importExceptionDescription(std::current_exception()));
                 impl_->previousHours.clear();
             }
             if (pf::Error failure = impl_->importOrTakeBack(*data)) outcome = failure;

@@ -740,6 +740,18 @@ TEST_F(WeatherFeedByAddress, FileAddressIsReadFromDiskAndSaved) {
     EXPECT_EQ(savedRecordCount(), 8u);
 }
 
+// By address the stored hours are loaded whatever the document's size: a second import of the
+// same small answer updates its hours in place instead of adding them again.
+TEST_F(WeatherFeedByAddress, SmallDocumentTwiceUpdatesItsHoursInPlace) {
+    const pf::URL file = pf::URL::fileURL(testsupport::TestEnvironment::fixture("feeds/small.xml"));
+    ASSERT_FALSE(importFrom(file.absoluteString()));
+    const std::size_t hours = saved<pf::ManagedObject>(WeatherStoreModel::kHourEntity).size();
+    ASSERT_GT(hours, 0u);
+    ASSERT_FALSE(importFrom(file.absoluteString()));
+    EXPECT_EQ(saved<pf::ManagedObject>(WeatherStoreModel::kHourEntity).size(), hours);
+    EXPECT_EQ(savedRecordCount(), 8u);
+}
+
 TEST_F(WeatherFeedByAddress, HTTPAddressIsDownloadedAndSaved) {
     EXPECT_FALSE(importFrom(server_.url("/small.xml")));
     EXPECT_EQ(savedRecordCount(), 8u);
