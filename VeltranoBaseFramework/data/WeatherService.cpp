@@ -637,7 +637,7 @@ void WeatherService::downloadModuleDaysIfDue(const std::vector<std::shared_ptr<W
         tellDownloadNotNeeded(uid);
         return;
     }
-    if (!downloadedRecently(WeatherDownloadLedger::downloadKey(module, uid), kObservationRetryInterval)) download();
+    if (!downloadedRecently(WeatherDownloadLedger::downloadKey(module, uid), kModuleDayRetryInterval)) download();
 }
 
 std::vector<std::shared_ptr<WSDay>> WeatherService::weatherDataDaysForRange(const OVTimeRange& range,

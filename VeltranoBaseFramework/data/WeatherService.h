@@ -104,6 +104,8 @@ public:
     // No automatic download while the last answer is younger than this.
     static constexpr double kForecastRetryInterval = 30;
     static constexpr double kObservationRetryInterval = 60;
+    // Stored module days that have expired are fetched again only this long after the module's last answer.
+    static constexpr double kModuleDayRetryInterval = 60;
     // The standalone feed server of development (tools/feed-server --port 8080).
     static constexpr const char* kDevelopmentFeedServer = "http://127.0.0.1:8080/veltrano";
     // Fetch limits of the queries and tests.
