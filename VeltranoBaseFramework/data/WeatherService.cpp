@@ -676,6 +676,46 @@ void WeatherService::weatherDataDaysForRange(const OVTimeRange& range, std::shar
 
 // ---- Clean-up and background ------------------------------------------------------------------
 
+namespace {
+
+// A clean-up reports once, however many of its paths find something to say.
+WeatherService::Completion once(WeatherService::Completion completion) {
+    if (!completion) return {};
+    auto called = std::make_shared<std::atomic<bool>>(false);
+    return [called, completion = std::move(completion)](bool success, const pf::Error& error) {
+        if (!called->exchange(true)) completion(success, error);
+    };
+}
+
+// The clean-up runs on queues whose workers end the process when an exception leaves them, so
+// nothing raised there, the completion's own exceptions included, goes further than a log line.
+void report(const WeatherService::Completion& completion, bool success, const pf::Error& error) {
+    if (!completion) return;
+    try {
+        completion(success, error);
+    } catch (...) {
+        pf::Log::write("a weather store clean-up completion raised");
+    }
+}
+
+// Only within a handler.
+void logCleanupRaised() {
+    pf::Log::write("weather store clean-up raised: " + importExceptionDescription(std::current_exception()));
+}
+
+// Days before today, the rest before yesterday (UTC).
+void deleteOutdatedRecords(Context& parent, const pf::ManagedObjectModel& model) {
+    WeatherStoreReader store(parent, model);
+    store.deleteRecords(WeatherStoreModel::kCleanDayFetchRequest, *OVTimeRange::utcTimeRangeFromDay(0, 0).startDtg());
+    const pf::Date yesterday = *OVTimeRange::utcTimeRangeFromDay(-1, 0).startDtg();
+    for (const char* name : {WeatherStoreModel::kCleanHourFetchRequest, WeatherStoreModel::kCleanObsFetchRequest,
+                             WeatherStoreModel::kCleanRangeFetchRequest}) {
+        store.deleteRecords(name, yesterday);
+    }
+}
+
+}  // namespace
+
 void WeatherService::cleanDB() { cleanDBSynchronous(true, [](bool, const pf::Error&) {}); }
 
 void WeatherService::cleanDBSynchronous(bool synchronous, Completion completion) {
@@ -716,44 +756,44 @@ void WeatherService::cleanupAfterTasks(std::size_t queuedOperations, bool anyDat
         return;
     }
     pf::Log::write(std::string("weather store clean-up refused: ") + refusal);
-    if (completion) completion(false, pf::Error(kErrorDomain, kCleanupRefusedCode, {{kImportExceptionDescriptionKey, refusal}}));
+    report(completion, false, pf::Error(kErrorDomain, kCleanupRefusedCode, {{kImportExceptionDescriptionKey, refusal}}));
 }
 
 void WeatherService::cleanupBlockContentWithCompletionHandler(Completion completion) {
     runCleanup(false, std::move(completion));
 }
 
+// Opening the store may raise (one that cannot be made), here on the caller's thread or on the
+// download queue: that ends the clean-up as failed.
 void WeatherService::runCleanup(bool synchronous, Completion completion) {
-    std::shared_ptr<Context> parent = parentMoc();
-    auto work = [service = weak_from_this(), parent, completion = std::move(completion)] {
-        if (auto alive = service.lock()) alive->cleanStore(*parent, completion);
-    };
-    if (synchronous) {
-        parent->performAndWait(work);
-    } else {
-        parent->perform(std::move(work));
+    completion = once(std::move(completion));
+    try {
+        std::shared_ptr<Context> parent = parentMoc();
+        auto work = [service = weak_from_this(), parent, completion] {
+            if (auto alive = service.lock()) alive->cleanStore(*parent, completion);
+        };
+        if (synchronous) {
+            parent->performAndWait(work);
+        } else {
+            parent->perform(std::move(work));
+        }
+    } catch (...) {
+        logCleanupRaised();
+        report(completion, false, pf::Error());
     }
 }
 
-// On the parent context's queue: days before today, the rest before yesterday (UTC).
+// On the parent context's queue. A save that fails still reports YES, with its error.
 void WeatherService::cleanStore(Context& parent, const Completion& completion) {
     parentSaving_ = true;
-    bool success = false;
-    pf::Error saveError;
+    std::optional<pf::Error> saveError;  // none when a step raised
     try {
-        WeatherStoreReader store(parent, *managedObjectModel());
-        store.deleteRecords(WeatherStoreModel::kCleanDayFetchRequest, *OVTimeRange::utcTimeRangeFromDay(0, 0).startDtg());
-        const pf::Date yesterday = *OVTimeRange::utcTimeRangeFromDay(-1, 0).startDtg();
-        for (const char* name : {WeatherStoreModel::kCleanHourFetchRequest, WeatherStoreModel::kCleanObsFetchRequest,
-                                 WeatherStoreModel::kCleanRangeFetchRequest}) {
-            store.deleteRecords(name, yesterday);
-        }
+        deleteOutdatedRecords(parent, *managedObjectModel());
         saveError = parent.save();
-        success = true;
-    } catch (const std::exception& e) {
-        pf::Log::write(std::string("weather store clean-up raised: ") + e.what());
+    } catch (...) {
+        logCleanupRaised();
     }
-    if (completion) completion(success, saveError);
+    report(completion, saveError.has_value(), saveError.value_or(pf::Error()));
     parentSaving_ = false;
 }
 

@@ -268,9 +268,11 @@ public:
     // not empty", which also empties the pending list) or a clean-up runs ("operationqueue not
     // empty"). Without a session (after prepareForBackground) it runs at once, and `synchronous`
     // makes the caller wait for it; otherwise the session's answer about its tasks comes first.
-    // `completion` runs on the download queue for a refusal, else on the parent context's queue.
+    // `completion` runs once: on the download queue for a refusal, else on the parent context's
+    // queue, with YES and the save's error. A clean-up that raises (a store that cannot be opened,
+    // records that cannot be read) reports NO without an error, on the thread that found it.
     void cleanDBSynchronous(bool synchronous, Completion completion);
-    // The clean-up itself, on the parent context's queue.
+    // The clean-up itself, on the parent context's queue; it reports as above.
     void cleanupBlockContentWithCompletionHandler(Completion completion);
     // Lets running downloads finish and drops the session, cancels queued completions and
     // empties the pending list.
