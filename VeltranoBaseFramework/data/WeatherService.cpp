@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
@@ -376,8 +377,12 @@ void WeatherService::startDownload(std::shared_ptr<const Location> location, std
         request, [service = weak_from_this(), key = WeatherDownloadLedger::downloadKey(module, uid),
                   location = std::move(location), completion = std::move(completion)](
                      pf::Data data, std::optional<pf::HTTPURLResponse> response, pf::Error error) {
-            if (auto alive = service.lock()) alive->downloadDidComplete(key, location, completion, data, response, error);
+            auto alive = service.lock();
+            if (!alive) return;
+            alive->releaseFinishedSessions();
+            alive->downloadDidComplete(key, location, completion, data, response, error);
         });
+    noteOpenTask(task);
     task->resume();
 }
 
@@ -497,6 +502,41 @@ void WeatherService::prepareDownloadSessionIfNeeded() { downloadSession(); }
 bool WeatherService::hasDownloadSession() const {
     std::lock_guard lock(sessionMutex_);
     return downloadSession_ != nullptr;
+}
+
+std::size_t WeatherService::retiredSessionCount() const {
+    std::lock_guard lock(sessionMutex_);
+    return retiredSessions_.size();
+}
+
+namespace {
+
+bool isOpen(const std::weak_ptr<pf::URLSessionTask>& task) {
+    const std::shared_ptr<pf::URLSessionTask> alive = task.lock();
+    return alive && alive->state() != pf::URLSessionTask::State::Completed;
+}
+
+bool hasOpenTask(const std::vector<std::weak_ptr<pf::URLSessionTask>>& tasks) {
+    return std::any_of(tasks.begin(), tasks.end(), isOpen);
+}
+
+}  // namespace
+
+// Downloads start on the main thread, as does prepareForBackground, so the task belongs to the
+// session that is current here.
+void WeatherService::noteOpenTask(const std::shared_ptr<pf::URLSessionTask>& task) {
+    std::lock_guard lock(sessionMutex_);
+    std::erase_if(openTasks_, [](const auto& other) { return !isOpen(other); });
+    openTasks_.push_back(task);
+}
+
+void WeatherService::releaseFinishedSessions() {
+    std::vector<RetiredSession> finished;  // let go of after the lock
+    std::lock_guard lock(sessionMutex_);
+    const auto done = std::stable_partition(retiredSessions_.begin(), retiredSessions_.end(),
+                                            [](const RetiredSession& retired) { return hasOpenTask(retired.tasks); });
+    finished.assign(std::make_move_iterator(done), std::make_move_iterator(retiredSessions_.end()));
+    retiredSessions_.erase(done, retiredSessions_.end());
 }
 
 std::shared_ptr<pf::URLSession> WeatherService::downloadSession() {
@@ -803,11 +843,15 @@ void WeatherService::prepareForBackground() {
         std::lock_guard lock(sessionMutex_);
         session = std::move(downloadSession_);
         downloadSession_.reset();
-        // Dropping the last handle would cancel the running tasks, so it is kept.
-        if (session) retiredSessions_.push_back(session);
+        // Dropping the last handle would cancel the running tasks, so a session with some is
+        // kept until they have ended.
+        if (session && hasOpenTask(openTasks_)) retiredSessions_.push_back({session, std::move(openTasks_)});
+        openTasks_.clear();
     }
     if (session) session->finishTasksAndInvalidate();
     weatherDownloadQueue_->cancelAllOperations();
+    // Also those whose last answer was among the operations just cancelled.
+    releaseFinishedSessions();
     ledger_.clearPending();
 }
 

@@ -30,6 +30,7 @@ class OperationQueue;
 class PersistentStoreCoordinator;
 class URLSession;
 class URLSessionDelegate;
+class URLSessionTask;
 }  // namespace pf
 
 namespace vbase {
@@ -215,6 +216,8 @@ public:
     // Makes the download session when there is none (after prepareForBackground).
     void prepareDownloadSessionIfNeeded();
     bool hasDownloadSession() const;
+    // Sessions dropped for the background whose downloads are still running.
+    std::size_t retiredSessionCount() const;
     // Seconds a download may take (20 unless set); applies to downloads started afterwards.
     double downloadTimeout() const;
     void setDownloadTimeout(double seconds);
@@ -289,6 +292,10 @@ private:
                              const std::optional<pf::HTTPURLResponse>& response, const pf::Error& error);
     void announceDownloadStart(std::int64_t uid) const;
     std::shared_ptr<pf::URLSession> downloadSession();
+    // Notes a task of the download session as open, so the session outlives it when dropped.
+    void noteOpenTask(const std::shared_ptr<pf::URLSessionTask>& task);
+    // Lets go of the dropped sessions none of whose tasks is still open.
+    void releaseFinishedSessions();
     bool downloadedRecently(const std::string& key, double seconds) const;
 
     // Queries.
@@ -337,8 +344,14 @@ private:
     // Guards the download session and the download settings.
     mutable std::mutex sessionMutex_;
     std::shared_ptr<pf::URLSession> downloadSession_;
-    // Sessions dropped for the background, kept so that their running downloads still end.
-    std::vector<std::shared_ptr<pf::URLSession>> retiredSessions_;
+    // Downloads started in `downloadSession_` that may not have ended yet.
+    std::vector<std::weak_ptr<pf::URLSessionTask>> openTasks_;
+    // Sessions dropped for the background, kept while their running downloads end.
+    struct RetiredSession {
+        std::shared_ptr<pf::URLSession> session;
+        std::vector<std::weak_ptr<pf::URLSessionTask>> tasks;
+    };
+    std::vector<RetiredSession> retiredSessions_;
     double downloadTimeout_ = kDownloadTimeout;
     std::string developmentFeedServer_ = kDevelopmentFeedServer;
 

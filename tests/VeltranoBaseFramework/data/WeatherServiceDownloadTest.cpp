@@ -279,4 +279,20 @@ TEST_F(WeatherServiceDownloadTest, PreparingForTheBackgroundDropsTheSessionAndTh
     ASSERT_TRUE(settle());
 }
 
+TEST_F(WeatherServiceDownloadTest, ASessionDroppedForTheBackgroundIsLetGoOfWhenItsDownloadsHaveEnded) {
+    service().prepareForBackground();
+    EXPECT_EQ(service().retiredSessionCount(), 0u) << "a session without downloads is not kept";
+
+    answerFeed(FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml"), .delay = 0.3});
+    UpdateOutcome running;
+    ASSERT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(kBerlin), running.completion()));
+    service().prepareForBackground();
+    EXPECT_EQ(service().retiredSessionCount(), 1u);
+
+    ASSERT_TRUE(waitFor([&] { return running.count() > 0; }));
+    EXPECT_TRUE(running.success);
+    EXPECT_EQ(service().retiredSessionCount(), 0u);
+    ASSERT_TRUE(settle());
+}
+
 }  // namespace
