@@ -215,6 +215,52 @@ TEST_F(WeatherServiceDownloadTest, ObservationsWaitSixtySecondsAfterAnAnswer) {
     EXPECT_EQ(feedRequests(), 3u);
 }
 
+// The two module-day queries, which share the rule for expired days.
+struct ModuleDaysForm {
+    const char* name;
+    bool withCompletion;
+};
+
+class WeatherServiceModuleDaysTest : public WeatherServiceDownloadTest,
+                                     public testing::WithParamInterface<ModuleDaysForm> {
+protected:
+    void askModuleDays() {
+        if (!GetParam().withCompletion) {
+            EXPECT_EQ(service().weatherDataDaysForRange(days(), makeLocation(kBerlin), "premium").size(), 2u);
+            return;
+        }
+        std::size_t handed = 0;
+        service().weatherDataDaysForRange(days(), makeLocation(kBerlin), "premium",
+                                          [&](const auto& found) { handed = found.size(); });
+        EXPECT_EQ(handed, 2u);
+    }
+};
+
+TEST_P(WeatherServiceModuleDaysTest, ExpiredModuleDaysAreFetchedAgainOnlyAMinuteAfterTheLastAnswer) {
+    importForecast();
+    advancePastExpiry(1);
+    answerFeed(FixtureServer::Answer{.status = 502, .body = "gateway"});
+
+    askModuleDays();
+    EXPECT_EQ(service().pendingDownloads(), (pf::Array{"premium-18228265"}));
+    ASSERT_TRUE(settle());
+
+    // Past the forecast's 30 s, still inside the minute.
+    env.clock().advance(45);
+    askModuleDays();
+    EXPECT_EQ(service().pendingDownloadsCount(), 0u);
+    env.clock().advance(16);
+    askModuleDays();
+    EXPECT_EQ(service().pendingDownloadsCount(), 1u);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(feedRequests(), 3u);
+    EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WeatherServiceModuleDaysTest,
+                         testing::Values(ModuleDaysForm{"list", false}, ModuleDaysForm{"block", true}),
+                         [](const testing::TestParamInfo<ModuleDaysForm>& info) { return info.param.name; });
+
 TEST_F(WeatherServiceDownloadTest, WithoutAutoupdateTheObservationQueryNeverDownloads) {
     EXPECT_TRUE(service().weatherLastObsForLocation(makeLocation(kBerlin), true, false).empty());
     EXPECT_EQ(service().pendingDownloadsCount(), 0u);

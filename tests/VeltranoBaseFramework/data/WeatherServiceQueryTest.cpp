@@ -167,6 +167,70 @@ TEST_F(WeatherServiceQueryTest, TheForecastTestReadsTheNewestDayOfTodayAndTomorr
     }
 }
 
+TEST_F(WeatherServiceQueryTest, ObservationsWithTheForecastTestDownloadTheForecastOrSayNoneIsNeeded) {
+    using Query = std::function<std::vector<std::shared_ptr<vbase::WSObs>>(std::shared_ptr<vbase::LocationResult>)>;
+    struct Case {
+        const char* name;
+        Query query;
+    };
+    const std::vector<Case> cases = {
+        {"forecastForm", [&](auto l) { return service().weatherLastObsForLocation(l); }},
+        {"obsOnlyNo", [&](auto l) { return service().weatherLastObsForLocation(l, false); }},
+        {"obsOnlyNoWithoutAutoupdate", [&](auto l) { return service().weatherLastObsForLocation(l, false, false); }},
+    };
+    std::int64_t uid = 100;
+    for (const Case& c : cases) {
+        auto location = makeLocation(++uid);
+        delegate->clear();
+        EXPECT_TRUE(c.query(location).empty()) << c.name;
+        EXPECT_EQ(service().pendingDownloads(), (pf::Array{"premium-" + std::to_string(uid)})) << c.name;
+        EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), 0u) << c.name;
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(server.requests().back().query, "format=xml&lid=" + std::to_string(uid) + "&mode=premium") << c.name;
+
+        // Past the quiet time the imported forecast is still fresh: nothing to fetch.
+        env.clock().advance(31);
+        EXPECT_EQ(c.query(location).size(), 1u) << c.name;
+        EXPECT_EQ(service().pendingDownloadsCount(), 0u) << c.name;
+        EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), 1u) << c.name;
+    }
+}
+
+TEST_F(WeatherServiceQueryTest, AStoredObservationThatHasNotExpiredNeedsNoDownload) {
+    struct Case {
+        const char* name;
+        std::vector<std::optional<double>> expiresFromNow;  // newest inserted first
+        bool needed;
+    };
+    const std::vector<Case> cases = {
+        {"nothingStored", {}, true},
+        {"expiresNow", {0.0}, false},
+        {"expiresLater", {60.0}, false},
+        {"expired", {-1.0}, true},
+        {"noExpiry", {std::nullopt}, true},
+        {"anOlderOneIsFresh", {-1.0, std::nullopt, 600.0}, false},
+    };
+    std::int64_t uid = 200;
+    for (const Case& c : cases) {
+        auto location = makeLocation(++uid);
+        saveThroughParent([&](ManagedObjectContext& context) {
+            double inserted = 0;
+            for (const std::optional<double>& expires : c.expiresFromNow) {
+                auto obs = insert<vbase::WSObs>(context, WeatherStoreModel::kObsEntity, now(),
+                                                now().dateByAddingTimeInterval(inserted -= 10), uid);
+                if (expires) obs->setExpires(now().dateByAddingTimeInterval(*expires));
+            }
+        });
+        EXPECT_EQ(service().isObsUpdateNeededForLocation(*location), c.needed) << c.name;
+
+        delegate->clear();
+        EXPECT_EQ(service().weatherLastObsForLocation(location, true).size(), c.expiresFromNow.size()) << c.name;
+        EXPECT_EQ(service().pendingDownloads().size(), c.needed ? 1u : 0u) << c.name;
+        EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), c.needed ? 0u : 1u) << c.name;
+        ASSERT_TRUE(settle());
+    }
+}
+
 TEST_F(WeatherServiceQueryTest, ACleanUpWhileADownloadIsPendingIsRefusedAndEmptiesTheList) {
     answerFeed(testsupport::FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml"), .delay = 0.3});
     UpdateOutcome download;
