@@ -13,12 +13,6 @@ namespace {
 
 using testsupport::MapServiceFixture;
 
-constexpr const char* kMenuDone = "service:didFinishDownloadWithResult:";
-constexpr const char* kNotNeeded = "downloadNotNeededForService:";
-constexpr const char* kComplete = "downloadCompleteForService:";
-constexpr const char* kFailed = "downloadFailedForService:withError:";
-constexpr const char* kWindow = "service:didFinishProductionDownloadWithResult:parameter:";
-constexpr const char* kDicts = "service:didFinishProductionDownloadWithDicts:parameter:";
 constexpr double kDay = 86400;
 
 // Cached answers reach the delegate at once on the thread that asked; downloaded results and

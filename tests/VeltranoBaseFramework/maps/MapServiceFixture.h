@@ -23,6 +23,15 @@ protected:
     using Message = TestServiceDelegate::Message;
     using FramesBody = std::function<std::string(const std::string& parameter, const std::string& pressureLevel)>;
 
+    // Delegate messages, as the delegate records their names.
+    static constexpr const char* kMenuDone = "service:didFinishDownloadWithResult:";
+    static constexpr const char* kGribDone = "service:didFinishGribMenuDownloadWithResult:";
+    static constexpr const char* kWindow = "service:didFinishProductionDownloadWithResult:parameter:";
+    static constexpr const char* kDicts = "service:didFinishProductionDownloadWithDicts:parameter:";
+    static constexpr const char* kNotNeeded = "downloadNotNeededForService:";
+    static constexpr const char* kComplete = "downloadCompleteForService:";
+    static constexpr const char* kFailed = "downloadFailedForService:withError:";
+
     MapServiceFixture();
     ~MapServiceFixture() override;
 

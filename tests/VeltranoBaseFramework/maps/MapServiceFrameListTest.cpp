@@ -17,9 +17,6 @@ namespace {
 
 using testsupport::MapServiceFixture;
 
-constexpr const char* kWindow = "service:didFinishProductionDownloadWithResult:parameter:";
-constexpr const char* kDicts = "service:didFinishProductionDownloadWithDicts:parameter:";
-constexpr const char* kFailed = "downloadFailedForService:withError:";
 constexpr const char* kFrames = "getDtgsForParameter";
 
 const pf::Date kFirst(1767225600);

@@ -15,9 +15,6 @@ namespace {
 using testsupport::MapServiceFixture;
 using vbase::MapCacheEntry;
 
-constexpr const char* kMenuDone = "service:didFinishDownloadWithResult:";
-constexpr const char* kNotNeeded = "downloadNotNeededForService:";
-constexpr const char* kComplete = "downloadCompleteForService:";
 constexpr double kDay = 86400;
 
 // What a completion block received, and on which thread.

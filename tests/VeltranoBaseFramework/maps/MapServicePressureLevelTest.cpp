@@ -10,9 +10,6 @@ namespace {
 using testsupport::MapServiceFixture;
 using vbase::MapCacheEntry;
 
-constexpr const char* kGribDone = "service:didFinishGribMenuDownloadWithResult:";
-constexpr const char* kDicts = "service:didFinishProductionDownloadWithDicts:parameter:";
-constexpr const char* kWindow = "service:didFinishProductionDownloadWithResult:parameter:";
 constexpr const char* kMenu = "getGribParameters";
 constexpr const char* kFrames = "getDtgsForGribParameter";
 constexpr double kHour = 3600;
