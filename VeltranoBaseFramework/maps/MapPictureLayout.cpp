@@ -41,6 +41,14 @@ MapRect grown(MapRect region, double width, double height) {
 
 int whole(double value) { return static_cast<int>(std::clamp(value, -1e9, 1e9)); }
 
+// The frame's whole seconds; a time beyond any calendar (or not a number) is pinned rather than
+// overflowing the conversion.
+std::int64_t frameSeconds(pf::Date dtg) {
+    const double seconds = dtg.timeIntervalSince1970();
+    if (std::isnan(seconds)) return 0;
+    return static_cast<std::int64_t>(std::floor(std::clamp(seconds, -1e15, 1e15)));
+}
+
 // Degrees beyond this are no place on the globe, and would overflow the tile arithmetic.
 constexpr double kFarthestDegrees = 1000;
 
@@ -130,16 +138,25 @@ MapPoint MapPictureLayout::placePosition(MapPoint place) const {
             (position.y - static_cast<float>(firstRow_ * kTileSize)) * scale_ - offY_};
 }
 
+// What places the tiles in the picture beyond the leading numbers: the level, the first tile and
+// the corner's offset and scale in the float values the drawing uses. West × 10 and north × 10 alone
+// would let regions of another span, or shifted within the same tenth of a degree, share a picture.
+std::string MapPictureLayout::placementName() const {
+    return pf::format("{%d}{%ld}{%ld}{%.9g}{%.9g}{%.9g}", static_cast<int>(zoom_), firstColumn_, firstRow_,
+                      static_cast<double>(static_cast<float>(offX_)), static_cast<double>(static_cast<float>(offY_)),
+                      static_cast<double>(scale_));
+}
+
 std::string MapPictureLayout::backgroundName() const {
-    return pf::format("bg_{%d}{%d}{%d%d}{%d}{%d}.png", whole(region_.origin.x * 10), whole(region_.origin.y * 10),
-                      whole(width_), whole(height_), whole(screenScale_), static_cast<int>(zoom_));
+    return pf::format("bg_{%d}{%d}{%d%d}{%d}", whole(region_.origin.x * 10), whole(region_.origin.y * 10),
+                      whole(width_), whole(height_), whole(screenScale_)) +
+           placementName() + ".png";
 }
 
 std::string MapPictureLayout::overlayName(std::uint64_t layerToken, pf::Date dtg) const {
-    const auto frame = static_cast<std::int64_t>(std::floor(dtg.timeIntervalSince1970()));
-    return pf::format("ovr_{%d}{%d}{%lu}{%ld}{%d%d}{%d}.png", whole(region_.origin.x * 10),
-                      whole(region_.origin.y * 10), layerToken, frame, whole(width_), whole(height_),
-                      whole(screenScale_));
+    return pf::format("ovr_{%d}{%d}{%lu}{%ld}{%d%d}{%d}", whole(region_.origin.x * 10), whole(region_.origin.y * 10),
+                      layerToken, frameSeconds(dtg), whole(width_), whole(height_), whole(screenScale_)) +
+           placementName() + ".png";
 }
 
 }  // namespace vbase

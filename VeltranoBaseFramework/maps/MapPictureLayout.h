@@ -59,13 +59,15 @@ public:
     // Where a place (x longitude, y latitude) falls, from the picture's top-left corner.
     MapPoint placePosition(MapPoint place) const;
 
-    // Names in the picture cache folder: every number after the growth, cut towards zero. The
-    // background name holds the level, since layers of other depths draw it differently.
+    // Names in the picture cache folder: west × 10, north × 10 (after the growth, cut towards zero),
+    // the pixel size and screen scale, then the level, first column and row, the corner's offset
+    // and the tile scale, so that two requests share a name only when their pixels agree.
     std::string backgroundName() const;
     std::string overlayName(std::uint64_t layerToken, pf::Date dtg) const;
 
 private:
     MapPictureLayout() = default;
+    std::string placementName() const;
 
     std::uint64_t zoom_ = 0;
     MapRect region_;

@@ -20,6 +20,16 @@ using testsupport::MapTileFixture;
 const vbase::MapRect kRegion{{9.0, 54.0}, 8.0, 8.0};
 const vbase::MapSize kSize{300, 150};
 constexpr double kScale = 2;
+// Level 5 from column 32, row 6, the corner 187.5 and 84.375 pixels into that tile, scale 0.4119873.
+constexpr const char* kWideName = "bg_{50}{540}{600300}{2}{5}{32}{6}{187.5}{84.375}{0.411987305}.png";
+
+std::shared_ptr<vbase::MapParameterDescriptor> layerOfLevel(std::int64_t level) {
+    auto layer = std::make_shared<vbase::MapParameterDescriptor>();
+    auto area = std::make_shared<vbase::MapArea>();
+    area->setMaxZoom(vbase::MenuNumber::fromValue(pf::Value(level)));
+    layer->setMapArea(area);
+    return layer;
+}
 
 pf::Color tileColour(std::int64_t col, std::int64_t row) {
     return {0.2 * static_cast<double>(col - 31), 0.3 * static_cast<double>(row - 5), 0.5, 1};
@@ -86,15 +96,13 @@ protected:
 };
 
 TEST(MapPictureLayoutTest, RegionsGrowToThePicturesProportions) {
-    vbase::MapParameterDescriptor layer;
-    auto area = std::make_shared<vbase::MapArea>();
-    area->setMaxZoom(vbase::MenuNumber::fromValue(pf::Value(std::int64_t{5})));
-    layer.setMapArea(area);
+    const auto level5 = layerOfLevel(5);
+    const vbase::MapParameterDescriptor& layer = *level5;
 
     const auto wide = vbase::MapPictureLayout::make(layer, kRegion, kSize, kScale);
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->region(), (vbase::MapRect{{5.0, 54.0}, 16.0, 8.0}));
-    EXPECT_EQ(wide->backgroundName(), "bg_{50}{540}{600300}{2}{5}.png");
+    EXPECT_EQ(wide->backgroundName(), kWideName);
     EXPECT_EQ(wide->firstColumn(), 32);
     EXPECT_EQ(wide->lastColumn(), 35);
     EXPECT_EQ(wide->firstRow(), 6);
@@ -112,7 +120,7 @@ TEST(MapPictureLayoutTest, RegionsGrowToThePicturesProportions) {
     const auto tall = vbase::MapPictureLayout::make(layer, kRegion, {150, 300}, kScale);
     ASSERT_TRUE(tall);
     EXPECT_EQ(tall->region(), (vbase::MapRect{{9.0, 58.0}, 8.0, 16.0}));
-    EXPECT_EQ(tall->backgroundName(), "bg_{90}{580}{300600}{2}{5}.png");
+    EXPECT_TRUE(tall->backgroundName().starts_with("bg_{90}{580}{300600}{2}{5}{33}{5}{")) << tall->backgroundName();
     EXPECT_EQ(tall->firstColumn(), 33);
     EXPECT_EQ(tall->lastColumn(), 35);
     EXPECT_EQ(tall->firstRow(), 5);
@@ -122,6 +130,39 @@ TEST(MapPictureLayoutTest, RegionsGrowToThePicturesProportions) {
                                         vbase::MapRect{{1e300, 54}, 8, 8}, vbase::MapRect{{-180, 90}, 360, 180}}) {
         EXPECT_FALSE(vbase::MapPictureLayout::make(layer, empty, kSize, kScale)) << empty.width;
     }
+}
+
+// Regions that agree in west × 10 and north × 10 but whose pixels differ never share a picture.
+TEST(MapPictureLayoutTest, NamesDifferWhenThePixelsDo) {
+    const auto layer = layerOfLevel(5);
+    struct Case {
+        const char* what;
+        vbase::MapRect other;
+    };
+    // The wide example grows to {{5, 54}, 16, 8}; each case shares its leading numbers.
+    const Case cases[] = {
+        {"same corner, larger span", {{10.0, 54.0}, 10.0, 10.0}},  // grows to {{5, 54}, 20, 10}
+        {"nearby place, same tenth of a degree", {{9.05, 54.05}, 8.0, 8.0}},
+        {"nearby place, west only", {{9.02, 54.0}, 8.0, 8.0}},
+    };
+    const auto wide = vbase::MapPictureLayout::make(*layer, kRegion, kSize, kScale);
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(wide->backgroundName(), kWideName);
+    for (const Case& c : cases) {
+        const auto other = vbase::MapPictureLayout::make(*layer, c.other, kSize, kScale);
+        ASSERT_TRUE(other) << c.what;
+        EXPECT_TRUE(other->backgroundName().starts_with("bg_{50}{540}{600300}{2}{5}{")) << c.what;
+        EXPECT_NE(other->backgroundName(), wide->backgroundName()) << c.what;
+        EXPECT_NE(other->overlayName(7, pf::Date(0)), wide->overlayName(7, pf::Date(0))) << c.what;
+    }
+    // The same request names the same picture; the frame and the layer token are in the overlay name.
+    EXPECT_EQ(vbase::MapPictureLayout::make(*layer, kRegion, kSize, kScale)->backgroundName(), kWideName);
+    EXPECT_NE(wide->overlayName(7, pf::Date(0)), wide->overlayName(8, pf::Date(0)));
+    EXPECT_NE(wide->overlayName(7, pf::Date(0)), wide->overlayName(7, pf::Date(60)));
+    EXPECT_NE(wide->backgroundName(), vbase::MapPictureLayout::make(*layerOfLevel(4), kRegion, kSize, kScale)->backgroundName());
+    // A frame time beyond any calendar still gives a name.
+    EXPECT_TRUE(wide->overlayName(7, pf::Date(1e300)).starts_with("ovr_{50}{540}{7}{"));
+    EXPECT_TRUE(wide->overlayName(7, pf::Date(std::nan(""))).starts_with("ovr_{50}{540}{7}{0}"));
 }
 
 TEST_F(MapPictureComposerTest, TheBackgroundIsComposedSeamlesslyAndKept) {
@@ -146,7 +187,7 @@ TEST_F(MapPictureComposerTest, TheBackgroundIsComposedSeamlesslyAndKept) {
         const Pixel p = pixelAt(*first.picture, s.x, s.y);
         EXPECT_TRUE(near(p, tileColour(s.col, s.row))) << s.x << "," << s.y << ": " << describe(p);
     }
-    const fs::path file = vbase::MapService::getCacheDirectory() / "bg_{50}{540}{600300}{2}{5}.png";
+    const fs::path file = vbase::MapService::getCacheDirectory() / kWideName;
     EXPECT_TRUE(fs::exists(file));
 
     const std::size_t requests = server.requests().size();
