@@ -16,6 +16,19 @@ class SQLiteConnection;
 // columns from 0, as in SQLite. Calls answer SQLite's result codes.
 class SQLiteStatement {
 public:
+    // Resets the statement however the scope is left, so that a kept statement is ready for
+    // the next call.
+    class ResetOnExit {
+    public:
+        explicit ResetOnExit(SQLiteStatement& statement) : statement_(statement) {}
+        ~ResetOnExit() { statement_.reset(); }
+        ResetOnExit(const ResetOnExit&) = delete;
+        ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+    private:
+        SQLiteStatement& statement_;
+    };
+
     // None, with a log line, when SQLite refuses the text (a missing table, no database);
     // `resultCode` receives SQLite's answer either way.
     static std::optional<SQLiteStatement> prepare(const SQLiteConnection& connection, std::string_view sql,

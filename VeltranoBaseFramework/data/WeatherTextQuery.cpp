@@ -30,18 +30,6 @@ constexpr std::array<std::pair<std::string_view, int>, 9> kLanguageBases = {{
 }};
 constexpr int kEnglishBase = 2910;
 
-// Resets the statement however the call leaves, so that it stays ready for the next one.
-class ResetOnExit {
-public:
-    explicit ResetOnExit(SQLiteStatement& statement) : statement_(statement) {}
-    ~ResetOnExit() { statement_.reset(); }
-    ResetOnExit(const ResetOnExit&) = delete;
-    ResetOnExit& operator=(const ResetOnExit&) = delete;
-
-private:
-    SQLiteStatement& statement_;
-};
-
 }  // namespace
 
 WeatherTextQuery& WeatherTextQuery::shared() {
@@ -60,7 +48,7 @@ std::optional<std::string> WeatherTextQuery::text(int idMap, int n, int ww) {
     std::lock_guard lock(mutex_);
     SQLiteStatement* statement = statementLocked();
     if (!statement) return std::nullopt;
-    ResetOnExit resetOnExit(*statement);
+    SQLiteStatement::ResetOnExit resetOnExit(*statement);
     if (statement->bindInt64(1, idMap) != SQLITE_OK || statement->bindInt64(2, n) != SQLITE_OK ||
         statement->bindInt64(3, ww) != SQLITE_OK)
         return std::nullopt;

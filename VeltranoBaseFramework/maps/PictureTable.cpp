@@ -29,18 +29,6 @@ bool isSatelliteArea(std::string_view area) {
 // Columns in table order.
 enum Column { kDtg, kArea, kType, kBaseUrl, kName, kCountry, kInsertDtg };
 
-// Resets the statement however the call leaves, so that it is ready for the next one.
-class ResetOnExit {
-public:
-    explicit ResetOnExit(SQLiteStatement& statement) : statement_(statement) {}
-    ~ResetOnExit() { statement_.reset(); }
-    ResetOnExit(const ResetOnExit&) = delete;
-    ResetOnExit& operator=(const ResetOnExit&) = delete;
-
-private:
-    SQLiteStatement& statement_;
-};
-
 std::optional<pf::Date> dateColumn(const SQLiteStatement& statement, int column) {
     if (statement.isNull(column)) return std::nullopt;
     return pf::Date(statement.columnDouble(column));
@@ -107,7 +95,7 @@ PictureTable::Pictures PictureTable::readRows(Slot& slot, const SQLiteConnection
     std::lock_guard lock(slot.mutex);
     SQLiteStatement* statement = preparedLocked(slot, db);
     if (!statement) return {};
-    ResetOnExit resetOnExit(*statement);
+    SQLiteStatement::ResetOnExit resetOnExit(*statement);
     if (!bindKey(*statement) || statement->bindDouble(3, since.timeIntervalSince1970()) != SQLITE_OK ||
         statement->bindInt64(4, limit) != SQLITE_OK)
         return {};
@@ -144,7 +132,7 @@ std::optional<std::string> PictureTable::regionName(const SQLiteConnection& db, 
     std::lock_guard lock(region_.mutex);
     SQLiteStatement* statement = preparedLocked(region_, db);
     if (!statement) return std::nullopt;
-    ResetOnExit resetOnExit(*statement);
+    SQLiteStatement::ResetOnExit resetOnExit(*statement);
     if (statement->bindInt64(1, country) != SQLITE_OK) return std::nullopt;
     std::optional<std::string> name;
     while (statement->step() == SQLITE_ROW) name = statement->columnText(0);
@@ -156,7 +144,7 @@ int PictureTable::insert(const SQLiteConnection& db, const ImageDescriptor& pict
     std::lock_guard lock(insert_.mutex);
     SQLiteStatement* statement = preparedLocked(insert_, db);
     if (!statement) return SQLITE_ERROR;
-    ResetOnExit resetOnExit(*statement);
+    SQLiteStatement::ResetOnExit resetOnExit(*statement);
     const std::int64_t country = isSatelliteArea(picture.area()) ? 0 : picture.loadedWith();
     const bool bound = allSucceeded({bindOptionalDate(*statement, kDtg + 1, picture.dtg()),
                                      statement->bindText(kArea + 1, picture.area()),

@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,33 +12,20 @@
 #include "tools/feed-server/NewsFeedGenerator.h"
 #include "tools/feed-server/PictureFileGenerator.h"
 #include "tools/feed-server/PictureListGenerator.h"
+#include "tools/feed-server/RouteReply.h"
 
 namespace tools {
 
 namespace {
 
-constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::array<std::string_view, 5> kPictureKinds = {"radar", "progradar", "precradar", "progprecradar",
                                                            "satellit"};
-
-void refuse(httplib::Response& res, const std::string& reason) {
-    res.status = 400;
-    res.set_content(reason + "\n", kText);
-}
-
-template <class Number>
-std::optional<Number> numberOf(std::string_view text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 // An absent parameter keeps `out`; false for one that is not a number within [low, high].
 template <class Number>
 bool readParameter(const httplib::Request& req, const char* name, Number low, Number high, Number& out) {
     if (!req.has_param(name)) return true;
-    const std::optional<Number> value = numberOf<Number>(req.get_param_value(name));
+    const std::optional<Number> value = RouteReply::numberOf<Number>(req.get_param_value(name));
     if (!value || !(*value >= low && *value <= high)) return false;
     out = *value;
     return true;
@@ -50,16 +36,13 @@ std::string baseOf(const httplib::Request& req) { return "http://" + req.get_hea
 
 void answerFeaturedContent(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
     const std::string language = req.get_param_value("langCode");
-    if (language.empty()) return refuse(res, "langCode is needed");
+    if (language.empty()) return RouteReply::refuse(res, "langCode is needed");
     const bool binary = req.get_param_value("binaryOutput") == "1";
     const pf::Value configuration = NewsFeedGenerator::featuredConfiguration(
         language, baseOf(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, pf::Date::now());
     const std::optional<pf::Data> bytes =
         pf::PropertyList::write(configuration, binary ? pf::PropertyList::Format::Binary : pf::PropertyList::Format::XML);
-    if (!bytes) {
-        res.status = 500;
-        return res.set_content("featured content failed\n", kText);
-    }
+    if (!bytes) return RouteReply::fail(res, "featured content failed");
     res.set_content(std::string(bytes->begin(), bytes->end()),
                     binary ? "application/octet-stream" : "text/xml; charset=utf-8");
 }
@@ -73,15 +56,15 @@ void answerNewsFeed(const std::string& servicePath, const httplib::Request& req,
 
 void answerPictureList(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
     PictureListGenerator::Request request;
-    const std::optional<std::int64_t> country = numberOf<std::int64_t>(req.get_param_value("country"));
-    if (!country || *country < 0) return refuse(res, "country must be a country id");
+    const std::optional<std::int64_t> country = RouteReply::numberOf<std::int64_t>(req.get_param_value("country"));
+    if (!country || *country < 0) return RouteReply::refuse(res, "country must be a country id");
     request.country = *country;
     if (!readParameter(req, "lon", -180.0, 180.0, request.longitude) ||
         !readParameter(req, "lat", -90.0, 90.0, request.latitude))
-        return refuse(res, "lat and lon must be degrees");
+        return RouteReply::refuse(res, "lat and lon must be degrees");
     if (!readParameter(req, "numImg", 0, PictureListGenerator::kMaxObserved, request.observed) ||
         !readParameter(req, "numProgImg", 0, PictureListGenerator::kMaxForecast, request.forecast))
-        return refuse(res, "numImg and numProgImg must be counts");
+        return RouteReply::refuse(res, "numImg and numProgImg must be counts");
     request.precipitation = req.get_param_value("showPrecRadar") == "1";
     res.set_content(PictureListGenerator::document(
                         request, baseOf(req) + servicePath + AddOnFeedRoutes::kPicturePath, pf::Date::now()),
@@ -99,10 +82,7 @@ void answerPicture(const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[2];
     const std::string area = req.matches[3];
     const std::optional<pf::Date> time = PictureListGenerator::timeOfFileName(name);
-    if (!isPictureKind(kind) || !time) {
-        res.status = 404;
-        return res.set_content("no such picture\n", kText);
-    }
+    if (!isPictureKind(kind) || !time) return RouteReply::notFound(res, "no such picture");
     const pf::Data png = PictureFileGenerator::png(kind, area, *time);
     res.set_content(std::string(png.begin(), png.end()), "image/png");
 }

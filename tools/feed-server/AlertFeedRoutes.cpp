@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "tools/feed-server/AlertFeedGenerator.h"
 #include "tools/feed-server/PushRegistrationAnswer.h"
+#include "tools/feed-server/RouteReply.h"
 #include "tools/feed-server/WarnTypeFeedGenerator.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 
@@ -15,27 +16,21 @@ namespace tools {
 namespace {
 
 constexpr const char* kXML = "text/xml; charset=utf-8";
-constexpr const char* kText = "text/plain; charset=utf-8";
-
-void refuse(httplib::Response& res, const std::string& reason) {
-    res.status = 400;
-    res.set_content(reason + "\n", kText);
-}
 
 void answerAlerts(const httplib::Request& req, httplib::Response& res) {
     const std::string lid = req.get_param_value("lid");
-    if (!WeatherFeedGenerator::isValidLocationID(lid)) return refuse(res, "lid is not a location id");
+    if (!WeatherFeedGenerator::isValidLocationID(lid)) return RouteReply::refuse(res, "lid is not a location id");
     try {
         res.set_content(AlertFeedGenerator::document(lid), kXML);
     } catch (const std::exception& e) {
         pf::Log::write(std::string("feed server: warning feed failed: ") + e.what());
-        res.status = 500;
-        res.set_content("feed failed\n", kText);
+        RouteReply::fail(res, "feed failed");
     }
 }
 
 void answerWarnTypes(const httplib::Request& req, httplib::Response& res) {
-    if (!req.has_param("language") || !req.has_param("locale")) return refuse(res, "language and locale are needed");
+    if (!req.has_param("language") || !req.has_param("locale"))
+        return RouteReply::refuse(res, "language and locale are needed");
     res.set_content(WarnTypeFeedGenerator::document(req.get_param_value("language"), req.get_param_value("locale")),
                     kXML);
 }

@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <charconv>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include "tools/feed-server/GridFeedRoutes.h"
 #include "tools/feed-server/LocationFeedRoutes.h"
 #include "tools/feed-server/MapFeedRoutes.h"
+#include "tools/feed-server/RouteReply.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 
 namespace tools {
@@ -27,40 +27,31 @@ constexpr const char* kPlaceholder =
     "Veltrano feed server\n"
     "Feeds for the demo are served below this address.\n";
 
-constexpr const char* kText = "text/plain; charset=utf-8";
-
-void refuse(httplib::Response& res, const std::string& reason) {
-    res.status = 400;
-    res.set_content(reason + "\n", kText);
-}
-
 // An absent coordinate leaves `out` empty; false for one that is not a number within ±limit.
 bool readCoordinate(const httplib::Request& req, const char* name, double limit, std::optional<double>& out) {
     if (!req.has_param(name)) return true;
-    const std::string text = req.get_param_value(name);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !(value >= -limit && value <= limit)) return false;
-    out = value;
+    const std::optional<double> value = RouteReply::numberOf<double>(req.get_param_value(name));
+    if (!value || !(*value >= -limit && *value <= limit)) return false;
+    out = *value;
     return true;
 }
 
 void answerWeatherFeed(const httplib::Request& req, httplib::Response& res) {
-    if (req.get_param_value("format") != "xml") return refuse(res, "format must be xml");
+    if (req.get_param_value("format") != "xml") return RouteReply::refuse(res, "format must be xml");
     WeatherFeedGenerator::Request request;
     request.locationID = req.get_param_value("lid");
-    if (!WeatherFeedGenerator::isValidLocationID(request.locationID)) return refuse(res, "lid is not a location id");
+    if (!WeatherFeedGenerator::isValidLocationID(request.locationID))
+        return RouteReply::refuse(res, "lid is not a location id");
     const auto module = WeatherFeedGenerator::moduleNamed(req.get_param_value("mode"));
-    if (!module) return refuse(res, "mode must be observation or premium");
+    if (!module) return RouteReply::refuse(res, "mode must be observation or premium");
     request.module = *module;
     if (!readCoordinate(req, "lat", 90, request.latitude) || !readCoordinate(req, "lon", 180, request.longitude))
-        return refuse(res, "lat and lon must be degrees");
+        return RouteReply::refuse(res, "lat and lon must be degrees");
     try {
         res.set_content(WeatherFeedGenerator::document(request), "text/xml; charset=utf-8");
     } catch (const std::exception& e) {
         pf::Log::write(std::string("feed server: weather feed failed: ") + e.what());
-        res.status = 500;
-        res.set_content("feed failed\n", kText);
+        RouteReply::fail(res, "feed failed");
     }
 }
 
@@ -74,10 +65,10 @@ struct FeedServer::Impl {
 
     void routes() {
         server.Get("/", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(kPlaceholder, kText);
+            res.set_content(kPlaceholder, RouteReply::kText);
         });
         server.Get("/health", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("ok\n", kText);
+            res.set_content("ok\n", RouteReply::kText);
         });
         server.Get(std::string(kServicePath) + "/WeatherServiceFeed.php", answerWeatherFeed);
         MapFeedRoutes::install(server, kServicePath);
@@ -86,7 +77,7 @@ struct FeedServer::Impl {
         GridFeedRoutes::install(server, kServicePath);
         AddOnFeedRoutes::install(server, kServicePath);
         server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            if (res.body.empty()) res.set_content("not found\n", kText);
+            if (res.body.empty()) res.set_content("not found\n", RouteReply::kText);
         });
     }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tools/feed-server/GridTileCache.h"
+#include "tools/feed-server/RouteReply.h"
 
 namespace tools {
 
@@ -14,11 +15,7 @@ void GridFeedRoutes::install(httplib::Server& server, const std::string& /*servi
     auto cache = std::make_shared<GridTileCache>();
     server.Get(R"(/(\d{1,2})\.plist\.gz)", [cache](const httplib::Request& req, httplib::Response& res) {
         const auto tile = cache->gzippedTile(std::stoi(req.matches[1].str()));
-        if (!tile) {
-            res.status = 404;
-            res.set_content("no such tile\n", "text/plain; charset=utf-8");
-            return;
-        }
+        if (!tile) return RouteReply::notFound(res, "no such tile");
         // Sent as bytes: the client keeps the gzip stream as it is and inflates it itself.
         res.set_content(*tile, "application/octet-stream");
     });

@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,33 +10,21 @@
 #include "tools/feed-server/MapFrameListGenerator.h"
 #include "tools/feed-server/MapMenuGenerator.h"
 #include "tools/feed-server/MapTileGenerator.h"
+#include "tools/feed-server/RouteReply.h"
 
 namespace tools {
 
 namespace {
 
-constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr const char* kXML = "text/xml; charset=utf-8";
 constexpr const char* kPNG = "image/png";
 constexpr const char* kJPEG = "image/jpeg";
 
-void refuse(httplib::Response& res, int status, const std::string& reason) {
-    res.status = status;
-    res.set_content(reason + "\n", kText);
-}
-
 // The scheme and host the client used, so the menu's addresses lead back here.
 std::string baseURL(const httplib::Request& req) { return "http://" + req.get_header_value("Host"); }
 
-std::optional<std::int32_t> integer(const std::string& text) {
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 void answerFrames(const std::optional<std::string>& document, httplib::Response& res, const std::string& what) {
-    if (!document) return refuse(res, 404, "no frames for " + what);
+    if (!document) return RouteReply::notFound(res, "no frames for " + what);
     res.set_content(*document, kXML);
 }
 
@@ -50,20 +37,20 @@ void answerMapService(const httplib::Request& req, httplib::Response& res) {
     if (method == "getParameters") return res.set_content(MapMenuGenerator::menu(baseURL(req)), kXML);
     if (method == "getGribParameters") return res.set_content(MapMenuGenerator::pressureLevelMenu(baseURL(req)), kXML);
     if (method == "getDtgsForParameter") {
-        if (parameter.empty()) return refuse(res, 400, "parameter is missing");
+        if (parameter.empty()) return RouteReply::refuse(res, "parameter is missing");
         return answerFrames(MapFrameListGenerator::frameList(parameter, pf::Date::now()), res, parameter);
     }
     if (method == "getDtgsForGribParameter") {
-        const auto level = integer(req.get_param_value("pressurelevel"));
-        if (parameter.empty() || !level) return refuse(res, 400, "parameter and pressurelevel are needed");
+        const auto level = RouteReply::numberOf<std::int32_t>(req.get_param_value("pressurelevel"));
+        if (parameter.empty() || !level) return RouteReply::refuse(res, "parameter and pressurelevel are needed");
         return answerFrames(MapFrameListGenerator::pressureLevelFrameList(parameter, *level, pf::Date::now()), res,
                             parameter + " at " + std::to_string(*level));
     }
-    refuse(res, 400, "unknown method");
+    RouteReply::refuse(res, "unknown method");
 }
 
 void answerPicture(const std::optional<pf::Data>& picture, const char* type, httplib::Response& res) {
-    if (!picture) return refuse(res, 404, "no such tile");
+    if (!picture) return RouteReply::notFound(res, "no such tile");
     res.set_content(std::string(picture->begin(), picture->end()), type);
 }
 
@@ -75,9 +62,9 @@ struct TileAddress {
 };
 
 std::optional<TileAddress> tileAddress(const std::string& zoom, const std::string& col, const std::string& row) {
-    const auto z = integer(zoom);
-    const auto c = integer(col);
-    const auto r = integer(row);
+    const auto z = RouteReply::numberOf<std::int32_t>(zoom);
+    const auto c = RouteReply::numberOf<std::int32_t>(col);
+    const auto r = RouteReply::numberOf<std::int32_t>(row);
     if (!z || !c || !r) return std::nullopt;
     return TileAddress{*z, *c, *r};
 }
@@ -90,7 +77,7 @@ void answerBackgroundTile(const httplib::Request& req, httplib::Response& res) {
 void answerLayerTile(const httplib::Request& req, httplib::Response& res) {
     const auto frame = MapTileGenerator::frameTime(req.matches[2].str());
     const auto tile = tileAddress(req.matches[3], req.matches[4], req.matches[5]);
-    if (!frame || !tile) return refuse(res, 404, "no such tile");
+    if (!frame || !tile) return RouteReply::notFound(res, "no such tile");
     answerPicture(MapTileGenerator::layerTile(req.matches[1].str(), *frame, tile->zoom, tile->col, tile->row), kPNG, res);
 }
 
