@@ -46,6 +46,19 @@ struct DropMark {
     std::atomic<bool> ran = false;
 };
 
+// A load that joins a download in flight: loading, and nothing of its own to fetch.
+void markJoined(KEImageDescriptor& request) {
+    request.setIsLoading(true);
+    request.setNeedDownload(false);
+}
+
+// A layer tile without address is unknown to the menu; a background tile without one has no
+// configuration yet, which fails like a request that could not reach the server.
+pf::Error noAddressError(const KEImageDescriptor& request) {
+    return MapTileLoader::error(MapTileLoader::kNoAddress, request.parameter() ? "no address for the tile"
+                                                                               : "no background map configuration");
+}
+
 }  // namespace
 
 MapTileLoader::MapTileLoader(MapService& service) : service_(service), state_(MapTileState::shared()) {}
@@ -79,18 +92,16 @@ void MapTileLoader::downloadImage(const Request& request, bool /*decompress*/, D
     service_.postToDelegate([](MapServiceDelegate& d, const MapService& s) { d.downloadStartedForService(s); });
     const auto address = tileAddress(*request);
     if (!address) {
-        if (completion) completion(error(kNoAddress, "no address for the tile"));
+        if (!request->parameter()) postDidFail(request);
+        if (completion) completion(noAddressError(*request));
         return;
     }
     auto self = service_.shared_from_this();
     const bool send = state_->beginDownload(
         service_.sharedState().pendingImageDownloads, *address,
-        [this, self, request, completion](const MapTileTransfer& transfer) { applyTransfer(request, transfer, completion); });
-    if (!send) {
-        request->setIsLoading(true);
-        request->setNeedDownload(false);
-        return;
-    }
+        [this, self, request, completion](const MapTileTransfer& transfer) { applyTransfer(request, transfer, completion); },
+        [&request] { markJoined(*request); });
+    if (!send) return;
     try {
         auto task = pf::URLSession::shared().dataTaskWithRequest(
             tileRequest(*address), [this, self, request, address = *address, completion](
@@ -110,17 +121,20 @@ void MapTileLoader::downloadImage(const Request& request, bool /*decompress*/, D
 void MapTileLoader::downloadImage(const Request& request, bool /*decompress*/) {
     service_.postToDelegate([](MapServiceDelegate& d, const MapService& s) { d.downloadStartedForService(s); });
     const auto address = tileAddress(*request);
-    if (!address) return;
+    if (!address) {
+        if (!request->parameter()) postDidFail(request);
+        return;
+    }
     auto joined = std::make_shared<std::promise<void>>();
     auto self = service_.shared_from_this();
-    const bool send = state_->beginDownload(service_.sharedState().pendingImageDownloads, *address,
-                                            [this, self, request, joined](const MapTileTransfer& transfer) {
-                                                applyTransfer(request, transfer, nullptr);
-                                                joined->set_value();
-                                            });
+    const bool send = state_->beginDownload(
+        service_.sharedState().pendingImageDownloads, *address,
+        [this, self, request, joined](const MapTileTransfer& transfer) {
+            applyTransfer(request, transfer, nullptr);
+            joined->set_value();
+        },
+        [&request] { markJoined(*request); });
     if (!send) {
-        request->setIsLoading(true);
-        request->setNeedDownload(false);
         const auto waited = joined->get_future().wait_for(std::chrono::duration<double>(kTimeout));
         if (waited != std::future_status::ready) pf::Log::write("gave up waiting for the tile " + *address);
         return;

@@ -30,10 +30,10 @@ public:
     static constexpr double kTimeout = 40;
     static constexpr const char* kErrorDomain = "MapTileErrorDomain";
     enum ErrorCode : std::int64_t {
-        kNoAddress = 1,         // the layer is unknown (or no fresh menu), or the address cannot be built
+        kNoAddress = 1,         // the layer is unknown (or no fresh menu), the background has no configuration
+                                // yet, or the address cannot be built
         kMissingTiles = 2,      // a composed picture lacks some of its tiles
         kInvalidRegion = 3,     // a composed picture of a region without area
-        kJoinTimedOut = 4,      // a synchronous load gave up waiting for a download in flight
     };
 
     using DownloadCompletion = std::function<void(pf::Error error)>;

@@ -16,12 +16,14 @@ std::shared_ptr<MapTileState> MapTileState::shared() {
 
 // A new service empties `pending` while downloads may still run; a request sent again then
 // shares the waiters of the first, and whichever ends first answers them all, once.
-bool MapTileState::beginDownload(MapKeySet& pending, const std::string& address, Waiter waiter) {
+bool MapTileState::beginDownload(MapKeySet& pending, const std::string& address, Waiter waiter,
+                                 const std::function<void()>& onJoined) {
     std::lock_guard lock(downloadsMutex_);
     if (pending.insert(address)) {
         waiters_.try_emplace(address);
         return true;
     }
+    onJoined();
     waiters_[address].push_back(std::move(waiter));
     return false;
 }

@@ -25,8 +25,10 @@ public:
     static std::shared_ptr<MapTileState> shared();
 
     // Marks `address` as in flight in `pending`: true when it was not, and the caller sends the
-    // request; otherwise `waiter` is kept and hears of that download when it ends.
-    bool beginDownload(MapKeySet& pending, const std::string& address, Waiter waiter);
+    // request; otherwise `onJoined` runs and `waiter` is kept, both under the lock, so the joining
+    // load's marks are set before that download can end and answer the waiter.
+    bool beginDownload(MapKeySet& pending, const std::string& address, Waiter waiter,
+                       const std::function<void()>& onJoined);
     // Takes `address` off the list and hands back the loads that waited for it.
     std::vector<Waiter> finishDownload(MapKeySet& pending, const std::string& address);
 

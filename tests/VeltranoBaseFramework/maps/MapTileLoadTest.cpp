@@ -231,6 +231,21 @@ TEST_F(MapTileLoadTest, SynchronousLoadsDownloadOnTheCallingThread) {
     EXPECT_FALSE(service->hasPendingDownloads());
 }
 
+TEST_F(MapTileLoadTest, ASynchronousLoadJoinsADownloadInFlightAndGetsItsPicture) {
+    serve(backgroundPath(3, 7, 1), jpeg(kGreen), 0.3);
+    auto first = backgroundTile(3, 7, 1);
+    Answers a;
+    service->loadImageForImageDescriptor(first, false, a.imageBlock());
+    ASSERT_TRUE(service->hasPendingDownloads());
+    auto joining = backgroundTile(3, 7, 1);
+    EXPECT_TRUE(service->syncLoadImageForImageDescriptor(joining, false));
+    EXPECT_FALSE(joining->isLoading());
+    EXPECT_FALSE(joining->needDownload());
+    ASSERT_TRUE(waitFor(a));
+    EXPECT_TRUE(a.picture);
+    EXPECT_EQ(requestsTo(backgroundPath(3, 7, 1)), 1u);
+}
+
 TEST_F(MapTileLoadTest, QueuedLoadsAskWhetherTheTileIsStillShown) {
     serve(radarPath(), png(kBlue));
     // Not answered: nothing is downloaded, and the tile is no longer marked as loading.
@@ -329,6 +344,28 @@ TEST_F(MapTileLoadTest, TheCleanUpDeletesFramesOlderThanTwoDaysAndEveryComposedP
     EXPECT_TRUE(files.fileExists(young));
     EXPECT_TRUE(files.fileExists(background));
     EXPECT_FALSE(files.fileExists(pictures));
+}
+
+// No menu was read, so the background map has no configuration.
+class MapTileWithoutMenuTest : public MapTileFixture {};
+
+TEST_F(MapTileWithoutMenuTest, ABackgroundTileWithoutConfigurationFailsAsARequestWould) {
+    auto tile = backgroundTile(3, 7, 1);
+    Answers answers;
+    service->loadImageForImageDescriptor(tile, false, answers.imageBlock());
+    ASSERT_TRUE(waitFor(answers));
+    EXPECT_EQ(answers.calls, 1);
+    EXPECT_FALSE(answers.picture);
+    EXPECT_EQ(answers.error.code(), vbase::MapTileLoader::kNoAddress);
+    EXPECT_EQ(delegate->count(kDidFail), 1u);
+    EXPECT_EQ(delegate->count(kComplete), 0u);
+    EXPECT_EQ(tile->downloadFailedCount(), 0);
+    EXPECT_TRUE(tile->needDownload());
+
+    delegate->clear();
+    EXPECT_FALSE(service->syncLoadImageForImageDescriptor(backgroundTile(3, 7, 2), false));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return delegate->count(kDidFail) == 1; }, 15.0));
+    EXPECT_FALSE(service->hasPendingDownloads());
 }
 
 }  // namespace
