@@ -1,5 +1,7 @@
 #include "VeltranoBaseFramework/maps/MapTileCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "VeltranoBaseFramework/maps/KEImageDescriptor.h"
@@ -17,13 +19,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The frame time as the platform writes a date: "2024-03-05 14:30:00 +0000", always UTC.
-std::string folderTime(pf::Date date) {
-    const std::time_t seconds = static_cast<std::time_t>(date.timeIntervalSince1970());
+// Years 1 and 9999 bound the calendar's four-digit text; a frame time beyond them is pinned to
+// the edge rather than overflowing the conversion.
+constexpr double kEarliestFolderTime = -62135596800;
+constexpr double kLatestFolderTime = 253402300799;
+
+// The frame time as the platform writes a date: "2024-03-05 14:30:00 +0000", always UTC. None for
+// a time that is not a number.
+std::optional<std::string> folderTime(pf::Date date) {
+    const double interval = date.timeIntervalSince1970();
+    if (std::isnan(interval)) return std::nullopt;
+    const auto seconds = static_cast<std::time_t>(std::clamp(interval, kEarliestFolderTime, kLatestFolderTime));
     std::tm parts{};
-    gmtime_r(&seconds, &parts);
+    if (!gmtime_r(&seconds, &parts)) return std::nullopt;
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &parts);
+    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &parts) == 0) return std::nullopt;
     return text;
 }
 
@@ -48,7 +58,14 @@ MapTileCache::~MapTileCache() = default;
 std::optional<fs::path> MapTileCache::getRootDirectory() {
     const fs::path caches = pf::FileManager::defaultManager().cachesDirectory();
     if (caches.empty()) return std::nullopt;
-    return caches / pf::Environment::current().mainBundleIdentifier();
+    // An identifier that is no single folder name would make the caches folder itself, or a
+    // folder outside it, the root that the clean-up empties.
+    const std::string identifier = pf::Environment::current().mainBundleIdentifier();
+    if (!isSafeComponent(identifier)) {
+        pf::Log::write("no tile cache: the bundle identifier \"" + identifier + "\" is no folder name");
+        return std::nullopt;
+    }
+    return caches / identifier;
 }
 
 fs::path MapTileCache::getCacheDirectory() {
@@ -97,9 +114,10 @@ std::optional<fs::path> MapTileCache::frameFolder(const KEImageDescriptor& reque
     const auto layer = request.parameter();
     const auto dtg = request.dtg();
     if (!layer || !dtg || !isSafeComponent(*layer)) return std::nullopt;
+    const auto time = folderTime(*dtg);
     const fs::path root = rootDir();
-    if (root.empty()) return std::nullopt;
-    return root / *layer / folderTime(*dtg);
+    if (!time || root.empty()) return std::nullopt;
+    return root / *layer / *time;
 }
 
 std::optional<fs::path> MapTileCache::tileFolder(const KEImageDescriptor& request) {
@@ -144,7 +162,7 @@ bool MapTileCache::dropStaleEntry(const KEImageDescriptor& request, const fs::pa
 
 void MapTileCache::loadImageFromDisk(KEImageDescriptor& request, bool decompress) {
     const auto file = tileFile(request);
-    if (!file) return;
+    if (!file) return request.setResult(nullptr, std::nullopt);
     if (dropStaleEntry(request, *file)) return request.setResult(nullptr, std::nullopt);
     const pf::FileManager& files = pf::FileManager::defaultManager();
     if (!files.fileExists(*file)) return request.setResult(nullptr, std::nullopt);

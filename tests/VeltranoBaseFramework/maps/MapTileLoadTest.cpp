@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "VeltranoBaseFramework/maps/MapService.h"
@@ -56,6 +57,9 @@ TEST_F(MapTileLoadTest, TilesLieInTheirFoldersAndComeFromTheirAddresses) {
         {layerTile("", frame, 5, 34, 6), std::nullopt},
         {layerTile("..", frame, 5, 34, 6), std::nullopt},
         {layerTile("a/b", frame, 5, 34, 6), std::nullopt},
+        // Frame times beyond the calendar are pinned to its edge; one that is no number has no folder.
+        {layerTile("radar", pf::Date(1e300), 5, 34, 6), root() / "radar/9999-12-31 23:59:59 +0000/level5/34/tile_6"},
+        {layerTile("radar", pf::Date(std::nan("")), 5, 34, 6), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(service->tileCache().tileFile(*c.tile), c.file) << c.tile->description();
 
@@ -64,6 +68,26 @@ TEST_F(MapTileLoadTest, TilesLieInTheirFoldersAndComeFromTheirAddresses) {
     EXPECT_EQ(loader.tileAddress(*layerTile("radar", frame, 5, 34, 6)),
               server.url("/tiles/radar/20240305_1430/5/0034/0006.png"));
     EXPECT_FALSE(loader.tileAddress(*layerTile("unknown", frame, 5, 34, 6)));
+}
+
+TEST_F(MapTileLoadTest, ABundleIdentifierThatIsNoFolderNameGivesNoRoot) {
+    const fs::path caches = pf::FileManager::defaultManager().cachesDirectory();
+    pf::Environment& environment = pf::Environment::current();
+    const std::string identifier = environment.mainBundleIdentifier();
+    for (const char* bad : {"", "/", "a/b", ".", ".."}) {
+        environment.setMainBundleIdentifier(bad);
+        EXPECT_FALSE(vbase::MapService::getRootDirectory()) << bad;
+    }
+    environment.setMainBundleIdentifier(identifier);
+    EXPECT_EQ(vbase::MapService::getRootDirectory(), caches / identifier);
+}
+
+TEST_F(MapTileLoadTest, ATileWithoutDiskPathIsReadAsMissing) {
+    auto tile = layerTile("..", pf::Date(kStart), 5, 34, 6);
+    tile->setResult(std::make_shared<pf::Image>(solid(kBlue, 4)), pf::Data{1, 2, 3});
+    service->loadImageFromDisk(*tile, false);
+    EXPECT_FALSE(tile->image());
+    EXPECT_FALSE(tile->imageData());
 }
 
 TEST_F(MapTileLoadTest, ADownloadedTileIsStoredAndServedFromTheDiskAfterwards) {
