@@ -478,7 +478,14 @@ bool WeatherService::syncUpdateWeatherFromServerForLocation(std::shared_ptr<cons
         return true;
     }
     pf::Error error;
-    WeatherModuleServiceParser().getWeatherForLocation(std::move(location), *url, moc(), &error);
+    try {
+        WeatherModuleServiceParser().getWeatherForLocation(std::move(location), *url, moc(), &error);
+    } catch (...) {
+        // A refused time in the answer raises; the parser has already taken its records back, and
+        // the caller (any thread) is told only that the download was made, as for other failures.
+        pf::Log::write("synchronous weather download raised: " + importExceptionDescription(std::current_exception()));
+        return true;
+    }
     if (error) pf::Log::write("synchronous weather download: " + error.description());
     return true;
 }

@@ -304,6 +304,15 @@ TEST_F(WeatherServiceDownloadTest, TheSynchronousDownloadImportsIntoTheMainConte
     EXPECT_EQ(service().pendingDownloadsCount(), 0u);
 }
 
+// An answer whose hour time is refused raises inside the parser; the caller hears of a download
+// made, and the main context holds nothing of the answer.
+TEST_F(WeatherServiceDownloadTest, TheSynchronousDownloadOfAnAnswerThatRaisesStoresNothing) {
+    answerFeed(FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("hour-without-time.xml")});
+    EXPECT_TRUE(service().syncUpdateWeatherFromServerForLocation(makeLocation(kBerlin)));
+    EXPECT_EQ(service().moc()->count(pf::FetchRequest(WeatherStoreModel::kHourEntity)).value_or(0), 0u);
+    EXPECT_FALSE(service().moc()->hasChanges());
+}
+
 TEST_F(WeatherServiceDownloadTest, PreparingForTheBackgroundDropsTheSessionAndThePendingList) {
     answerFeed(FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml"), .delay = 0.3});
     UpdateOutcome running;
