@@ -129,8 +129,12 @@ protected:
                     vbase::WeatherDownloadBlockOperation::blockOperationWithBlock(gate.waiter())->asOperation());
                 return;
             case Busy::DataTaskRunning:
-                // A download whose key has left the list: only the session still knows of it.
-                answerFeed(FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml"), .delay = 0.5});
+                // A download whose key has left the list: only the session still knows of it. Its
+                // answer waits for the gate, so it is still running when the clean-up asks.
+                answerFeed([wait = gate.waiter()](const FixtureServer::Request&) {
+                    wait();
+                    return FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml")};
+                });
                 ASSERT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(kBerlin)));
                 service().removeObjectFromPending("premium-18228265");
                 return;
