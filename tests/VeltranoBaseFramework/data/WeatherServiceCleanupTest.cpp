@@ -135,11 +135,15 @@ protected:
                     wait();
                     return FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml")};
                 });
-                ASSERT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(kBerlin)));
+                ASSERT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(kBerlin), download_.completion()));
                 service().removeObjectFromPending("premium-18228265");
                 return;
         }
     }
+
+    // The download of the data-task case, which must end before the test does: a transfer still
+    // running at exit would hold the process.
+    UpdateOutcome download_;
 };
 
 TEST_P(WeatherServiceRefusalTest, ACleanUpIsRefusedWhileTheServiceIsBusy) {
@@ -157,6 +161,9 @@ TEST_P(WeatherServiceRefusalTest, ACleanUpIsRefusedWhileTheServiceIsBusy) {
     EXPECT_EQ(refused.error.userInfo(), (pf::Dictionary{{"desc", GetParam().text}}));
 
     ASSERT_TRUE(waitFor([this] { return !service().isParentReloading(); }));
+    if (GetParam().busy == Busy::DataTaskRunning) {
+        ASSERT_TRUE(waitFor([this] { return download_.count() > 0; }));
+    }
     ASSERT_TRUE(settle());
     EXPECT_EQ(refused.count(), 1);
 }
