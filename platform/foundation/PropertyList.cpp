@@ -82,7 +82,8 @@ struct ObjectHead {
 
 ObjectHead objectHead(const BinaryLayout& l, std::uint64_t object, std::size_t& at) {
     at = bigEndian(l.bytes, l.table + object * l.offsetSize, l.offsetSize);
-    if (at < 8 || at >= l.end) return {};
+    // libplist follows offsets into the header too, so they are read here as well.
+    if (at >= l.end) return {};
     const std::uint8_t marker = l.bytes[at++];
     ObjectHead head{marker >> 4, static_cast<std::uint64_t>(marker & 0x0F)};
     if (head.count != 0x0F || head.kind < 0x4) return head;

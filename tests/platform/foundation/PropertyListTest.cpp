@@ -130,10 +130,13 @@ TEST(PropertyListTest, DeepNestingIsRefusedNotFollowed) {
     EXPECT_FALSE(PropertyList::read(xml + "</plist>"));
 }
 
+// The second one's key objects lie at offsets inside the file's header, which the reader follows.
 TEST(PropertyListTest, AKeyHoldingNulIsRefused) {
-    pf::Error error;
-    EXPECT_FALSE(PropertyList::readFile(testsupport::TestEnvironment::fixture("plist/nul-key.bplist"), &error));
-    EXPECT_EQ(error.code(), PropertyList::kReadCorruptError);
+    for (const char* name : {"plist/nul-key.bplist", "plist/nul-key-in-header.bplist"}) {
+        pf::Error error;
+        EXPECT_FALSE(PropertyList::readFile(testsupport::TestEnvironment::fixture(name), &error)) << name;
+        EXPECT_EQ(error.code(), PropertyList::kReadCorruptError) << name;
+    }
 }
 
 TEST(PropertyListTest, NullAndObjectsAreRefusedOnWrite) {
