@@ -2,17 +2,15 @@
 
 #include "VeltranoBaseFramework/maps/MapLayerToken.h"
 #include "VeltranoBaseFramework/maps/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/MapPictureFile.h"
 #include "VeltranoBaseFramework/maps/MapPictureLayout.h"
 #include "VeltranoBaseFramework/maps/MapService.h"
-#include "VeltranoBaseFramework/maps/MapTileCache.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 
 namespace vbase {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,19 +18,6 @@ const pf::Color kMissingBackground{1, 0, 0, 0.5};
 const pf::Color kDotFill{1, 0, 0, 1};
 const pf::Color kDotOutline{1, 1, 1, 1};
 constexpr double kDotRadius = 4;
-
-// The picture cache folder, made when missing; empty when there is none.
-fs::path pictureFolder() {
-    const fs::path folder = MapTileCache::getCacheDirectory();
-    if (folder.empty()) return folder;
-    const pf::FileManager& files = pf::FileManager::defaultManager();
-    if (!files.isDirectory(folder)) {
-        if (const pf::Error error = files.createDirectory(folder, true)) {
-            pf::Log::write("picture folder not made: " + error.description());
-        }
-    }
-    return folder;
-}
 
 std::shared_ptr<pf::Image> shared(std::optional<pf::Image> picture) {
     return picture ? std::make_shared<pf::Image>(std::move(*picture)) : nullptr;
@@ -47,7 +32,7 @@ struct MapPictureComposer::Job {
     MapPictureLayout layout;
     double screenScale;
     std::vector<MapPoint> places;
-    fs::path file;  // empty when there is no picture cache folder
+    MapPictureFile file;
     Completion completion;
 };
 
@@ -60,8 +45,7 @@ void MapPictureComposer::backgroundImageForParameter(const std::shared_ptr<MapPa
     if (!layout) {
         return completion(nullptr, MapTileLoader::error(MapTileLoader::kInvalidRegion, "no picture of that region"));
     }
-    const fs::path folder = pictureFolder();
-    fs::path file = folder.empty() ? folder : folder / layout->backgroundName();
+    MapPictureFile file(layout->backgroundName());
     compose(std::make_shared<Job>(Job{Kind::Background, layer, std::nullopt, std::move(*layout), screenScale, {},
                                       std::move(file), std::move(completion)}));
 }
@@ -73,22 +57,14 @@ void MapPictureComposer::overlayImageForParameter(const std::shared_ptr<MapParam
     if (!layout || !layer->paramID()) {
         return completion(nullptr, MapTileLoader::error(MapTileLoader::kInvalidRegion, "no picture of that region"));
     }
-    const fs::path folder = pictureFolder();
-    fs::path file = folder.empty() ? folder : folder / layout->overlayName(MapLayerToken::serialFor(layer), dtg);
+    MapPictureFile file(layout->overlayName(MapLayerToken::serialFor(layer), dtg));
     compose(std::make_shared<Job>(Job{Kind::Overlay, layer, dtg, std::move(*layout), screenScale, places,
                                       std::move(file), std::move(completion)}));
 }
 
-std::shared_ptr<pf::Image> MapPictureComposer::storedPicture(const fs::path& file) {
-    if (file.empty() || !pf::FileManager::defaultManager().fileExists(file)) return nullptr;
-    auto picture = shared(pf::Image::readFile(file));
-    if (!picture) pf::Log::write("stored picture unreadable, composed again: " + file.string());
-    return picture;
-}
-
 void MapPictureComposer::compose(const std::shared_ptr<Job>& job) {
-    if (auto stored = storedPicture(job->file)) {
-        if (!job->places.empty()) stored = withPlaces(*stored, *job);
+    if (auto stored = job->file.read()) {
+        if (!job->places.empty()) stored = withPlaces(*stored, job->layout, job->screenScale, job->places);
         return job->completion(std::move(stored), {});
     }
     const std::optional<std::string> layerID = job->kind == Kind::Overlay ? job->layer->paramID() : std::nullopt;
@@ -124,29 +100,25 @@ void MapPictureComposer::drawTiles(const Job& job, const MapTileLoader::Pictures
         outcome = MapTileLoader::error(MapTileLoader::kMissingTiles, std::to_string(missing) + " of " +
                                                                          std::to_string(layout.tileCount()) +
                                                                          " tiles could not be loaded");
-    } else if (!job.file.empty()) {
-        if (const auto png = picture->pngData()) {
-            if (const pf::Error written = pf::FileManager::defaultManager().writeAtomically(job.file, *png)) {
-                pf::Log::write("picture not kept: " + written.description());
-            }
-        }
+    } else {
+        job.file.write(*picture);
     }
     if (!job.places.empty()) {
-        drawPlaces(*context, job);
+        drawPlaces(*context, layout, job.screenScale, job.places);
         if (auto dotted = shared(context->makeImage())) picture = std::move(dotted);
     }
     job.completion(std::move(picture), std::move(outcome));
 }
 
-void MapPictureComposer::drawPlaces(pf::BitmapContext& context, const Job& job) {
-    const MapPictureLayout& layout = job.layout;
+void MapPictureComposer::drawPlaces(pf::BitmapContext& context, const MapPictureLayout& layout, double screenScale,
+                                    const std::vector<MapPoint>& places) {
     context.translate(0, layout.pixelHeight());
     context.scale(1, -1);
-    context.setLineWidth(job.screenScale);
+    context.setLineWidth(screenScale);
     context.setFillColor(kDotFill);
     context.setStrokeColor(kDotOutline);
-    const double radius = kDotRadius * job.screenScale;
-    for (const MapPoint& place : job.places) {
+    const double radius = kDotRadius * screenScale;
+    for (const MapPoint& place : places) {
         const MapPoint at = layout.placePosition(place);
         const pf::Rect dot{at.x - radius, at.y - radius, 2 * radius, 2 * radius};
         context.fillEllipse(dot);
@@ -154,12 +126,13 @@ void MapPictureComposer::drawPlaces(pf::BitmapContext& context, const Job& job) 
     }
 }
 
-std::shared_ptr<pf::Image> MapPictureComposer::withPlaces(const pf::Image& picture, const Job& job) {
+std::shared_ptr<pf::Image> MapPictureComposer::withPlaces(const pf::Image& picture, const MapPictureLayout& layout,
+                                                          double screenScale, const std::vector<MapPoint>& places) {
     auto context = pf::BitmapContext::create(picture.width(), picture.height(),
                                              pf::BitmapContext::Format::PremultipliedARGB);
     if (!context) return std::make_shared<pf::Image>(picture);
     context->drawImage(picture, {0, 0, static_cast<double>(picture.width()), static_cast<double>(picture.height())});
-    drawPlaces(*context, job);
+    drawPlaces(*context, layout, screenScale, places);
     auto dotted = shared(context->makeImage());
     return dotted ? dotted : std::make_shared<pf::Image>(picture);
 }

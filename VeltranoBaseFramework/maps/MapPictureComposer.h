@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,15 +45,20 @@ public:
                                   const MapRect& region, const MapSize& size, double screenScale,
                                   const std::vector<MapPoint>& places, Completion completion);
 
+    // A red dot outlined in white for each place (x longitude, y latitude), radius 4 points; turns
+    // the context's y axis to point down from the top edge.
+    static void drawPlaces(pf::BitmapContext& context, const MapPictureLayout& layout, double screenScale,
+                           const std::vector<MapPoint>& places);
+    // A copy of `picture` with the places' dots.
+    static std::shared_ptr<pf::Image> withPlaces(const pf::Image& picture, const MapPictureLayout& layout,
+                                                 double screenScale, const std::vector<MapPoint>& places);
+
 private:
     enum class Kind { Background, Overlay };
     struct Job;
 
     void compose(const std::shared_ptr<Job>& job);
     void drawTiles(const Job& job, const MapTileLoader::Pictures& pictures, pf::Error error);
-    static std::shared_ptr<pf::Image> storedPicture(const std::filesystem::path& file);
-    static void drawPlaces(pf::BitmapContext& context, const Job& job);
-    static std::shared_ptr<pf::Image> withPlaces(const pf::Image& picture, const Job& job);
 
     MapService& service_;
 };

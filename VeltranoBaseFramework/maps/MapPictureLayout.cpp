@@ -63,6 +63,29 @@ bool isPlausible(const MapRect& region) {
 
 std::optional<MapPictureLayout> MapPictureLayout::make(const MapParameterDescriptor& layer, const MapRect& region,
                                                        const MapSize& size, double screenScale) {
+    return make(layer, region, size, screenScale, Options{});
+}
+
+std::uint64_t MapPictureLayout::chosenLevel(const MapParameterDescriptor& layer, const MapRect& region,
+                                            double pixelHeight) {
+    constexpr std::uint64_t kFinestChoice = 9;
+    const double degreesPerPixel = region.height / pixelHeight;
+    std::uint64_t level = kFinestChoice;
+    for (std::uint64_t z = 0; z < kFinestChoice; ++z) {
+        if (180.0 / (static_cast<double>(std::uint64_t{1} << z) * kTileSize) < degreesPerPixel) {
+            level = z;
+            break;
+        }
+    }
+    const std::shared_ptr<MapArea>& area = layer.mapArea();
+    const std::int32_t maxZoom = area ? intValue(area->maxZoom()) : 0;
+    if (maxZoom >= 0) level = std::min(level, static_cast<std::uint64_t>(maxZoom));
+    return level;
+}
+
+std::optional<MapPictureLayout> MapPictureLayout::make(const MapParameterDescriptor& layer, const MapRect& region,
+                                                       const MapSize& size, double screenScale,
+                                                       const Options& options) {
     MapPictureLayout layout;
     layout.width_ = size.width * screenScale;
     layout.height_ = size.height * screenScale;
@@ -71,10 +94,11 @@ std::optional<MapPictureLayout> MapPictureLayout::make(const MapParameterDescrip
         layout.width_ > pf::Image::kMaximumDimension || layout.height_ > pf::Image::kMaximumDimension) {
         return std::nullopt;
     }
-    layout.zoom_ = levelOf(layer);
+    layout.zoom_ = options.level ? std::min<std::uint64_t>(*options.level, kDeepestLevel) : levelOf(layer);
     const float degrees = MapTileGeometry::degPerTileInZoom(layout.zoom_);
-    layout.region_ = grown(region, layout.width_, layout.height_);
-    const MapRect& r = layout.region_;
+    layout.region_ = options.grow ? grown(region, layout.width_, layout.height_) : region;
+    MapRect r = layout.region_;
+    if (options.westFrom180) r.origin.x = std::max(r.origin.x, -180.0);
 
     layout.scale_ = static_cast<float>(layout.width_ / r.width) / (static_cast<float>(kTileSize) / degrees);
     const float west = static_cast<float>(r.origin.x);
@@ -97,6 +121,14 @@ std::size_t MapPictureLayout::tileCount() const {
     const double count = (static_cast<double>(lastColumn_) - static_cast<double>(firstColumn_) + 1) *
                          (static_cast<double>(lastRow_) - static_cast<double>(firstRow_) + 1);
     return count > static_cast<double>(kMaximumTileCount) ? kMaximumTileCount + 1 : static_cast<std::size_t>(count);
+}
+
+std::int64_t MapPictureLayout::columnOf(std::size_t index) const {
+    return firstColumn_ + static_cast<std::int64_t>(index / rowCount());
+}
+
+std::int64_t MapPictureLayout::rowOf(std::size_t index) const {
+    return firstRow_ + static_cast<std::int64_t>(index % rowCount());
 }
 
 std::int64_t MapPictureLayout::wrappedColumn(std::int64_t column) const {
@@ -132,6 +164,14 @@ pf::Rect MapPictureLayout::tileSquare(std::size_t index) const {
     return {left, bottom, side, side};
 }
 
+pf::Rect MapPictureLayout::exactTileSquare(std::size_t index) const {
+    const float i = static_cast<float>(index / rowCount());
+    const float j = static_cast<float>(index % rowCount());
+    const float left = std::trunc(tileSide_ * i - static_cast<float>(offX_));
+    const float bottom = std::trunc(static_cast<float>(height_) + static_cast<float>(offY_) - tileSide_ * (j + 1));
+    return {left, bottom, tileSide_, tileSide_};
+}
+
 MapPoint MapPictureLayout::placePosition(MapPoint place) const {
     const MapPoint position = MapTileGeometry::calculateScaledPosition(place, zoom_);
     return {(position.x - static_cast<float>(firstColumn_ * kTileSize)) * scale_ - offX_,
@@ -147,16 +187,23 @@ std::string MapPictureLayout::placementName() const {
                       static_cast<double>(scale_));
 }
 
-std::string MapPictureLayout::backgroundName() const {
-    return pf::format("bg_{%d}{%d}{%d%d}{%d}", whole(region_.origin.x * 10), whole(region_.origin.y * 10),
-                      whole(width_), whole(height_), whole(screenScale_)) +
-           placementName() + ".png";
-}
+std::string MapPictureLayout::backgroundName() const { return pictureName("bg_", std::nullopt, std::nullopt); }
 
 std::string MapPictureLayout::overlayName(std::uint64_t layerToken, pf::Date dtg) const {
-    return pf::format("ovr_{%d}{%d}{%lu}{%ld}{%d%d}{%d}", whole(region_.origin.x * 10), whole(region_.origin.y * 10),
-                      layerToken, frameSeconds(dtg), whole(width_), whole(height_), whole(screenScale_)) +
-           placementName() + ".png";
+    return pictureName("ovr_", layerToken, dtg);
+}
+
+std::string MapPictureLayout::pictureName(const std::string& prefix, std::optional<std::uint64_t> layerToken,
+                                          std::optional<pf::Date> dtg, const std::string& style) const {
+    std::string name = prefix + areaPrefix(region_);
+    if (layerToken) name += pf::format("{%lu}", *layerToken);
+    if (dtg) name += pf::format("{%ld}", frameSeconds(*dtg));
+    return name + pf::format("{%d%d}{%d}", whole(width_), whole(height_), whole(screenScale_)) + placementName() +
+           style + ".png";
+}
+
+std::string MapPictureLayout::areaPrefix(const MapRect& region) {
+    return pf::format("{%d}{%d}", whole(region.origin.x * 10), whole(region.origin.y * 10));
 }
 
 }  // namespace vbase

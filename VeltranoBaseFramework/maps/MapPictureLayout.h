@@ -27,10 +27,26 @@ public:
     // More tiles than this for one picture means a region far too large for its layer.
     static constexpr std::size_t kMaximumTileCount = 1024;
 
+    struct Options {
+        // The tile level; none: the layer's deepest level.
+        std::optional<std::uint64_t> level;
+        // Whether the region grows to the picture's proportions.
+        bool grow = true;
+        // Whether the tiles start at 180° W at the farthest, so that no column is negative (the
+        // names keep the western longitude as given).
+        bool westFrom180 = false;
+    };
+
     // None for a region without positive width and height, a picture under one pixel, or one
     // that would need more tiles than the limit.
     static std::optional<MapPictureLayout> make(const MapParameterDescriptor& layer, const MapRect& region,
                                                 const MapSize& size, double screenScale);
+    static std::optional<MapPictureLayout> make(const MapParameterDescriptor& layer, const MapRect& region,
+                                                const MapSize& size, double screenScale, const Options& options);
+    // The level whose pixels first span less latitude than one pixel of the picture does (the
+    // region's height over `pixelHeight`), from 0 to 9, at most the layer's deepest level unless
+    // that is negative.
+    static std::uint64_t chosenLevel(const MapParameterDescriptor& layer, const MapRect& region, double pixelHeight);
 
     std::uint64_t zoom() const { return zoom_; }
     const MapRect& region() const { return region_; }
@@ -46,6 +62,9 @@ public:
     std::int64_t lastRow() const { return lastRow_; }
     std::size_t rowCount() const { return static_cast<std::size_t>(lastRow_ - firstRow_ + 1); }
     std::size_t tileCount() const;
+    // The column (before wrapping) and row of tile `index`.
+    std::int64_t columnOf(std::size_t index) const;
+    std::int64_t rowOf(std::size_t index) const;
 
     // The column fetched for column `column`: west of 180° W the world's eastern end.
     std::int64_t wrappedColumn(std::int64_t column) const;
@@ -56,6 +75,8 @@ public:
     // The square of tile `index` with y up from the bottom edge, its side whole pixels so that
     // neighbours overlap rather than leave a seam.
     pf::Rect tileSquare(std::size_t index) const;
+    // The same square with its corner cut towards zero and its side unrounded.
+    pf::Rect exactTileSquare(std::size_t index) const;
     // Where a place (x longitude, y latitude) falls, from the picture's top-left corner.
     MapPoint placePosition(MapPoint place) const;
 
@@ -64,6 +85,12 @@ public:
     // and the tile scale, so that two requests share a name only when their pixels agree.
     std::string backgroundName() const;
     std::string overlayName(std::uint64_t layerToken, pf::Date dtg) const;
+    // `prefix`, west and north, then the layer's token and the frame's seconds where given, then
+    // the size and scale and the placement as above, then `style`.
+    std::string pictureName(const std::string& prefix, std::optional<std::uint64_t> layerToken,
+                            std::optional<pf::Date> dtg, const std::string& style = {}) const;
+    // What a picture name of `region` as given begins with: "{west × 10}{north × 10}".
+    static std::string areaPrefix(const MapRect& region);
 
 private:
     MapPictureLayout() = default;

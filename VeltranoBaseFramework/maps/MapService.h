@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "VeltranoBaseFramework/maps/MapParserDelegate.h"
 #include "VeltranoBaseFramework/maps/MapPictureComposer.h"
 #include "VeltranoBaseFramework/maps/MapServiceState.h"
+#include "VeltranoBaseFramework/maps/MapSyncPictureComposer.h"
 #include "VeltranoBaseFramework/maps/MapTileCache.h"
 #include "VeltranoBaseFramework/maps/MapTileGeometry.h"
 #include "VeltranoBaseFramework/maps/MapTileLoader.h"
@@ -125,6 +127,22 @@ public:
 
     // --- tiles (MapTileLoader, MapTileCache) ---
     void loadImageFromDisk(KEImageDescriptor& request, bool decompress) { tileCache_.loadImageFromDisk(request, decompress); }
+    static std::shared_ptr<pf::Image> imageImmediateLoadWithContentsOfFile(const std::filesystem::path& path,
+                                                                          bool decompress) {
+        return MapTileCache::imageImmediateLoadWithContentsOfFile(path, decompress);
+    }
+    static std::shared_ptr<pf::Image> imageImmediateLoadWithData(const pf::Data& data, bool decompress) {
+        return MapTileCache::imageImmediateLoadWithData(data, decompress);
+    }
+    static std::shared_ptr<pf::Image> imagePreLoad(std::shared_ptr<pf::Image> picture) {
+        return MapTileCache::imagePreLoad(std::move(picture));
+    }
+    static std::optional<pf::Data> dataImmediateLoadWithContentsOfFile(const std::filesystem::path& path) {
+        return MapTileCache::dataImmediateLoadWithContentsOfFile(path);
+    }
+    static bool writeData(const pf::Data& data, const std::filesystem::path& folder, const std::string& name) {
+        return MapTileCache::writeData(data, folder, name);
+    }
     bool saveImageToDisk(const pf::Data& data, const KEImageDescriptor& request) {
         return tileCache_.saveImageToDisk(data, request);
     }
@@ -134,6 +152,10 @@ public:
     void downloadImage(const MapTileLoader::Request& request, bool decompress) { tileLoader_.downloadImage(request, decompress); }
     void loadImageForImageDescriptor(const MapTileLoader::Request& request, bool async) {
         tileLoader_.loadImageForImageDescriptor(request, async);
+    }
+    template <std::same_as<bool> Flag>
+    void loadImageForImageDescriptor(const MapTileLoader::Request& request, Flag asyncDownload, Flag asyncCache) {
+        tileLoader_.loadImageForImageDescriptor(request, asyncDownload, asyncCache);
     }
     void loadImageForImageDescriptor(const MapTileLoader::Request& request, bool decompress,
                                      MapTileLoader::ImageCompletion completion) {
@@ -172,6 +194,39 @@ public:
                                   MapPictureComposer::Completion completion) {
         composer_.overlayImageForParameter(layer, dtg, region, size, screenScale, {}, std::move(completion));
     }
+    // The synchronous and combined forms (MapSyncPictureComposer).
+    std::shared_ptr<pf::Image> backgroundImageForParameter(const std::shared_ptr<MapParameterDescriptor>& layer,
+                                                           const MapRect& region, const MapSize& size,
+                                                           double screenScale, pf::Error* error = nullptr) {
+        return syncComposer_.backgroundImageForParameter(layer, region, size, screenScale, error);
+    }
+    std::shared_ptr<pf::Image> overlayImageForParameter(const std::shared_ptr<MapParameterDescriptor>& layer,
+                                                        pf::Date dtg, const MapRect& region, const MapSize& size,
+                                                        double screenScale, pf::Error* error = nullptr) {
+        return syncComposer_.overlayImageForParameter(layer, dtg, region, size, screenScale, error);
+    }
+    std::shared_ptr<pf::Image> overlayImageForParameter(const std::shared_ptr<MapParameterDescriptor>& layer,
+                                                        pf::Date dtg, const MapRect& region, const MapSize& size,
+                                                        double screenScale, const std::vector<MapPoint>& places,
+                                                        pf::Error* error = nullptr) {
+        return syncComposer_.overlayImageForParameter(layer, dtg, region, size, screenScale, places, error);
+    }
+    std::shared_ptr<pf::Image> imageForParameter(const std::shared_ptr<MapParameterDescriptor>& layer, pf::Date dtg,
+                                                 const MapRect& region, const MapSize& size, double screenScale,
+                                                 const std::vector<MapPoint>& places, pf::Error* error = nullptr) {
+        return syncComposer_.imageForParameter(layer, dtg, region, size, screenScale, places, error);
+    }
+    std::shared_ptr<pf::Image> imageForParameter(const std::shared_ptr<MapParameterDescriptor>& layer, pf::Date dtg,
+                                                 const MapRect& region, const MapSize& size,
+                                                 pf::Error* error = nullptr) {
+        return syncComposer_.imageForParameter(layer, dtg, region, size, error);
+    }
+    static bool haveCacheForArea(const MapRect& region) { return MapSyncPictureComposer::haveCacheForArea(region); }
+    std::optional<pf::Data> composeImageForDescriptor(const std::shared_ptr<KEImageDescriptor>& request,
+                                                      const pf::Data& data, pf::Error* error = nullptr) {
+        return syncComposer_.composeImageForDescriptor(request, data, error);
+    }
+
     // The state every instance shares (the tile code's pending list and byte count among it).
     MapServiceState& sharedState() const { return *state_; }
 
@@ -276,6 +331,7 @@ private:
     MapTileCache tileCache_;
     MapTileLoader tileLoader_{*this};
     MapPictureComposer composer_{*this};
+    MapSyncPictureComposer syncComposer_{*this};
 };
 
 }  // namespace vbase

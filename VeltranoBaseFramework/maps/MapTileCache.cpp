@@ -169,7 +169,7 @@ void MapTileCache::loadImageFromDisk(KEImageDescriptor& request, bool decompress
 
     std::shared_ptr<pf::Image> picture = imageImmediateLoadWithContentsOfFile(*file, decompress);
     std::optional<pf::Data> body;
-    if (request.filename() || (!picture && !request.dtg())) body = files.readFile(*file);
+    if (request.filename() || (!picture && !request.dtg())) body = dataImmediateLoadWithContentsOfFile(*file);
     // A file that is neither picture nor container was damaged outside: drop it and load anew.
     if (!picture && !(body && OVGContainer::validateOVG(*body))) {
         pf::Log::write("damaged tile removed: " + file->string());
@@ -202,14 +202,20 @@ bool MapTileCache::writeData(const pf::Data& data, const fs::path& folder, const
 }
 
 std::shared_ptr<pf::Image> MapTileCache::imageImmediateLoadWithContentsOfFile(const fs::path& path, bool decompress) {
-    const auto bytes = pf::FileManager::defaultManager().readFile(path);
+    const auto bytes = dataImmediateLoadWithContentsOfFile(path);
     if (!bytes) return nullptr;
     return imageImmediateLoadWithData(*bytes, decompress);
 }
 
-std::shared_ptr<pf::Image> MapTileCache::imageImmediateLoadWithData(const pf::Data& data, bool /*decompress*/) {
-    auto picture = pf::Image::decode(data);
-    return picture ? std::make_shared<pf::Image>(std::move(*picture)) : nullptr;
+std::shared_ptr<pf::Image> MapTileCache::imageImmediateLoadWithData(const pf::Data& data, bool decompress) {
+    auto decoded = pf::Image::decode(data);
+    if (!decoded) return nullptr;
+    auto picture = std::make_shared<pf::Image>(std::move(*decoded));
+    return decompress ? imagePreLoad(std::move(picture)) : picture;
+}
+
+std::optional<pf::Data> MapTileCache::dataImmediateLoadWithContentsOfFile(const fs::path& path) {
+    return pf::FileManager::defaultManager().readFile(path);
 }
 
 bool MapTileCache::removeOldFrameFolders(const fs::path& layerFolder, const std::function<bool()>& outOfTime) {

@@ -75,6 +75,10 @@ public:
     static std::shared_ptr<pf::Image> imageImmediateLoadWithContentsOfFile(const std::filesystem::path& path,
                                                                           bool decompress);
     static std::shared_ptr<pf::Image> imageImmediateLoadWithData(const pf::Data& data, bool decompress);
+    // Where a decoded picture would be prepared for drawing: ours are drawn as they are.
+    static std::shared_ptr<pf::Image> imagePreLoad(std::shared_ptr<pf::Image> picture) { return picture; }
+    // The whole file; none when it cannot be read.
+    static std::optional<pf::Data> dataImmediateLoadWithContentsOfFile(const std::filesystem::path& path);
 
     struct Cleanup {
         // True when the background task should stop working through a layer folder.

@@ -204,19 +204,31 @@ void MapTileLoader::applyTransfer(const Request& request, const MapTileTransfer&
 
 // --- loads ---------------------------------------------------------------------------------------
 
-void MapTileLoader::loadImageForImageDescriptor(const Request& request, bool async) {
+bool MapTileLoader::beginQueuedLoad(const Request& request, bool async) {
     request->setIsLoading(true);
-    if (!async) {
-        service_.tileCache().loadImageFromDisk(*request, true);
-        if (request->image()) return request->setIsLoading(false);
-        request->setNeedDownload(true);
+    if (async) return true;
+    service_.tileCache().loadImageFromDisk(*request, true);
+    if (request->image()) {
+        request->setIsLoading(false);
+        return false;
     }
+    request->setNeedDownload(true);
+    return true;
+}
+
+void MapTileLoader::loadImageForImageDescriptor(const Request& request, bool async) {
+    if (!beginQueuedLoad(request, async)) return;
     pf::OperationQueue& queue = request->parameter() ? service_.imageQueueOverlay() : service_.imageQueueMap();
     auto mark = std::make_shared<DropMark>(request);
     queue.addOperation([this, self = service_.shared_from_this(), mark] {
         mark->ran = true;
         runQueuedLoad(mark->request);
     });
+}
+
+void MapTileLoader::loadWithFlags(const Request& request, bool asyncDownload, bool asyncCache) {
+    if (!request->parameter() || asyncDownload) return loadImageForImageDescriptor(request, asyncCache);
+    if (beginQueuedLoad(request, asyncCache)) runQueuedLoad(request);
 }
 
 bool MapTileLoader::askIsTileVisible(const Request& request) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -60,6 +61,13 @@ public:
     // asks whether the tile is still visible and downloads it, telling the delegate by
     // didLoadImageForImageDescriptor. A tile dropped unseen, or by a cancel, is marked not loading.
     void loadImageForImageDescriptor(const Request& request, bool async);
+    // The same with `asyncCache` in the role of `async`; a layer tile's operation runs at once on
+    // the caller's thread when `asyncDownload` is NO.
+    // (Only two real flags select it: a completion block would otherwise also pass for a flag.)
+    template <std::same_as<bool> Flag>
+    void loadImageForImageDescriptor(const Request& request, Flag asyncDownload, Flag asyncCache) {
+        loadWithFlags(request, asyncDownload, asyncCache);
+    }
     void loadImageForImageDescriptor(const Request& request, bool decompress, ImageCompletion completion);
     void loadImageForImageDescriptor(const Request& request, bool decompress, std::size_t index,
                                      IndexCompletion completion);
@@ -72,6 +80,10 @@ public:
     static pf::Error error(ErrorCode code, const std::string& description);
 
 private:
+    // Marks the request loading and, unless `async`, reads the disk at once; true when the load
+    // must go on.
+    bool beginQueuedLoad(const Request& request, bool async);
+    void loadWithFlags(const Request& request, bool asyncDownload, bool asyncCache);
     void runQueuedLoad(const Request& request);
     bool askIsTileVisible(const Request& request);
     // Stores what the request keeps, answers every waiter, then the request itself.

@@ -14,6 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::MapTileFixture;
+using testsupport::describe;
+using testsupport::near;
+using testsupport::Pixel;
+using testsupport::pixelAt;
 
 // West 9°, north 54°, 8° by 8°, 300 × 150 points at scale 2: grown to 5° W … 21° E, tiles of
 // level 5, columns 32 to 35 and rows 6 to 7, each drawn 211 pixels wide.
@@ -33,31 +37,6 @@ std::shared_ptr<vbase::MapParameterDescriptor> layerOfLevel(std::int64_t level) 
 
 pf::Color tileColour(std::int64_t col, std::int64_t row) {
     return {0.2 * static_cast<double>(col - 31), 0.3 * static_cast<double>(row - 5), 0.5, 1};
-}
-
-struct Pixel {
-    int red, green, blue, alpha;
-};
-
-// Row 0 is the picture's top edge.
-Pixel pixelAt(const pf::Image& picture, int x, int y) {
-    const pf::Image rgba = picture.converted(pf::Image::PixelLayout::RGBA8Premultiplied);
-    const std::uint8_t* p = rgba.row(y) + static_cast<std::size_t>(x) * 4;
-    return {p[0], p[1], p[2], p[3]};
-}
-
-bool near(const Pixel& pixel, const pf::Color& colour, int tolerance = 4) {
-    const auto byte = [](double v, double a) { return static_cast<int>(std::lround(v * a * 255)); };
-    const double a = colour.alpha();
-    return std::abs(pixel.red - byte(colour.red(), a)) <= tolerance &&
-           std::abs(pixel.green - byte(colour.green(), a)) <= tolerance &&
-           std::abs(pixel.blue - byte(colour.blue(), a)) <= tolerance &&
-           std::abs(pixel.alpha - byte(1, a)) <= tolerance;
-}
-
-std::string describe(const Pixel& p) {
-    return std::to_string(p.red) + "," + std::to_string(p.green) + "," + std::to_string(p.blue) + "," +
-           std::to_string(p.alpha);
 }
 
 class MapPictureComposerTest : public MapTileFixture {

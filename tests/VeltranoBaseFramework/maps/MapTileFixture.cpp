@@ -1,6 +1,7 @@
 #include "tests/VeltranoBaseFramework/maps/MapTileFixture.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "VeltranoBaseFramework/maps/MapParameterDescriptor.h"
 #include "platform/foundation/Format.h"
@@ -32,6 +33,26 @@ std::string patternTime(pf::Date date) {
 }
 
 }  // namespace
+
+Pixel pixelAt(const pf::Image& picture, int x, int y) {
+    const pf::Image rgba = picture.converted(pf::Image::PixelLayout::RGBA8Premultiplied);
+    const std::uint8_t* p = rgba.row(y) + static_cast<std::size_t>(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool near(const Pixel& pixel, const pf::Color& colour, int tolerance) {
+    const auto byte = [](double v, double a) { return static_cast<int>(std::lround(v * a * 255)); };
+    const double a = colour.alpha();
+    return std::abs(pixel.red - byte(colour.red(), a)) <= tolerance &&
+           std::abs(pixel.green - byte(colour.green(), a)) <= tolerance &&
+           std::abs(pixel.blue - byte(colour.blue(), a)) <= tolerance &&
+           std::abs(pixel.alpha - byte(1, a)) <= tolerance;
+}
+
+std::string describe(const Pixel& p) {
+    return std::to_string(p.red) + "," + std::to_string(p.green) + "," + std::to_string(p.blue) + "," +
+           std::to_string(p.alpha);
+}
 
 MapTileFixture::MapTileFixture() {
     env.clock().set(pf::Date(kStart));

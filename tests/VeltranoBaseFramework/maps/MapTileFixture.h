@@ -19,6 +19,16 @@ namespace testsupport {
 // (JPEG, no "ext"), the layers "rad_t" (radar, deepest level 5), "tempprog" (a forecast) and
 // "radar" below "/tiles/<id>/" with the pattern "$dtg/$lvl/$col/$row.png". Tiles are answered
 // only where a test serves them.
+// A pixel of a picture, premultiplied.
+struct Pixel {
+    int red, green, blue, alpha;
+};
+// Row 0 is the picture's top edge.
+Pixel pixelAt(const pf::Image& picture, int x, int y);
+// Whether `pixel` shows `colour` (straight alpha) within `tolerance` per component.
+bool near(const Pixel& pixel, const pf::Color& colour, int tolerance = 4);
+std::string describe(const Pixel& pixel);
+
 class MapTileFixture : public MapServiceFixture {
 protected:
     // 2026-01-01 10:00 UTC, the clock's start.

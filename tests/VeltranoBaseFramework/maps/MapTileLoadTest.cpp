@@ -289,12 +289,49 @@ TEST_F(MapTileLoadTest, QueuedLoadsAskWhetherTheTileIsStillShown) {
     EXPECT_EQ(messagesNamed(kDidLoad).front().thread, std::this_thread::get_id());
     EXPECT_EQ(messagesNamed(kDidLoad).front().descriptor, shown);
 
+    const auto file = service->tileCache().tileFile(*shown);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(vbase::MapService::dataImmediateLoadWithContentsOfFile(*file), png(kBlue));
+    EXPECT_FALSE(vbase::MapService::dataImmediateLoadWithContentsOfFile(root() / "none"));
+
     // Now on disk: found by the read on the caller's thread, without an operation.
     auto stored = radarTile();
     service->loadImageForImageDescriptor(stored, false);
     EXPECT_TRUE(stored->image());
     EXPECT_FALSE(stored->isLoading());
     EXPECT_FALSE(service->hasPendingDownloads());
+}
+
+TEST_F(MapTileLoadTest, TheTwoFlagLoadRunsALayerTileAtOnceUnlessItsDownloadIsAsynchronous) {
+    serve(radarPath(), png(kBlue));
+    auto answers = delegate->answers();
+    answers.tileVisible = true;
+    delegate->setAnswers(answers);
+    service->imageQueueOverlay().setMaxConcurrentOperationCount(0);  // holds what is queued
+    service->imageQueueMap().setMaxConcurrentOperationCount(0);
+
+    // Not queued: asked on this (the main) thread and sent before the call returns.
+    auto direct = radarTile();
+    service->loadImageForImageDescriptor(direct, false, true);
+    EXPECT_EQ(service->imageQueueOverlay().operationCount(), 0u);
+    EXPECT_TRUE(service->hasPendingDownloads());
+    ASSERT_TRUE(MapServiceFixture::waitFor(kDidLoad));
+    EXPECT_TRUE(direct->image());
+    EXPECT_EQ(requestsTo(radarPath()), 1u);
+
+    auto queued = radarTile("radar");
+    service->loadImageForImageDescriptor(queued, true, true);
+    EXPECT_EQ(service->imageQueueOverlay().operationCount(), 1u);
+    auto background = backgroundTile(3, 7, 1);
+    service->loadImageForImageDescriptor(background, false, true);
+    EXPECT_EQ(service->imageQueueMap().operationCount(), 1u);
+
+    // With the cache read on the caller's thread, a stored tile is found at once.
+    auto stored = radarTile();
+    service->loadImageForImageDescriptor(stored, false, false);
+    EXPECT_TRUE(stored->image());
+    EXPECT_FALSE(stored->isLoading());
+    service->cancelAllPendingDownloads();
 }
 
 TEST_F(MapTileLoadTest, CancelledTilesAreNoLongerMarkedAsLoading) {
