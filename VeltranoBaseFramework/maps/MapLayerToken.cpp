@@ -2,8 +2,17 @@
 
 #include <map>
 #include <mutex>
+#include <random>
 
 namespace vbase {
+
+namespace {
+
+// Composed pictures outlive the process, so the serials of each run start at a random place:
+// a layer of a later run must not meet a picture kept under an earlier run's number.
+std::uint64_t firstSerial() { return std::uint64_t{std::random_device{}()} << 16; }
+
+}  // namespace
 
 std::uint64_t MapLayerToken::serialFor(const std::shared_ptr<const MapParameterDescriptor>& layer) {
     // Keyed by the owning control block, which a weak pointer keeps apart from any later object.
@@ -11,7 +20,7 @@ std::uint64_t MapLayerToken::serialFor(const std::shared_ptr<const MapParameterD
                              std::owner_less<std::weak_ptr<const MapParameterDescriptor>>>;
     static std::mutex mutex;
     static Serials serials;
-    static std::uint64_t last = 0;
+    static std::uint64_t last = firstSerial();
     std::lock_guard lock(mutex);
     std::erase_if(serials, [](const auto& entry) { return entry.first.expired(); });
     const auto [entry, added] = serials.try_emplace(layer, last + 1);

@@ -9,7 +9,8 @@ class MapParameterDescriptor;
 
 // A number for each layer object of the process, the same for as long as that object lives and
 // never given to another: composed pictures of a layer are reused while the menu that holds it
-// stays in memory. Unlike an address, it is not reused when the object goes.
+// stays in memory. Unlike an address, it is not reused when the object goes, and each run of
+// the process starts its numbers at a random place.
 class MapLayerToken {
 public:
     MapLayerToken() = delete;

@@ -57,7 +57,7 @@ void MapPictureComposer::overlayImageForParameter(const std::shared_ptr<MapParam
     if (!layout || !layer->paramID()) {
         return completion(nullptr, MapTileLoader::error(MapTileLoader::kInvalidRegion, "no picture of that region"));
     }
-    MapPictureFile file(layout->overlayName(MapLayerToken::serialFor(layer), dtg));
+    MapPictureFile file(layout->overlayName(MapLayerToken::serialFor(layer), dtg, *layer->paramID()));
     compose(std::make_shared<Job>(Job{Kind::Overlay, layer, dtg, std::move(*layout), screenScale, places,
                                       std::move(file), std::move(completion)}));
 }

@@ -189,9 +189,11 @@ std::string MapPictureLayout::placementName() const {
 
 std::string MapPictureLayout::backgroundName() const { return pictureName("bg_", std::nullopt, std::nullopt); }
 
-std::string MapPictureLayout::overlayName(std::uint64_t layerToken, pf::Date dtg) const {
-    return pictureName("ovr_", layerToken, dtg);
+std::string MapPictureLayout::overlayName(std::uint64_t layerToken, pf::Date dtg, const std::string& layerID) const {
+    return pictureName("ovr_", layerToken, dtg, layerMark(layerID));
 }
+
+std::string MapPictureLayout::layerMark(const std::string& layerID) { return "{" + layerID + "}"; }
 
 std::string MapPictureLayout::pictureName(const std::string& prefix, std::optional<std::uint64_t> layerToken,
                                           std::optional<pf::Date> dtg, const std::string& style) const {

@@ -84,13 +84,16 @@ public:
     // the pixel size and screen scale, then the level, first column and row, the corner's offset
     // and the tile scale, so that two requests share a name only when their pixels agree.
     std::string backgroundName() const;
-    std::string overlayName(std::uint64_t layerToken, pf::Date dtg) const;
+    // The layer's id closes the name, so layers never share a picture whatever their tokens.
+    std::string overlayName(std::uint64_t layerToken, pf::Date dtg, const std::string& layerID) const;
     // `prefix`, west and north, then the layer's token and the frame's seconds where given, then
     // the size and scale and the placement as above, then `style`.
     std::string pictureName(const std::string& prefix, std::optional<std::uint64_t> layerToken,
                             std::optional<pf::Date> dtg, const std::string& style = {}) const;
     // What a picture name of `region` as given begins with: "{west × 10}{north × 10}".
     static std::string areaPrefix(const MapRect& region);
+    // "{id}", the mark of a layer's pictures.
+    static std::string layerMark(const std::string& layerID);
 
 private:
     MapPictureLayout() = default;

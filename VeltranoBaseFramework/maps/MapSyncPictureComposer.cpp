@@ -101,10 +101,12 @@ std::shared_ptr<pf::Image> MapSyncPictureComposer::compose(Style style,
     if (!layout) return fail(invalidRegion());
 
     const std::uint64_t token = MapLayerToken::serialFor(layer);
-    const MapPictureFile file(style == Style::Background     ? layout->pictureName("bkg", token, std::nullopt)
-                              : style == Style::PlainOverlay ? layout->pictureName("ovr_", token, dtg, kPlainOverlayMark)
-                              : style == Style::Overlay      ? layout->pictureName("ovr", token, dtg)
-                                                             : layout->pictureName("", token, dtg));
+    const std::string mark = style == Style::Background ? std::string() : MapPictureLayout::layerMark(*layer->paramID());
+    const MapPictureFile file(style == Style::Background ? layout->pictureName("bkg", token, std::nullopt)
+                              : style == Style::PlainOverlay
+                                  ? layout->pictureName("ovr_", token, dtg, mark + kPlainOverlayMark)
+                              : style == Style::Overlay ? layout->pictureName("ovr", token, dtg, mark)
+                                                        : layout->pictureName("", token, dtg, mark));
     if (auto stored = file.read()) {
         return places.empty() ? stored : MapPictureComposer::withPlaces(*stored, *layout, screenScale, places);
     }

@@ -132,16 +132,18 @@ TEST(MapPictureLayoutTest, NamesDifferWhenThePixelsDo) {
         ASSERT_TRUE(other) << c.what;
         EXPECT_TRUE(other->backgroundName().starts_with("bg_{50}{540}{600300}{2}{5}{")) << c.what;
         EXPECT_NE(other->backgroundName(), wide->backgroundName()) << c.what;
-        EXPECT_NE(other->overlayName(7, pf::Date(0)), wide->overlayName(7, pf::Date(0))) << c.what;
+        EXPECT_NE(other->overlayName(7, pf::Date(0), "rad_t"), wide->overlayName(7, pf::Date(0), "rad_t")) << c.what;
     }
     // The same request names the same picture; the frame and the layer token are in the overlay name.
     EXPECT_EQ(vbase::MapPictureLayout::make(*layer, kRegion, kSize, kScale)->backgroundName(), kWideName);
-    EXPECT_NE(wide->overlayName(7, pf::Date(0)), wide->overlayName(8, pf::Date(0)));
-    EXPECT_NE(wide->overlayName(7, pf::Date(0)), wide->overlayName(7, pf::Date(60)));
+    EXPECT_NE(wide->overlayName(7, pf::Date(0), "rad_t"), wide->overlayName(8, pf::Date(0), "rad_t"));
+    EXPECT_NE(wide->overlayName(7, pf::Date(0), "rad_t"), wide->overlayName(7, pf::Date(60), "rad_t"));
+    // Another layer under the same token, as a later run may give it, never meets this one's picture.
+    EXPECT_NE(wide->overlayName(7, pf::Date(0), "rad_t"), wide->overlayName(7, pf::Date(0), "tempprog"));
     EXPECT_NE(wide->backgroundName(), vbase::MapPictureLayout::make(*layerOfLevel(4), kRegion, kSize, kScale)->backgroundName());
     // A frame time beyond any calendar still gives a name.
-    EXPECT_TRUE(wide->overlayName(7, pf::Date(1e300)).starts_with("ovr_{50}{540}{7}{"));
-    EXPECT_TRUE(wide->overlayName(7, pf::Date(std::nan(""))).starts_with("ovr_{50}{540}{7}{0}"));
+    EXPECT_TRUE(wide->overlayName(7, pf::Date(1e300), "rad_t").starts_with("ovr_{50}{540}{7}{"));
+    EXPECT_TRUE(wide->overlayName(7, pf::Date(std::nan("")), "rad_t").starts_with("ovr_{50}{540}{7}{0}"));
 }
 
 TEST_F(MapPictureComposerTest, TheBackgroundIsComposedSeamlesslyAndKept) {
@@ -177,6 +179,20 @@ TEST_F(MapPictureComposerTest, TheBackgroundIsComposedSeamlesslyAndKept) {
     ASSERT_TRUE(again.picture);
     EXPECT_TRUE(near(pixelAt(*again.picture, 23, 126), tileColour(33, 6)));
     EXPECT_EQ(server.requests().size(), requests);
+}
+
+TEST_F(MapPictureComposerTest, AKeptPictureThatDoesNotDecodeIsComposedAgainAndReplaced) {
+    serveTiles(false);
+    const fs::path file = vbase::MapService::getCacheDirectory() / kWideName;
+    ASSERT_FALSE(pf::FileManager::defaultManager().createDirectory(file.parent_path(), true));
+    ASSERT_FALSE(pf::FileManager::defaultManager().writeAtomically(file, pf::Data{'n', 'o', 'p', 'e'}));
+    Answers answers;
+    service->backgroundImageForParameter(radar, kRegion, kSize, kScale, answers.imageBlock());
+    ASSERT_TRUE(waitFor(answers));
+    ASSERT_TRUE(answers.picture);
+    EXPECT_FALSE(answers.error);
+    EXPECT_EQ(requestsTo(backgroundPath(5, 32, 6)), 1u);
+    EXPECT_TRUE(pf::Image::readFile(file));
 }
 
 TEST_F(MapPictureComposerTest, APictureWithFailedTilesComesWithAnErrorAndIsNotKept) {
