@@ -14,6 +14,6 @@ constexpr std::array<const char*, 25> kKeys = {
 
 }  // namespace
 
-DayWrapper::DayWrapper(const pf::Dictionary& dict) : PlainWeatherRecord(dict, kKeys) {}
+DayWrapper::DayWrapper(const pf::Dictionary& dict) : DayFields(dict, kKeys) {}
 
 }  // namespace vbase

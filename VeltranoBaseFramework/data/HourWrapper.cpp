@@ -18,7 +18,7 @@ constexpr std::array<const char*, 16> kKeys = {K::dd,     K::ff, K::ffg,  K::n, 
 
 }  // namespace
 
-HourWrapper::HourWrapper(const pf::Dictionary& dict) : PlainWeatherRecord(dict, kKeys), texts_(kSlots) {}
+HourWrapper::HourWrapper(const pf::Dictionary& dict) : HourFields(dict, kKeys), texts_(kSlots) {}
 
 std::string HourWrapper::formattedTt() const {
     return texts_.text(kTt, [this] { return WeatherValueTexts::temperature(tt()); });

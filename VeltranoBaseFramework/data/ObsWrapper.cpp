@@ -21,7 +21,7 @@ constexpr std::array<const char*, 14> kKeys = {K::date, K::insertDtg, K::dd, K::
 
 ObsWrapper::ObsWrapper() : texts_(kSlots) {}
 
-ObsWrapper::ObsWrapper(const pf::Dictionary& dict) : PlainWeatherRecord(dict, kKeys), texts_(kSlots) {}
+ObsWrapper::ObsWrapper(const pf::Dictionary& dict) : ObsFields(dict, kKeys), texts_(kSlots) {}
 
 ObsWrapper::ObsWrapper(pf::KeyedUnarchiver& coder) : texts_(kSlots) {
     for (const char* key : kKeys) setValue(key, coder.decodeObjectForKey(key));
