@@ -167,9 +167,11 @@ void MapTileCache::loadImageFromDisk(KEImageDescriptor& request, bool decompress
     const pf::FileManager& files = pf::FileManager::defaultManager();
     if (!files.fileExists(*file)) return request.setResult(nullptr, std::nullopt);
 
-    std::shared_ptr<pf::Image> picture = imageImmediateLoadWithContentsOfFile(*file, decompress);
+    // Read once: the same bytes are decoded and, for containers and pressure-level frames, kept.
+    std::optional<pf::Data> bytes = dataImmediateLoadWithContentsOfFile(*file);
+    std::shared_ptr<pf::Image> picture = bytes ? imageImmediateLoadWithData(*bytes, decompress) : nullptr;
     std::optional<pf::Data> body;
-    if (request.filename() || (!picture && !request.dtg())) body = dataImmediateLoadWithContentsOfFile(*file);
+    if (request.filename() || (!picture && !request.dtg())) body = std::move(bytes);
     // A file that is neither picture nor container was damaged outside: drop it and load anew.
     if (!picture && !(body && OVGContainer::validateOVG(*body))) {
         pf::Log::write("damaged tile removed: " + file->string());
