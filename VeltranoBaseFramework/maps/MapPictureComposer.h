@@ -20,6 +20,7 @@ class Image;
 namespace vbase {
 
 class MapParameterDescriptor;
+class MapPictureFile;
 class MapPictureLayout;
 class MapService;
 
@@ -45,13 +46,18 @@ public:
                                   const MapRect& region, const MapSize& size, double screenScale,
                                   const std::vector<MapPoint>& places, Completion completion);
 
-    // A red dot outlined in white for each place (x longitude, y latitude), radius 4 points; turns
-    // the context's y axis to point down from the top edge.
-    static void drawPlaces(pf::BitmapContext& context, const MapPictureLayout& layout, double screenScale,
-                           const std::vector<MapPoint>& places);
-    // A copy of `picture` with the places' dots.
-    static std::shared_ptr<pf::Image> withPlaces(const pf::Image& picture, const MapPictureLayout& layout,
-                                                 double screenScale, const std::vector<MapPoint>& places);
+    // The steps every composed picture shares, synchronous or not.
+    static pf::Error invalidRegionError();
+    static pf::Error missingTilesError(std::size_t missing, std::size_t total);
+    // The kept picture with the places' dots (a red dot outlined in white each, radius 4 points);
+    // none when none is kept or it does not decode.
+    static std::shared_ptr<pf::Image> keptPicture(const MapPictureFile& file, const MapPictureLayout& layout,
+                                                  double screenScale, const std::vector<MapPoint>& places);
+    // The context's picture, kept in `file` when no tile is missing, then with the places' dots;
+    // none (with `failure`) when the context makes no picture.
+    static std::shared_ptr<pf::Image> finishPicture(pf::BitmapContext& context, const MapPictureLayout& layout,
+                                                    double screenScale, const std::vector<MapPoint>& places,
+                                                    const MapPictureFile& file, bool complete, pf::Error* failure);
 
 private:
     enum class Kind { Background, Overlay };

@@ -25,19 +25,6 @@ const pf::Color kMissingFrame{0, 0, 0, 0.5};
 // format, so its names carry this mark.
 constexpr const char* kPlainOverlayMark = "{sync}";
 
-pf::Error invalidRegion() {
-    return MapTileLoader::error(MapTileLoader::kInvalidRegion, "no picture of that region");
-}
-
-pf::Error missingTiles(std::size_t missing) {
-    return MapTileLoader::error(MapTileLoader::kMissingTiles,
-                                std::to_string(missing) + " tiles of the picture could not be loaded");
-}
-
-std::shared_ptr<pf::Image> shared(std::optional<pf::Image> picture) {
-    return picture ? std::make_shared<pf::Image>(std::move(*picture)) : nullptr;
-}
-
 }  // namespace
 
 struct MapSyncPictureComposer::Plan {
@@ -89,7 +76,7 @@ std::shared_ptr<pf::Image> MapSyncPictureComposer::compose(Style style,
         return nullptr;
     };
     if (error) *error = {};
-    if (!layer || (style != Style::Background && !layer->paramID())) return fail(invalidRegion());
+    if (!layer || (style != Style::Background && !layer->paramID())) return fail(MapPictureComposer::invalidRegionError());
     MapPictureLayout::Options options;
     options.westFrom180 = true;
     if (style == Style::PlainOverlay) {
@@ -98,7 +85,7 @@ std::shared_ptr<pf::Image> MapSyncPictureComposer::compose(Style style,
         options.level = MapPictureLayout::chosenLevel(*layer, region, size.height * screenScale);
     }
     const auto layout = MapPictureLayout::make(*layer, region, size, screenScale, options);
-    if (!layout) return fail(invalidRegion());
+    if (!layout) return fail(MapPictureComposer::invalidRegionError());
 
     const std::uint64_t token = MapLayerToken::serialFor(layer);
     const std::string mark = style == Style::Background ? std::string() : MapPictureLayout::layerMark(*layer->paramID());
@@ -107,29 +94,21 @@ std::shared_ptr<pf::Image> MapSyncPictureComposer::compose(Style style,
                                   ? layout->pictureName("ovr_", token, dtg, mark + kPlainOverlayMark)
                               : style == Style::Overlay ? layout->pictureName("ovr", token, dtg, mark)
                                                         : layout->pictureName("", token, dtg, mark));
-    if (auto stored = file.read()) {
-        return places.empty() ? stored : MapPictureComposer::withPlaces(*stored, *layout, screenScale, places);
-    }
+    if (auto stored = MapPictureComposer::keptPicture(file, *layout, screenScale, places)) return stored;
 
     pf::Error failure;
     auto context = pf::BitmapContext::create(layout->pixelWidth(), layout->pixelHeight(),
                                              pf::BitmapContext::Format::PremultipliedARGB, &failure);
     if (!context) return fail(failure);
-    const std::size_t missing = drawTiles(*context, Plan{style, *layer, *layout, dtg});
-    auto picture = shared(context->makeImage(&failure));
+    const TileCount tiles = drawTiles(*context, Plan{style, *layer, *layout, dtg});
+    auto picture =
+        MapPictureComposer::finishPicture(*context, *layout, screenScale, places, file, tiles.missing == 0, &failure);
     if (!picture) return fail(failure);
-    if (missing > 0) {
-        if (error) *error = missingTiles(missing);
-    } else {
-        file.write(*picture);
-    }
-    if (places.empty()) return picture;
-    MapPictureComposer::drawPlaces(*context, *layout, screenScale, places);
-    auto dotted = shared(context->makeImage());
-    return dotted ? dotted : picture;
+    if (tiles.missing > 0 && error) *error = MapPictureComposer::missingTilesError(tiles.missing, tiles.total);
+    return picture;
 }
 
-std::size_t MapSyncPictureComposer::drawTiles(pf::BitmapContext& context, const Plan& plan) {
+MapSyncPictureComposer::TileCount MapSyncPictureComposer::drawTiles(pf::BitmapContext& context, const Plan& plan) {
     const MapPictureLayout& layout = plan.layout;
     const bool withBackground =
         plan.style == Style::Background || (plan.style == Style::Combined && boolValue(plan.layer.transparent()));
@@ -137,11 +116,12 @@ std::size_t MapSyncPictureComposer::drawTiles(pf::BitmapContext& context, const 
                                             : std::vector<std::shared_ptr<KEImageDescriptor>>();
     const auto frames = plan.style == Style::Background ? std::vector<std::shared_ptr<KEImageDescriptor>>()
                                                         : layout.tileRequests(plan.layer.paramID(), plan.dtg);
-    std::size_t missing = 0;
+    TileCount count;
     const auto drawOrFill = [&](const std::shared_ptr<KEImageDescriptor>& request, const pf::Rect& square,
                                 const pf::Color& fill) {
+        ++count.total;
         if (const auto tile = loadTile(request)) return context.drawImage(*tile, square);
-        ++missing;
+        ++count.missing;
         context.setFillColor(fill);
         context.fillRect(square);
     };
@@ -162,7 +142,7 @@ std::size_t MapSyncPictureComposer::drawTiles(pf::BitmapContext& context, const 
         }
         drawOrFill(frames[index], square, kMissingFrame);
     }
-    return missing;
+    return count;
 }
 
 std::shared_ptr<pf::Image> MapSyncPictureComposer::loadTile(const std::shared_ptr<KEImageDescriptor>& request) {

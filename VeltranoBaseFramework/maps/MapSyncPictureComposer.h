@@ -74,12 +74,16 @@ public:
 private:
     enum class Style { Background, PlainOverlay, Overlay, Combined };
     struct Plan;
+    struct TileCount {
+        std::size_t missing = 0;
+        std::size_t total = 0;
+    };
 
     std::shared_ptr<pf::Image> compose(Style style, const std::shared_ptr<MapParameterDescriptor>& layer,
                                        std::optional<pf::Date> dtg, const MapRect& region, const MapSize& size,
                                        double screenScale, const std::vector<MapPoint>& places, pf::Error* error);
-    // Draws every tile; the number of tiles that could not be loaded.
-    std::size_t drawTiles(pf::BitmapContext& context, const Plan& plan);
+    // Draws every tile; how many were asked for and how many of them could not be loaded.
+    TileCount drawTiles(pf::BitmapContext& context, const Plan& plan);
     std::shared_ptr<pf::Image> loadTile(const std::shared_ptr<KEImageDescriptor>& request);
 
     MapService& service_;
