@@ -8,22 +8,17 @@
 #include "VeltranoBaseFramework/data/WSDay.h"
 #include "VeltranoBaseFramework/data/WeatherBackgroundDownloadDelegate.h"
 #include "VeltranoBaseFramework/data/WeatherStoreModel.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/net/URLSession.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/Predicate.h"
-#include "tests/VeltranoBaseFramework/data/WeatherServiceTestSupport.h"
-#include "tests/support/FixtureServer.h"
+#include "tests/VeltranoBaseFramework/data/WeatherServiceFeedSupport.h"
 
 namespace {
 
-using testsupport::FixtureServer;
 using vbase::WeatherBackgroundDownloadDelegate;
 using vbase::WeatherStoreModel;
+using weatherservicetest::kBerlin;
 using weatherservicetest::makeLocation;
-
-constexpr std::int64_t kBerlin = 18228265;
-constexpr const char* kFeedPath = "/veltrano/WeatherServiceFeed.php";
 
 // Hears how each download ended beside importing it, and on which thread the handler ran.
 class RecordingDownloadDelegate : public WeatherBackgroundDownloadDelegate {
@@ -56,24 +51,8 @@ public:
     }
 };
 
-// The server comes first, so that the delegate can be told its address.
-struct ServedFeed {
-    FixtureServer server;
-};
-
-class WeatherBackgroundDownloadTest : protected ServedFeed, public weatherservicetest::WeatherServiceTest {
+class WeatherBackgroundDownloadTest : public weatherservicetest::WeatherServiceFeedTest {
 protected:
-    WeatherBackgroundDownloadTest() : WeatherServiceTest(server.baseURL()) {
-        server.answer(kFeedPath, FixtureServer::Answer{
-                                     .body = fixtureText("feeds/small.xml"), .contentType = "text/xml"});
-    }
-
-    static std::string fixtureText(const std::string& name) {
-        const pf::Data data =
-            pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture(name)).value();
-        return std::string(data.begin(), data.end());
-    }
-
     std::size_t daysOf(std::int64_t uid) {
         pf::FetchRequest request(WeatherStoreModel::kDayEntity);
         request.setPredicate(pf::Predicate::key("uid") == pf::Value(static_cast<long long>(uid)));

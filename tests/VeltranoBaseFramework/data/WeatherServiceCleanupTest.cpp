@@ -22,9 +22,9 @@ namespace {
 
 using pf::ManagedObjectContext;
 using testsupport::FixtureServer;
-using vbase::Number;
 using vbase::OVTimeRange;
 using vbase::WeatherStoreModel;
+using weatherservicetest::insertRecord;
 using weatherservicetest::kBerlin;
 using weatherservicetest::makeLocation;
 using weatherservicetest::UpdateOutcome;
@@ -59,13 +59,6 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-template <class Record>
-void stamp(Record& record, pf::Date date, pf::Date inserted) {
-    record.setUid(Number(kBerlin));
-    record.setDate(date);
-    record.setInsertDtg(inserted);
-}
-
 class WeatherServiceCleanupTest : public weatherservicetest::WeatherServiceFeedTest {
 protected:
     pf::Date today() { return *OVTimeRange::utcTimeRangeFromDay(0, 0).startDtg(); }
@@ -75,11 +68,10 @@ protected:
     void storeRecords(pf::Date date) {
         saveThroughParent([&](ManagedObjectContext& context) {
             const pf::Date now = env.clock().now();
-            auto day = context.insertNewObject<vbase::WSDay>(WeatherStoreModel::kDayEntity);
-            stamp(*day, date, now);
-            day->setExpires(now.dateByAddingTimeInterval(3600));
-            stamp(*context.insertNewObject<vbase::WSHour>(WeatherStoreModel::kHourEntity), date, now);
-            stamp(*context.insertNewObject<vbase::WSRange>(WeatherStoreModel::kRangeEntity), date, now);
+            insertRecord<vbase::WSDay>(context, WeatherStoreModel::kDayEntity, date, now)
+                ->setExpires(now.dateByAddingTimeInterval(3600));
+            insertRecord<vbase::WSHour>(context, WeatherStoreModel::kHourEntity, date, now);
+            insertRecord<vbase::WSRange>(context, WeatherStoreModel::kRangeEntity, date, now);
         });
     }
 
@@ -93,12 +85,6 @@ protected:
     void cleanUpAndWait(UpdateOutcome& outcome, bool synchronous = false) {
         service().cleanDBSynchronous(synchronous, outcome.completion());
         ASSERT_TRUE(waitFor([&] { return outcome.count() > 0; }));
-    }
-
-    // Lets everything the clean-up may still queue run, so a second report would show.
-    void drain() {
-        pf::RunLoop::main().runUntil([this] { return service().weatherDownloadQueue().operationCount() == 0; }, 5.0);
-        pf::RunLoop::main().runUntilIdle();
     }
 
     // A clean-up that runs until `gate` opens.

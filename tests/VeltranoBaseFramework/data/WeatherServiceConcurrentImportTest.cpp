@@ -13,7 +13,6 @@
 #include "VeltranoBaseFramework/data/WSDay.h"
 #include "VeltranoBaseFramework/data/WeatherKeys.h"
 #include "VeltranoBaseFramework/data/WeatherStoreModel.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/Predicate.h"
@@ -23,16 +22,13 @@ namespace {
 
 using vbase::WeatherService;
 using vbase::WeatherStoreModel;
+using weatherservicetest::feedData;
 using weatherservicetest::makeLocation;
 using weatherservicetest::WeatherServiceTest;
 
 constexpr std::int64_t kFirstPlace = 2950159;
 constexpr std::int64_t kSecondPlace = 2867714;
 constexpr int kRounds = 4;
-
-pf::Data feed(const std::string& name) {
-    return pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("feeds/" + name)).value();
-}
 
 // Holds every import until all have started, so that they run side by side on the queue.
 class StartLine {
@@ -91,7 +87,7 @@ protected:
             service().weatherDownloadQueue().addOperation(
                 [this, start, overlapped, uid, completion = completions.forPlace(uid)] {
                     if (start->arriveAndWait()) ++*overlapped;
-                    service().parseAndImportWeatherData(feed("small.xml"), makeLocation(uid), completion);
+                    service().parseAndImportWeatherData(feedData("small.xml"), makeLocation(uid), completion);
                 });
         }
         ASSERT_TRUE(waitFor(

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "VeltranoBaseFramework/data/LocationResult.h"
 #include "VeltranoBaseFramework/data/WeatherService.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -20,37 +16,7 @@
 
 namespace weatherservicetest {
 
-inline constexpr std::int64_t kBerlin = 18228265;
 inline constexpr const char* kFeedPath = "/veltrano/WeatherServiceFeed.php";
-
-inline std::string fixtureFeed(const std::string& name) {
-    const pf::Data data =
-        pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("feeds/" + name)).value();
-    return std::string(data.begin(), data.end());
-}
-
-// What one update's completion received.
-struct UpdateOutcome {
-    std::mutex mutex;
-    int calls = 0;
-    bool success = false;
-    pf::Error error;
-    bool onMainThread = false;
-
-    vbase::WeatherService::Completion completion() {
-        return [this](bool ok, const pf::Error& e) {
-            std::lock_guard lock(mutex);
-            ++calls;
-            success = ok;
-            error = e;
-            onMainThread = pf::RunLoop::isMainThread();
-        };
-    }
-    int count() {
-        std::lock_guard lock(mutex);
-        return calls;
-    }
-};
 
 // The fixture server, made before the service's delegate learns its address.
 struct FeedServerHolder {
@@ -82,9 +48,14 @@ protected:
     // Waits until no download is pending and the main queue has run what the imports queued.
     bool settle() {
         const bool done = waitFor([this] { return service().pendingDownloadsCount() == 0; });
+        drain();
+        return done;
+    }
+
+    // Lets the download queue empty and the main queue run what it left there.
+    void drain() {
         pf::RunLoop::main().runUntil([this] { return service().weatherDownloadQueue().operationCount() == 0; }, 5.0);
         pf::RunLoop::main().runUntilIdle();
-        return done;
     }
 
     // A forced forecast download that must succeed.

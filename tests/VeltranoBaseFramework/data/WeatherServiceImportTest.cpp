@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
-#include <iterator>
-#include <mutex>
 #include <string>
 
 #include "VeltranoBaseFramework/data/WSDay.h"
 #include "VeltranoBaseFramework/data/WSObs.h"
 #include "VeltranoBaseFramework/data/WeatherStoreModel.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/store/FetchRequest.h"
 #include "tests/VeltranoBaseFramework/data/WeatherServiceTestSupport.h"
@@ -18,37 +14,10 @@ namespace {
 
 using vbase::WeatherService;
 using vbase::WeatherStoreModel;
+using weatherservicetest::kBerlin;
 using weatherservicetest::makeLocation;
+using weatherservicetest::UpdateOutcome;
 using weatherservicetest::WeatherServiceTest;
-
-constexpr std::int64_t kBerlin = 18228265;
-
-pf::Data feed(const std::string& name) {
-    return pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("feeds/" + name)).value();
-}
-
-// What one import's completion was told, and how often.
-struct Outcome {
-    std::mutex mutex;
-    int calls = 0;
-    bool success = false;
-    pf::Error error;
-    bool onMainThread = false;
-
-    WeatherService::ImportCompletion completion() {
-        return [this](bool ok, const pf::Error& e) {
-            std::lock_guard lock(mutex);
-            ++calls;
-            success = ok;
-            error = e;
-            onMainThread = pf::RunLoop::isMainThread();
-        };
-    }
-    int count() {
-        std::lock_guard lock(mutex);
-        return calls;
-    }
-};
 
 std::size_t countOf(pf::ManagedObjectContext& context, const char* entity) {
     return context.count(pf::FetchRequest(entity)).value_or(0);
@@ -58,9 +27,9 @@ class WeatherServiceImportTest : public WeatherServiceTest {
 protected:
     // Imports on a worker, as the download queue does, and waits until the completion and
     // whatever it queued on the main queue have run.
-    void import(const std::string& fixture, Outcome& outcome) {
+    void import(const std::string& fixture, UpdateOutcome& outcome) {
         service().weatherDownloadQueue().addOperation(
-            [this, data = feed(fixture), completion = outcome.completion()] {
+            [this, data = weatherservicetest::feedData(fixture), completion = outcome.completion()] {
                 service().parseAndImportWeatherData(data, makeLocation(kBerlin), completion);
             });
         ASSERT_TRUE(waitFor([&] { return outcome.count() > 0; }));
@@ -70,7 +39,7 @@ protected:
 };
 
 TEST_F(WeatherServiceImportTest, AForecastAnswerIsStoredMergedAndAnnouncedAsFullOnce) {
-    Outcome outcome;
+    UpdateOutcome outcome;
     import("small.xml", outcome);
 
     EXPECT_EQ(outcome.count(), 1);
@@ -82,7 +51,7 @@ TEST_F(WeatherServiceImportTest, AForecastAnswerIsStoredMergedAndAnnouncedAsFull
 }
 
 TEST_F(WeatherServiceImportTest, AnObservationAnswerUpdatesTheShownObservationAndIsAnnouncedAsObs) {
-    Outcome first;
+    UpdateOutcome first;
     import("small.xml", first);
     auto shown = service().moc()->fetch(pf::FetchRequest(WeatherStoreModel::kObsEntity)).value();
     ASSERT_EQ(shown.size(), 1u);
@@ -90,7 +59,7 @@ TEST_F(WeatherServiceImportTest, AnObservationAnswerUpdatesTheShownObservationAn
     EXPECT_FLOAT_EQ(obs->tt()->floatValue(), -5.6f);
     merges.clear();
 
-    Outcome second;
+    UpdateOutcome second;
     import("observation.xml", second);
 
     EXPECT_TRUE(second.success);
@@ -100,7 +69,7 @@ TEST_F(WeatherServiceImportTest, AnObservationAnswerUpdatesTheShownObservationAn
 }
 
 TEST_F(WeatherServiceImportTest, AMalformedAnswerReachesTheCompletionOnceAndStoresNothing) {
-    Outcome outcome;
+    UpdateOutcome outcome;
     import("truncated.xml", outcome);
 
     EXPECT_EQ(outcome.count(), 1);
@@ -112,7 +81,7 @@ TEST_F(WeatherServiceImportTest, AMalformedAnswerReachesTheCompletionOnceAndStor
 }
 
 TEST_F(WeatherServiceImportTest, AnImportThatRaisesReportsTheServiceErrorOnceOnTheMainQueue) {
-    Outcome outcome;
+    UpdateOutcome outcome;
     import("hour-without-time.xml", outcome);
 
     EXPECT_EQ(outcome.count(), 1);
@@ -127,7 +96,7 @@ TEST_F(WeatherServiceImportTest, AnImportThatRaisesReportsTheServiceErrorOnceOnT
 
 TEST_F(WeatherServiceImportTest, AnImportWithoutAStoreReportsTheStoreExceptionAsTheServiceError) {
     std::ofstream(storeFolder()) << "a file where the store folder should be";
-    Outcome outcome;
+    UpdateOutcome outcome;
     import("small.xml", outcome);
 
     EXPECT_EQ(outcome.count(), 1);
@@ -139,7 +108,7 @@ TEST_F(WeatherServiceImportTest, AnImportWithoutAStoreReportsTheStoreExceptionAs
 
 TEST_F(WeatherServiceImportTest, ImportsWithoutACompletionStillAnnounce) {
     service().weatherDownloadQueue().addOperation(
-        [this] { service().parseAndImportWeatherData(feed("small.xml"), makeLocation(kBerlin), nullptr); });
+        [this] { service().parseAndImportWeatherData(weatherservicetest::feedData("small.xml"), makeLocation(kBerlin), nullptr); });
     ASSERT_TRUE(waitFor([&] { return !merges.notices().empty(); }));
     EXPECT_EQ(merges.summary(), (std::vector<std::string>{"OVMeteoUpdatedTypeFull:18228265"}));
 }

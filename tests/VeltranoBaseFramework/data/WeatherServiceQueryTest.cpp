@@ -17,9 +17,9 @@
 namespace {
 
 using pf::ManagedObjectContext;
-using vbase::Number;
 using vbase::OVTimeRange;
 using vbase::WeatherStoreModel;
+using weatherservicetest::insertRecord;
 using weatherservicetest::kBerlin;
 using weatherservicetest::makeLocation;
 using weatherservicetest::UpdateOutcome;
@@ -33,22 +33,13 @@ protected:
     pf::Date today() { return *OVTimeRange::utcTimeRangeFromDay(0, 0).startDtg(); }
     OVTimeRange window() { return OVTimeRange(today().dateByAddingTimeInterval(-2 * kDay), today().dateByAddingTimeInterval(3 * kDay)); }
 
-    // Records of location `uid`, inserted at `inserted`.
-    template <class Record>
-    static std::shared_ptr<Record> insert(ManagedObjectContext& context, const char* entity, pf::Date date,
-                                          pf::Date inserted, std::int64_t uid = kBerlin) {
-        auto record = context.insertNewObject<Record>(entity);
-        record->setUid(Number(uid));
-        record->setDate(date);
-        record->setInsertDtg(inserted);
-        return record;
-    }
     void storeDays(const std::vector<std::pair<double, double>>& dateAndInsertOffsets,
                    std::optional<pf::Date> expires = std::nullopt) {
         saveThroughParent([&](ManagedObjectContext& context) {
             for (const auto& [date, inserted] : dateAndInsertOffsets) {
-                auto day = insert<vbase::WSDay>(context, WeatherStoreModel::kDayEntity, today().dateByAddingTimeInterval(date),
-                                                now().dateByAddingTimeInterval(inserted));
+                auto day = insertRecord<vbase::WSDay>(context, WeatherStoreModel::kDayEntity,
+                                                      today().dateByAddingTimeInterval(date),
+                                                      now().dateByAddingTimeInterval(inserted));
                 day->setExpires(expires);
             }
         });
@@ -56,8 +47,9 @@ protected:
     void storeHours(const std::vector<std::pair<double, double>>& dateAndInsertOffsets) {
         saveThroughParent([&](ManagedObjectContext& context) {
             for (const auto& [date, inserted] : dateAndInsertOffsets) {
-                insert<vbase::WSHour>(context, WeatherStoreModel::kHourEntity, today().dateByAddingTimeInterval(date),
-                                      now().dateByAddingTimeInterval(inserted));
+                insertRecord<vbase::WSHour>(context, WeatherStoreModel::kHourEntity,
+                                            today().dateByAddingTimeInterval(date),
+                                            now().dateByAddingTimeInterval(inserted));
             }
         });
     }
@@ -216,8 +208,8 @@ TEST_F(WeatherServiceQueryTest, AStoredObservationThatHasNotExpiredNeedsNoDownlo
         saveThroughParent([&](ManagedObjectContext& context) {
             double inserted = 0;
             for (const std::optional<double>& expires : c.expiresFromNow) {
-                auto obs = insert<vbase::WSObs>(context, WeatherStoreModel::kObsEntity, now(),
-                                                now().dateByAddingTimeInterval(inserted -= 10), uid);
+                auto obs = insertRecord<vbase::WSObs>(context, WeatherStoreModel::kObsEntity, now(),
+                                                      now().dateByAddingTimeInterval(inserted -= 10), uid);
                 if (expires) obs->setExpires(now().dateByAddingTimeInterval(*expires));
             }
         });
@@ -257,10 +249,10 @@ TEST_F(WeatherServiceQueryTest, ACleanUpRemovesDaysBeforeTodayAndTheRestBeforeYe
     saveThroughParent([&](ManagedObjectContext& context) {
         for (double offset : {-kDay - 1, -kDay, -1.0, 0.0}) {
             const pf::Date date = today().dateByAddingTimeInterval(offset);
-            insert<vbase::WSDay>(context, WeatherStoreModel::kDayEntity, date, now());
-            insert<vbase::WSHour>(context, WeatherStoreModel::kHourEntity, date, now());
-            insert<vbase::WSObs>(context, WeatherStoreModel::kObsEntity, date, now());
-            insert<vbase::WSRange>(context, WeatherStoreModel::kRangeEntity, date, now());
+            insertRecord<vbase::WSDay>(context, WeatherStoreModel::kDayEntity, date, now());
+            insertRecord<vbase::WSHour>(context, WeatherStoreModel::kHourEntity, date, now());
+            insertRecord<vbase::WSObs>(context, WeatherStoreModel::kObsEntity, date, now());
+            insertRecord<vbase::WSRange>(context, WeatherStoreModel::kRangeEntity, date, now());
         }
     });
     merges.clear();

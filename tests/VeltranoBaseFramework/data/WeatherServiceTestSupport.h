@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/data/LocationResult.h"
+#include "VeltranoBaseFramework/data/Number.h"
 #include "VeltranoBaseFramework/data/WeatherService.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -19,6 +22,40 @@
 #include "tests/support/TestServiceDelegate.h"
 
 namespace weatherservicetest {
+
+inline constexpr std::int64_t kBerlin = 18228265;
+
+inline pf::Data feedData(const std::string& name) {
+    return pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("feeds/" + name)).value();
+}
+
+inline std::string fixtureFeed(const std::string& name) {
+    const pf::Data data = feedData(name);
+    return std::string(data.begin(), data.end());
+}
+
+// What one update's (or import's, or clean-up's) completion received.
+struct UpdateOutcome {
+    std::mutex mutex;
+    int calls = 0;
+    bool success = false;
+    pf::Error error;
+    bool onMainThread = false;
+
+    vbase::WeatherService::Completion completion() {
+        return [this](bool ok, const pf::Error& e) {
+            std::lock_guard lock(mutex);
+            ++calls;
+            success = ok;
+            error = e;
+            onMainThread = pf::RunLoop::isMainThread();
+        };
+    }
+    int count() {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+};
 
 // Every merge notice the service posts, as it arrived.
 class MergeRecorder {
@@ -68,6 +105,17 @@ inline std::shared_ptr<vbase::LocationResult> makeLocation(std::int64_t uid) {
     location->setLongitude(vbase::Number(13.38));
     location->setTimezone("Europe/Berlin");
     return location;
+}
+
+// A record of location `uid` on `date`, inserted at `inserted`.
+template <class Record>
+std::shared_ptr<Record> insertRecord(pf::ManagedObjectContext& context, const char* entity, pf::Date date,
+                                     pf::Date inserted, std::int64_t uid = kBerlin) {
+    auto record = context.insertNewObject<Record>(entity);
+    record->setUid(vbase::Number(uid));
+    record->setDate(date);
+    record->setInsertDtg(inserted);
+    return record;
 }
 
 // A fresh sandbox whose shared weather service keeps its store in "<sandbox>/store", as the

@@ -14,9 +14,9 @@ using vbase::Number;
 using vbase::OVTimeRange;
 using vbase::WeatherServiceWrapper;
 using vbase::WeatherStoreModel;
+using weatherservicetest::insertRecord;
+using weatherservicetest::kBerlin;
 using weatherservicetest::makeLocation;
-
-constexpr std::int64_t kBerlin = 18228265;
 
 class WeatherServiceWrapperTest : public weatherservicetest::WeatherServiceTest {
 protected:
@@ -33,10 +33,8 @@ TEST_F(WeatherServiceWrapperTest, NothingStoredGivesEmptyLists) {
 TEST_F(WeatherServiceWrapperTest, StoredHoursBecomePlainCopiesInTheSameOrder) {
     saveThroughParent([&](pf::ManagedObjectContext& context) {
         for (int step : {3, 1, 2}) {
-            auto hour = context.insertNewObject<vbase::WSHour>(WeatherStoreModel::kHourEntity);
-            hour->setUid(Number(kBerlin));
-            hour->setDate(start().dateByAddingTimeInterval(step * 3600.0));
-            hour->setInsertDtg(start());
+            auto hour = insertRecord<vbase::WSHour>(context, WeatherStoreModel::kHourEntity,
+                                                    start().dateByAddingTimeInterval(step * 3600.0), start());
             hour->setTt(Number(step * 1.5));
             hour->setInterval(Number(3600));
         }
@@ -55,10 +53,7 @@ TEST_F(WeatherServiceWrapperTest, StoredHoursBecomePlainCopiesInTheSameOrder) {
 TEST_F(WeatherServiceWrapperTest, ADayCopiedFromItsDictionaryFormKeepsInsertDtgButNotWhatTheFormLeavesOut) {
     std::shared_ptr<vbase::DayWrapper> copy;
     saveThroughParent([&](pf::ManagedObjectContext& context) {
-        auto day = context.insertNewObject<vbase::WSDay>(WeatherStoreModel::kDayEntity);
-        day->setUid(Number(kBerlin));
-        day->setDate(start());
-        day->setInsertDtg(start());
+        auto day = insertRecord<vbase::WSDay>(context, WeatherStoreModel::kDayEntity, start(), start());
         day->setExpires(start().dateByAddingTimeInterval(900));
         day->setSun(Number(7.1));
         day->setUvi(Number(2));
