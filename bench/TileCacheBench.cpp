@@ -162,23 +162,17 @@ void warmTileHit(benchmark::State& state, bool png, Bare bare) {
 void BM_WarmTileHitPNG(benchmark::State& state) { warmTileHit(state, true, barePNGDecode); }
 void BM_WarmTileHitJPEG(benchmark::State& state) { warmTileHit(state, false, bareJPEGDecode); }
 
-void BM_BarePNGDecode(benchmark::State& state) {
-    const fs::path file = fixture().pngFile;
+template <class Bare>
+void bareDecode(benchmark::State& state, const fs::path& file, Bare bare) {
     const double peakBefore = peakKilobytes();
     std::size_t pixels = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(pixels = barePNGDecode(file));
+    for (auto _ : state) benchmark::DoNotOptimize(pixels = bare(file));
     state.counters["peak_rss_growth_kB"] = peakKilobytes() - peakBefore;
     state.counters["pixel_bytes"] = static_cast<double>(pixels);
 }
 
-void BM_BareJPEGDecode(benchmark::State& state) {
-    const fs::path file = fixture().jpegFile;
-    const double peakBefore = peakKilobytes();
-    std::size_t pixels = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(pixels = bareJPEGDecode(file));
-    state.counters["peak_rss_growth_kB"] = peakKilobytes() - peakBefore;
-    state.counters["pixel_bytes"] = static_cast<double>(pixels);
-}
+void BM_BarePNGDecode(benchmark::State& state) { bareDecode(state, fixture().pngFile, barePNGDecode); }
+void BM_BareJPEGDecode(benchmark::State& state) { bareDecode(state, fixture().jpegFile, bareJPEGDecode); }
 
 // The background picture of the worked example: 600 × 300 pixels from the 8 tiles, composed
 // each time (the kept picture is removed between iterations), beside 8 bare JPEG decodes.
