@@ -57,4 +57,17 @@ TEST(FeedXMLWriterTest, FinishClosesWhatIsOpenInOrder) {
               "</weatherfeed>\n");
 }
 
+TEST(FeedXMLWriterTest, TextElementsStandOnOneLineWithTheirTextEscaped) {
+    FeedXMLWriter writer;
+    writer.startElement("register");
+    writer.textElement("message", "a < b & \"c\"", {{"lang", "en"}});
+    writer.textElement("token", "");
+    EXPECT_EQ(writer.finish(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<register>\n"
+              "  <message lang=\"en\">a &lt; b &amp; &quot;c&quot;</message>\n"
+              "  <token></token>\n"
+              "</register>\n");
+}
+
 }  // namespace

@@ -5,12 +5,17 @@ namespace tools {
 FeedXMLWriter::FeedXMLWriter() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
 
 void FeedXMLWriter::startElement(std::string_view name, const Attributes& attributes) {
-    writeTag(name, attributes, false);
+    writeTag(name, attributes, ">\n");
     open_.emplace_back(name);
 }
 
 void FeedXMLWriter::emptyElement(std::string_view name, const Attributes& attributes) {
-    writeTag(name, attributes, true);
+    writeTag(name, attributes, "/>\n");
+}
+
+void FeedXMLWriter::textElement(std::string_view name, std::string_view text, const Attributes& attributes) {
+    writeTag(name, attributes, ">");
+    out_.append(escaped(text)).append("</").append(name).append(">\n");
 }
 
 void FeedXMLWriter::endElement() {
@@ -47,10 +52,10 @@ std::string FeedXMLWriter::escaped(std::string_view text) {
     return result;
 }
 
-void FeedXMLWriter::writeTag(std::string_view name, const Attributes& attributes, bool empty) {
+void FeedXMLWriter::writeTag(std::string_view name, const Attributes& attributes, const char* close) {
     out_.append(2 * open_.size(), ' ').append("<").append(name);
     for (const auto& [key, value] : attributes) out_.append(" ").append(key).append("=\"").append(escaped(value)).append("\"");
-    out_.append(empty ? "/>\n" : ">\n");
+    out_.append(close);
 }
 
 }  // namespace tools

@@ -19,6 +19,8 @@ public:
     void startElement(std::string_view name, const Attributes& attributes = {});
     // An element without content, written as <name …/>.
     void emptyElement(std::string_view name, const Attributes& attributes = {});
+    // An element holding only text, on one line: <name …>text</name>.
+    void textElement(std::string_view name, std::string_view text, const Attributes& attributes = {});
     void endElement();
 
     // The document so far, with every open element closed.
@@ -27,7 +29,7 @@ public:
     static std::string escaped(std::string_view text);
 
 private:
-    void writeTag(std::string_view name, const Attributes& attributes, bool empty);
+    void writeTag(std::string_view name, const Attributes& attributes, const char* close);
 
     std::string out_;
     std::vector<std::string> open_;

@@ -41,11 +41,6 @@ pf::Value entry(const char* type, const std::string& title, const std::string& d
                           {"link", link},         {"imagelink", ""}, {"pubDate", published}};
 }
 
-void textElement(std::string& out, const char* name, const std::string& text) {
-    out.append("      <").append(name).append(">").append(FeedXMLWriter::escaped(text)).append("</").append(name).append(
-        ">\n");
-}
-
 }  // namespace
 
 pf::Value NewsFeedGenerator::featuredConfiguration(const std::string& language, const std::string& newsFeedURL,
@@ -84,21 +79,22 @@ std::vector<NewsFeedGenerator::Item> NewsFeedGenerator::items(pf::Date now) {
 }
 
 std::string NewsFeedGenerator::rssDocument(const std::string& feedURL, pf::Date now) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<rss version=\"2.0\" xmlns:media=\"http://search.yahoo.com/mrss/\">\n  <channel>\n";
-    out.append("    <title>Veltrano weather news</title>\n    <link>")
-        .append(FeedXMLWriter::escaped(feedURL))
-        .append("</link>\n    <description>News from the weather desk</description>\n");
+    FeedXMLWriter out;
+    out.startElement("rss", {{"version", "2.0"}, {"xmlns:media", "http://search.yahoo.com/mrss/"}});
+    out.startElement("channel");
+    out.textElement("title", "Veltrano weather news");
+    out.textElement("link", feedURL);
+    out.textElement("description", "News from the weather desk");
     for (const Item& item : items(now)) {
-        out.append("    <item>\n");
-        textElement(out, "title", item.title);
-        textElement(out, "description", item.description);
-        textElement(out, "link", item.link);
-        textElement(out, "guid", item.guid);
-        textElement(out, "pubDate", mailDate(item.published));
-        out.append("    </item>\n");
+        out.startElement("item");
+        out.textElement("title", item.title);
+        out.textElement("description", item.description);
+        out.textElement("link", item.link);
+        out.textElement("guid", item.guid);
+        out.textElement("pubDate", mailDate(item.published));
+        out.endElement();
     }
-    return out.append("  </channel>\n</rss>\n");
+    return out.finish();
 }
 
 std::string NewsFeedGenerator::mailDate(pf::Date date) {

@@ -33,24 +33,21 @@ std::optional<Refusal> refusalOf(const PushRegistrationAnswer::Form& form) {
     return std::nullopt;
 }
 
-std::string element(const char* name, const std::string& text) {
-    return std::string("  <") + name + ">" + FeedXMLWriter::escaped(text) + "</" + name + ">\n";
-}
-
 }  // namespace
 
 std::string PushRegistrationAnswer::document(const Form& form) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<register>\n";
+    FeedXMLWriter out;
+    out.startElement("register");
     if (const auto refusal = refusalOf(form)) {
-        out += "  <response status=\"0\" error_code=\"" + std::to_string(refusal->code) + "\"/>\n";
-        out += element("message", refusal->message);
-        return out + "</register>\n";
+        out.emptyElement("response", {{"status", "0"}, {"error_code", std::to_string(refusal->code)}});
+        out.textElement("message", refusal->message);
+        return out.finish();
     }
-    out += "  <response status=\"1\"/>\n";
-    out += element("message", "Token registered");
-    out += element("token", form.deviceToken);
-    out += "  <notification type=\"" + FeedXMLWriter::escaped(form.type) + "\"/>\n";
-    return out + "</register>\n";
+    out.emptyElement("response", {{"status", "1"}});
+    out.textElement("message", "Token registered");
+    out.textElement("token", form.deviceToken);
+    out.emptyElement("notification", {{"type", form.type}});
+    return out.finish();
 }
 
 }  // namespace tools

@@ -51,8 +51,8 @@ const Language kGerman{
 
 std::string WarnTypeFeedGenerator::document(std::string_view language, std::string_view locale) {
     const Language& texts = language == "de" ? kGerman : kEnglish;
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WarnDescriptors language=\"" +
-                      FeedXMLWriter::escaped(language) + "\" locale=\"" + FeedXMLWriter::escaped(locale) + "\">\n";
+    FeedXMLWriter out;
+    out.startElement("WarnDescriptors", {{"language", std::string(language)}, {"locale", std::string(locale)}});
     for (int type = AlertFeedGenerator::kFirstType; type <= AlertFeedGenerator::kLastType; ++type) {
         const Texts& kind = texts.types[static_cast<std::size_t>(type - 1)];
         for (int level = 1; level <= AlertFeedGenerator::kHighestLevel; ++level) {
@@ -60,13 +60,14 @@ std::string WarnTypeFeedGenerator::document(std::string_view language, std::stri
             const std::string extended =
                 std::string(kind.title) + ", " + texts.levelWord + " " + std::to_string(level) + " (" + levelName + ")";
             const std::string description = std::string(kind.hazard) + " (" + levelName + "). " + texts.advice;
-            out += "  <WarnDescriptor predictand_id=\"" + std::to_string(type) + "\" level=\"" + std::to_string(level) +
-                   "\" title=\"" + FeedXMLWriter::escaped(kind.title) + "\" extendedTitle=\"" +
-                   FeedXMLWriter::escaped(extended) + "\">" + FeedXMLWriter::escaped(description) +
-                   "</WarnDescriptor>\n";
+            out.textElement("WarnDescriptor", description,
+                            {{"predictand_id", std::to_string(type)},
+                             {"level", std::to_string(level)},
+                             {"title", kind.title},
+                             {"extendedTitle", extended}});
         }
     }
-    return out + "</WarnDescriptors>\n";
+    return out.finish();
 }
 
 }  // namespace tools
