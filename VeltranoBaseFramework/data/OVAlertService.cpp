@@ -78,6 +78,10 @@ void appendPiece(pf::Array& pieces, const OVAlertDescriptor& alert, const std::o
     pieces.emplace_back(std::move(piece));
 }
 
+void logDownloadFailure(std::int64_t uid, const pf::Error& error) {
+    pf::Log::write("Warning download for location " + std::to_string(uid) + " failed: " + error.description());
+}
+
 pf::Error unreadableFeedError() {
     return pf::Error::withDescription(OVAlertService::kErrorDomain, OVAlertService::kUnreadableFeedError,
                                       "The warning feed could not be read");
@@ -94,10 +98,7 @@ OVAlertService::OVAlertService() : alertQueue_(pf::OperationQueue::create("OVAle
     alertQueue_->setMaxConcurrentOperationCount(kMaxConcurrentOperations);
     const std::weak_ptr<Cache> cache = cache_;
     const auto clear = [cache](const pf::Notification&) {
-        if (auto entries = cache.lock()) {
-            const std::lock_guard lock(entries->mutex);
-            entries->entries.clear();
-        }
+        if (auto alive = cache.lock()) alive->clear();
     };
     pf::NotificationCenter& center = pf::NotificationCenter::defaultCenter();
     backgroundToken_ = center.addObserver(pf::ApplicationDidEnterBackgroundNotification, nullptr, clear);
@@ -283,10 +284,7 @@ void OVAlertService::store(std::int64_t uid, const pf::Data& body) {
     cache_->entries.insert_or_assign(uid, OVAlertObjectCache{body, pf::Date::now().dateByAddingTimeInterval(kCacheLifetime)});
 }
 
-void OVAlertService::clearCache() {
-    const std::lock_guard lock(cache_->mutex);
-    cache_->entries.clear();
-}
+void OVAlertService::clearCache() { cache_->clear(); }
 
 std::shared_ptr<OVAlertInfoProxy> OVAlertService::installedProxy() {
     const std::lock_guard lock(proxyMutex_);
@@ -398,23 +396,15 @@ void OVAlertService::startDownload(std::int64_t uid, Completion completion) {
         .dataTaskWithRequest(*request,
                              [self, uid, completion = std::move(completion)](
                                  pf::Data data, std::optional<pf::HTTPURLResponse> response, pf::Error error) {
-                                 Download download;
-                                 if (!response) {
-                                     download.error = error;
-                                 } else if (!isSuccess(*response)) {
-                                     download.error = pf::Error(kErrorDomain, response->statusCode());
-                                 } else {
-                                     download.body = std::move(data);
-                                 }
-                                 self->finishDownload(uid, download, completion);
+                                 self->finishDownload(uid, downloadOf(std::move(data), response, std::move(error)),
+                                                      completion);
                              })
         ->resume();
 }
 
 void OVAlertService::finishDownload(std::int64_t uid, const Download& download, const Completion& completion) {
     if (!download.body) {
-        pf::Log::write("Warning download for location " + std::to_string(uid) + " failed: " +
-                       download.error.description());
+        logDownloadFailure(uid, download.error);
         unmarkPending(uid);
         if (completion) completion(std::nullopt, download.error);
         return;
@@ -428,11 +418,16 @@ void OVAlertService::finishDownload(std::int64_t uid, const Download& download, 
     completion(list, {});
 }
 
+OVAlertService::Download OVAlertService::downloadOf(pf::Data data, const std::optional<pf::HTTPURLResponse>& response,
+                                                    pf::Error error) {
+    if (!response) return Download{std::nullopt, std::move(error)};
+    if (!isSuccess(*response)) return Download{std::nullopt, pf::Error(kErrorDomain, response->statusCode())};
+    return Download{std::move(data), {}};
+}
+
 OVAlertService::Download OVAlertService::sendSynchronous(const pf::URLRequest& request) const {
-    const pf::URLTransferResult outcome = pf::URLSession::shared().sendSynchronous(request);
-    if (!outcome.response) return Download{std::nullopt, outcome.error};
-    if (!isSuccess(*outcome.response)) return Download{std::nullopt, pf::Error(kErrorDomain, outcome.response->statusCode())};
-    return Download{outcome.data, {}};
+    pf::URLTransferResult outcome = pf::URLSession::shared().sendSynchronous(request);
+    return downloadOf(std::move(outcome.data), outcome.response, std::move(outcome.error));
 }
 
 pf::Array OVAlertService::getAlertsForLocation(const std::shared_ptr<LocationResult>& location,
@@ -465,8 +460,7 @@ void OVAlertService::observeDownload(const std::shared_ptr<LocationResult>& loca
             });
         }
     } else {
-        pf::Log::write("Warning download for location " + std::to_string(uid) + " failed: " +
-                       download.error.description());
+        logDownloadFailure(uid, download.error);
     }
     unmarkPending(uid);
 }
@@ -483,8 +477,7 @@ std::optional<pf::Array> OVAlertService::getAlertsForLocation(const std::shared_
         if (!request) return std::nullopt;
         const Download download = sendSynchronous(*request);
         if (!download.body) {
-            pf::Log::write("Warning download for location " + std::to_string(key) + " failed: " +
-                           download.error.description());
+            logDownloadFailure(key, download.error);
             return std::nullopt;
         }
         store(key, *download.body);

@@ -19,6 +19,7 @@
 #include "platform/foundation/NotificationToken.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/HTTPURLResponse.h"
 #include "platform/net/URLRequest.h"
 
 namespace vbase {
@@ -122,6 +123,11 @@ private:
     struct Cache {
         std::mutex mutex;
         std::map<std::int64_t, OVAlertObjectCache> entries;
+
+        void clear() {
+            const std::lock_guard lock(mutex);
+            entries.clear();
+        }
     };
     struct Download {
         std::optional<pf::Data> body;  // a 2xx body
@@ -141,6 +147,8 @@ private:
     void finishDownload(std::int64_t uid, const Download& download, const Completion& completion);
     void observeDownload(const std::shared_ptr<LocationResult>& location, std::int64_t uid,
                          const std::weak_ptr<AlertObserver>& observer);
+    // A transfer's outcome: its body when the answer is 2xx, else the transfer's error or the status.
+    static Download downloadOf(pf::Data data, const std::optional<pf::HTTPURLResponse>& response, pf::Error error);
     Download sendSynchronous(const pf::URLRequest& request) const;
 
     // The reader's result; none when it refuses the body.
