@@ -59,6 +59,18 @@ pf::Error noAddressError(const KEImageDescriptor& request) {
                                                                                : "no background map configuration");
 }
 
+// The request's picture once its load has ended: no longer loading when found, due for a
+// download when not.
+std::shared_ptr<pf::Image> endLoad(KEImageDescriptor& request) {
+    auto picture = request.image();
+    if (picture) {
+        request.setIsLoading(false);
+    } else {
+        request.setNeedDownload(true);
+    }
+    return picture;
+}
+
 }  // namespace
 
 MapTileLoader::MapTileLoader(MapService& service) : service_(service), state_(MapTileState::shared()) {}
@@ -88,11 +100,16 @@ std::optional<std::string> MapTileLoader::tileAddress(const KEImageDescriptor& r
 
 // --- downloads -----------------------------------------------------------------------------------
 
-void MapTileLoader::downloadImage(const Request& request, bool /*decompress*/, DownloadCompletion completion) {
+std::optional<std::string> MapTileLoader::startDownload(const Request& request) {
     service_.postToDelegate([](MapServiceDelegate& d, const MapService& s) { d.downloadStartedForService(s); });
-    const auto address = tileAddress(*request);
+    auto address = tileAddress(*request);
+    if (!address && !request->parameter()) postDidFail(request);
+    return address;
+}
+
+void MapTileLoader::downloadImage(const Request& request, bool /*decompress*/, DownloadCompletion completion) {
+    const auto address = startDownload(request);
     if (!address) {
-        if (!request->parameter()) postDidFail(request);
         if (completion) completion(noAddressError(*request));
         return;
     }
@@ -119,12 +136,8 @@ void MapTileLoader::downloadImage(const Request& request, bool /*decompress*/, D
 }
 
 void MapTileLoader::downloadImage(const Request& request, bool /*decompress*/) {
-    service_.postToDelegate([](MapServiceDelegate& d, const MapService& s) { d.downloadStartedForService(s); });
-    const auto address = tileAddress(*request);
-    if (!address) {
-        if (!request->parameter()) postDidFail(request);
-        return;
-    }
+    const auto address = startDownload(request);
+    if (!address) return;
     auto joined = std::make_shared<std::promise<void>>();
     auto self = service_.shared_from_this();
     const bool send = state_->beginDownload(
@@ -263,15 +276,8 @@ void MapTileLoader::loadImageForImageDescriptor(const Request& request, bool dec
         request->setIsLoading(false);
         return completion(std::move(picture), {});
     }
-    downloadImage(request, decompress, [request, completion](const pf::Error& failure) {
-        auto picture = request->image();
-        if (picture) {
-            request->setIsLoading(false);
-        } else {
-            request->setNeedDownload(true);
-        }
-        completion(std::move(picture), failure);
-    });
+    downloadImage(request, decompress,
+                  [request, completion](const pf::Error& failure) { completion(endLoad(*request), failure); });
 }
 
 void MapTileLoader::loadImageForImageDescriptor(const Request& request, bool decompress, std::size_t index,
@@ -316,13 +322,7 @@ std::shared_ptr<pf::Image> MapTileLoader::syncLoadImageForImageDescriptor(const 
     request->setIsLoading(true);
     service_.tileCache().loadImageFromDisk(*request, decompress);
     if (!request->image()) downloadImage(request, decompress);
-    auto picture = request->image();
-    if (picture) {
-        request->setIsLoading(false);
-    } else {
-        request->setNeedDownload(true);
-    }
-    return picture;
+    return endLoad(*request);
 }
 
 }  // namespace vbase

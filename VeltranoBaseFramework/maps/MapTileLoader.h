@@ -84,6 +84,9 @@ private:
     // must go on.
     bool beginQueuedLoad(const Request& request, bool async);
     void loadWithFlags(const Request& request, bool asyncDownload, bool asyncCache);
+    // Tells the delegate a download starts and works out its address; a background tile without
+    // one is reported failed at once.
+    std::optional<std::string> startDownload(const Request& request);
     void runQueuedLoad(const Request& request);
     bool askIsTileVisible(const Request& request);
     // Stores what the request keeps, answers every waiter, then the request itself.
