@@ -334,7 +334,6 @@ void MapService::storeConfiguration(const std::optional<pf::Dictionary>& parserC
         const std::optional<pf::Value> stored =
             pf::FileManager::defaultManager().fileExists(file) ? pf::PropertyList::readFile(file) : std::nullopt;
         if (versionOf(configValue) != versionOf(stored)) tileCache_.clearBackground();
-        createCacheDirIfNeccessary(file.parent_path());
         writePropertyList(file, configValue, pf::PropertyList::Format::XML);
     }
     auto delegate = serviceDelegate();
