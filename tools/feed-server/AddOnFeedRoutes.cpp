@@ -13,6 +13,7 @@
 #include "tools/feed-server/PictureFileGenerator.h"
 #include "tools/feed-server/PictureListGenerator.h"
 #include "tools/feed-server/RouteReply.h"
+#include "tools/feed-server/WholeNumber.h"
 
 namespace tools {
 
@@ -21,54 +22,41 @@ namespace {
 constexpr std::array<std::string_view, 5> kPictureKinds = {"radar", "progradar", "precradar", "progprecradar",
                                                            "satellit"};
 
-// An absent parameter keeps `out`; false for one that is not a number within [low, high].
-template <class Number>
-bool readParameter(const httplib::Request& req, const char* name, Number low, Number high, Number& out) {
-    if (!req.has_param(name)) return true;
-    const std::optional<Number> value = RouteReply::numberOf<Number>(req.get_param_value(name));
-    if (!value || !(*value >= low && *value <= high)) return false;
-    out = *value;
-    return true;
-}
-
-// The scheme and host the client asked, so that addresses in a feed lead back here.
-std::string baseOf(const httplib::Request& req) { return "http://" + req.get_header_value("Host"); }
-
 void answerFeaturedContent(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
     const std::string language = req.get_param_value("langCode");
     if (language.empty()) return RouteReply::refuse(res, "langCode is needed");
     const bool binary = req.get_param_value("binaryOutput") == "1";
     const pf::Value configuration = NewsFeedGenerator::featuredConfiguration(
-        language, baseOf(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, pf::Date::now());
+        language, RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, pf::Date::now());
     const std::optional<pf::Data> bytes =
         pf::PropertyList::write(configuration, binary ? pf::PropertyList::Format::Binary : pf::PropertyList::Format::XML);
     if (!bytes) return RouteReply::fail(res, "featured content failed");
     res.set_content(std::string(bytes->begin(), bytes->end()),
-                    binary ? "application/octet-stream" : "text/xml; charset=utf-8");
+                    binary ? "application/octet-stream" : RouteReply::kXML);
 }
 
 void answerNewsFeed(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
     const pf::Date now = pf::Date::now();
     res.set_header("Expires", NewsFeedGenerator::mailDate(now.dateByAddingTimeInterval(NewsFeedGenerator::kFeedLifetime)));
-    res.set_content(NewsFeedGenerator::rssDocument(baseOf(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, now),
-                    "application/rss+xml; charset=utf-8");
+    const std::string feedURL = RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath;
+    res.set_content(NewsFeedGenerator::rssDocument(feedURL, now), "application/rss+xml; charset=utf-8");
 }
 
 void answerPictureList(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
     PictureListGenerator::Request request;
-    const std::optional<std::int64_t> country = RouteReply::numberOf<std::int64_t>(req.get_param_value("country"));
+    const std::optional<std::int64_t> country = WholeNumber::of<std::int64_t>(req.get_param_value("country"));
     if (!country || *country < 0) return RouteReply::refuse(res, "country must be a country id");
     request.country = *country;
-    if (!readParameter(req, "lon", -180.0, 180.0, request.longitude) ||
-        !readParameter(req, "lat", -90.0, 90.0, request.latitude))
+    if (!RouteReply::readParameter(req, "lon", -180.0, 180.0, request.longitude) ||
+        !RouteReply::readParameter(req, "lat", -90.0, 90.0, request.latitude))
         return RouteReply::refuse(res, "lat and lon must be degrees");
-    if (!readParameter(req, "numImg", 0, PictureListGenerator::kMaxObserved, request.observed) ||
-        !readParameter(req, "numProgImg", 0, PictureListGenerator::kMaxForecast, request.forecast))
+    if (!RouteReply::readParameter(req, "numImg", 0, PictureListGenerator::kMaxObserved, request.observed) ||
+        !RouteReply::readParameter(req, "numProgImg", 0, PictureListGenerator::kMaxForecast, request.forecast))
         return RouteReply::refuse(res, "numImg and numProgImg must be counts");
     request.precipitation = req.get_param_value("showPrecRadar") == "1";
     res.set_content(PictureListGenerator::document(
-                        request, baseOf(req) + servicePath + AddOnFeedRoutes::kPicturePath, pf::Date::now()),
-                    "text/xml; charset=utf-8");
+                        request, RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kPicturePath, pf::Date::now()),
+                    RouteReply::kXML);
 }
 
 bool isPictureKind(std::string_view kind) {

@@ -15,13 +15,11 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kXML = "text/xml; charset=utf-8";
-
 void answerAlerts(const httplib::Request& req, httplib::Response& res) {
     const std::string lid = req.get_param_value("lid");
     if (!WeatherFeedGenerator::isValidLocationID(lid)) return RouteReply::refuse(res, "lid is not a location id");
     try {
-        res.set_content(AlertFeedGenerator::document(lid), kXML);
+        res.set_content(AlertFeedGenerator::document(lid), RouteReply::kXML);
     } catch (const std::exception& e) {
         pf::Log::write(std::string("feed server: warning feed failed: ") + e.what());
         RouteReply::fail(res, "feed failed");
@@ -32,14 +30,14 @@ void answerWarnTypes(const httplib::Request& req, httplib::Response& res) {
     if (!req.has_param("language") || !req.has_param("locale"))
         return RouteReply::refuse(res, "language and locale are needed");
     res.set_content(WarnTypeFeedGenerator::document(req.get_param_value("language"), req.get_param_value("locale")),
-                    kXML);
+                    RouteReply::kXML);
 }
 
 void answerRegistration(const httplib::Request& req, httplib::Response& res) {
     const PushRegistrationAnswer::Form form{req.get_param_value("appIdent"), req.get_param_value("type"),
                                             req.get_param_value("lang"), req.get_param_value("deviceToken"),
                                             req.get_param_value("region")};
-    res.set_content(PushRegistrationAnswer::document(form), kXML);
+    res.set_content(PushRegistrationAnswer::document(form), RouteReply::kXML);
 }
 
 }  // namespace

@@ -27,15 +27,6 @@ constexpr const char* kPlaceholder =
     "Veltrano feed server\n"
     "Feeds for the demo are served below this address.\n";
 
-// An absent coordinate leaves `out` empty; false for one that is not a number within ±limit.
-bool readCoordinate(const httplib::Request& req, const char* name, double limit, std::optional<double>& out) {
-    if (!req.has_param(name)) return true;
-    const std::optional<double> value = RouteReply::numberOf<double>(req.get_param_value(name));
-    if (!value || !(*value >= -limit && *value <= limit)) return false;
-    out = *value;
-    return true;
-}
-
 void answerWeatherFeed(const httplib::Request& req, httplib::Response& res) {
     if (req.get_param_value("format") != "xml") return RouteReply::refuse(res, "format must be xml");
     WeatherFeedGenerator::Request request;
@@ -45,10 +36,12 @@ void answerWeatherFeed(const httplib::Request& req, httplib::Response& res) {
     const auto module = WeatherFeedGenerator::moduleNamed(req.get_param_value("mode"));
     if (!module) return RouteReply::refuse(res, "mode must be observation or premium");
     request.module = *module;
-    if (!readCoordinate(req, "lat", 90, request.latitude) || !readCoordinate(req, "lon", 180, request.longitude))
+    // An absent coordinate leaves the request's empty.
+    if (!RouteReply::readParameter(req, "lat", -90.0, 90.0, request.latitude) ||
+        !RouteReply::readParameter(req, "lon", -180.0, 180.0, request.longitude))
         return RouteReply::refuse(res, "lat and lon must be degrees");
     try {
-        res.set_content(WeatherFeedGenerator::document(request), "text/xml; charset=utf-8");
+        res.set_content(WeatherFeedGenerator::document(request), RouteReply::kXML);
     } catch (const std::exception& e) {
         pf::Log::write(std::string("feed server: weather feed failed: ") + e.what());
         RouteReply::fail(res, "feed failed");

@@ -8,20 +8,19 @@
 #include <string_view>
 
 #include "tools/feed-server/RouteReply.h"
+#include "tools/feed-server/WholeNumber.h"
 #include "tools/feed-server/SearchFeedGenerator.h"
 
 namespace tools {
 
 namespace {
 
-constexpr const char* kXML = "text/xml; charset=utf-8";
-
 bool isDegrees(std::optional<double> value, double limit) { return value && *value >= -limit && *value <= limit; }
 
 // `limit` when given, else the default; none when it is not a count.
 std::optional<std::size_t> limitOf(const httplib::Request& req, std::size_t fallback) {
     if (!req.has_param("limit")) return fallback;
-    return RouteReply::numberOf<std::size_t>(req.get_param_value("limit"));
+    return WholeNumber::of<std::size_t>(req.get_param_value("limit"));
 }
 
 // "next=<lon>,<lat>": longitude first, as the application sends it.
@@ -29,29 +28,29 @@ void answerNear(const httplib::Request& req, httplib::Response& res) {
     const std::string next = req.get_param_value("next");
     const std::size_t comma = next.find(',');
     if (comma == std::string::npos) return RouteReply::refuse(res, "next must be longitude,latitude");
-    const auto longitude = RouteReply::numberOf<double>(std::string_view(next).substr(0, comma));
-    const auto latitude = RouteReply::numberOf<double>(std::string_view(next).substr(comma + 1));
+    const auto longitude = WholeNumber::of<double>(std::string_view(next).substr(0, comma));
+    const auto latitude = WholeNumber::of<double>(std::string_view(next).substr(comma + 1));
     if (!isDegrees(longitude, 180) || !isDegrees(latitude, 90))
         return RouteReply::refuse(res, "next must be longitude,latitude");
     const auto limit = limitOf(req, SearchFeedGenerator::kDefaultNearLimit);
     if (!limit) return RouteReply::refuse(res, "limit must be a count");
     const auto places = SearchFeedGenerator::near(*latitude, *longitude, *limit);
-    res.set_content(SearchFeedGenerator::document(places, *limit), kXML);
+    res.set_content(SearchFeedGenerator::document(places, *limit), RouteReply::kXML);
 }
 
 void answerSearch(const httplib::Request& req, httplib::Response& res) {
     if (req.has_param("next")) return answerNear(req, res);
     if (req.has_param("lid")) {
-        const auto uid = RouteReply::numberOf<std::int64_t>(req.get_param_value("lid"));
+        const auto uid = WholeNumber::of<std::int64_t>(req.get_param_value("lid"));
         if (!uid) return RouteReply::refuse(res, "lid is not a location id");
-        res.set_content(SearchFeedGenerator::document(SearchFeedGenerator::byID(*uid), 1), kXML);
+        res.set_content(SearchFeedGenerator::document(SearchFeedGenerator::byID(*uid), 1), RouteReply::kXML);
         return;
     }
     if (req.has_param("search")) {
         const auto limit = limitOf(req, SearchFeedGenerator::kDefaultNameLimit);
         if (!limit) return RouteReply::refuse(res, "limit must be a count");
         const auto places = SearchFeedGenerator::byName(req.get_param_value("search"));
-        res.set_content(SearchFeedGenerator::document(places, *limit), kXML);
+        res.set_content(SearchFeedGenerator::document(places, *limit), RouteReply::kXML);
         return;
     }
     RouteReply::refuse(res, "one of search, next or lid is needed");
@@ -59,8 +58,8 @@ void answerSearch(const httplib::Request& req, httplib::Response& res) {
 
 void answerNextLocation(const httplib::Request& req, httplib::Response& res) {
     if (req.get_param_value("json") != "1") return RouteReply::refuse(res, "json must be 1");
-    const auto longitude = RouteReply::numberOf<double>(req.get_param_value("lon"));
-    const auto latitude = RouteReply::numberOf<double>(req.get_param_value("lat"));
+    const auto longitude = WholeNumber::of<double>(req.get_param_value("lon"));
+    const auto latitude = WholeNumber::of<double>(req.get_param_value("lat"));
     if (!isDegrees(longitude, 180) || !isDegrees(latitude, 90))
         return RouteReply::refuse(res, "lat and lon must be degrees");
     res.set_content(SearchFeedGenerator::nextLocation(*latitude, *longitude), "application/json");

@@ -11,21 +11,18 @@
 #include "tools/feed-server/MapMenuGenerator.h"
 #include "tools/feed-server/MapTileGenerator.h"
 #include "tools/feed-server/RouteReply.h"
+#include "tools/feed-server/WholeNumber.h"
 
 namespace tools {
 
 namespace {
 
-constexpr const char* kXML = "text/xml; charset=utf-8";
 constexpr const char* kPNG = "image/png";
 constexpr const char* kJPEG = "image/jpeg";
 
-// The scheme and host the client used, so the menu's addresses lead back here.
-std::string baseURL(const httplib::Request& req) { return "http://" + req.get_header_value("Host"); }
-
 void answerFrames(const std::optional<std::string>& document, httplib::Response& res, const std::string& what) {
     if (!document) return RouteReply::notFound(res, "no frames for " + what);
-    res.set_content(*document, kXML);
+    res.set_content(*document, RouteReply::kXML);
 }
 
 // MapService.php?method=getParameters|getGribParameters|getDtgsForParameter|getDtgsForGribParameter,
@@ -34,14 +31,15 @@ void answerFrames(const std::optional<std::string>& document, httplib::Response&
 void answerMapService(const httplib::Request& req, httplib::Response& res) {
     const std::string method = req.get_param_value("method");
     const std::string parameter = req.get_param_value("parameter");
-    if (method == "getParameters") return res.set_content(MapMenuGenerator::menu(baseURL(req)), kXML);
-    if (method == "getGribParameters") return res.set_content(MapMenuGenerator::pressureLevelMenu(baseURL(req)), kXML);
+    const std::string base = RouteReply::baseURL(req);
+    if (method == "getParameters") return res.set_content(MapMenuGenerator::menu(base), RouteReply::kXML);
+    if (method == "getGribParameters") return res.set_content(MapMenuGenerator::pressureLevelMenu(base), RouteReply::kXML);
     if (method == "getDtgsForParameter") {
         if (parameter.empty()) return RouteReply::refuse(res, "parameter is missing");
         return answerFrames(MapFrameListGenerator::frameList(parameter, pf::Date::now()), res, parameter);
     }
     if (method == "getDtgsForGribParameter") {
-        const auto level = RouteReply::numberOf<std::int32_t>(req.get_param_value("pressurelevel"));
+        const auto level = WholeNumber::of<std::int32_t>(req.get_param_value("pressurelevel"));
         if (parameter.empty() || !level) return RouteReply::refuse(res, "parameter and pressurelevel are needed");
         return answerFrames(MapFrameListGenerator::pressureLevelFrameList(parameter, *level, pf::Date::now()), res,
                             parameter + " at " + std::to_string(*level));
@@ -62,9 +60,9 @@ struct TileAddress {
 };
 
 std::optional<TileAddress> tileAddress(const std::string& zoom, const std::string& col, const std::string& row) {
-    const auto z = RouteReply::numberOf<std::int32_t>(zoom);
-    const auto c = RouteReply::numberOf<std::int32_t>(col);
-    const auto r = RouteReply::numberOf<std::int32_t>(row);
+    const auto z = WholeNumber::of<std::int32_t>(zoom);
+    const auto c = WholeNumber::of<std::int32_t>(col);
+    const auto r = WholeNumber::of<std::int32_t>(row);
     if (!z || !c || !r) return std::nullopt;
     return TileAddress{*z, *c, *r};
 }

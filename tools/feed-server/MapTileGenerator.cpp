@@ -1,7 +1,6 @@
 #include "tools/feed-server/MapTileGenerator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -10,6 +9,7 @@
 
 #include "platform/graphics/Image.h"
 #include "tools/feed-server/MapMenuGenerator.h"
+#include "tools/feed-server/WholeNumber.h"
 
 namespace tools {
 
@@ -117,14 +117,6 @@ Field background(int zoom, double degreesPerPixel) {
     };
 }
 
-template <class Integer>
-std::optional<Integer> number(std::string_view text) {
-    Integer value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::optional<pf::Date> utc(int year, int month, int day, int hour, int minute) {
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59) return std::nullopt;
     std::tm parts{};
@@ -141,7 +133,7 @@ std::optional<pf::Date> compactTime(std::string_view digits, bool withMinutes) {
     if (digits.size() != length || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
-    const auto part = [&](std::size_t at, std::size_t count) { return *number<int>(digits.substr(at, count)); };
+    const auto part = [&](std::size_t at, std::size_t count) { return *WholeNumber::of<int>(digits.substr(at, count)); };
     return utc(part(0, 4), part(4, 2), part(6, 2), part(8, 2), withMinutes ? part(10, 2) : 0);
 }
 
@@ -182,7 +174,7 @@ std::optional<pf::Data> MapTileGenerator::upperAirFrame(std::string_view filenam
     const std::string_view layerAndLevel = stem.substr(0, underscore);
     const std::size_t digits = layerAndLevel.find_last_not_of("0123456789") + 1;
     const std::string_view layerID = layerAndLevel.substr(0, digits);
-    const auto level = number<std::int32_t>(layerAndLevel.substr(digits));
+    const auto level = WholeNumber::of<std::int32_t>(layerAndLevel.substr(digits));
     if (!time || !level || !MapMenuGenerator::isPressureLevel(*level)) return std::nullopt;
     if (MapMenuGenerator::kindOf(layerID) != Kind::UpperAir) return std::nullopt;
     // Higher up it is colder.

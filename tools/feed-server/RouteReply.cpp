@@ -1,7 +1,5 @@
 #include "tools/feed-server/RouteReply.h"
 
-#include <httplib.h>
-
 namespace tools {
 
 void RouteReply::refuse(httplib::Response& res, const std::string& reason) { reply(res, 400, reason); }
@@ -9,6 +7,8 @@ void RouteReply::refuse(httplib::Response& res, const std::string& reason) { rep
 void RouteReply::notFound(httplib::Response& res, const std::string& reason) { reply(res, 404, reason); }
 
 void RouteReply::fail(httplib::Response& res, const std::string& reason) { reply(res, 500, reason); }
+
+std::string RouteReply::baseURL(const httplib::Request& req) { return "http://" + req.get_header_value("Host"); }
 
 void RouteReply::reply(httplib::Response& res, int status, const std::string& reason) {
     res.status = status;

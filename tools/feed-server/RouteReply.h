@@ -1,22 +1,20 @@
 #pragma once
 
-#include <charconv>
+#include <httplib.h>
+
 #include <optional>
 #include <string>
-#include <string_view>
-#include <system_error>
 
-namespace httplib {
-struct Response;
-}
+#include "tools/feed-server/WholeNumber.h"
 
 namespace tools {
 
-// What the feed server's routes share in their answers: plain-text replies for a request they
-// cannot serve, and numbers read from request parameters.
+// What the feed server's routes share: the address a request came to, its numeric parameters,
+// and plain-text replies for a request they cannot serve.
 class RouteReply {
 public:
     static constexpr const char* kText = "text/plain; charset=utf-8";
+    static constexpr const char* kXML = "text/xml; charset=utf-8";
 
     RouteReply() = delete;
 
@@ -27,13 +25,17 @@ public:
     // 500 with the reason as the body: the answer could not be made.
     static void fail(httplib::Response& res, const std::string& reason);
 
-    // The whole text as a number; none when anything else is in it.
-    template <class Number>
-    static std::optional<Number> numberOf(std::string_view text) {
-        Number value{};
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-        return value;
+    // The scheme and host the client used, so that addresses in an answer lead back here.
+    static std::string baseURL(const httplib::Request& req);
+
+    // An absent parameter keeps `out`; false for one that is not a number within [low, high].
+    template <class Number, class Out>
+    static bool readParameter(const httplib::Request& req, const char* name, Number low, Number high, Out& out) {
+        if (!req.has_param(name)) return true;
+        const std::optional<Number> value = WholeNumber::of<Number>(req.get_param_value(name));
+        if (!value || !(*value >= low && *value <= high)) return false;
+        out = *value;
+        return true;
     }
 
 private:

@@ -1,26 +1,19 @@
 #include "tools/host/HostOptions.h"
 
-#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <string_view>
 
+#include "tools/feed-server/WholeNumber.h"
+
 namespace host {
 namespace {
-
-template <class T>
-std::optional<T> numberFrom(std::string_view text) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 std::optional<HostOptions::Coordinates> coordinatesFrom(std::string_view text) {
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
-    const auto latitude = numberFrom<double>(text.substr(0, comma));
-    const auto longitude = numberFrom<double>(text.substr(comma + 1));
+    const auto latitude = tools::WholeNumber::of<double>(text.substr(0, comma));
+    const auto longitude = tools::WholeNumber::of<double>(text.substr(comma + 1));
     if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return std::nullopt;
     return HostOptions::Coordinates{*latitude, *longitude};
 }
@@ -46,7 +39,7 @@ bool apply(HostOptions& options, std::string_view option, std::string_view value
         return !value.empty();
     }
     if (option == "--location") {
-        options.locationID = numberFrom<std::int64_t>(value);
+        options.locationID = tools::WholeNumber::of<std::int64_t>(value);
         return options.locationID && *options.locationID > 0;
     }
     if (option == "--coordinates") {
