@@ -8,7 +8,7 @@
 
 namespace vbase {
 
-// Attribute readings shared by the warning, warn-type and push-answer readers.
+// Attribute readings shared by the forecast, warning, warn-type and push-answer readers.
 
 // The attribute's text; none when absent.
 std::optional<std::string> textAttribute(const pf::XMLParserDelegate::Attributes& attributes, const char* name);

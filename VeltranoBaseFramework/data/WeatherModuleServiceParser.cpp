@@ -10,6 +10,7 @@
 
 #include <locale.h>
 
+#include "VeltranoBaseFramework/data/FeedAttributes.h"
 #include "VeltranoBaseFramework/data/ISO8601Date.h"
 #include "VeltranoBaseFramework/data/ImportExceptionError.h"
 #include "VeltranoBaseFramework/data/ImportRollback.h"
@@ -81,11 +82,6 @@ constexpr const char* kDayNumbers[] = {K::tx,   K::tn,   K::ww,  K::ww_n,  K::n,
 const std::string* attribute(const Attributes& attributes, std::string_view name) {
     const auto it = attributes.find(name);
     return it == attributes.end() ? nullptr : &it->second;
-}
-
-std::optional<std::string> optionalAttribute(const Attributes& attributes, std::string_view name) {
-    const std::string* text = attribute(attributes, name);
-    return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -492,7 +488,7 @@ std::shared_ptr<WSObs> WeatherModuleServiceParser::Impl::observationRecord() {
 }
 
 void WeatherModuleServiceParser::Impl::readInterval(const Attributes& attributes) {
-    const std::optional<pf::Date> date = safeParseFullTimestamp(optionalAttribute(attributes, "dtg"));
+    const std::optional<pf::Date> date = safeParseFullTimestamp(textAttribute(attributes, "dtg"));
     const std::shared_ptr<WSRange> range = intervalRecord(date);
     stamp(*range);
     range->setDate(date);
@@ -513,7 +509,7 @@ std::shared_ptr<WSRange> WeatherModuleServiceParser::Impl::intervalRecord(const 
 }
 
 void WeatherModuleServiceParser::Impl::readHour(const Attributes& attributes) {
-    const std::optional<pf::Date> date = safeParseFullTimestamp(optionalAttribute(attributes, "dtg"));
+    const std::optional<pf::Date> date = safeParseFullTimestamp(textAttribute(attributes, "dtg"));
     if (!date) {
         // An undated hour is never found again, neither by the next import nor by the clean-up.
         pf::Log::write("forecast hour without a readable time skipped");
@@ -551,7 +547,7 @@ double WeatherModuleServiceParser::Impl::sunshineMinutes(pf::Date date, double i
 void WeatherModuleServiceParser::Impl::readDay(const Attributes& attributes) {
     std::optional<pf::Date> date;
     try {
-        date = safeParseFullTimestamp(optionalAttribute(attributes, "dtg"));
+        date = safeParseFullTimestamp(textAttribute(attributes, "dtg"));
     } catch (const pf::Exception& refused) {
         pf::Log::write(std::string("forecast day left undated: ") + refused.what());
     }
