@@ -48,11 +48,11 @@ namespace {
 namespace fs = std::filesystem;
 using Context = pf::ManagedObjectContext;
 
-// The location number of a saved record; 0 when it has none.
-std::int64_t uidOf(const pf::Value& value) {
+// The location number of a saved record; none when it has none.
+std::optional<std::int64_t> uidOf(const pf::Value& value) {
     const auto object = value.objectAs<pf::ManagedObject>();
-    if (!object || !object->entity().attributeIndex(WeatherKeys::uid)) return 0;
-    return object->integerValue(WeatherKeys::uid).value_or(0);
+    if (!object || !object->entity().attributeIndex(WeatherKeys::uid)) return std::nullopt;
+    return object->integerValue(WeatherKeys::uid);
 }
 
 const pf::Array& objectsUnder(const pf::Dictionary& userInfo, const char* key) {
@@ -65,16 +65,14 @@ const pf::Array& objectsUnder(const pf::Dictionary& userInfo, const char* key) {
 // Whether the save announces anything: the location of any one inserted record, else of any
 // one updated record, is not 0.
 std::int64_t markerOf(const pf::Array& inserted, const pf::Array& updated) {
-    const std::int64_t marker = inserted.empty() ? 0 : uidOf(inserted.front());
+    const std::int64_t marker = inserted.empty() ? 0 : uidOf(inserted.front()).value_or(0);
     if (marker != 0 || updated.empty()) return marker;
-    return uidOf(updated.front());
+    return uidOf(updated.front()).value_or(0);
 }
 
 void collectUIDs(const pf::Array& objects, std::set<std::int64_t>& uids) {
     for (const pf::Value& value : objects) {
-        const auto object = value.objectAs<pf::ManagedObject>();
-        if (!object || !object->entity().attributeIndex(WeatherKeys::uid)) continue;
-        if (const auto uid = object->integerValue(WeatherKeys::uid)) uids.insert(*uid);
+        if (const auto uid = uidOf(value)) uids.insert(*uid);
     }
 }
 
