@@ -1,6 +1,8 @@
 #include "VeltranoBaseFramework/data/WeatherValueTexts.h"
 
 #include "VeltranoBaseFramework/data/MeteoMapping.h"
+#include "VeltranoBaseFramework/data/VeltranoBase.h"
+#include "VeltranoBaseFramework/data/WeatherRules.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NumberFormatter.h"
@@ -10,7 +12,6 @@ namespace vbase {
 namespace {
 
 constexpr const char* kMissingText = "-";
-constexpr std::int64_t kMissingValue = -9999;
 
 bool isMissing(const std::optional<Number>& value) { return !value || value->integerValue() == kMissingValue; }
 
@@ -56,7 +57,7 @@ std::string WeatherValueTexts::sunAccessible(const std::optional<Number>& sun, c
 }
 
 std::string WeatherValueTexts::localized(const std::string& key) {
-    return pf::Bundle::forDeliverable("VeltranoBaseFramework").localizedString(key);
+    return pf::Bundle::forDeliverable(VeltranoBase::kDeliverable).localizedString(key);
 }
 
 }  // namespace vbase
