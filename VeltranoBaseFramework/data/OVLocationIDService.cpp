@@ -162,9 +162,9 @@ void OVLocationIDService::dataForTileID(int tile, TileCompletion completion) {
     createLocationsFolder();
     startDownloadTile(tile, [self = shared_from_this(), tile, completion = std::move(completion)](
                                 std::optional<pf::Data> data, pf::Error error) mutable {
-        std::optional<pf::Data> inflated;
-        if (!error && data && !data->empty()) inflated = inflateTile(*data);
         const bool arrived = !error && data && !data->empty();
+        std::optional<pf::Data> inflated;
+        if (arrived) inflated = inflateTile(*data);
         pf::DispatchQueue::main().async([self, tile, arrived, completion = std::move(completion),
                                          inflated = std::move(inflated), error = std::move(error)]() mutable {
             if (!arrived) {
