@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::MapTileFixture;
 using testsupport::describe;
+using testsupport::layerWithArea;
 using testsupport::near;
 using testsupport::Pixel;
 using testsupport::pixelAt;
@@ -26,14 +27,6 @@ const vbase::MapSize kSize{300, 150};
 constexpr double kScale = 2;
 // Level 5 from column 32, row 6, the corner 187.5 and 84.375 pixels into that tile, scale 0.4119873.
 constexpr const char* kWideName = "bg_{50}{540}{600300}{2}{5}{32}{6}{187.5}{84.375}{0.411987305}.png";
-
-std::shared_ptr<vbase::MapParameterDescriptor> layerOfLevel(std::int64_t level) {
-    auto layer = std::make_shared<vbase::MapParameterDescriptor>();
-    auto area = std::make_shared<vbase::MapArea>();
-    area->setMaxZoom(vbase::MenuNumber::fromValue(pf::Value(level)));
-    layer->setMapArea(area);
-    return layer;
-}
 
 pf::Color tileColour(std::int64_t col, std::int64_t row) {
     return {0.2 * static_cast<double>(col - 31), 0.3 * static_cast<double>(row - 5), 0.5, 1};
@@ -75,7 +68,7 @@ protected:
 };
 
 TEST(MapPictureLayoutTest, RegionsGrowToThePicturesProportions) {
-    const auto level5 = layerOfLevel(5);
+    const auto level5 = layerWithArea(5);
     const vbase::MapParameterDescriptor& layer = *level5;
 
     const auto wide = vbase::MapPictureLayout::make(layer, kRegion, kSize, kScale);
@@ -113,7 +106,7 @@ TEST(MapPictureLayoutTest, RegionsGrowToThePicturesProportions) {
 
 // Regions that agree in west × 10 and north × 10 but whose pixels differ never share a picture.
 TEST(MapPictureLayoutTest, NamesDifferWhenThePixelsDo) {
-    const auto layer = layerOfLevel(5);
+    const auto layer = layerWithArea(5);
     struct Case {
         const char* what;
         vbase::MapRect other;
@@ -140,7 +133,7 @@ TEST(MapPictureLayoutTest, NamesDifferWhenThePixelsDo) {
     EXPECT_NE(wide->overlayName(7, pf::Date(0), "rad_t"), wide->overlayName(7, pf::Date(60), "rad_t"));
     // Another layer under the same token, as a later run may give it, never meets this one's picture.
     EXPECT_NE(wide->overlayName(7, pf::Date(0), "rad_t"), wide->overlayName(7, pf::Date(0), "tempprog"));
-    EXPECT_NE(wide->backgroundName(), vbase::MapPictureLayout::make(*layerOfLevel(4), kRegion, kSize, kScale)->backgroundName());
+    EXPECT_NE(wide->backgroundName(), vbase::MapPictureLayout::make(*layerWithArea(4), kRegion, kSize, kScale)->backgroundName());
     // A frame time beyond any calendar still gives a name.
     EXPECT_TRUE(wide->overlayName(7, pf::Date(1e300), "rad_t").starts_with("ovr_{50}{540}{7}{"));
     EXPECT_TRUE(wide->overlayName(7, pf::Date(std::nan("")), "rad_t").starts_with("ovr_{50}{540}{7}{0}"));

@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::MapTileFixture;
 using testsupport::describe;
+using testsupport::layerWithArea;
 using testsupport::near;
 using testsupport::Pixel;
 using testsupport::pixelAt;
@@ -26,15 +27,6 @@ const vbase::MapRect kRegion{{9.0, 54.0}, 8.0, 8.0};
 const vbase::MapRect kGrown{{5.0, 54.0}, 16.0, 8.0};
 const vbase::MapSize kSize{300, 150};
 constexpr double kScale = 2;
-
-std::shared_ptr<vbase::MapParameterDescriptor> layerWithArea(std::int64_t minZoom, std::int64_t maxZoom) {
-    auto layer = std::make_shared<vbase::MapParameterDescriptor>();
-    auto area = std::make_shared<vbase::MapArea>();
-    area->setMinZoom(vbase::MenuNumber::fromValue(pf::Value(minZoom)));
-    area->setMaxZoom(vbase::MenuNumber::fromValue(pf::Value(maxZoom)));
-    layer->setMapArea(area);
-    return layer;
-}
 
 pf::Color tileColour(std::int64_t col, std::int64_t row) {
     return {0.2 * static_cast<double>(col % 5), 0.3 * static_cast<double>(row % 3), 0.5, 1};
@@ -61,14 +53,14 @@ TEST(MapPictureLayoutTest, TheChosenLevelFollowsTheLatitudePerPixel) {
         {0.01, 300, 12, 9},  // finer than level 8
     };
     for (const Case& c : cases) {
-        const auto layer = layerWithArea(0, c.maxZoom);
+        const auto layer = layerWithArea(c.maxZoom, 0);
         EXPECT_EQ(vbase::MapPictureLayout::chosenLevel(*layer, {{0, 60}, c.height, c.height}, c.pixels), c.level)
             << c.height << " over " << c.pixels << ", deepest " << c.maxZoom;
     }
 }
 
 TEST(MapPictureLayoutTest, OptionsKeepTheRegionStartTheTilesAtTheDateLineAndCutSquaresTowardsZero) {
-    const auto layer = layerWithArea(0, 5);
+    const auto layer = layerWithArea(5, 0);
     vbase::MapPictureLayout::Options plain;
     plain.grow = false;
     const auto given = vbase::MapPictureLayout::make(*layer, kRegion, kSize, kScale, plain);

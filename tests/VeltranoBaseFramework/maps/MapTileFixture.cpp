@@ -34,6 +34,15 @@ std::string patternTime(pf::Date date) {
 
 }  // namespace
 
+std::shared_ptr<vbase::MapParameterDescriptor> layerWithArea(std::int64_t maxZoom, std::optional<std::int64_t> minZoom) {
+    auto layer = std::make_shared<vbase::MapParameterDescriptor>();
+    auto area = std::make_shared<vbase::MapArea>();
+    if (minZoom) area->setMinZoom(vbase::MenuNumber::fromValue(pf::Value(*minZoom)));
+    area->setMaxZoom(vbase::MenuNumber::fromValue(pf::Value(maxZoom)));
+    layer->setMapArea(area);
+    return layer;
+}
+
 Pixel pixelAt(const pf::Image& picture, int x, int y) {
     const pf::Image rgba = picture.converted(pf::Image::PixelLayout::RGBA8Premultiplied);
     const std::uint8_t* p = rgba.row(y) + static_cast<std::size_t>(x) * 4;

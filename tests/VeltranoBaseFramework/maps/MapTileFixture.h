@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,10 +16,6 @@
 
 namespace testsupport {
 
-// A map service whose menu leads back to the fixture server: the background map below "/bg"
-// (JPEG, no "ext"), the layers "rad_t" (radar, deepest level 5), "tempprog" (a forecast) and
-// "radar" below "/tiles/<id>/" with the pattern "$dtg/$lvl/$col/$row.png". Tiles are answered
-// only where a test serves them.
 // A pixel of a picture, premultiplied.
 struct Pixel {
     int red, green, blue, alpha;
@@ -29,6 +26,14 @@ Pixel pixelAt(const pf::Image& picture, int x, int y);
 bool near(const Pixel& pixel, const pf::Color& colour, int tolerance = 4);
 std::string describe(const Pixel& pixel);
 
+// A layer of no menu whose map area ends at `maxZoom` (and starts at `minZoom`, where given).
+std::shared_ptr<vbase::MapParameterDescriptor> layerWithArea(std::int64_t maxZoom,
+                                                             std::optional<std::int64_t> minZoom = std::nullopt);
+
+// A map service whose menu leads back to the fixture server: the background map below "/bg"
+// (JPEG, no "ext"), the layers "rad_t" (radar, deepest level 5), "tempprog" (a forecast) and
+// "radar" below "/tiles/<id>/" with the pattern "$dtg/$lvl/$col/$row.png". Tiles are answered
+// only where a test serves them.
 class MapTileFixture : public MapServiceFixture {
 protected:
     // 2026-01-01 10:00 UTC, the clock's start.
