@@ -1,12 +1,11 @@
 #include "tools/feed-server/PictureFileGenerator.h"
 
-#include <zlib.h>
-
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <string_view>
+#include <utility>
+
+#include "platform/graphics/Image.h"
 
 namespace tools {
 
@@ -25,33 +24,18 @@ Colour colourOf(const std::string& kind) {
     return {40, 200, 90};
 }
 
-void appendBigEndian(pf::Data& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-// One PNG chunk: length, type, data and the CRC of type and data.
-void appendChunk(pf::Data& out, std::string_view type, const pf::Data& data) {
-    appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeStart = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + typeStart, static_cast<uInt>(out.size() - typeStart));
-    appendBigEndian(out, static_cast<std::uint32_t>(crc));
-}
-
-// Rows of RGBA pixels, each behind the filter byte 0.
-pf::Data scanlines(const Colour& colour, double centreX, double centreY, double radius) {
-    pf::Data rows;
-    rows.reserve(static_cast<std::size_t>(PictureFileGenerator::kSize) * (1 + 4 * PictureFileGenerator::kSize));
+// RGBA rows of a disc of `colour` that fades out towards its rim.
+pf::Data disc(const Colour& colour, double centreX, double centreY, double radius) {
+    pf::Data pixels;
+    pixels.reserve(static_cast<std::size_t>(PictureFileGenerator::kSize) * 4 * PictureFileGenerator::kSize);
     for (int y = 0; y < PictureFileGenerator::kSize; ++y) {
-        rows.push_back(0);
         for (int x = 0; x < PictureFileGenerator::kSize; ++x) {
             const double distance = std::hypot(x - centreX, y - centreY) / radius;
             const double alpha = distance >= 1 ? 0 : 200 * (1 - distance * distance);
-            rows.insert(rows.end(), {colour.red, colour.green, colour.blue, static_cast<std::uint8_t>(alpha)});
+            pixels.insert(pixels.end(), {colour.red, colour.green, colour.blue, static_cast<std::uint8_t>(alpha)});
         }
     }
-    return rows;
+    return pixels;
 }
 
 // Where an area's drift starts, in degrees; the same on every machine.
@@ -66,25 +50,12 @@ pf::Data PictureFileGenerator::png(const std::string& kind, const std::string& a
     const double phase = 2 * kPi * (std::fmod(time.timeIntervalSince1970(), 86400) / 86400 +
                                     static_cast<double>(startOf(area)) / 360);
     const double half = kSize / 2.0;
-    const pf::Data rows = scanlines(colourOf(kind), half + 0.3 * kSize * std::cos(phase),
-                                    half + 0.3 * kSize * std::sin(phase), kind == "satellit" ? 0.45 * kSize : 0.3 * kSize);
-
-    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
-    pf::Data packed(packedSize);
-    if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_SPEED) != Z_OK)
-        return {};
-    packed.resize(packedSize);
-
-    pf::Data header;
-    appendBigEndian(header, kSize);
-    appendBigEndian(header, kSize);
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter choice, no interlace
-
-    pf::Data out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    appendChunk(out, "IHDR", header);
-    appendChunk(out, "IDAT", packed);
-    appendChunk(out, "IEND", {});
-    return out;
+    pf::Data pixels = disc(colourOf(kind), half + 0.3 * kSize * std::cos(phase),
+                                 half + 0.3 * kSize * std::sin(phase), kind == "satellit" ? 0.45 * kSize : 0.3 * kSize);
+    const auto picture = pf::Image::fromPixels(kSize, kSize, pf::Image::PixelLayout::RGBA8,
+                                               static_cast<std::size_t>(kSize) * 4, std::move(pixels));
+    if (!picture) return {};
+    return picture->pngData().value_or(pf::Data{});
 }
 
 }  // namespace tools
