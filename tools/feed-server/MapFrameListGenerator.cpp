@@ -49,12 +49,13 @@ Timing timingOf(MapMenuGenerator::Kind kind, double now) {
     return {};
 }
 
-std::string compactTime(pf::Date date) {
+// `pattern` in strftime's terms, in UTC.
+std::string utcText(pf::Date date, const char* pattern) {
     const std::time_t seconds = static_cast<std::time_t>(date.timeIntervalSince1970());
     std::tm parts{};
     gmtime_r(&seconds, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d%H", &parts);
+    char text[32];
+    std::strftime(text, sizeof text, pattern, &parts);
     return text;
 }
 
@@ -67,7 +68,7 @@ std::string document(const FeedXMLWriter::Attributes& feed, const Timing& timing
         const pf::Date data(timing.dataTime > 0 ? timing.dataTime : time.timeIntervalSince1970() + timing.delay);
         FeedXMLWriter::Attributes attributes{{"dtg", MapFrameListGenerator::feedTime(time)},
                                              {"mtime", MapFrameListGenerator::feedTime(data)}};
-        if (!filePrefix.empty()) attributes.emplace_back("filename", filePrefix + "_" + compactTime(time) + ".png");
+        if (!filePrefix.empty()) attributes.emplace_back("filename", filePrefix + "_" + utcText(time, "%Y%m%d%H") + ".png");
         xml.emptyElement("Time", attributes);
     }
     return xml.finish();
@@ -91,13 +92,6 @@ std::optional<std::string> MapFrameListGenerator::pressureLevelFrameList(std::st
                     std::string(layerID) + height);
 }
 
-std::string MapFrameListGenerator::feedTime(pf::Date date) {
-    const std::time_t seconds = static_cast<std::time_t>(date.timeIntervalSince1970());
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S+0000", &parts);
-    return text;
-}
+std::string MapFrameListGenerator::feedTime(pf::Date date) { return utcText(date, "%Y-%m-%dT%H:%M:%S+0000"); }
 
 }  // namespace tools
