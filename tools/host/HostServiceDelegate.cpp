@@ -38,11 +38,6 @@ std::optional<pf::Locale> HostServiceDelegate::localeForService(const pf::Object
     return pf::Locale(pf::Environment::current().localeIdentifier());
 }
 
-void HostServiceDelegate::downloadStartedForService(const pf::Object&, std::int64_t locationID) {
-    std::lock_guard lock(mutex_);
-    started_.insert(locationID);
-}
-
 void HostServiceDelegate::downloadStartedForService(const pf::Object& service, const pf::Dictionary& userInfo) {
     const pf::Value* type = pf::find(userInfo, vbase::OVMeteoUpdatedTypeKey);
     if (!dynamic_cast<const vbase::WeatherService*>(&service) || !type ||
@@ -52,13 +47,6 @@ void HostServiceDelegate::downloadStartedForService(const pf::Object& service, c
     pf::NotificationCenter::defaultCenter().post(kWeatherServiceDidStartDownloading, this, userInfo);
 }
 
-void HostServiceDelegate::downloadNotNeededForService(const pf::Object&, std::int64_t) {}
-
 void HostServiceDelegate::didFinishDownloadWithResult(const pf::Object&, const pf::Array&) {}
-
-bool HostServiceDelegate::downloadStarted(std::int64_t locationID) const {
-    std::lock_guard lock(mutex_);
-    return started_.count(locationID) > 0;
-}
 
 }  // namespace host

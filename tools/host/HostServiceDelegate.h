@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "VeltranoBaseFramework/data/MapServiceDelegate.h"
@@ -17,9 +14,8 @@ namespace host {
 // text proxy, an empty one for the map service, the feed server's service path for the others;
 // the device's language and locale.
 // Like the store it turns the weather service's start of a full update into
-// OVWeatherServiceDidStartDownloading, and it remembers which locations the service started or
-// declined to download. The map service's menu notice needs no answer here: the radar picture
-// takes the menu through its own block.
+// OVWeatherServiceDidStartDownloading. The map service's menu notice needs no answer here: the
+// radar picture takes the menu through its own block.
 class HostServiceDelegate : public vbase::WeatherServiceDelegate,
                             public vbase::OVAlertServiceDelegate,
                             public vbase::MapServiceDelegate {
@@ -33,21 +29,15 @@ public:
     std::optional<std::string> languageForService(const pf::Object& service) override;
     std::optional<pf::Locale> localeForService(const pf::Object& service) override;
 
-    using vbase::OVServiceDelegate::downloadNotNeededForService;
     using vbase::OVServiceDelegate::downloadStartedForService;
-    void downloadStartedForService(const pf::Object& service, std::int64_t locationID) override;
+    using vbase::WeatherServiceDelegate::downloadStartedForService;
     void downloadStartedForService(const pf::Object& service, const pf::Dictionary& userInfo) override;
-    void downloadNotNeededForService(const pf::Object& service, std::int64_t locationID) override;
 
     void didFinishDownloadWithResult(const pf::Object& service, const pf::Array& groups) override;
-
-    bool downloadStarted(std::int64_t locationID) const;
 
 private:
     const std::string server_;
     const std::string language_;
-    mutable std::mutex mutex_;
-    std::set<std::int64_t> started_;
 };
 
 }  // namespace host
