@@ -7,13 +7,11 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <future>
 #include <thread>
 #include <variant>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
 #include "VeltranoBaseFramework/data/WSDay.h"
 #include "VeltranoBaseFramework/data/WSHour.h"
 #include "VeltranoBaseFramework/data/WSObs.h"
@@ -26,6 +24,7 @@
 #include "platform/foundation/XMLParser.h"
 #include "platform/store/EntityDescription.h"
 #include "tests/VeltranoBaseFramework/data/WeatherStoreTestSupport.h"
+#include "tests/VeltranoBaseFramework/data/WeatherTestFixtures.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestDates.h"
 
@@ -33,29 +32,15 @@ namespace {
 
 using testsupport::dateIn;
 using testsupport::utc;
+using weatherservicetest::feedData;
+using weatherservicetest::fixtureFeed;
+using weatherservicetest::makeLocation;
 using vbase::WeatherModuleServiceParser;
 using vbase::WeatherStoreModel;
 using Context = pf::ManagedObjectContext;
 
-constexpr std::int64_t kUID = 18228265;
+constexpr std::int64_t kUID = weatherservicetest::kBerlin;
 const pf::TimeZone kBerlin = *pf::TimeZone::named("Europe/Berlin");
-
-std::shared_ptr<vbase::LocationResult> berlin() {
-    auto place = std::make_shared<vbase::LocationResult>();
-    place->setUid(kUID);
-    place->setName(std::string("Berlin"));
-    place->setLatitude(52.53);
-    place->setLongitude(13.38);
-    place->setTimezone(std::string("Europe/Berlin"));
-    return place;
-}
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(testsupport::TestEnvironment::fixture("feeds/" + name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 pf::Data bytes(const std::string& text) { return pf::Data(text.begin(), text.end()); }
 
@@ -98,7 +83,7 @@ protected:
     Outcome importTold(const std::string& document) {
         auto told = std::make_shared<std::promise<Outcome>>();
         WeatherModuleServiceParser parser;
-        parser.getWeatherForSearchResult(berlin(), bytes(document), importContext_,
+        parser.getWeatherForSearchResult(makeLocation(kUID), bytes(document), importContext_,
                                          [told](bool ok, const pf::Error& error) {
                                              told->set_value(Outcome{ok, error, std::this_thread::get_id()});
                                          });
@@ -288,7 +273,7 @@ TEST_F(WeatherModuleServiceParserTest, EachRecordTakesTheExpiryOfTheLastElementB
 // ---- The records --------------------------------------------------------------------------
 
 TEST_F(WeatherModuleServiceParserTest, SmallFeedBecomesRecordsOfTheLocation) {
-    ASSERT_TRUE(import(fixture("small.xml"))) << lastError_.description();
+    ASSERT_TRUE(import(fixtureFeed("small.xml"))) << lastError_.description();
 
     const auto obs = onlyObservation();
     ASSERT_TRUE(obs);
@@ -323,7 +308,7 @@ TEST_F(WeatherModuleServiceParserTest, SmallFeedBecomesRecordsOfTheLocation) {
 }
 
 TEST_F(WeatherModuleServiceParserTest, OffsetsWithAndWithoutColonAndZuluReadAsTheSameHours) {
-    ASSERT_TRUE(import(fixture("timestamp-offsets.xml"))) << lastError_.description();
+    ASSERT_TRUE(import(fixtureFeed("timestamp-offsets.xml"))) << lastError_.description();
     std::vector<pf::Date> dates;
     for (const auto& hour : saved<vbase::WSHour>(WeatherStoreModel::kHourEntity)) dates.push_back(*hour->date());
     EXPECT_EQ(dates, (std::vector<pf::Date>{utc(2026, 1, 1, 12, 30), utc(2026, 1, 1, 12, 30, 45), utc(2026, 1, 1, 13),
@@ -578,11 +563,11 @@ TEST_F(WeatherModuleServiceParserTest, HourWithoutAReadableTimeIsSkipped) {
 // ---- Failures -----------------------------------------------------------------------------
 
 TEST_F(WeatherModuleServiceParserTest, MalformedDocumentIsReportedAndNothingOfItSaved) {
-    ASSERT_TRUE(import(fixture("small.xml")));
+    ASSERT_TRUE(import(fixtureFeed("small.xml")));
     const std::size_t before = savedRecordCount();
     clock().advance(600);
 
-    EXPECT_FALSE(import(fixture("truncated.xml")));
+    EXPECT_FALSE(import(fixtureFeed("truncated.xml")));
     EXPECT_EQ(lastError_.domain(), pf::XMLParser::kErrorDomain);
     EXPECT_EQ(savedRecordCount(), before);
     EXPECT_NE(onlyObservation()->insertDtg(), clock().now());
@@ -598,7 +583,7 @@ TEST_F(WeatherModuleServiceParserTest, FailureIsToldAtOnceOnTheCallingThread) {
 TEST_F(WeatherModuleServiceParserTest, SuccessIsToldLaterOnceTheParentHasSaved) {
     std::promise<bool> parentSaved;
     WeatherModuleServiceParser parser;
-    parser.getWeatherForSearchResult(berlin(), bytes(fixture("small.xml")), importContext_,
+    parser.getWeatherForSearchResult(makeLocation(kUID), feedData("small.xml"), importContext_,
                                      [&](bool success, const pf::Error&) {
                                          EXPECT_TRUE(success);
                                          EXPECT_NE(std::this_thread::get_id(), mainThread_);
@@ -630,7 +615,7 @@ TEST_P(WeatherFeedRaisingParentSave, IsToldOnceAsTheServiceError) {
     bool success = true;
     pf::Error error;
     WeatherModuleServiceParser parser;
-    parser.getWeatherForSearchResult(berlin(), bytes(fixture("small.xml")), importContext_,
+    parser.getWeatherForSearchResult(makeLocation(kUID), feedData("small.xml"), importContext_,
                                      [&](bool ok, const pf::Error& told) {
                                          ++calls;
                                          success = ok;
@@ -657,7 +642,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WeatherModuleServiceParserTest, RefusedHourTimeEndsTheWholeImport) {
     WeatherModuleServiceParser parser;
     bool told = false;
-    EXPECT_THROW(parser.getWeatherForSearchResult(berlin(),
+    EXPECT_THROW(parser.getWeatherForSearchResult(makeLocation(kUID),
                                                   bytes(feed("<obs dtg=\"2026-01-01T00:30:00+01:00\"/>"
                                                              "<hour dtg=\"2026-01-01T02:00:00.5Z\"/>")),
                                                   importContext_, [&](bool, const pf::Error&) { told = true; }),
@@ -671,14 +656,14 @@ TEST_F(WeatherModuleServiceParserTest, RefusedHourTimeEndsTheWholeImport) {
 
 TEST_F(WeatherModuleServiceParserTest, SynchronousFormSavesBothLevelsWithAutosave) {
     WeatherModuleServiceParser parser;
-    EXPECT_TRUE(parser.getWeatherForSearchResult(berlin(), bytes(fixture("small.xml")), importContext_, true));
+    EXPECT_TRUE(parser.getWeatherForSearchResult(makeLocation(kUID), feedData("small.xml"), importContext_, true));
     drainParent();
     EXPECT_EQ(savedRecordCount(), 8u);
 }
 
 TEST_F(WeatherModuleServiceParserTest, SynchronousFormWithoutAutosaveLeavesTheImportUnsaved) {
     WeatherModuleServiceParser parser;
-    EXPECT_TRUE(parser.getWeatherForSearchResult(berlin(), bytes(fixture("small.xml")), importContext_, false));
+    EXPECT_TRUE(parser.getWeatherForSearchResult(makeLocation(kUID), feedData("small.xml"), importContext_, false));
     drainParent();
     EXPECT_EQ(savedRecordCount(), 0u);
     bool pending = false;
@@ -689,7 +674,7 @@ TEST_F(WeatherModuleServiceParserTest, SynchronousFormWithoutAutosaveLeavesTheIm
 TEST_F(WeatherModuleServiceParserTest, SynchronousFormRaisesParseErrorWithTheError) {
     WeatherModuleServiceParser parser;
     try {
-        parser.getWeatherForSearchResult(berlin(), bytes(fixture("truncated.xml")), importContext_, true);
+        parser.getWeatherForSearchResult(makeLocation(kUID), feedData("truncated.xml"), importContext_, true);
         FAIL() << "no exception";
     } catch (const pf::Exception& exception) {
         EXPECT_EQ(exception.name(), "ParseError");
@@ -710,7 +695,7 @@ protected:
     pf::Error importFrom(const std::string& address) {
         WeatherModuleServiceParser parser;
         pf::Error error;
-        EXPECT_TRUE(parser.getWeatherForLocation(berlin(), *pf::URL::parse(address),
+        EXPECT_TRUE(parser.getWeatherForLocation(makeLocation(kUID), *pf::URL::parse(address),
                                                  store_.context().shared_from_this(), &error));
         return error;
     }

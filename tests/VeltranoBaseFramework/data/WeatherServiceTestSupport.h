@@ -10,29 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
 #include "VeltranoBaseFramework/data/Number.h"
 #include "VeltranoBaseFramework/data/WeatherService.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "tests/VeltranoBaseFramework/data/WeatherTestFixtures.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServiceDelegate.h"
 
 namespace weatherservicetest {
-
-inline constexpr std::int64_t kBerlin = 18228265;
-
-inline pf::Data feedData(const std::string& name) {
-    return pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("feeds/" + name)).value();
-}
-
-inline std::string fixtureFeed(const std::string& name) {
-    const pf::Data data = feedData(name);
-    return std::string(data.begin(), data.end());
-}
 
 // What one update's (or import's, or clean-up's) completion received.
 struct UpdateOutcome {
@@ -96,16 +84,6 @@ private:
     std::vector<Notice> notices_;
     pf::NotificationToken token_;
 };
-
-inline std::shared_ptr<vbase::LocationResult> makeLocation(std::int64_t uid) {
-    auto location = std::make_shared<vbase::LocationResult>();
-    location->setUid(vbase::Number(uid));
-    location->setName("Berlin");
-    location->setLatitude(vbase::Number(52.53));
-    location->setLongitude(vbase::Number(13.38));
-    location->setTimezone("Europe/Berlin");
-    return location;
-}
 
 // A record of location `uid` on `date`, inserted at `inserted`.
 template <class Record>
