@@ -14,16 +14,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
 #include "VeltranoBaseFramework/data/WeatherService.h"
-#include "platform/foundation/Date.h"
+#include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
-#include "tools/feed-server/WeatherFeedGenerator.h"
 
 namespace {
 
@@ -33,19 +30,10 @@ using Clock = std::chrono::steady_clock;
 struct Feed {
     std::string text;
     pf::Data bytes;
-    std::shared_ptr<vbase::LocationResult> location = std::make_shared<vbase::LocationResult>();
+    std::shared_ptr<vbase::LocationResult> location;
 
-    explicit Feed(const std::string& locationID = tools::WeatherFeedGenerator::kDefaultLocationID) {
-        tools::WeatherFeedGenerator::Request request;
-        request.locationID = locationID;
-        text = tools::WeatherFeedGenerator::document(request, pf::Date::now());
-        bytes.assign(text.begin(), text.end());
-        location->setUid(vbase::Number(std::stoll(locationID)));
-        location->setName("Berlin");
-        location->setLatitude(vbase::Number(tools::WeatherFeedGenerator::kDefaultLatitude));
-        location->setLongitude(vbase::Number(tools::WeatherFeedGenerator::kDefaultLongitude));
-        location->setTimezone(tools::WeatherFeedGenerator::kDefaultTimeZone);
-    }
+    explicit Feed(std::int64_t uid = weatherbench::firstLocationID())
+        : text(weatherbench::feedText(uid)), bytes(text.begin(), text.end()), location(weatherbench::locationOf(uid)) {}
 };
 
 const Feed& feed() {
@@ -149,11 +137,7 @@ void BM_ExpatAndBareSQLiteInsert(benchmark::State& state) {
 // ---- Through the weather service ------------------------------------------------------------
 
 bool importOnce(vbase::WeatherService& service, const Feed& imported = feed()) {
-    std::promise<bool> done;
-    std::future<bool> reported = done.get_future();
-    service.parseAndImportWeatherData(imported.bytes, imported.location,
-                                      [&done](bool success, const pf::Error&) { done.set_value(success); });
-    return reported.get();
+    return weatherbench::importAndWait(service, imported.bytes, imported.location);
 }
 
 // One timed import per iteration into the service that `prepare` gives, untimed; the main loop
@@ -197,8 +181,7 @@ void BM_ImportIntoStoreHoldingTheFeed(benchmark::State& state) {
 void BM_ImportFiftyLocations(benchmark::State& state) {
     constexpr int kLocations = 50;
     std::vector<Feed> feeds;
-    const std::int64_t first = std::stoll(tools::WeatherFeedGenerator::kDefaultLocationID);
-    for (int i = 0; i < kLocations; ++i) feeds.emplace_back(std::to_string(first + i));
+    for (int i = 0; i < kLocations; ++i) feeds.emplace_back(weatherbench::firstLocationID() + i);
     const fs::path path = benchFolder() / "fifty.sqlite";
     pf::RunLoop::main();
     bool ok = true;

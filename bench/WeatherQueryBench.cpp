@@ -7,19 +7,17 @@
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
 #include "VeltranoBaseFramework/data/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/WSDay.h"
 #include "VeltranoBaseFramework/data/WSHour.h"
 #include "VeltranoBaseFramework/data/WeatherService.h"
+#include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
-#include "tools/feed-server/WeatherFeedGenerator.h"
 
 namespace {
 
@@ -27,16 +25,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLocations = 50;
-
-std::shared_ptr<vbase::LocationResult> locationOf(std::int64_t uid) {
-    auto location = std::make_shared<vbase::LocationResult>();
-    location->setUid(vbase::Number(uid));
-    location->setName("Berlin");
-    location->setLatitude(vbase::Number(tools::WeatherFeedGenerator::kDefaultLatitude));
-    location->setLongitude(vbase::Number(tools::WeatherFeedGenerator::kDefaultLongitude));
-    location->setTimezone(tools::WeatherFeedGenerator::kDefaultTimeZone);
-    return location;
-}
 
 struct Store {
     fs::path path = fs::temp_directory_path() / "veltrano-bench-query" / "fifty.sqlite";
@@ -50,20 +38,15 @@ struct Store {
         fs::remove_all(path.parent_path());
         fs::create_directories(path.parent_path());
         service = vbase::WeatherService::initWithCustomStorePath(path);
-        const std::int64_t first = std::stoll(tools::WeatherFeedGenerator::kDefaultLocationID);
+        const std::int64_t first = weatherbench::firstLocationID();
         for (int i = 0; i < kLocations; ++i) importFeed(first + i);
         pf::RunLoop::main().runUntilIdle();
-        wanted = locationOf(first + kLocations / 2);
+        wanted = weatherbench::locationOf(first + kLocations / 2);
     }
 
     void importFeed(std::int64_t uid) const {
-        tools::WeatherFeedGenerator::Request request;
-        request.locationID = std::to_string(uid);
-        const std::string text = tools::WeatherFeedGenerator::document(request, pf::Date::now());
-        std::promise<bool> done;
-        service->parseAndImportWeatherData(pf::Data(text.begin(), text.end()), locationOf(uid),
-                                           [&done](bool ok, const pf::Error&) { done.set_value(ok); });
-        done.get_future().get();
+        const std::string text = weatherbench::feedText(uid);
+        weatherbench::importAndWait(*service, pf::Data(text.begin(), text.end()), weatherbench::locationOf(uid));
     }
 };
 
