@@ -174,8 +174,9 @@ TEST_F(WeatherServiceDownloadTest, DaysStartADownloadOnlyWhenTheStoredForecastHa
     EXPECT_EQ(service().weatherDataDaysForRange(days(), makeLocation(kBerlin)).size(), 2u);
     EXPECT_EQ(service().pendingDownloadsCount(), 0u);
 
-    // Expired: the stored days are answered at once and a download starts; it fails.
-    answerFeed(FixtureServer::Answer{.status = 502, .body = "gateway"});
+    // Expired: the stored days are answered at once and a download starts; it fails, late, so
+    // it is still pending when the test looks.
+    answerFeed(FixtureServer::Answer{.status = 502, .body = "gateway", .delay = 0.3});
     env.clock().advance(1);
     EXPECT_EQ(service().weatherDataDaysForRange(days(), makeLocation(kBerlin)).size(), 2u);
     EXPECT_EQ(service().pendingDownloadsCount(), 1u);
@@ -196,7 +197,8 @@ TEST_F(WeatherServiceDownloadTest, DaysStartADownloadOnlyWhenTheStoredForecastHa
 TEST_F(WeatherServiceDownloadTest, ObservationsWaitSixtySecondsAfterAnAnswer) {
     importForecast();
     advancePastExpiry(1, true);
-    answerFeed(FixtureServer::Answer{.status = 503, .body = "busy"});
+    // Answered late, so each download is still pending when the test looks.
+    answerFeed(FixtureServer::Answer{.status = 503, .body = "busy", .delay = 0.3});
 
     EXPECT_EQ(service().weatherLastObsForLocation(makeLocation(kBerlin), true).size(), 1u);
     EXPECT_EQ(service().pendingDownloads(), (pf::Array{"observation-18228265"}));
