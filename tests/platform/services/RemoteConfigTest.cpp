@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/RemoteConfigDocument.h"
 #include "tests/support/CompletionOutcome.h"
@@ -19,13 +20,15 @@ using testsupport::FixtureServer;
 using Status = pf::RemoteConfig::FetchStatus;
 using Source = pf::RemoteConfigValue::Source;
 
-const std::string kDocument =
-    R"({"entries": {"premium_support_contact_url": "mailto:help@example.org", "premium_support_help_url": "https://help.example.org/%@", "news_count": 12, "show_news": true}})";
+std::string document() {
+    const auto bytes = pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("remote-config/config.json"));
+    return std::string(bytes->begin(), bytes->end());
+}
 
 class RemoteConfigTest : public ::testing::Test {
 protected:
     RemoteConfigTest() {
-        server.answer("/config.json", closing({.body = kDocument, .contentType = "application/json"}));
+        server.answer("/config.json", closing({.body = document(), .contentType = "application/json"}));
         config.setDocumentURL(server.url("/config.json"));
         config.setConfigSettings(pf::RemoteConfigSettings{0, 10});
         config.setDefaults({{"premium_support_contact_url", "mailto:default@example.org"}, {"show_news", false}});
@@ -91,7 +94,7 @@ TEST_F(RemoteConfigTest, AMalformedDocumentFailsTheFetchAndKeepsTheActiveValues)
         {"no entries", {.body = R"({"state": "UPDATE"})"}, pf::RemoteConfig::kInvalidDocument},
         {"an entry that is a list", {.body = R"({"entries": {"a": [1]}})"}, pf::RemoteConfig::kInvalidDocument},
         {"a top-level list", {.body = "[]"}, pf::RemoteConfig::kInvalidDocument},
-        {"a server error", {.status = 500, .body = kDocument}, pf::RemoteConfig::kFetchFailed},
+        {"a server error", {.status = 500, .body = document()}, pf::RemoteConfig::kFetchFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
