@@ -1,5 +1,5 @@
 // A keychain write and read of one credential (an update of its value, then reading it back)
-// against a bare atomic write of a file of the same value, in the same run.
+// against a bare atomic write of a file of the same value, in the same iterations.
 
 #include <benchmark/benchmark.h>
 
@@ -40,18 +40,22 @@ void BM_KeychainWriteAndRead(benchmark::State& state) {
     pf::Keychain& keychain = pf::Keychain::defaultKeychain();
     const pf::Data& credential = kCredential;
 
-    const auto start = std::chrono::steady_clock::now();
+    // Disk flushes vary with what else the machine writes, so each iteration times both, one
+    // after the other, and the ratio compares like with like.
+    const fs::path bareFile = folder / "bare.bin";
+    std::chrono::steady_clock::duration ours{}, bare{};
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (keychain.update("netatmo", "user@example.org", credential)) state.SkipWithError("update failed");
         benchmark::DoNotOptimize(keychain.read("netatmo", "user@example.org"));
-    }
-    const double ours = nanosPerIteration(std::chrono::steady_clock::now() - start, state.iterations());
-
-    const fs::path bareFile = folder / "bare.bin";
-    const auto bareStart = std::chrono::steady_clock::now();
-    for (std::int64_t i = 0; i < state.iterations(); ++i)
+        const auto between = std::chrono::steady_clock::now();
+        state.PauseTiming();
         benchmark::DoNotOptimize(pf::FileManager::defaultManager().writeAtomically(bareFile, credential));
-    state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
+        bare += std::chrono::steady_clock::now() - between;
+        state.ResumeTiming();
+        ours += between - start;
+    }
+    state.counters["ratio_to_raw"] = nanosPerIteration(ours, state.iterations()) / nanosPerIteration(bare, state.iterations());
 }
 
 }  // namespace

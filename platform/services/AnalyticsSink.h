@@ -9,7 +9,7 @@
 
 namespace pf {
 
-// The analytics event sink of the sandbox: configured once per process, it records the events
+// The analytics event sink of the sandbox: configured once, it records the events
 // in the order they were logged, which is what a test or the demo reads; nothing leaves the
 // process. An event name is 1 to 40 letters, digits and underscores, starting with a letter;
 // parameter values are texts, numbers or booleans. Events that break these rules are dropped
