@@ -1,5 +1,6 @@
 #include "platform/foundation/WorkerPool.h"
 
+#include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -17,6 +18,8 @@ WorkerPool::WorkerPool() {
     Environment::current();
     RunLoop::instance();
     NotificationCenter::defaultCenter();
+    // Jobs log as they end, also while the process exits.
+    CrashReporter::shared();
 }
 
 WorkerPool::~WorkerPool() {
