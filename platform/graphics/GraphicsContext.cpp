@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/graphics/CairoSurface.h"
@@ -234,7 +235,7 @@ void GraphicsContext::addArc(double x, double y, double radius, double startAngl
         cairo_get_current_point(cairo(), &cx, &cy);
         arc.moveTo({cx, cy});
     }
-    arc.addArc({x, y}, radius, startAngle, endAngle, clockwise);
+    arc.addArc({x, y}, radius, startAngle, endAngle, !clockwise);
     arc.addTo(cairo());
 }
 
@@ -276,34 +277,59 @@ double GraphicsContext::setSourceColor(const Color& color) {
     return alpha;
 }
 
-void GraphicsContext::drawComposited(const std::function<void()>& draw) {
-    const State& state = canvas_->state();
-    if (!state.shadowColor || state.shadowColor->alpha() <= 0) {
+namespace {
+
+// A blurred shadow is approximated by copies of the shape's alpha spread over the blur's square.
+void paintShadow(cairo_t* cr, cairo_pattern_t* shape, const Size& offset, double blur, const Color& color,
+                 double alpha) {
+    const int steps = blur > 0 ? 3 : 1;
+    const double each = color.alpha() * alpha / (steps * steps);
+    for (int i = 0; i < steps; ++i) {
+        for (int j = 0; j < steps; ++j) {
+            const double dx = steps > 1 ? blur * (i - 1) / 2 : 0;
+            const double dy = steps > 1 ? blur * (j - 1) / 2 : 0;
+            cairo_save(cr);
+            cairo_translate(cr, offset.width + dx, offset.height + dy);
+            cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), each);
+            cairo_mask(cr, shape);
+            cairo_restore(cr);
+        }
+    }
+}
+
+}  // namespace
+
+void GraphicsContext::drawComposited(const std::function<void()>& draw, double opacity) {
+    State& state = canvas_->state();
+    const bool shadowed = state.shadowColor && state.shadowColor->alpha() > 0;
+    if (!shadowed && opacity >= 1) {
         draw();
         return;
     }
     cairo_t* cr = cairo();
+    const std::optional<Color> shadow = std::exchange(state.shadowColor, std::nullopt);
     cairo_push_group(cr);
     draw();
     cairo_pattern_t* group = cairo_pop_group(cr);
-    // A blurred shadow is approximated by copies spread over the blur's square.
-    const int steps = state.shadowBlur > 0 ? 3 : 1;
-    const double spread = state.shadowBlur;
-    const Color& shadow = *state.shadowColor;
-    const double each = shadow.alpha() * state.alpha / (steps * steps);
-    for (int i = 0; i < steps; ++i) {
-        for (int j = 0; j < steps; ++j) {
-            const double dx = steps > 1 ? spread * (i - 1) / 2 : 0;
-            const double dy = steps > 1 ? spread * (j - 1) / 2 : 0;
-            cairo_save(cr);
-            cairo_translate(cr, state.shadowOffset.width + dx, state.shadowOffset.height + dy);
-            cairo_set_source_rgba(cr, shadow.red(), shadow.green(), shadow.blue(), each);
-            cairo_mask(cr, group);
-            cairo_restore(cr);
-        }
-    }
+    canvas_->state().shadowColor = shadow;
+    const State& restored = canvas_->state();
+    if (shadowed) paintShadow(cr, group, restored.shadowOffset, restored.shadowBlur, *shadow, restored.alpha * opacity);
     cairo_set_source(cr, group);
-    cairo_paint(cr);
+    cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));
+    cairo_pattern_destroy(group);
+}
+
+void GraphicsContext::drawShadowOf(const std::function<void()>& shape, double opacity) {
+    State& state = canvas_->state();
+    if (!state.shadowColor || state.shadowColor->alpha() <= 0) return;
+    cairo_t* cr = cairo();
+    const std::optional<Color> shadow = std::exchange(state.shadowColor, std::nullopt);
+    cairo_push_group(cr);
+    shape();
+    cairo_pattern_t* group = cairo_pop_group(cr);
+    canvas_->state().shadowColor = shadow;
+    const State& restored = canvas_->state();
+    paintShadow(cr, group, restored.shadowOffset, restored.shadowBlur, *shadow, restored.alpha * opacity);
     cairo_pattern_destroy(group);
 }
 

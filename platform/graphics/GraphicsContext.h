@@ -106,7 +106,9 @@ public:
     void addLineTo(double x, double y);
     void addCurveTo(double cp1x, double cp1y, double cp2x, double cp2y, double x, double y);
     void addQuadCurveTo(double cpx, double cpy, double x, double y);
-    // An arc of the circle around (x, y), from angle to angle (radians; "clockwise" as Path says).
+    // An arc of the circle around (x, y), from angle to angle in radians. As in the platform's
+    // low-level call, `clockwise` means clockwise when y points up: towards smaller angles (Path's
+    // flag, like the view-level one, means clockwise when y points down: towards larger angles).
     void addArc(double x, double y, double radius, double startAngle, double endAngle, bool clockwise);
     void addRect(const Rect& rect);
     void addEllipseInRect(const Rect& rect);
@@ -166,9 +168,12 @@ public:
 
     // The Cairo context, for drawing code of the platform layers (the layer renderer).
     cairo_t* cairo() const;
-    // Draws what `draw` draws through the current shadow, alpha and blend mode as one group, as the
-    // platform composites a layer; without them it draws straight through.
-    void drawComposited(const std::function<void()>& draw);
+    // Draws what `draw` draws as one group, casting the current shadow once and painted at
+    // `opacity` (which also dims the shadow), as the platform composites a layer; with neither it
+    // draws straight through. The shadow is off while `draw` runs.
+    void drawComposited(const std::function<void()>& draw, double opacity = 1);
+    // Paints only the current shadow of what `shape` draws (the shape itself is not shown).
+    void drawShadowOf(const std::function<void()>& shape, double opacity = 1);
 
 private:
     struct State;

@@ -33,10 +33,10 @@ Path Path::roundedRect(const Rect& rect, double radius) {
     Path path;
     const double pi = std::numbers::pi;
     path.moveTo({r.minX() + k, r.minY()});
-    path.addArc({r.maxX() - k, r.minY() + k}, k, -pi / 2, 0, false);
-    path.addArc({r.maxX() - k, r.maxY() - k}, k, 0, pi / 2, false);
-    path.addArc({r.minX() + k, r.maxY() - k}, k, pi / 2, pi, false);
-    path.addArc({r.minX() + k, r.minY() + k}, k, pi, 3 * pi / 2, false);
+    path.addArc({r.maxX() - k, r.minY() + k}, k, -pi / 2, 0, true);
+    path.addArc({r.maxX() - k, r.maxY() - k}, k, 0, pi / 2, true);
+    path.addArc({r.minX() + k, r.maxY() - k}, k, pi / 2, pi, true);
+    path.addArc({r.minX() + k, r.minY() + k}, k, pi, 3 * pi / 2, true);
     path.closeSubpath();
     return path;
 }

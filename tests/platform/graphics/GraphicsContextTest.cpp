@@ -108,16 +108,23 @@ TEST(GraphicsContextTest, DashesAlternateFromTheirPhase) {
     EXPECT_TRUE(pixelNear(image, 7, 4, kWhite));   // 3.5: dash again
 }
 
-TEST(GraphicsContextTest, ArcsRunClockwiseOnScreenWithGrowingAngles) {
-    const Image image = render(20, 20, [](GraphicsContext& context) {
-        context.setFillColor({0, 0, 1});
-        context.moveTo(10, 10);
-        context.addArc(10, 10, 8, 0, std::numbers::pi, true);  // the lower half when y points down
-        context.closePath();
-        context.fillPath();
-    });
-    EXPECT_TRUE(pixelNear(image, 20, 30, kBlue));
-    EXPECT_TRUE(pixelNear(image, 20, 10, kClear));
+TEST(GraphicsContextTest, ArcsCountClockwiseAsWhenYPointsUp) {
+    for (const bool clockwise : {false, true}) {
+        const Image image = render(20, 20, [clockwise](GraphicsContext& context) {
+            context.setFillColor({0, 0, 1});
+            context.moveTo(10, 10);
+            // From the right to the left: through the bottom (growing angles) unless clockwise.
+            context.addArc(10, 10, 8, 0, std::numbers::pi, clockwise);
+            context.closePath();
+            context.fillPath();
+        });
+        EXPECT_TRUE(pixelNear(image, 20, 30, clockwise ? kClear : kBlue)) << clockwise;
+        EXPECT_TRUE(pixelNear(image, 20, 10, clockwise ? kBlue : kClear)) << clockwise;
+    }
+    pf::Path path;
+    path.addArc({10, 10}, 8, 0, std::numbers::pi, true);  // a path's clockwise is the screen's
+    EXPECT_TRUE(path.contains({10, 15}));
+    EXPECT_FALSE(path.contains({10, 5}));
 }
 
 TEST(GraphicsContextTest, ClipsTransformsAndRestoresWithTheState) {
