@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/OVLocationIDService.h"
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Gzip.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/maps/MapCacheEntry.h"
-#include "VeltranoBaseFramework/maps/MapFrameList.h"
-#include "VeltranoBaseFramework/maps/MapFrameListKeys.h"
-#include "VeltranoBaseFramework/maps/MapGroupDescriptor.h"
-#include "VeltranoBaseFramework/maps/MapService.h"
+#include "VeltranoBaseFramework/maps/service/MapCacheEntry.h"
+#include "VeltranoBaseFramework/maps/frames/MapFrameList.h"
+#include "VeltranoBaseFramework/maps/frames/MapFrameListKeys.h"
+#include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/KeyedArchiver.h"
 

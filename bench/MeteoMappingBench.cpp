@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/MeteoMapping.h"
+#include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 

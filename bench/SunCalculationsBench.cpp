@@ -13,7 +13,7 @@
 #include <chrono>
 #include <memory>
 
-#include "VeltranoBaseFramework/data/SunCalculations.h"
+#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "platform/foundation/TimeZone.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "VeltranoBaseFramework/maps/MapParameterDescriptor.h"
-#include "VeltranoBaseFramework/maps/MapService.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
-#include "VeltranoBaseFramework/data/WeatherService.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/Date.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 

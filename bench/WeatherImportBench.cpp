@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/WeatherService.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
 

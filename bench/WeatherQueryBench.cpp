@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/OVTimeRange.h"
-#include "VeltranoBaseFramework/data/WSDay.h"
-#include "VeltranoBaseFramework/data/WSHour.h"
-#include "VeltranoBaseFramework/data/WeatherService.h"
+#include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
+#include "VeltranoBaseFramework/data/records/WSDay.h"
+#include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"

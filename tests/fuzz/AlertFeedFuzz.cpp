@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VeltranoBaseFramework/data/NotificationServiceResponseParser.h"
-#include "VeltranoBaseFramework/data/OVAlertDescriptor.h"
-#include "VeltranoBaseFramework/data/OVAlertInfoParser.h"
-#include "VeltranoBaseFramework/data/OVAlertParser.h"
+#include "VeltranoBaseFramework/data/push/NotificationServiceResponseParser.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertInfoParser.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertParser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "VeltranoBaseFramework/data/OVLocationIDService.h"
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "platform/foundation/Gzip.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "VeltranoBaseFramework/maps/MipmapFile.h"
-#include "VeltranoBaseFramework/maps/OVGContainer.h"
+#include "VeltranoBaseFramework/maps/tiles/MipmapFile.h"
+#include "VeltranoBaseFramework/maps/tiles/OVGContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

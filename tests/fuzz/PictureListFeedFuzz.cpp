@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VeltranoBaseFramework/maps/ImageDescriptor.h"
-#include "VeltranoBaseFramework/maps/ImageList.h"
-#include "VeltranoBaseFramework/maps/PictureFiles.h"
-#include "VeltranoBaseFramework/maps/PictureParser.h"
+#include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"
+#include "VeltranoBaseFramework/maps/legacy/ImageList.h"
+#include "VeltranoBaseFramework/maps/legacy/PictureFiles.h"
+#include "VeltranoBaseFramework/maps/legacy/PictureParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vbase::PictureParser parser;

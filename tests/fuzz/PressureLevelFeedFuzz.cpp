@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "VeltranoBaseFramework/maps/MapGribMenuFeedParser.h"
-#include "VeltranoBaseFramework/maps/MapMenuUtilities.h"
+#include "VeltranoBaseFramework/maps/menu/MapGribMenuFeedParser.h"
+#include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "VeltranoBaseFramework/maps/MapFrameList.h"
-#include "VeltranoBaseFramework/maps/ProductionFeedParser.h"
+#include "VeltranoBaseFramework/maps/frames/MapFrameList.h"
+#include "VeltranoBaseFramework/maps/frames/ProductionFeedParser.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VeltranoBaseFramework/maps/RSSItem.h"
-#include "VeltranoBaseFramework/maps/RSSParser.h"
+#include "VeltranoBaseFramework/maps/content/RSSItem.h"
+#include "VeltranoBaseFramework/maps/content/RSSParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::size_t seen = 0;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "VeltranoBaseFramework/data/CitySearchParser.h"
-#include "VeltranoBaseFramework/data/SearchParser.h"
+#include "VeltranoBaseFramework/data/search/CitySearchParser.h"
+#include "VeltranoBaseFramework/data/search/SearchParser.h"
 
 namespace {
 

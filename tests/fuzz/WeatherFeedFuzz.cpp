@@ -8,9 +8,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
-#include "VeltranoBaseFramework/data/WeatherModuleServiceParser.h"
-#include "VeltranoBaseFramework/data/WeatherStoreModel.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/weather/WeatherModuleServiceParser.h"
+#include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Exception.h"

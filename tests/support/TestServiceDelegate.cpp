@@ -6,7 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "VeltranoBaseFramework/data/WeatherService.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 

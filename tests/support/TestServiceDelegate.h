@@ -10,11 +10,11 @@
 #include <typeindex>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/AddOnServiceDelegate.h"
-#include "VeltranoBaseFramework/data/GeoServiceDelegate.h"
-#include "VeltranoBaseFramework/data/MapServiceDelegate.h"
-#include "VeltranoBaseFramework/data/OVAlertServiceDelegate.h"
-#include "VeltranoBaseFramework/data/WeatherServiceDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/AddOnServiceDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/GeoServiceDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/MapServiceDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/OVAlertServiceDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/WeatherServiceDelegate.h"
 
 namespace testsupport {
 

@@ -5,13 +5,13 @@
 #include <map>
 #include <string>
 
-#include "VeltranoBaseFramework/data/OVImageDelegate.h"
-#include "VeltranoBaseFramework/maps/AddOnService.h"
-#include "VeltranoBaseFramework/maps/ImageDescriptor.h"
-#include "VeltranoBaseFramework/maps/ImageList.h"
-#include "VeltranoBaseFramework/maps/OVImageDownload.h"
-#include "VeltranoBaseFramework/maps/PictureParser.h"
-#include "VeltranoBaseFramework/maps/RSSItem.h"
+#include "VeltranoBaseFramework/data/protocols/OVImageDelegate.h"
+#include "VeltranoBaseFramework/maps/content/AddOnService.h"
+#include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"
+#include "VeltranoBaseFramework/maps/legacy/ImageList.h"
+#include "VeltranoBaseFramework/maps/legacy/OVImageDownload.h"
+#include "VeltranoBaseFramework/maps/legacy/PictureParser.h"
+#include "VeltranoBaseFramework/maps/content/RSSItem.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"

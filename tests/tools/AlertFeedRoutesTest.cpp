@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-#include "VeltranoBaseFramework/data/OVAlertParser.h"
-#include "VeltranoBaseFramework/data/OVAlertService.h"
-#include "VeltranoBaseFramework/data/OVNotificationService.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertParser.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
+#include "VeltranoBaseFramework/data/push/OVNotificationService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLSession.h"
 #include "tests/support/TestDates.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "VeltranoBaseFramework/data/ISO8601Date.h"
+#include "VeltranoBaseFramework/data/extensions/ISO8601Date.h"
 
 namespace testsupport {
 

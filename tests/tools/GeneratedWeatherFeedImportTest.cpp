@@ -6,13 +6,13 @@
 #include <future>
 #include <set>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
-#include "VeltranoBaseFramework/data/WSDay.h"
-#include "VeltranoBaseFramework/data/WSHour.h"
-#include "VeltranoBaseFramework/data/WSObs.h"
-#include "VeltranoBaseFramework/data/WSRange.h"
-#include "VeltranoBaseFramework/data/WeatherModuleServiceParser.h"
-#include "tests/VeltranoBaseFramework/data/WeatherStoreTestSupport.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/records/WSDay.h"
+#include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "VeltranoBaseFramework/data/records/WSRange.h"
+#include "VeltranoBaseFramework/data/weather/WeatherModuleServiceParser.h"
+#include "tests/VeltranoBaseFramework/data/weather/WeatherStoreTestSupport.h"
 #include "tests/tools/FeedDocument.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "VeltranoBaseFramework/data/OVLocationIDService.h"
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "platform/foundation/Gzip.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLSession.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/CitiesNode.h"
-#include "VeltranoBaseFramework/data/GeoService.h"
+#include "VeltranoBaseFramework/data/search/CitiesNode.h"
+#include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "platform/foundation/Environment.h"
 #include "platform/net/URLSession.h"
 #include "tests/support/CompletionOutcome.h"

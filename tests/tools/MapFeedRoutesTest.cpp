@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "VeltranoBaseFramework/maps/MapFrameListKeys.h"
-#include "VeltranoBaseFramework/maps/MapService.h"
+#include "VeltranoBaseFramework/maps/frames/MapFrameListKeys.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLSession.h"
 #include "tests/support/TestEnvironment.h"

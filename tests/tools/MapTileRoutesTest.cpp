@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "VeltranoBaseFramework/maps/MapPlacePicture.h"
-#include "VeltranoBaseFramework/maps/MapService.h"
+#include "VeltranoBaseFramework/maps/pictures/MapPlacePicture.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/URLSession.h"

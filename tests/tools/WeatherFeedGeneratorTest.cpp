@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/SunCalculations.h"
+#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"
 #include "tests/support/TestEnvironment.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "VeltranoBaseFramework/data/MeteoMapping.h"
+#include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"

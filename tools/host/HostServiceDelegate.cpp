@@ -1,9 +1,9 @@
 #include "tools/host/HostServiceDelegate.h"
 
-#include "VeltranoBaseFramework/data/OVAlertInfoProxy.h"
-#include "VeltranoBaseFramework/data/OVAlertService.h"
-#include "VeltranoBaseFramework/data/WeatherService.h"
-#include "VeltranoBaseFramework/maps/MapService.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/feed-server/AlertFeedRoutes.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "VeltranoBaseFramework/data/MapServiceDelegate.h"
-#include "VeltranoBaseFramework/data/OVAlertServiceDelegate.h"
-#include "VeltranoBaseFramework/data/WeatherServiceDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/MapServiceDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/OVAlertServiceDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/WeatherServiceDelegate.h"
 
 namespace host {
 

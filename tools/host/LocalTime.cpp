@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Locale.h"
 

@@ -1,6 +1,6 @@
 #include "tools/host/LocationChoice.h"
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "tools/host/PlaceSearch.h"
 
 namespace host {

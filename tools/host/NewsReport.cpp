@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "VeltranoBaseFramework/maps/AddOnService.h"
-#include "VeltranoBaseFramework/maps/RSSItem.h"
+#include "VeltranoBaseFramework/maps/content/AddOnService.h"
+#include "VeltranoBaseFramework/maps/content/RSSItem.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Locale.h"
 #include "tools/host/LocalTime.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "VeltranoBaseFramework/data/AddOnServiceDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/AddOnServiceDelegate.h"
 
 namespace host {
 

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "VeltranoBaseFramework/data/CitiesNode.h"
-#include "VeltranoBaseFramework/data/LocationResult.h"
+#include "VeltranoBaseFramework/data/search/CitiesNode.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/MainLoopWait.h"
 

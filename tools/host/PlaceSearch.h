@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VeltranoBaseFramework/data/GeoService.h"
+#include "VeltranoBaseFramework/data/search/GeoService.h"
 
 namespace vbase {
 class LocationResult;

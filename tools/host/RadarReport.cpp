@@ -5,11 +5,11 @@
 #include <iostream>
 #include <optional>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
-#include "VeltranoBaseFramework/maps/MapArea.h"
-#include "VeltranoBaseFramework/maps/MapParameterDescriptor.h"
-#include "VeltranoBaseFramework/maps/MapPlacePicture.h"
-#include "VeltranoBaseFramework/maps/MapService.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/maps/menu/MapArea.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/pictures/MapPlacePicture.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/RunLoop.h"
 #include "tools/host/MainLoopWait.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "tools/host/PlaceSearch.h"
 
 namespace host {

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
-#include "VeltranoBaseFramework/data/OVAlertService.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "tools/host/LocalTime.h"
 #include "tools/host/MainLoopWait.h"
 

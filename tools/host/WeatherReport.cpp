@@ -4,13 +4,13 @@
 #include <iomanip>
 #include <iostream>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
-#include "VeltranoBaseFramework/data/MeteoMapping.h"
-#include "VeltranoBaseFramework/data/OVTimeRange.h"
-#include "VeltranoBaseFramework/data/WSDay.h"
-#include "VeltranoBaseFramework/data/WSHour.h"
-#include "VeltranoBaseFramework/data/WSObs.h"
-#include "VeltranoBaseFramework/data/WeatherService.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
+#include "VeltranoBaseFramework/data/records/WSDay.h"
+#include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tools/host/LocalTime.h"

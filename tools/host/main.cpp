@@ -4,9 +4,9 @@
 #include <iostream>
 #include <memory>
 
-#include "VeltranoBaseFramework/data/LocationResult.h"
-#include "VeltranoBaseFramework/data/OVAlertService.h"
-#include "VeltranoBaseFramework/data/WeatherService.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/RunLoop.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/HostEnvironment.h"

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "VeltranoBaseFramework/data/location/Location.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/TimeZone.h"
+
+namespace vbase {
+
+// Sunrise, sunset and twilight of a local calendar day by the sunrise/sunset method of the
+// Almanac for Computers, and whether a moment is in daylight. Longitudes and latitudes are
+// degrees, east and north positive.
+//
+// Time types: 0 sunrise, anything else sunset. Twilight: 2 astronomical, 3 nautical, 4 civil,
+// any other value the official sunrise and sunset.
+//
+// The sun times throw NullPhenomenon on a day without sunrise or sunset. The object keeps a
+// date formatter, so one caller uses it at a time; it is cheap, and each caller makes its own.
+class SunCalculations {
+public:
+    static constexpr int kSunrise = 0;
+    static constexpr int kSunset = 1;
+    static constexpr int kOfficial = 0;
+    static constexpr int kAstronomicalTwilight = 2;
+    static constexpr int kNauticalTwilight = 3;
+    static constexpr int kCivilTwilight = 4;
+
+    SunCalculations();
+    ~SunCalculations();
+    SunCalculations(SunCalculations&&) noexcept;
+    SunCalculations& operator=(SunCalculations&&) noexcept;
+
+    // The event on the calendar day of `date` in `zone`, to the minute.
+    pf::Date sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType, int twilight,
+                             const pf::TimeZone& zone);
+    pf::Date sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType, const pf::TimeZone& zone);
+    // In the default time zone.
+    pf::Date sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType);
+    pf::Date sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType, int twilight);
+    // Official sunrise or sunset at the location, in its own time zone (the default zone when it
+    // names none that is known). Instead of throwing: none, and `error` (when given) with the
+    // NullPhenomenon reason as its domain and code 0. None and a log line for a location
+    // without coordinates.
+    std::optional<pf::Date> sunTimesforDate(pf::Date date, const Location& location, int timeType,
+                                            pf::Error* error = nullptr);
+
+    // Between the official sunrise and sunset of the local day; all day or never on a polar day
+    // or night.
+    bool isDayLightAtDate(pf::Date date, double longitude, double latitude, const pf::TimeZone& zone);
+    bool isDayLightAtDate(pf::Date date, double longitude, double latitude);
+
+private:
+    pf::DateFormatter& dayOfTheYearFormatter();
+    int dayOfYear(pf::Date date, const pf::TimeZone& zone);
+
+    std::unique_ptr<pf::DateFormatter> dayOfTheYearFormatter_;
+};
+
+}  // namespace vbase

@@ -1,0 +1,82 @@
+#include "VeltranoBaseFramework/data/records/WeatherRecord.h"
+
+#include "VeltranoBaseFramework/data/records/WeatherKeys.h"
+#include "VeltranoBaseFramework/data/units/WeatherValueTexts.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/EntityDescription.h"
+
+namespace vbase {
+
+std::optional<Number> WeatherRecord::number(std::string_view key) const { return Number::fromValue(value(key)); }
+
+void WeatherRecord::setNumber(std::string_view key, const std::optional<Number>& number) {
+    setValue(key, number ? number->toValue() : pf::Value());
+}
+
+std::optional<pf::Date> WeatherRecord::instant(std::string_view key) const { return dateValue(key); }
+
+void WeatherRecord::setInstant(std::string_view key, const std::optional<pf::Date>& date) {
+    setValue(key, date ? pf::Value(*date) : pf::Value());
+}
+
+pf::Dictionary WeatherRecord::dictionaryOf(std::initializer_list<const char*> keys) const {
+    pf::Dictionary dict;
+    for (const char* key : keys) {
+        pf::Value v = value(key);
+        if (v.isNull()) {
+            pf::Log::write(pf::format("%@ has no %@ for its dictionary form", entity().name(), key));
+            continue;
+        }
+        dict.emplace(key, std::move(v));
+    }
+    return dict;
+}
+
+std::string WeatherRecord::temperatureText(std::string_view key) const {
+    return WeatherValueTexts::temperature(number(key));
+}
+
+std::string WeatherRecord::precipitationText(std::string_view key) const {
+    return WeatherValueTexts::precipitation(number(key));
+}
+
+std::string WeatherRecord::percentText(std::string_view key) const { return WeatherValueTexts::percent(number(key)); }
+
+std::string WeatherRecord::windSpeedText(std::string_view key, bool negativeIsMissing) const {
+    return WeatherValueTexts::windSpeed(number(key), negativeIsMissing);
+}
+
+std::string WeatherRecord::sunAccessibleText(const std::string& unitKey) const {
+    return WeatherValueTexts::sunAccessible(number(WeatherKeys::sun), unitKey);
+}
+
+std::string WeatherRecord::localized(const std::string& key) { return WeatherValueTexts::localized(key); }
+
+void WeatherRecord::awakeFromFetch() { followSettings(); }
+
+void WeatherRecord::awakeFromInsert() { followSettings(); }
+
+void WeatherRecord::willTurnIntoFault() { settingsToken_.reset(); }
+
+void WeatherRecord::didTurnIntoFault() {
+    settingsToken_.reset();
+    resetCache();
+}
+
+void WeatherRecord::prepareForDeletion() {
+    settingsToken_.reset();
+    resetCache();
+}
+
+void WeatherRecord::followSettings() {
+    if (!keepsTexts_) return;
+    std::weak_ptr<pf::ManagedObject> weak = weak_from_this();
+    settingsToken_ = pf::NotificationCenter::defaultCenter().addObserver(
+        OVUserDefaultsDidChangeNotification, nullptr, [weak](const pf::Notification&) {
+            if (auto record = std::dynamic_pointer_cast<WeatherRecord>(weak.lock())) record->resetCache();
+        });
+}
+
+}  // namespace vbase

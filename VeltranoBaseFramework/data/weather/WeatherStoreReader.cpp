@@ -1,0 +1,157 @@
+#include "VeltranoBaseFramework/data/weather/WeatherStoreReader.h"
+
+#include <algorithm>
+
+#include "VeltranoBaseFramework/data/records/WSDay.h"
+#include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "VeltranoBaseFramework/data/records/WSRange.h"
+#include "VeltranoBaseFramework/data/records/WeatherKeys.h"
+#include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectModel.h"
+
+namespace vbase {
+
+namespace {
+
+using Model = WeatherStoreModel;
+
+pf::Value dateOrNull(const std::optional<pf::Date>& date) { return date ? pf::Value(*date) : pf::Value(); }
+
+template <class Record>
+std::vector<std::shared_ptr<Record>> recordsOf(const pf::ManagedObjectList& objects) {
+    std::vector<std::shared_ptr<Record>> records;
+    records.reserve(objects.size());
+    for (const auto& object : objects) {
+        if (auto record = std::dynamic_pointer_cast<Record>(object)) records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// Records without a date come first, as the store sorts them.
+template <class Record>
+std::vector<std::shared_ptr<Record>> sortedByDate(std::vector<std::shared_ptr<Record>> records) {
+    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->date() < b->date(); });
+    return records;
+}
+
+template <class Record>
+std::optional<pf::Date> newestInsertion(const std::vector<std::shared_ptr<Record>>& records) {
+    std::optional<pf::Date> newest;
+    for (const auto& record : records) {
+        const std::optional<pf::Date> inserted = record->insertDtg();
+        if (inserted && (!newest || *inserted > *newest)) newest = inserted;
+    }
+    return newest;
+}
+
+// The records inserted after the newest insertion minus `window` (at that moment too unless `strict`).
+template <class Record>
+std::vector<std::shared_ptr<Record>> ofNewestImport(const std::vector<std::shared_ptr<Record>>& records, double window,
+                                                    bool strict) {
+    const std::optional<pf::Date> newest = newestInsertion(records);
+    if (!newest) return {};
+    const pf::Date from = newest->dateByAddingTimeInterval(-window);
+    std::vector<std::shared_ptr<Record>> kept;
+    for (const auto& record : records) {
+        const std::optional<pf::Date> inserted = record->insertDtg();
+        if (inserted && (strict ? *inserted > from : *inserted >= from)) kept.push_back(record);
+    }
+    return kept;
+}
+
+}  // namespace
+
+WeatherStoreReader::WeatherStoreReader(pf::ManagedObjectContext& context, const pf::ManagedObjectModel& model)
+    : context_(context), model_(model) {}
+
+std::optional<std::size_t> WeatherStoreReader::observationCount(const Number& uid, std::size_t limit) {
+    const std::optional<pf::FetchRequest> request =
+        newestFirst(Model::kConcreteObsFetchRequest, {{"UID", uid.toValue()}}, limit);
+    if (!request) return std::nullopt;
+    pf::Error error;
+    const std::optional<std::size_t> count = context_.count(*request, &error);
+    if (!count) pf::Log::write("stored observations could not be counted: " + error.description());
+    return count;
+}
+
+std::vector<std::shared_ptr<WSObs>> WeatherStoreReader::observations(const Number& uid, std::size_t limit) {
+    return recordsOf<WSObs>(fetch(Model::kConcreteObsFetchRequest, {{"UID", uid.toValue()}}, limit));
+}
+
+std::shared_ptr<WSDay> WeatherStoreReader::newestDay(const Number& uid, const OVTimeRange& range) {
+    const auto days = recordsOf<WSDay>(fetch(Model::kDayFetchRequest, windowOf(uid, range), 1));
+    return days.empty() ? nullptr : days.front();
+}
+
+std::vector<std::shared_ptr<WSDay>> WeatherStoreReader::daysOfNewestImport(const Number& uid, const OVTimeRange& range,
+                                                                           std::size_t limit) {
+    const auto days = recordsOf<WSDay>(fetch(Model::kDayFetchRequest, windowOf(uid, range), limit));
+    const auto kept = ofNewestImport(days, kDayImportWindow, false);
+    auto sorted = sortedByDate(kept);
+    if (!kept.empty() && kept.front() != sorted.front()) {
+        if (pf::Error error = context_.save()) pf::Log::write("saving after reading days failed: " + error.description());
+    }
+    return sorted;
+}
+
+std::vector<std::shared_ptr<WSHour>> WeatherStoreReader::hoursOfNewestImport(const Number& uid,
+                                                                             const OVTimeRange& range,
+                                                                             std::size_t limit) {
+    const auto hours = recordsOf<WSHour>(fetch(Model::kHoursFetchRequest, windowOf(uid, range), limit));
+    return sortedByDate(ofNewestImport(hours, kHourImportWindow, true));
+}
+
+std::vector<std::shared_ptr<WSRange>> WeatherStoreReader::intervals(const Number& uid, const OVTimeRange& range,
+                                                                    std::size_t limit) {
+    return sortedByDate(recordsOf<WSRange>(fetch(Model::kRangeFetchRequest, windowOf(uid, range), limit)));
+}
+
+void WeatherStoreReader::deleteRecords(const char* name, pf::Date date) {
+    const std::optional<pf::FetchRequest> request = model_.fetchRequestFromTemplate(name, {{"DATE", date}});
+    if (!request) throw pf::Exception("WeatherStoreException", std::string("the store has no template ") + name);
+    pf::Error error;
+    const std::optional<pf::ManagedObjectList> found = context_.fetch(*request, &error);
+    if (!found) throw pf::Exception("WeatherStoreException", "old records could not be read: " + error.description());
+    for (const auto& object : *found) context_.deleteObject(object);
+}
+
+std::optional<pf::FetchRequest> WeatherStoreReader::newestFirst(const char* name, const pf::Dictionary& variables,
+                                                                std::size_t limit) const {
+    try {
+        std::optional<pf::FetchRequest> request = model_.fetchRequestFromTemplate(name, variables);
+        if (!request) {
+            pf::Log::write(std::string("the weather store has no template ") + name);
+            return std::nullopt;
+        }
+        request->setSortDescriptors({{WeatherKeys::insertDtg, false}});
+        request->setFetchOffset(0);
+        request->setFetchLimit(limit);
+        request->setShouldRefreshRefetchedObjects(true);
+        return request;
+    } catch (const pf::Exception& e) {
+        pf::Log::write(std::string("weather store template ") + name + ": " + e.what());
+        return std::nullopt;
+    }
+}
+
+pf::ManagedObjectList WeatherStoreReader::fetch(const char* name, const pf::Dictionary& variables, std::size_t limit) {
+    const std::optional<pf::FetchRequest> request = newestFirst(name, variables, limit);
+    if (!request) return {};
+    pf::Error error;
+    std::optional<pf::ManagedObjectList> found = context_.fetch(*request, &error);
+    if (found) return std::move(*found);
+    pf::Log::write(std::string("weather store read ") + name + " failed: " + error.description());
+    return {};
+}
+
+pf::Dictionary WeatherStoreReader::windowOf(const Number& uid, const OVTimeRange& range) {
+    return {{"UID", uid.toValue()},
+            {"DATE_2000", dateOrNull(range.startDtg())},
+            {"DATE_END_2000", dateOrNull(range.endDtg())}};
+}
+
+}  // namespace vbase
