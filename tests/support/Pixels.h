@@ -15,6 +15,12 @@ namespace testsupport {
 // Red, green, blue and alpha from 0 to 255, colours straight (not premultiplied).
 using Pixel = std::array<int, 4>;
 
+// Colours the drawing tests look for.
+inline constexpr Pixel kClearPixel{0, 0, 0, 0};
+inline constexpr Pixel kRedPixel{255, 0, 0, 255};
+inline constexpr Pixel kBluePixel{0, 0, 255, 255};
+inline constexpr Pixel kWhitePixel{255, 255, 255, 255};
+
 inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
     return out << "(" << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3] << ")";
 }

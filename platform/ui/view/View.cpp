@@ -363,9 +363,11 @@ void View::removeMotionEffect(const MotionEffect* effect) {
     std::erase_if(motionEffects_, [effect](const auto& e) { return e.get() == effect; });
 }
 
-void View::drawLayer(Layer& layer, GraphicsContext& context) {
+void View::drawLayer(Layer&, GraphicsContext& context) {
+    // Renderings clip to the bounds and tiles to themselves; the layer is not read here, as tiles
+    // are drawn on other threads.
     const GraphicsContext::CurrentScope current(context);
-    const Rect area = context.clipBoundingBox().intersection(layer.bounds());
+    const Rect area = context.clipBoundingBox();
     if (!area.isEmpty()) drawRect(area);
 }
 

@@ -18,12 +18,11 @@ using pf::Image;
 using pf::Rect;
 using testsupport::Pixel;
 using testsupport::pixelAt;
+using testsupport::kBluePixel;
+using testsupport::kClearPixel;
+using testsupport::kRedPixel;
+using testsupport::kWhitePixel;
 using testsupport::pixelNear;
-
-constexpr Pixel kClear{0, 0, 0, 0};
-constexpr Pixel kRed{255, 0, 0, 255};
-constexpr Pixel kBlue{0, 0, 255, 255};
-constexpr Pixel kWhite{255, 255, 255, 255};
 
 // A picture of `width` × `height` points at scale 2, drawn by `draw`.
 Image render(double width, double height, const std::function<void(GraphicsContext&)>& draw) {
@@ -53,10 +52,10 @@ TEST(GraphicsContextTest, ARendererDrawsInPointsWithYDownAndIsCurrentMeanwhile) 
     EXPECT_EQ(GraphicsContext::current(), nullptr);
     EXPECT_EQ(image.width(), 20);
     EXPECT_EQ(image.scale(), 2);
-    EXPECT_TRUE(pixelNear(image, 0, 0, kRed));
-    EXPECT_TRUE(pixelNear(image, 9, 3, kRed));
-    EXPECT_TRUE(pixelNear(image, 10, 0, kClear));
-    EXPECT_TRUE(pixelNear(image, 0, 4, kClear));
+    EXPECT_TRUE(pixelNear(image, 0, 0, kRedPixel));
+    EXPECT_TRUE(pixelNear(image, 9, 3, kRedPixel));
+    EXPECT_TRUE(pixelNear(image, 10, 0, kClearPixel));
+    EXPECT_TRUE(pixelNear(image, 0, 4, kClearPixel));
 }
 
 TEST(GraphicsContextTest, CapsDecideHowFarALineReachesPastItsEnds) {
@@ -70,9 +69,9 @@ TEST(GraphicsContextTest, CapsDecideHowFarALineReachesPastItsEnds) {
             context.addLineTo(15, 5);
             context.strokePath();
         });
-        EXPECT_TRUE(pixelNear(image, 20, 10, kWhite));  // on the line
+        EXPECT_TRUE(pixelNear(image, 20, 10, kWhitePixel));  // on the line
         // One point past the end, on the line's axis: only square and round caps reach there.
-        EXPECT_TRUE(pixelNear(image, 31, 9, reachesPast ? kWhite : kClear)) << static_cast<int>(cap);
+        EXPECT_TRUE(pixelNear(image, 31, 9, reachesPast ? kWhitePixel : kClearPixel)) << static_cast<int>(cap);
     }
 }
 
@@ -90,8 +89,8 @@ TEST(GraphicsContextTest, JoinsShapeTheOuterCornerOfAStroke) {
         });
     };
     // The outer corner at (13, 7): a miter fills it, a bevel cuts it off.
-    EXPECT_TRUE(pixelNear(corner(Join::Miter), 25, 14, kWhite));
-    EXPECT_TRUE(pixelNear(corner(Join::Bevel), 25, 14, kClear));
+    EXPECT_TRUE(pixelNear(corner(Join::Miter), 25, 14, kWhitePixel));
+    EXPECT_TRUE(pixelNear(corner(Join::Bevel), 25, 14, kClearPixel));
 }
 
 TEST(GraphicsContextTest, DashesAlternateFromTheirPhase) {
@@ -103,9 +102,9 @@ TEST(GraphicsContextTest, DashesAlternateFromTheirPhase) {
         context.addLineTo(20, 2);
         context.strokePath();
     });
-    EXPECT_TRUE(pixelNear(image, 1, 4, kWhite));   // 0.5: dash
-    EXPECT_TRUE(pixelNear(image, 3, 4, kClear));   // 1.5: gap
-    EXPECT_TRUE(pixelNear(image, 7, 4, kWhite));   // 3.5: dash again
+    EXPECT_TRUE(pixelNear(image, 1, 4, kWhitePixel));   // 0.5: dash
+    EXPECT_TRUE(pixelNear(image, 3, 4, kClearPixel));   // 1.5: gap
+    EXPECT_TRUE(pixelNear(image, 7, 4, kWhitePixel));   // 3.5: dash again
 }
 
 TEST(GraphicsContextTest, ArcsCountClockwiseAsWhenYPointsUp) {
@@ -118,8 +117,8 @@ TEST(GraphicsContextTest, ArcsCountClockwiseAsWhenYPointsUp) {
             context.closePath();
             context.fillPath();
         });
-        EXPECT_TRUE(pixelNear(image, 20, 30, clockwise ? kClear : kBlue)) << clockwise;
-        EXPECT_TRUE(pixelNear(image, 20, 10, clockwise ? kBlue : kClear)) << clockwise;
+        EXPECT_TRUE(pixelNear(image, 20, 30, clockwise ? kClearPixel : kBluePixel)) << clockwise;
+        EXPECT_TRUE(pixelNear(image, 20, 10, clockwise ? kBluePixel : kClearPixel)) << clockwise;
     }
     pf::Path path;
     path.addArc({10, 10}, 8, 0, std::numbers::pi, true);  // a path's clockwise is the screen's
@@ -141,9 +140,9 @@ TEST(GraphicsContextTest, ClipsTransformsAndRestoresWithTheState) {
         context.fillRect({15, 15, 5, 5});  // black: the red fill colour went with the state
     });
     EXPECT_EQ(clipBox, (Rect{-10, 0, 10, 10}));
-    EXPECT_TRUE(pixelNear(image, 14, 4, kRed));
-    EXPECT_TRUE(pixelNear(image, 14, 24, kClear));  // cut by the clip
-    EXPECT_TRUE(pixelNear(image, 4, 4, kClear));
+    EXPECT_TRUE(pixelNear(image, 14, 4, kRedPixel));
+    EXPECT_TRUE(pixelNear(image, 14, 24, kClearPixel));  // cut by the clip
+    EXPECT_TRUE(pixelNear(image, 4, 4, kClearPixel));
     EXPECT_TRUE(pixelNear(image, 36, 36, {0, 0, 0, 255}));
 }
 
@@ -175,34 +174,34 @@ TEST(GraphicsContextTest, LinearGradientsBlendBetweenTheirStopsAndStopAtTheirEnd
                              255};
         EXPECT_TRUE(pixelNear(image, x, 5, expected, 2)) << fraction;
     }
-    EXPECT_TRUE(pixelNear(image, 170, 5, kClear));  // past the end without the option
+    EXPECT_TRUE(pixelNear(image, 170, 5, kClearPixel));  // past the end without the option
 
     const Image padded = render(100, 10, [&](GraphicsContext& context) {
         context.drawLinearGradient(gradient, {0, 0}, {80, 0}, GraphicsContext::DrawsAfterEndLocation);
     });
-    EXPECT_TRUE(pixelNear(padded, 170, 5, kBlue));
+    EXPECT_TRUE(pixelNear(padded, 170, 5, kBluePixel));
 }
 
 TEST(GraphicsContextTest, PicturesStandUprightInRectsTurnedByTheirOrientation) {
     // Two pixels side by side: red, then blue. Turned right, the red one is on top.
-    Image image = pixels(2, 1, {kRed, kBlue});
+    Image image = pixels(2, 1, {kRedPixel, kBluePixel});
     image.setOrientation(Image::Orientation::Right);
     EXPECT_EQ(image.size(), (pf::Size{1, 2}));
     const Image drawn = render(1, 2, [&](GraphicsContext& context) { context.drawImageInRect(image, {0, 0, 1, 2}); });
-    EXPECT_TRUE(pixelNear(drawn, 1, 0, kRed, 8));
-    EXPECT_TRUE(pixelNear(drawn, 1, 3, kBlue, 8));
+    EXPECT_TRUE(pixelNear(drawn, 1, 0, kRedPixel, 8));
+    EXPECT_TRUE(pixelNear(drawn, 1, 3, kBluePixel, 8));
 
     image.setOrientation(Image::Orientation::UpMirrored);
     const Image mirrored = render(2, 1, [&](GraphicsContext& context) { context.drawImageInRect(image, {0, 0, 2, 1}); });
-    EXPECT_TRUE(pixelNear(mirrored, 0, 1, kBlue, 8));
-    EXPECT_TRUE(pixelNear(mirrored, 3, 1, kRed, 8));
+    EXPECT_TRUE(pixelNear(mirrored, 0, 1, kBluePixel, 8));
+    EXPECT_TRUE(pixelNear(mirrored, 3, 1, kRedPixel, 8));
 }
 
 TEST(GraphicsContextTest, TheLowLevelPictureCallPutsTheFirstRowAtTheGreatestY) {
-    const Image twoRows = pixels(1, 2, {kRed, kBlue});
+    const Image twoRows = pixels(1, 2, {kRedPixel, kBluePixel});
     const Image drawn = render(1, 2, [&](GraphicsContext& context) { context.drawImage(twoRows, {0, 0, 1, 2}); });
-    EXPECT_TRUE(pixelNear(drawn, 0, 3, kRed, 8));  // y down: the greatest y is the bottom
-    EXPECT_TRUE(pixelNear(drawn, 0, 0, kBlue, 8));
+    EXPECT_TRUE(pixelNear(drawn, 0, 3, kRedPixel, 8));  // y down: the greatest y is the bottom
+    EXPECT_TRUE(pixelNear(drawn, 0, 0, kBluePixel, 8));
 }
 
 TEST(GraphicsContextTest, ShadowsFollowTheShapeAtTheirOffset) {
@@ -211,13 +210,13 @@ TEST(GraphicsContextTest, ShadowsFollowTheShapeAtTheirOffset) {
         context.setFillColor({1, 1, 1});
         context.fillRect({0, 0, 10, 10});
     });
-    EXPECT_TRUE(pixelNear(image, 5, 5, kWhite));
+    EXPECT_TRUE(pixelNear(image, 5, 5, kWhitePixel));
     EXPECT_TRUE(pixelNear(image, 25, 25, {0, 0, 0, 128}));  // shadow only
-    EXPECT_TRUE(pixelNear(image, 35, 35, kClear));
+    EXPECT_TRUE(pixelNear(image, 35, 35, kClearPixel));
 }
 
 TEST(GraphicsContextTest, PatternColoursRepeatTheirPictureFromTheOrigin) {
-    Image twoPixels = pixels(2, 1, {kRed, kBlue});
+    Image twoPixels = pixels(2, 1, {kRedPixel, kBluePixel});
     twoPixels.setScale(2);  // one point by half a point: its pixels meet the device's one to one
     auto tile = std::make_shared<const Image>(twoPixels);
     const Image image = render(4, 1, [&](GraphicsContext& context) {

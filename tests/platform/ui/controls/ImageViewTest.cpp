@@ -19,10 +19,9 @@ using pf::Rect;
 using pf::ui::ImageView;
 using pf::ui::View;
 using testsupport::Pixel;
+using testsupport::kClearPixel;
+using testsupport::kRedPixel;
 using testsupport::pixelNear;
-
-constexpr Pixel kClear{0, 0, 0, 0};
-constexpr Pixel kRed{255, 0, 0, 255};
 
 // An opaque red picture of `width` × `height` pixels at `scale`, with a transparent left half
 // when `halfClear`.
@@ -47,16 +46,16 @@ TEST(ImageViewTest, ContentModesPlaceThePicture) {
         int x, y;  // device pixels at scale 2
         Pixel expected;
     };
-    for (const Case& c : {Case{View::ContentMode::ScaleToFill, 2, 2, kRed},
-                          Case{View::ContentMode::ScaleAspectFit, 2, 20, kClear},   // left of the square
-                          Case{View::ContentMode::ScaleAspectFit, 40, 20, kRed},
-                          Case{View::ContentMode::ScaleAspectFill, 2, 20, kRed},    // overflows above and below
-                          Case{View::ContentMode::Center, 40, 4, kClear},           // 10 × 10 in the middle
-                          Case{View::ContentMode::Center, 40, 20, kRed},
-                          Case{View::ContentMode::TopLeft, 2, 2, kRed},
-                          Case{View::ContentMode::TopLeft, 30, 2, kClear},
-                          Case{View::ContentMode::BottomRight, 78, 38, kRed},
-                          Case{View::ContentMode::BottomRight, 50, 2, kClear}}) {
+    for (const Case& c : {Case{View::ContentMode::ScaleToFill, 2, 2, kRedPixel},
+                          Case{View::ContentMode::ScaleAspectFit, 2, 20, kClearPixel},   // left of the square
+                          Case{View::ContentMode::ScaleAspectFit, 40, 20, kRedPixel},
+                          Case{View::ContentMode::ScaleAspectFill, 2, 20, kRedPixel},    // overflows above and below
+                          Case{View::ContentMode::Center, 40, 4, kClearPixel},           // 10 × 10 in the middle
+                          Case{View::ContentMode::Center, 40, 20, kRedPixel},
+                          Case{View::ContentMode::TopLeft, 2, 2, kRedPixel},
+                          Case{View::ContentMode::TopLeft, 30, 2, kClearPixel},
+                          Case{View::ContentMode::BottomRight, 78, 38, kRedPixel},
+                          Case{View::ContentMode::BottomRight, 50, 2, kClearPixel}}) {
         view->setContentMode(c.mode);
         EXPECT_TRUE(pixelNear(*pf::ui::snapshot(*view, 2), c.x, c.y, c.expected)) << static_cast<int>(c.mode);
     }
@@ -71,11 +70,11 @@ TEST(ImageViewTest, TemplatePicturesShowTheirShapeInTheTint) {
     parent->setTintColor(pf::Color{0, 0, 1});
     const Image blue = *pf::ui::snapshot(*parent, 2);
     EXPECT_TRUE(pixelNear(blue, 30, 10, {0, 0, 255, 255}));
-    EXPECT_TRUE(pixelNear(blue, 5, 10, kClear));
+    EXPECT_TRUE(pixelNear(blue, 5, 10, kClearPixel));
     parent->setTintColor(pf::Color{0, 1, 0});  // the view follows its inherited tint
     EXPECT_TRUE(pixelNear(*pf::ui::snapshot(*parent, 2), 30, 10, {0, 255, 0, 255}));
     view->setImage(redPicture(40, 20, 2, true));  // an ordinary picture keeps its colours
-    EXPECT_TRUE(pixelNear(*pf::ui::snapshot(*parent, 2), 30, 10, kRed));
+    EXPECT_TRUE(pixelNear(*pf::ui::snapshot(*parent, 2), 30, 10, kRedPixel));
 }
 
 TEST(ImageViewTest, SizesToItsPictureInPoints) {

@@ -21,11 +21,10 @@ using pf::Rect;
 using pf::ui::Layer;
 using pf::ui::View;
 using testsupport::Pixel;
+using testsupport::kBluePixel;
+using testsupport::kRedPixel;
+using testsupport::kWhitePixel;
 using testsupport::pixelNear;
-
-constexpr Pixel kWhite{255, 255, 255, 255};
-constexpr Pixel kRed{255, 0, 0, 255};
-constexpr Pixel kBlue{0, 0, 255, 255};
 
 // A white canvas of `width` × `height` points.
 std::shared_ptr<View> canvas(double width, double height) {
@@ -58,12 +57,12 @@ TEST(SnapshotTest, ARoundedCornerCutsTheCornerAndKeepsBothSides) {
     const Image picture = shot(*root);
     const double inside = 10 + 10 - 8 / std::sqrt(2.0);   // 8 points from the arc's centre at 45°
     const double outside = 10 + 10 - 11 / std::sqrt(2.0);  // 11 points: past the arc
-    EXPECT_TRUE(pixelNear(picture, px(inside), px(inside), kRed));
-    EXPECT_TRUE(pixelNear(picture, px(outside), px(outside), kWhite));
-    EXPECT_TRUE(pixelNear(picture, px(10.5), px(10.5), kWhite));  // the corner itself
-    EXPECT_TRUE(pixelNear(picture, px(20), px(10), kRed));        // top side, where the arc ends
-    EXPECT_TRUE(pixelNear(picture, px(10), px(20), kRed));        // left side
-    EXPECT_TRUE(pixelNear(picture, px(49.5), px(30), kRed));      // right side away from corners
+    EXPECT_TRUE(pixelNear(picture, px(inside), px(inside), kRedPixel));
+    EXPECT_TRUE(pixelNear(picture, px(outside), px(outside), kWhitePixel));
+    EXPECT_TRUE(pixelNear(picture, px(10.5), px(10.5), kWhitePixel));  // the corner itself
+    EXPECT_TRUE(pixelNear(picture, px(20), px(10), kRedPixel));        // top side, where the arc ends
+    EXPECT_TRUE(pixelNear(picture, px(10), px(20), kRedPixel));        // left side
+    EXPECT_TRUE(pixelNear(picture, px(49.5), px(30), kRedPixel));      // right side away from corners
 }
 
 TEST(SnapshotTest, ABorderLiesInsideTheBoundsAboveTheSublayers) {
@@ -73,10 +72,10 @@ TEST(SnapshotTest, ABorderLiesInsideTheBoundsAboveTheSublayers) {
     framed->layer().setBorderColor({0, 0, 1});
     box(*framed, {0, 0, 40, 40}, Color{1, 0, 0});  // a subview filling it: the border stays on top
     const Image picture = shot(*root);
-    EXPECT_TRUE(pixelNear(picture, px(10), px(30), kBlue));
-    EXPECT_TRUE(pixelNear(picture, px(11.5), px(30), kBlue));
-    EXPECT_TRUE(pixelNear(picture, px(12.5), px(30), kRed));
-    EXPECT_TRUE(pixelNear(picture, px(9.5), px(30), kWhite));
+    EXPECT_TRUE(pixelNear(picture, px(10), px(30), kBluePixel));
+    EXPECT_TRUE(pixelNear(picture, px(11.5), px(30), kBluePixel));
+    EXPECT_TRUE(pixelNear(picture, px(12.5), px(30), kRedPixel));
+    EXPECT_TRUE(pixelNear(picture, px(9.5), px(30), kWhitePixel));
 }
 
 TEST(SnapshotTest, AGradientLayerBlendsAlongItsAxisAtTheQuarters) {
@@ -96,7 +95,7 @@ TEST(SnapshotTest, AGradientLayerBlendsAlongItsAxisAtTheQuarters) {
         EXPECT_TRUE(pixelNear(picture, x, 20, expected, 2)) << fraction;
     }
     gradient->setLocations({0.5, 1});  // red up to the middle
-    EXPECT_TRUE(pixelNear(shot(*root), px(25), 20, kRed, 2));
+    EXPECT_TRUE(pixelNear(shot(*root), px(25), 20, kRedPixel, 2));
 }
 
 TEST(SnapshotTest, AlphaBlendsTheWholeViewOverWhatIsBelow) {
@@ -108,7 +107,7 @@ TEST(SnapshotTest, AlphaBlendsTheWholeViewOverWhatIsBelow) {
     EXPECT_TRUE(pixelNear(picture, px(10), px(10), {128, 128, 128, 255}, 2));
     EXPECT_TRUE(pixelNear(picture, px(30), px(10), {255, 128, 128, 255}, 2));
     half->setHidden(true);
-    EXPECT_TRUE(pixelNear(shot(*root), px(10), px(10), kWhite));
+    EXPECT_TRUE(pixelNear(shot(*root), px(10), px(10), kWhitePixel));
 }
 
 TEST(SnapshotTest, ARotatedLayerStandsOnItsCentre) {
@@ -116,11 +115,11 @@ TEST(SnapshotTest, ARotatedLayerStandsOnItsCentre) {
     auto bar = box(*root, {10, 25, 40, 10}, Color{1, 0, 0});  // centre (30, 30)
     bar->setTransform(pf::AffineTransform::rotation(std::numbers::pi / 2));
     const Image picture = shot(*root);
-    EXPECT_TRUE(pixelNear(picture, px(30), px(12), kRed));  // now from y 10 to 50
-    EXPECT_TRUE(pixelNear(picture, px(30), px(48), kRed));
-    EXPECT_TRUE(pixelNear(picture, px(15), px(30), kWhite));  // where it was
-    EXPECT_TRUE(pixelNear(picture, px(36), px(30), kWhite));  // 5 points wide each side
-    EXPECT_TRUE(pixelNear(picture, px(34), px(30), kRed));
+    EXPECT_TRUE(pixelNear(picture, px(30), px(12), kRedPixel));  // now from y 10 to 50
+    EXPECT_TRUE(pixelNear(picture, px(30), px(48), kRedPixel));
+    EXPECT_TRUE(pixelNear(picture, px(15), px(30), kWhitePixel));  // where it was
+    EXPECT_TRUE(pixelNear(picture, px(36), px(30), kWhitePixel));  // 5 points wide each side
+    EXPECT_TRUE(pixelNear(picture, px(34), px(30), kRedPixel));
 }
 
 TEST(SnapshotTest, ClippingMasksAndShadowsShapeWhatIsDrawn) {
@@ -139,10 +138,10 @@ TEST(SnapshotTest, ClippingMasksAndShadowsShapeWhatIsDrawn) {
     shadowed->layer().setShadowRadius(0);
     shadowed->layer().setShadowPath(pf::Path::rect({0, 0, 30, 2}));
     const Image picture = shot(*root);
-    EXPECT_TRUE(pixelNear(picture, px(30), px(30), kRed));
-    EXPECT_TRUE(pixelNear(picture, px(45), px(30), kWhite));  // cut by the clipping parent
-    EXPECT_TRUE(pixelNear(picture, px(60), px(20), kBlue));
-    EXPECT_TRUE(pixelNear(picture, px(80), px(20), kWhite));  // outside the mask
+    EXPECT_TRUE(pixelNear(picture, px(30), px(30), kRedPixel));
+    EXPECT_TRUE(pixelNear(picture, px(45), px(30), kWhitePixel));  // cut by the clipping parent
+    EXPECT_TRUE(pixelNear(picture, px(60), px(20), kBluePixel));
+    EXPECT_TRUE(pixelNear(picture, px(80), px(20), kWhitePixel));  // outside the mask
     EXPECT_TRUE(pixelNear(picture, px(10), px(44.5), {0, 255, 0, 255}));
     EXPECT_TRUE(pixelNear(picture, px(25), px(46.5), {0, 0, 0, 255}));  // the shadow path reaches further
 }
@@ -153,8 +152,8 @@ TEST(SnapshotTest, ALayerDrawsIntoAPictureOfItsOwn) {
     std::optional<Image> picture = pf::ImageRenderer({20, 20}, 3).image(
         [&](pf::GraphicsContext& context) { root->layer().renderInContext(context); });
     ASSERT_TRUE(picture);
-    EXPECT_TRUE(pixelNear(*picture, 5, 30, kRed));
-    EXPECT_TRUE(pixelNear(*picture, 50, 30, kWhite));
+    EXPECT_TRUE(pixelNear(*picture, 5, 30, kRedPixel));
+    EXPECT_TRUE(pixelNear(*picture, 50, 30, kWhitePixel));
 }
 
 TEST(SnapshotTest, APicturePastTheCapIsAnErrorAndPNGsAreWrittenWhole) {
