@@ -23,7 +23,13 @@ struct ThreadContext {
 
     ~ThreadContext() {
         if (context) g_object_unref(context);
-        if (fontMap) g_object_unref(fontMap);
+        if (!fontMap) return;
+        // A finished font map keeps its reference to the configuration; handing it an empty one
+        // gives the set's back.
+        FcConfig* empty = FcConfigCreate();
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), empty);
+        FcConfigDestroy(empty);
+        g_object_unref(fontMap);
     }
 };
 
