@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
@@ -25,12 +26,28 @@ constexpr double kRunSlice = 1.0;
 // Keeps a wait's deadline representable.
 constexpr double kLongestWait = 1e9;
 
+using Modes = std::vector<std::string>;
+
+bool runsIn(const Modes& modes, const std::string& current) {
+    return std::any_of(modes.begin(), modes.end(), [&](const std::string& mode) {
+        if (mode == current) return true;
+        return mode == RunLoop::kCommonModes &&
+               (current == RunLoop::kDefaultMode || current == RunLoop::kTrackingMode);
+    });
+}
+
+struct Task {
+    std::function<void()> work;
+    Modes modes;
+};
+
 struct TimerEntry {
     const Timer* key;
     std::weak_ptr<Timer> timer;
     std::shared_ptr<Timer> retained;  // only for the loop's own fire-and-forget timers
     Date fireDate;
     std::uint64_t order;
+    Modes modes;
 
     bool expired() const { return !retained && timer.expired(); }
 };
@@ -44,16 +61,33 @@ bool firesBefore(const TimerEntry& a, const TimerEntry& b) {
 struct RunLoop::State {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::function<void()>> tasks;
+    std::deque<Task> tasks;
     std::vector<TimerEntry> timers;
     std::uint64_t nextOrder = 0;
     bool stopRequested = false;
     std::thread::id mainThread;
+    // Entered modes, latest last; the default mode when empty.
+    std::vector<std::pair<std::uint64_t, std::string>> modeStack;
+    std::uint64_t nextModeId = 1;
 
-    // Under `mutex`.
+    // Everything below under `mutex`.
+    std::string mode() const { return modeStack.empty() ? RunLoop::kDefaultMode : modeStack.back().second; }
+
+    std::deque<Task>::iterator runnableTask() {
+        const std::string current = mode();
+        return std::find_if(tasks.begin(), tasks.end(), [&](const Task& t) { return runsIn(t.modes, current); });
+    }
+
+    // The timer due first among those of the current mode.
     std::vector<TimerEntry>::iterator earliest() {
         std::erase_if(timers, [](const TimerEntry& e) { return e.expired(); });
-        return std::min_element(timers.begin(), timers.end(), firesBefore);
+        const std::string current = mode();
+        auto found = timers.end();
+        for (auto it = timers.begin(); it != timers.end(); ++it) {
+            if (!runsIn(it->modes, current)) continue;
+            if (found == timers.end() || firesBefore(*it, *found)) found = it;
+        }
+        return found;
     }
 };
 
@@ -87,31 +121,77 @@ RunLoop::~RunLoop() {
     }
 }
 
-void RunLoop::post(std::function<void()> task) {
-    if (!task) return;
+void RunLoop::post(std::function<void()> task) { post(std::move(task), {kCommonModes}); }
+
+void RunLoop::post(std::function<void()> task, std::vector<std::string> modes) {
+    if (!task || modes.empty()) return;
     {
         std::lock_guard lock(state_->mutex);
-        state_->tasks.push_back(std::move(task));
+        state_->tasks.push_back({std::move(task), std::move(modes)});
     }
     state_->wake.notify_all();
 }
 
 void RunLoop::postAfter(double seconds, std::function<void()> task) {
     if (!task) return;
-    schedule(std::make_shared<Timer>(Timer::Private{}, seconds, false, std::move(task)), true);
+    schedule(std::make_shared<Timer>(Timer::Private{}, seconds, false, std::move(task)), true, kCommonModes);
 }
 
-void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) { schedule(timer, false); }
+std::string RunLoop::currentMode() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->mode();
+}
 
-void RunLoop::schedule(const std::shared_ptr<Timer>& timer, bool retain) {
+RunLoop::ModeScope RunLoop::enterMode(std::string mode) {
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(state_->mutex);
+        id = state_->nextModeId++;
+        state_->modeStack.emplace_back(id, std::move(mode));
+    }
+    state_->wake.notify_all();
+    return ModeScope(id);
+}
+
+void RunLoop::leaveMode(std::uint64_t id) {
+    {
+        std::lock_guard lock(state_->mutex);
+        std::erase_if(state_->modeStack, [id](const auto& entry) { return entry.first == id; });
+    }
+    state_->wake.notify_all();
+}
+
+RunLoop::ModeScope::ModeScope(ModeScope&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+RunLoop::ModeScope& RunLoop::ModeScope::operator=(ModeScope&& other) noexcept {
+    if (this != &other) {
+        if (id_ != 0) RunLoop::main().leaveMode(id_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+RunLoop::ModeScope::~ModeScope() {
+    if (id_ != 0) RunLoop::main().leaveMode(id_);
+}
+
+void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, const std::string& mode) { schedule(timer, false, mode); }
+
+void RunLoop::schedule(const std::shared_ptr<Timer>& timer, bool retain, const std::string& mode) {
     if (!timer || !timer->isValid()) return;
     {
         std::lock_guard lock(state_->mutex);
         auto& timers = state_->timers;
-        bool known = std::any_of(timers.begin(), timers.end(),
-                                 [&](const TimerEntry& e) { return e.key == timer.get(); });
-        if (known) return;
-        timers.push_back({timer.get(), timer, retain ? timer : nullptr, timer->fireDate(), state_->nextOrder++});
+        auto known = std::find_if(timers.begin(), timers.end(),
+                                  [&](const TimerEntry& e) { return e.key == timer.get(); });
+        if (known != timers.end()) {
+            if (std::find(known->modes.begin(), known->modes.end(), mode) == known->modes.end()) {
+                known->modes.push_back(mode);
+            }
+        } else {
+            timers.push_back({timer.get(), timer, retain ? timer : nullptr, timer->fireDate(), state_->nextOrder++,
+                              {mode}});
+        }
     }
     state_->wake.notify_all();
 }
@@ -136,9 +216,10 @@ bool RunLoop::runOneTask() {
     std::function<void()> task;
     {
         std::lock_guard lock(state_->mutex);
-        if (state_->tasks.empty()) return false;
-        task = std::move(state_->tasks.front());
-        state_->tasks.pop_front();
+        auto found = state_->runnableTask();
+        if (found == state_->tasks.end()) return false;
+        task = std::move(found->work);
+        state_->tasks.erase(found);
     }
     task();
     return true;
@@ -231,8 +312,9 @@ void RunLoop::stop() {
 
 void RunLoop::waitForWork(double realSeconds, bool wakeOnStop) {
     std::unique_lock lock(state_->mutex);
-    state_->wake.wait_for(lock, std::chrono::duration<double>(realSeconds),
-                          [&] { return !state_->tasks.empty() || (wakeOnStop && state_->stopRequested); });
+    state_->wake.wait_for(lock, std::chrono::duration<double>(realSeconds), [&] {
+        return state_->runnableTask() != state_->tasks.end() || (wakeOnStop && state_->stopRequested);
+    });
 }
 
 }  // namespace pf

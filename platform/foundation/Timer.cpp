@@ -15,9 +15,13 @@ double effectiveInterval(double interval, bool repeats) {
 }  // namespace
 
 std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, std::function<void()> callback) {
-    auto timer = std::make_shared<Timer>(Private{}, interval, repeats, std::move(callback));
+    auto timer = timerWithTimeInterval(interval, repeats, std::move(callback));
     RunLoop::main().addTimer(timer);
     return timer;
+}
+
+std::shared_ptr<Timer> Timer::timerWithTimeInterval(double interval, bool repeats, std::function<void()> callback) {
+    return std::make_shared<Timer>(Private{}, interval, repeats, std::move(callback));
 }
 
 Timer::Timer(Private, double interval, bool repeats, std::function<void()> callback)

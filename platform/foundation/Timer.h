@@ -32,6 +32,9 @@ public:
     // after that when `repeats`.
     [[nodiscard]] static std::shared_ptr<Timer> scheduled(double interval, bool repeats,
                                                           std::function<void()> callback);
+    // The same timer, not yet on the loop: RunLoop::addTimer puts it there in the modes it names.
+    [[nodiscard]] static std::shared_ptr<Timer> timerWithTimeInterval(double interval, bool repeats,
+                                                                      std::function<void()> callback);
 
     Timer(Private, double interval, bool repeats, std::function<void()> callback);
     ~Timer();

@@ -4,13 +4,19 @@
 #include <array>
 #include <string>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/ImageSet.h"
+#include "platform/graphics/MemoryCache.h"
 #include "platform/graphics/JPEGCodec.h"
 #include "platform/graphics/PNGCodec.h"
 
 namespace pf {
 namespace {
+
+// Named pictures kept in memory at most; the least recently used go first.
+constexpr std::size_t kNamedCacheBytes = 64u << 20;
 
 std::nullopt_t fail(Error* error, Image::ErrorCode code, const std::string& why) {
     Log::write("image: " + why);
@@ -65,7 +71,11 @@ void writePixel(const Pixel& pixel, std::uint8_t* p, Image::PixelLayout layout) 
 }  // namespace
 
 Image::Image(int width, int height, PixelLayout layout, std::size_t bytesPerRow, Data bytes)
-    : width_(width), height_(height), layout_(layout), bytesPerRow_(bytesPerRow), bytes_(std::move(bytes)) {}
+    : width_(width),
+      height_(height),
+      layout_(layout),
+      bytesPerRow_(bytesPerRow),
+      bytes_(std::make_shared<const Data>(std::move(bytes))) {}
 
 std::size_t Image::bytesPerPixel(PixelLayout layout) {
     switch (layout) {
@@ -114,6 +124,42 @@ void Image::setScale(double scale) {
     if (scale > 0) scale_ = scale;
 }
 
+Image Image::imageWithRenderingMode(RenderingMode mode) const {
+    Image image = *this;
+    image.renderingMode_ = mode;
+    return image;
+}
+
+Size Image::size() const {
+    const Size pixels{width_ / scale_, height_ / scale_};
+    switch (orientation_) {
+        case Orientation::Left:
+        case Orientation::Right:
+        case Orientation::LeftMirrored:
+        case Orientation::RightMirrored: return {pixels.height, pixels.width};
+        default: return pixels;
+    }
+}
+
+std::shared_ptr<const Image> Image::named(std::string_view name, const Bundle& bundle, double preferredScale) {
+    static MemoryCache<std::shared_ptr<const Image>> cache(kNamedCacheBytes);
+    const std::string key = bundle.resourcePath().string() + "|" + std::string(name) + "|" +
+                            std::to_string(preferredScale);
+    if (std::optional<std::shared_ptr<const Image>> hit = cache.object(key)) return *hit;
+    const std::optional<ImageSet::Choice> choice = ImageSet::find(bundle.resourcePath(), name, preferredScale);
+    if (!choice) {
+        Log::write("image: no image named \"" + std::string(name) + "\" in " + bundle.resourcePath().string());
+        return nullptr;
+    }
+    std::optional<Image> image = readFile(choice->file);
+    if (!image) return nullptr;
+    image->setScale(choice->scale);
+    if (choice->isTemplate) image->renderingMode_ = RenderingMode::AlwaysTemplate;
+    auto shared = std::make_shared<const Image>(std::move(*image));
+    cache.setObject(key, shared, shared->bytes().size());
+    return shared;
+}
+
 Image Image::converted(PixelLayout layout) const {
     const std::size_t from = bytesPerPixel();
     const std::size_t to = bytesPerPixel(layout);
@@ -129,6 +175,8 @@ Image Image::converted(PixelLayout layout) const {
     }
     Image image(width_, height_, layout, rowBytes, std::move(out));
     image.scale_ = scale_;
+    image.orientation_ = orientation_;
+    image.renderingMode_ = renderingMode_;
     return image;
 }
 
@@ -136,6 +184,13 @@ std::optional<Data> Image::pngData(Error* error) const {
     if (layout_ == PixelLayout::RGBA8Premultiplied) return converted(PixelLayout::RGBA8).pngData(error);
     if (layout_ == PixelLayout::RGBX8) return converted(PixelLayout::RGB8).pngData(error);
     return PNGCodec::encode(*this, error);
+}
+
+Error Image::writePNG(const std::filesystem::path& path) const {
+    Error error;
+    const std::optional<Data> png = pngData(&error);
+    if (!png) return error;
+    return FileManager::defaultManager().writeAtomically(path, *png);
 }
 
 std::optional<Data> Image::jpegData(int quality, Error* error) const {

@@ -1,0 +1,188 @@
+#include "platform/ui/render/LayerRenderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/text/AttributedString.h"
+#include "platform/ui/layer/Layer.h"
+#include "platform/ui/layer/TiledLayer.h"
+
+namespace pf::ui {
+namespace {
+
+const Color kPlaceholderFill = Color::colorWithWhite(0.88);
+const Color kPlaceholderLines = Color::colorWithWhite(0.55);
+constexpr double kPlaceholderFontSize = 10;
+
+// Where the contents picture goes in the bounds for the layer's gravity.
+Rect contentsRect(const Layer& layer, const Image& image) {
+    const Rect b = layer.bounds();
+    const Size size = image.size();
+    using G = Layer::ContentsGravity;
+    const auto aspect = [&](bool fill) {
+        if (size.width <= 0 || size.height <= 0) return b;
+        const double sx = b.width / size.width;
+        const double sy = b.height / size.height;
+        const double s = fill ? std::max(sx, sy) : std::min(sx, sy);
+        const Size fitted{size.width * s, size.height * s};
+        return Rect{b.midX() - fitted.width / 2, b.midY() - fitted.height / 2, fitted.width, fitted.height};
+    };
+    const double left = b.minX(), right = b.maxX() - size.width, midX = b.midX() - size.width / 2;
+    const double top = b.minY(), bottom = b.maxY() - size.height, midY = b.midY() - size.height / 2;
+    switch (layer.contentsGravity()) {
+        case G::Resize: return b;
+        case G::ResizeAspect: return aspect(false);
+        case G::ResizeAspectFill: return aspect(true);
+        case G::Center: return {midX, midY, size.width, size.height};
+        case G::Top: return {midX, top, size.width, size.height};
+        case G::Bottom: return {midX, bottom, size.width, size.height};
+        case G::Left: return {left, midY, size.width, size.height};
+        case G::Right: return {right, midY, size.width, size.height};
+        case G::TopLeft: return {left, top, size.width, size.height};
+        case G::TopRight: return {right, top, size.width, size.height};
+        case G::BottomLeft: return {left, bottom, size.width, size.height};
+        case G::BottomRight: return {right, bottom, size.width, size.height};
+    }
+    return b;
+}
+
+// A picture that was asked for and is missing: a grey crossed box with its name.
+void drawPlaceholder(const Layer& layer, GraphicsContext& context) {
+    const Rect b = layer.bounds();
+    context.saveGState();
+    context.setFillColor(kPlaceholderFill);
+    context.fillRect(b);
+    context.setStrokeColor(kPlaceholderLines);
+    context.setLineWidth(1);
+    context.strokeRect(b.insetBy(0.5, 0.5));
+    context.strokeLineSegments({{b.minX(), b.minY()}, {b.maxX(), b.maxY()}, {b.maxX(), b.minY()}, {b.minX(), b.maxY()}});
+    TextAttributes attributes;
+    attributes.font = Font::systemFontOfSize(kPlaceholderFontSize);
+    attributes.foregroundColor = Color::colorWithWhite(0.25);
+    const AttributedString name(layer.missingContentsName(), attributes);
+    const Rect box = b.insetBy(2, 2);
+    const TextLayout::Options options{1, LineBreakMode::TruncateMiddle, TextAlignment::Center};
+    const double height = TextLayout(name, box.size(), options).size().height;
+    context.clipToRect(b);
+    context.drawText(name, {box.x, box.midY() - height / 2, box.width, height}, options);
+    context.restoreGState();
+}
+
+void drawTiles(TiledLayer& layer, GraphicsContext& context, double zoom) {
+    const double contentScale = zoom * layer.contentsScale();
+    for (const TiledLayer::Tile& tile : layer.tilesFor(context.clipBoundingBox(), contentScale)) {
+        const std::shared_ptr<const Image> image = tile.image ? tile.image : layer.drawTile(tile);
+        if (image) context.drawImageInRect(*image, tile.rect);
+    }
+}
+
+void renderTree(Layer& layer, GraphicsContext& context, double zoom);
+
+// Everything of the layer that its opacity and mask apply to.
+void renderBody(Layer& layer, GraphicsContext& context, double zoom) {
+    const Rect b = layer.bounds();
+    const Path outline = Path::roundedRect(b, layer.cornerRadius());
+    context.saveGState();
+    if (layer.masksToBounds()) {
+        context.beginPath();
+        context.addPath(outline);
+        context.clip();
+    }
+    if (const std::optional<Color>& background = layer.backgroundColor(); background && (background->alpha() > 0 ||
+                                                                                       background->patternImage())) {
+        context.setFillColor(*background);
+        context.beginPath();
+        context.addPath(outline);
+        context.fillPath();
+    }
+    if (const std::shared_ptr<const Image>& contents = layer.contents()) {
+        context.drawImageInRect(*contents, contentsRect(layer, *contents));
+    } else if (!layer.missingContentsName().empty()) {
+        drawPlaceholder(layer, context);
+    }
+    context.saveGState();
+    context.clipToRect(b);
+    if (auto* tiled = dynamic_cast<TiledLayer*>(&layer)) {
+        drawTiles(*tiled, context, zoom);
+    } else {
+        layer.drawInContext(context);
+    }
+    context.restoreGState();
+    for (const std::shared_ptr<Layer>& sublayer : std::vector(layer.sublayers())) {
+        context.saveGState();
+        const AffineTransform toSuper = sublayer->transformToSuperlayer();
+        context.concatCTM(toSuper);
+        renderTree(*sublayer, context, zoom * toSuper.xScale());
+        context.restoreGState();
+    }
+    if (layer.borderWidth() > 0 && layer.borderColor().alpha() > 0) {
+        const double inset = layer.borderWidth() / 2;
+        context.setStrokeColor(layer.borderColor());
+        context.setLineWidth(layer.borderWidth());
+        context.beginPath();
+        context.addPath(Path::roundedRect(b.insetBy(inset, inset), std::max(0.0, layer.cornerRadius() - inset)));
+        context.strokePath();
+    }
+    context.restoreGState();
+}
+
+// The body cut by the mask layer's alpha.
+void renderMasked(Layer& layer, GraphicsContext& context, double zoom) {
+    cairo_t* cr = context.cairo();
+    cairo_push_group(cr);
+    renderBody(layer, context, zoom);
+    cairo_pattern_t* body = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    Layer& mask = *layer.mask();
+    context.saveGState();
+    const AffineTransform toLayer = mask.transformToSuperlayer();
+    context.concatCTM(toLayer);
+    renderTree(mask, context, zoom * toLayer.xScale());
+    context.restoreGState();
+    cairo_pattern_t* alpha = cairo_pop_group(cr);
+    cairo_set_source(cr, body);
+    cairo_mask(cr, alpha);
+    cairo_pattern_destroy(alpha);
+    cairo_pattern_destroy(body);
+}
+
+void renderTree(Layer& layer, GraphicsContext& context, double zoom) {
+    if (layer.isHidden() || layer.opacity() <= 0) return;
+    const bool shadowed =
+        layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0 && !layer.masksToBounds();
+    context.saveGState();
+    if (shadowed) {
+        const Color shadow = layer.shadowColor().colorWithAlphaComponent(layer.shadowColor().alpha() *
+                                                                         layer.shadowOpacity());
+        context.setShadow(layer.shadowOffset(), layer.shadowRadius(), shadow);
+        if (const std::optional<Path>& path = layer.shadowPath()) {
+            context.drawShadowOf(
+                [&] {
+                    context.setFillColor(Color::blackColor());
+                    context.beginPath();
+                    context.addPath(*path);
+                    context.fillPath();
+                },
+                layer.opacity());
+            context.setShadow({}, 0, std::nullopt);
+        }
+    }
+    context.drawComposited(
+        [&] {
+            if (layer.mask()) {
+                renderMasked(layer, context, zoom);
+            } else {
+                renderBody(layer, context, zoom);
+            }
+        },
+        layer.opacity());
+    context.restoreGState();
+}
+
+}  // namespace
+
+void LayerRenderer::render(Layer& layer, GraphicsContext& context) { renderTree(layer, context, 1); }
+
+}  // namespace pf::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/graphics/EdgeInsets.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/View.h"
+
+namespace pf::ui {
+
+class Event;
+
+// The root of a view tree, shown on a screen: its frame starts as the screen's bounds, its views
+// draw at the screen's scale, and it is where events come in. Its display pass, run on the main
+// loop after anything below it asks (layout marks, redraw requests, tree changes), lays out what
+// needs it and has the tiled layers it shows draw the tiles they lack.
+class Window : public View {
+public:
+    // On the main screen when none is given.
+    explicit Window(std::shared_ptr<Screen> screen = nullptr);
+    ~Window() override;
+
+    Screen& screen() const;
+    void setScreen(std::shared_ptr<Screen> screen);
+    // The screen's safe-area insets (or those set here).
+    EdgeInsets windowSafeAreaInsets() const;
+    void setWindowSafeAreaInsets(const std::optional<EdgeInsets>& insets);
+
+    void makeKeyAndVisible();
+    bool isKeyWindow() const { return key_; }
+
+    // The one entry of events: the touch driver and the host hand every event to it, and it
+    // delivers them (hit testing and the responder chain come with the input layer).
+    virtual void sendEvent(const Event& event);
+
+    // Runs the display pass now, whether or not one was asked for.
+    void displayIfNeeded();
+    bool isDisplayPassScheduled() const { return *scheduled_; }
+
+    void layerTreeNeedsDisplayPass(Layer& root) override;
+
+private:
+    void requestTiles(Layer& layer, double zoom);
+
+    std::shared_ptr<Screen> screen_;
+    std::optional<EdgeInsets> safeAreaInsets_;
+    bool key_ = false;
+    // Shared with the pass posted to the main loop, which may outlive the window.
+    std::shared_ptr<bool> scheduled_ = std::make_shared<bool>(false);
+};
+
+}  // namespace pf::ui
