@@ -240,10 +240,12 @@ void GeoService::locationIDForLongitude(float longitude, float latitude, Locatio
         request, [completion = std::move(completion)](pf::Data data, std::optional<pf::HTTPURLResponse> response,
                                                       pf::Error error) {
             std::optional<pf::Value> identifier;
-            if (response) {
-                identifier = identifierOf(data, error);
-            } else {
+            if (!response) {
                 pf::Log::write("Location identifier download failed: " + error.description());
+            } else if (response->statusCode() >= GeoServiceFirstErrorStatus) {
+                error = SearchParser::statusError(*response);
+            } else {
+                identifier = identifierOf(data, error);
             }
             pf::DispatchQueue::main().async([completion, identifier = std::move(identifier), error] {
                 if (!completion) return;
