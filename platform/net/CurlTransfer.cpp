@@ -10,6 +10,9 @@ namespace {
 
 constexpr long kMaximumRedirects = 10;
 constexpr const char* kAllowedProtocols = "http,https";
+// A transfer begun on https must not be led to plain http, where its request and the answer
+// would travel readable and changeable by anyone on the way.
+constexpr const char* kSecureRedirectProtocols = "https";
 
 std::string_view trimmed(std::string_view text) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -50,6 +53,7 @@ bool CurlTransfer::configureAddress() {
         setupError_ = URLError::error(URLError::kUnsupportedURL, url_);
         return false;
     }
+    secure_ = name == "https";
     return curl_easy_setopt(easy_.get(), CURLOPT_CURLU, address_.get()) == CURLE_OK;
 }
 
@@ -58,7 +62,8 @@ bool CurlTransfer::configure(const URLRequest& request, const URLSessionConfigur
     if (!configureAddress()) return false;
     const double timeout = request.timeoutInterval().value_or(configuration.timeoutIntervalForRequest());
     bool ok = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure_ ? kSecureRedirectProtocols : kAllowedProtocols) ==
+                  CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaximumRedirects) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
@@ -71,6 +76,8 @@ bool CurlTransfer::configure(const URLRequest& request, const URLSessionConfigur
               curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_PRIVATE, this) == CURLE_OK;
+    const std::filesystem::path& roots = configuration.trustedCertificatesFile();
+    if (ok && !roots.empty()) ok = curl_easy_setopt(h, CURLOPT_CAINFO, roots.c_str()) == CURLE_OK;
     return ok && configureMethod(request) && configureHeaders(request, configuration);
 }
 

@@ -51,6 +51,7 @@ private:
     Data body_;
     HTTPHeaderFields responseHeaders_;
     bool bodyTooLarge_ = false;
+    bool secure_ = false;  // begun on https
     Error setupError_;
     char errorText_[CURL_ERROR_SIZE] = {};
     // The address and the header list must outlive the handle that points at them.
