@@ -48,7 +48,8 @@ std::optional<Date> parseDate(std::string_view text) {
     if (!shaped) return std::nullopt;
     const auto y = digits(text, 0, 4), mo = digits(text, 5, 2), d = digits(text, 8, 2);
     const auto h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
-    if (!y || !mo || !d || !h || !mi || !s || *y < kFirstYear || *h > 23 || *mi > 59 || *s > 60) return std::nullopt;
+    if (!y || !mo || !d || !h || !mi || !s) return std::nullopt;
+    if (*y < kFirstYear || *y > kLastYear || *h > 23 || *mi > 59 || *s > 60) return std::nullopt;
     const year_month_day day{year{*y}, month{static_cast<unsigned>(*mo)}, std::chrono::day{static_cast<unsigned>(*d)}};
     if (!day.ok()) return std::nullopt;
     double fraction = 0;
