@@ -14,13 +14,6 @@ constexpr const char* kAllowedProtocols = "http,https";
 // would travel readable and changeable by anyone on the way.
 constexpr const char* kSecureRedirectProtocols = "https";
 
-std::string_view trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 long milliseconds(double seconds) {
     if (!(seconds > 0)) return 0;  // no limit
     return std::max(1L, std::lround(seconds * 1000.0));
@@ -121,24 +114,8 @@ std::size_t CurlTransfer::onBody(char* bytes, std::size_t size, std::size_t coun
 
 std::size_t CurlTransfer::onHeader(char* bytes, std::size_t size, std::size_t count, void* self) {
     const std::size_t length = size * count;
-    static_cast<CurlTransfer*>(self)->addHeaderLine(std::string_view(bytes, length));
+    addHeaderLine(static_cast<CurlTransfer*>(self)->responseHeaders_, std::string_view(bytes, length));
     return length;
-}
-
-void CurlTransfer::addHeaderLine(std::string_view line) {
-    // Each answer on the way (redirects, interim answers) starts with its status line; only the
-    // last answer's fields are kept.
-    if (line.starts_with("HTTP/")) {
-        responseHeaders_.clear();
-        return;
-    }
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return;
-    const std::string name(trimmed(line.substr(0, colon)));
-    const std::string value(trimmed(line.substr(colon + 1)));
-    if (name.empty()) return;
-    auto [it, inserted] = responseHeaders_.try_emplace(name, value);
-    if (!inserted) it->second += ", " + value;
 }
 
 URLTransferResult CurlTransfer::finish(CURLcode code) {

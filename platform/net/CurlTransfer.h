@@ -42,7 +42,6 @@ private:
     bool configureAddress();
     bool configureMethod(const URLRequest& request);
     bool configureHeaders(const URLRequest& request, const URLSessionConfiguration& configuration);
-    void addHeaderLine(std::string_view line);
 
     std::uint64_t taskIdentifier_;
     std::string url_;
