@@ -229,7 +229,7 @@ std::optional<std::vector<std::string>> FileManager::contentsOfDirectory(const P
     return names;
 }
 
-Error FileManager::writeAtomically(const Path& path, const Data& data) const {
+Error FileManager::writeAtomically(const Path& path, const Data& data, fs::perms permissions) const {
     Path directory = path.has_parent_path() ? path.parent_path() : Path(".");
     std::string pattern = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
@@ -237,7 +237,7 @@ Error FileManager::writeAtomically(const Path& path, const Data& data) const {
     TemporaryFile temporary(pattern);
 
     if (int code = writeAll(fd.get(), data)) return posixError(code, "write", path);
-    ::fchmod(fd.get(), 0644);
+    ::fchmod(fd.get(), static_cast<mode_t>(permissions & fs::perms::mask));
     Date now = Date::now();
     const timespec times[2] = {toTimespec(now), toTimespec(now)};
     ::futimens(fd.get(), times);

@@ -57,8 +57,11 @@ public:
     std::optional<std::vector<std::string>> contentsOfDirectory(const Path& path, Error* error = nullptr) const;
 
     // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`:
-    // readers see the old content or the new, never a part. The folder must exist.
-    Error writeAtomically(const Path& path, const Data& data) const;
+    // readers see the old content or the new, never a part. The folder must exist. The file gets
+    // `permissions`; the temporary one is readable by its owner only until then, so a secret
+    // written with 0600 is never readable by others on the way.
+    Error writeAtomically(const Path& path, const Data& data,
+                          std::filesystem::perms permissions = std::filesystem::perms(0644)) const;
     std::optional<Data> readFile(const Path& path, Error* error = nullptr) const;
 
     std::optional<Attributes> attributesOfItem(const Path& path, Error* error = nullptr) const;

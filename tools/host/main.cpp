@@ -9,6 +9,7 @@
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/RunLoop.h"
 #include "tools/feed-server/FeedServer.h"
+#include "tools/host/DeviceReport.h"
 #include "tools/host/HostEnvironment.h"
 #include "tools/host/HostOptions.h"
 #include "tools/host/HostServiceDelegate.h"
@@ -21,8 +22,9 @@
 
 namespace {
 
-// The pages of the chosen location: its weather, then its warnings, the news and the radar. A
-// section that fails says why and the others still run; without the weather nothing follows.
+// The pages of the chosen location: its weather, then its warnings, the news, the radar and the
+// device's view of the place. A section that fails says why and the others still run; without
+// the weather nothing follows.
 bool showLocation(const host::HostOptions& options, const tools::FeedServer& server) {
     auto delegate = std::make_shared<host::HostServiceDelegate>(server.baseURL(), host::HostEnvironment::language());
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
@@ -32,7 +34,8 @@ bool showLocation(const host::HostOptions& options, const tools::FeedServer& ser
     if (!host::WeatherReport(location, host::HostEnvironment::language()).print(std::cout)) return false;
     bool shown = host::WarningReport(location).print(std::cout);
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
-    return host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
+    shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
+    return host::DeviceReport(location, server.baseURL()).print(std::cout) && shown;
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+
+namespace pf {
+
+// Secret items by service and account, kept by the sandbox in one file per deliverable (the
+// main bundle identifier names it), readable by its owner only (0600, in a 0700 folder) and
+// written atomically. Values never reach a log line. A file that cannot be read is moved aside
+// and the operation that found it answers kDecodeError; the keychain goes on empty. No keyring
+// daemon is involved. Thread-safe.
+class Keychain {
+public:
+    static constexpr const char* kErrorDomain = "NSOSStatusErrorDomain";
+    enum ErrorCode : std::int64_t {
+        kItemNotFoundError = -25300,
+        kDuplicateItemError = -25299,
+        kDecodeError = -26275,  // the keychain file was unreadable (and has been moved aside)
+        kIOError = -36,         // the keychain file could not be written
+        kParameterError = -50,  // an item without service or account
+    };
+    // When the item may be read; kept with the item, not enforced in the sandbox.
+    enum class Accessibility {
+        WhenUnlocked,
+        AfterFirstUnlock,
+        Always,
+        WhenPasscodeSetThisDeviceOnly,
+        WhenUnlockedThisDeviceOnly,
+        AfterFirstUnlockThisDeviceOnly,
+        AlwaysThisDeviceOnly,
+    };
+
+    struct Item {
+        std::string service;
+        std::string account;
+        Data value;
+        Accessibility accessibility = Accessibility::WhenUnlocked;
+    };
+
+    // The keychain of the running deliverable in the current sandbox.
+    static Keychain& defaultKeychain();
+    // <sandbox>/Library/Keychains/<bundle identifier>.keychain
+    static std::filesystem::path fileForDeliverable(const std::string& bundleIdentifier);
+
+    // Opens the file directly; `defaultKeychain` is the usual way in.
+    explicit Keychain(std::filesystem::path file);
+    Keychain(const Keychain&) = delete;
+    Keychain& operator=(const Keychain&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // kDuplicateItemError when the service and account hold an item already.
+    Error add(Item item);
+    // A new value, and a new accessibility when given; kItemNotFoundError when there is no item.
+    Error update(const std::string& service, const std::string& account, Data value,
+                 std::optional<Accessibility> accessibility = std::nullopt);
+    std::optional<Item> read(const std::string& service, const std::string& account, Error* error = nullptr);
+    Error remove(const std::string& service, const std::string& account);
+
+private:
+    // Reads the file on first use; kDecodeError once for a file it had to move aside.
+    Error loadLocked();
+    Error storeLocked(const std::vector<Item>& items);
+    std::vector<Item>::iterator findLocked(const std::string& service, const std::string& account);
+
+    const std::filesystem::path file_;
+    std::mutex mutex_;
+    bool loaded_ = false;
+    std::vector<Item> items_;
+};
+
+}  // namespace pf

@@ -1,0 +1,112 @@
+#include "tools/host/DeviceReport.h"
+
+#include <iostream>
+#include <vector>
+
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "platform/foundation/URL.h"
+#include "platform/location/Geocoder.h"
+#include "platform/location/GeocoderSimulator.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/LocationSimulator.h"
+#include "platform/net/Reachability.h"
+#include "tools/feed-server/Gazetteer.h"
+#include "tools/host/MainLoopWait.h"
+
+namespace host {
+namespace {
+
+// Keeps the newest fix its manager delivered.
+class FixReceiver : public pf::LocationManagerDelegate {
+public:
+    void didUpdateLocations(pf::LocationManager&, const std::vector<pf::Location>& locations) override {
+        fix = locations.back();
+    }
+    std::optional<pf::Location> fix;
+};
+
+pf::Placemark placemarkOf(const tools::GazetteerPlace& place) {
+    pf::Placemark mark;
+    mark.name = place.name;
+    mark.locality = place.name;
+    if (!place.province.empty()) mark.administrativeArea = place.province;
+    mark.country = place.countryName;
+    mark.isoCountryCode = place.countryCode;
+    mark.location = pf::Location({place.latitude, place.longitude}, place.altitude, 0, 0, pf::Date::now());
+    return mark;
+}
+
+// The names the place mark has, from the most particular to the country.
+std::string names(const pf::Placemark& mark) {
+    std::string joined;
+    for (const auto& name : {mark.name, mark.postalCode, mark.administrativeArea, mark.country}) {
+        if (!name || name->empty()) continue;
+        joined += (joined.empty() ? "" : ", ") + *name;
+    }
+    return joined;
+}
+
+}  // namespace
+
+DeviceReport::DeviceReport(std::shared_ptr<vbase::LocationResult> location, std::string server)
+    : location_(std::move(location)), server_(std::move(server)) {}
+
+bool DeviceReport::print(std::ostream& out) {
+    out << "\nDevice\n";
+    const auto fix = scriptedFix();
+    if (!fix) return false;
+    out << "  fix: " << fix->description() << "\n";
+    const auto mark = placemark(*fix);
+    if (mark) out << "  place: " << names(*mark) << "\n";
+    printReachability(out);
+    return mark.has_value();
+}
+
+// The user allows access when asked, then the hardware reports the shown place.
+std::optional<pf::Location> DeviceReport::scriptedFix() {
+    const auto device = pf::LocationSimulator::current();
+    auto manager = pf::LocationManager::create();
+    auto receiver = std::make_shared<FixReceiver>();
+    manager->setDelegate(receiver);
+    manager->setDesiredAccuracy(pf::LocationManager::kAccuracyKilometer);
+    manager->requestWhenInUseAuthorization();
+    if (device->pendingPrompt()) device->answerPrompt(pf::LocationAuthorizationStatus::AuthorizedWhenInUse);
+    manager->startUpdatingLocation();
+    const pf::LocationCoordinate2D where{location_->latitude().value_or(0).doubleValue(),
+                                         location_->longitude().value_or(0).doubleValue()};
+    if (const pf::Error refused = device->deliverLocations({pf::Location(where, 34, 65, 10, pf::Date::now())})) {
+        std::cerr << "host: the location hardware refused the fix: " << refused.localizedDescription() << "\n";
+        return std::nullopt;
+    }
+    if (!MainLoopWait::until([&] { return receiver->fix.has_value(); }, kLimitSeconds, "the location manager")) return std::nullopt;
+    manager->stopUpdatingLocation();
+    return receiver->fix;
+}
+
+std::optional<pf::Placemark> DeviceReport::placemark(const pf::Location& fix) {
+    std::vector<pf::Placemark> places;
+    for (const auto& place : tools::Gazetteer::places()) places.push_back(placemarkOf(place));
+    pf::GeocoderSimulator::current()->setPlaces(std::move(places));
+    bool answered = false;
+    std::optional<pf::Placemark> found;
+    pf::Geocoder().reverseGeocodeLocation(fix, [&](std::vector<pf::Placemark> marks, pf::Error error) {
+        answered = true;
+        if (error || marks.empty()) {
+            std::cerr << "host: no place mark for the fix: " << error.localizedDescription() << "\n";
+            return;
+        }
+        found = marks.front();
+    });
+    if (!MainLoopWait::until([&] { return answered; }, kLimitSeconds, "the geocoder")) return std::nullopt;
+    return found;
+}
+
+void DeviceReport::printReachability(std::ostream& out) const {
+    const auto address = pf::URL::parse(server_);
+    const std::string host = address ? address->host() : server_;
+    const auto status = pf::Reachability::reachabilityWithHostName(host)->currentReachabilityStatus();
+    out << "  feed server " << host << ": "
+        << (status == pf::Reachability::Status::Reachable ? "reachable" : "not reachable") << "\n";
+}
+
+}  // namespace host
