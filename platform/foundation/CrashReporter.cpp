@@ -15,12 +15,12 @@ CrashReporter::CrashReporter() {
     echoesToStderr_ = echo && *echo && std::string(echo) != "0";
 }
 
-void CrashReporter::log(const std::string& line) {
+void CrashReporter::log(const std::string& line, Echo echo) {
     std::lock_guard lock(mutex_);
     lines_.push_back(line);
     if (lines_.size() > kMaximumLines) lines_.pop_front();
     // Under the lock, so lines from several threads never interleave on stderr.
-    if (echoesToStderr_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (echoesToStderr_ || echo == Echo::Always) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void CrashReporter::setCustomValue(const std::string& key, const std::string& value) {

@@ -19,9 +19,12 @@ public:
     // Older lines are dropped beyond this, so a long-running demo does not grow without bound.
     static constexpr std::size_t kMaximumLines = 1000;
 
+    // Whether a line goes to stderr: as set for all, or always.
+    enum class Echo { AsSet, Always };
+
     static CrashReporter& shared();
 
-    void log(const std::string& line);
+    void log(const std::string& line, Echo echo = Echo::AsSet);
     void setCustomValue(const std::string& key, const std::string& value);
 
     std::vector<std::string> lines() const;

@@ -56,4 +56,9 @@ void Log::write(std::string_view message, SourceLocation where) {
     CrashReporter::shared().log(line(message, where.file_name(), where.function_name(), where.line()));
 }
 
+void Log::notice(std::string_view message, SourceLocation where) {
+    CrashReporter::shared().log(line(message, where.file_name(), where.function_name(), where.line()),
+                                CrashReporter::Echo::Always);
+}
+
 }  // namespace pf

@@ -42,6 +42,9 @@ private:
 class Log {
 public:
     static void write(std::string_view message, SourceLocation where = SourceLocation::current());
+    // The same for a line whoever runs the program must see, such as data thrown away: it also
+    // goes to stderr, whether or not the crash reporter echoes the others.
+    static void notice(std::string_view message, SourceLocation where = SourceLocation::current());
 
     // `filePath`'s last component up to its first full stop, ".", the bare function name,
     // " line ", the number, " $ " and the message.

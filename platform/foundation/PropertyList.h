@@ -11,16 +11,18 @@
 
 namespace pf {
 
-// Property lists, XML and binary, to and from pf::Value (on libplist).
+// Property lists, XML and binary, to and from pf::Value.
 // Kept apart: integers and reals, booleans, dates and data. Not representable, and refused on
-// write: null and objects. XML dates carry whole seconds; binary dates keep microseconds.
+// write: null and objects. Integers are 64 bits signed: a larger one refuses the file, never
+// wraps. XML dates are whole seconds of the years 1 to 9999; binary dates keep the format's
+// double of seconds since 2001, whatever the year.
 class PropertyList {
 public:
     enum class Format { XML, Binary };
 
     static constexpr const char* kErrorDomain = "pf.PropertyList";
     enum ErrorCode : std::int64_t {
-        kReadCorruptError = 1,  // not a property list, truncated, or nested too deep
+        kReadCorruptError = 1,  // not a property list, truncated, nested too deep, or beyond our ranges
         kWriteInvalidError = 2, // the value holds something a property list cannot carry
     };
 

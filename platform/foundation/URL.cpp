@@ -180,6 +180,9 @@ std::string URL::absoluteString() const {
         if (!userInfo_.empty()) text.append(userInfo_).append("@");
         text.append(host_);
         if (port_) text.append(":").append(std::to_string(*port_));
+    } else if (path_.starts_with("//")) {
+        // Such a path (left by resolving "..//x") would read back as a host; "/." keeps it a path.
+        text.append("/.");
     }
     text.append(path_);
     if (query_) text.append("?").append(*query_);

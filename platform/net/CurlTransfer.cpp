@@ -10,13 +10,9 @@ namespace {
 
 constexpr long kMaximumRedirects = 10;
 constexpr const char* kAllowedProtocols = "http,https";
-
-std::string_view trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
+// A transfer begun on https must not be led to plain http, where its request and the answer
+// would travel readable and changeable by anyone on the way.
+constexpr const char* kSecureRedirectProtocols = "https";
 
 long milliseconds(double seconds) {
     if (!(seconds > 0)) return 0;  // no limit
@@ -50,6 +46,7 @@ bool CurlTransfer::configureAddress() {
         setupError_ = URLError::error(URLError::kUnsupportedURL, url_);
         return false;
     }
+    secure_ = name == "https";
     return curl_easy_setopt(easy_.get(), CURLOPT_CURLU, address_.get()) == CURLE_OK;
 }
 
@@ -58,7 +55,8 @@ bool CurlTransfer::configure(const URLRequest& request, const URLSessionConfigur
     if (!configureAddress()) return false;
     const double timeout = request.timeoutInterval().value_or(configuration.timeoutIntervalForRequest());
     bool ok = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure_ ? kSecureRedirectProtocols : kAllowedProtocols) ==
+                  CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaximumRedirects) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
@@ -71,6 +69,8 @@ bool CurlTransfer::configure(const URLRequest& request, const URLSessionConfigur
               curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_PRIVATE, this) == CURLE_OK;
+    const std::filesystem::path& roots = configuration.trustedCertificatesFile();
+    if (ok && !roots.empty()) ok = curl_easy_setopt(h, CURLOPT_CAINFO, roots.c_str()) == CURLE_OK;
     return ok && configureMethod(request) && configureHeaders(request, configuration);
 }
 
@@ -114,24 +114,8 @@ std::size_t CurlTransfer::onBody(char* bytes, std::size_t size, std::size_t coun
 
 std::size_t CurlTransfer::onHeader(char* bytes, std::size_t size, std::size_t count, void* self) {
     const std::size_t length = size * count;
-    static_cast<CurlTransfer*>(self)->addHeaderLine(std::string_view(bytes, length));
+    addHeaderLine(static_cast<CurlTransfer*>(self)->responseHeaders_, std::string_view(bytes, length));
     return length;
-}
-
-void CurlTransfer::addHeaderLine(std::string_view line) {
-    // Each answer on the way (redirects, interim answers) starts with its status line; only the
-    // last answer's fields are kept.
-    if (line.starts_with("HTTP/")) {
-        responseHeaders_.clear();
-        return;
-    }
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return;
-    const std::string name(trimmed(line.substr(0, colon)));
-    const std::string value(trimmed(line.substr(colon + 1)));
-    if (name.empty()) return;
-    auto [it, inserted] = responseHeaders_.try_emplace(name, value);
-    if (!inserted) it->second += ", " + value;
 }
 
 URLTransferResult CurlTransfer::finish(CURLcode code) {

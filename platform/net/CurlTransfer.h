@@ -42,7 +42,6 @@ private:
     bool configureAddress();
     bool configureMethod(const URLRequest& request);
     bool configureHeaders(const URLRequest& request, const URLSessionConfiguration& configuration);
-    void addHeaderLine(std::string_view line);
 
     std::uint64_t taskIdentifier_;
     std::string url_;
@@ -51,6 +50,7 @@ private:
     Data body_;
     HTTPHeaderFields responseHeaders_;
     bool bodyTooLarge_ = false;
+    bool secure_ = false;  // begun on https
     Error setupError_;
     char errorText_[CURL_ERROR_SIZE] = {};
     // The address and the header list must outlive the handle that points at them.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 #include "platform/net/HTTPHeaderFields.h"
@@ -45,6 +46,11 @@ public:
     std::size_t maximumBodySize() const { return maximumBodySize_; }
     void setMaximumBodySize(std::size_t bytes) { maximumBodySize_ = bytes; }
 
+    // The root certificates (a PEM file) an https server must chain to in place of the system's;
+    // empty, the default, trusts the system's. For a server of one's own, such as a test's.
+    const std::filesystem::path& trustedCertificatesFile() const { return trustedCertificatesFile_; }
+    void setTrustedCertificatesFile(std::filesystem::path file) { trustedCertificatesFile_ = std::move(file); }
+
 private:
     URLSessionConfiguration(Kind kind, std::string identifier);
 
@@ -55,6 +61,7 @@ private:
     URLRequestCachePolicy requestCachePolicy_ = URLRequestCachePolicy::UseProtocolCachePolicy;
     HTTPHeaderFields additionalHeaders_;
     std::size_t maximumBodySize_ = kDefaultMaximumBodySize;
+    std::filesystem::path trustedCertificatesFile_;
 };
 
 }  // namespace pf

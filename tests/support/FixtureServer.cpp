@@ -54,11 +54,23 @@ FixtureServer::Request recorded(const httplib::Request& req) {
     return r;
 }
 
+std::filesystem::path tlsFixture(const char* name) { return std::filesystem::path(VELTRANO_FIXTURES) / "net/tls" / name; }
+
+std::unique_ptr<httplib::Server> makeServer(FixtureServer::Scheme scheme) {
+    if (scheme == FixtureServer::Scheme::Http) return std::make_unique<httplib::Server>();
+    auto secure = std::make_unique<httplib::SSLServer>(FixtureServer::certificateFile().c_str(),
+                                                       tlsFixture("server-key.pem").c_str());
+    if (!secure->is_valid()) throw std::runtime_error("fixture server: the test certificate cannot be loaded");
+    return secure;
+}
+
 }  // namespace
 
 struct FixtureServer::Impl {
     std::filesystem::path root;
-    httplib::Server server;
+    std::string scheme;
+    std::unique_ptr<httplib::Server> owned;
+    httplib::Server& server;
     int port = -1;
     std::thread thread;
     std::atomic<bool> listenEnded{false};
@@ -135,11 +147,15 @@ struct FixtureServer::Impl {
                                  });
     }
 
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+    Impl(std::filesystem::path root, Scheme kind)
+        : root(std::move(root)), scheme(kind == Scheme::Https ? "https" : "http"), owned(makeServer(kind)),
+          server(*owned) {}
+
+    std::string base() const { return scheme + "://127.0.0.1:" + std::to_string(port); }
 };
 
-FixtureServer::FixtureServer(std::filesystem::path root) : impl_(std::make_unique<Impl>()) {
-    impl_->root = std::move(root);
+FixtureServer::FixtureServer(std::filesystem::path root, Scheme scheme)
+    : impl_(std::make_unique<Impl>(std::move(root), scheme)) {
     Impl* impl = impl_.get();
     const auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
     impl->server.Get(".*", handler);
@@ -167,6 +183,8 @@ FixtureServer::~FixtureServer() {
 }
 
 int FixtureServer::port() const { return impl_->port; }
+
+std::filesystem::path FixtureServer::certificateFile() { return tlsFixture("server.pem"); }
 
 std::string FixtureServer::baseURL() const { return impl_->base(); }
 

@@ -20,6 +20,7 @@ namespace testsupport {
 // second, so sessions are best destroyed before the server.
 class FixtureServer {
 public:
+    enum class Scheme { Http, Https };
     // Every field has a default: answers are written with designated initializers.
     struct Answer {
         int status = 200;
@@ -47,14 +48,15 @@ public:
 
     using Handler = std::function<Answer(const Request&)>;
 
-    // Serves the files below `root` when one is given.
-    explicit FixtureServer(std::filesystem::path root = {});
+    // Serves the files below `root` when one is given. Over https it shows the self-signed
+    // certificate for 127.0.0.1 of the test fixtures, which a client must be told to trust.
+    explicit FixtureServer(std::filesystem::path root = {}, Scheme scheme = Scheme::Http);
     ~FixtureServer();
     FixtureServer(const FixtureServer&) = delete;
     FixtureServer& operator=(const FixtureServer&) = delete;
 
     int port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", or "https://…"
     std::string baseURL() const;
     // The address of `path` (which starts with "/") on this server.
     std::string url(std::string_view path) const;
@@ -62,6 +64,9 @@ public:
     // Answers requests for `path` (without query) with `answer`, or with what `handler` makes.
     void answer(const std::string& path, Answer answer);
     void answer(const std::string& path, Handler handler);
+
+    // The certificate an https server shows (PEM), to be trusted by the client under test.
+    static std::filesystem::path certificateFile();
 
     std::vector<Request> requests() const;
     // The most requests that were being answered at the same moment.

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +95,80 @@ TEST_F(FeedServerTest, RefusesAFeedRequestItCannotAnswer) {
     const auto elsewhere = session->sendSynchronous(
         pf::URLRequest(server.baseURL() + "/service/WeatherServiceFeed.php?format=xml&lid=1234&mode=premium"));
     EXPECT_EQ(elsewhere.response->statusCode(), 404);
+}
+
+// Whether `answer` holds a whole answer: its header and as many body bytes as it announced.
+bool isComplete(const std::string& answer) {
+    const std::size_t headerEnd = answer.find("\r\n\r\n");
+    if (headerEnd == std::string::npos) return false;
+    const std::size_t field = answer.find("Content-Length: ");
+    const std::size_t length = field < headerEnd ? std::stoul(answer.substr(field + 16)) : 0;
+    return answer.size() >= headerEnd + 4 + length;
+}
+
+// The request as it goes onto the socket, and the server's answer: for what a client library
+// would not send. The connection stays open, so the answer ends where its length says.
+std::string rawExchange(int port, const std::string& request) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(socket, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; !isComplete(answer) && (n = ::recv(socket, buffer, sizeof buffer, 0)) > 0;) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(socket);
+    return answer;
+}
+
+TEST_F(FeedServerTest, ErrorAnswersSayWhatWasWrong) {
+    struct Case {
+        const char* what;
+        pf::URLRequest request;
+        int status;
+        std::string body;
+    };
+    pf::URLRequest largeBody(server.baseURL() + "/setNotificationToken.php");
+    largeBody.setHTTPMethod("POST");
+    largeBody.setHTTPBody(std::string(tools::FeedServer::kMaximumBodyBytes + 1, 'x'));
+    const std::vector<Case> cases = {
+        {"nothing there", pf::URLRequest(server.baseURL() + "/premium.xml"), 404, "not found\n"},
+        {"an address too long", pf::URLRequest(server.baseURL() + "/" + std::string(9000, 'a')), 414,
+         "request address too long\n"},
+        {"a body too large", largeBody, 413, "request body too large\n"},
+        {"a parameter it cannot use", pf::URLRequest(weatherFeedURL("format=json&lid=1&mode=premium")), 400,
+         "format must be xml\n"},
+    };
+    for (const Case& c : cases) {
+        const auto result = session->sendSynchronous(c.request);
+        ASSERT_TRUE(result.response) << c.what << ": " << result.error.description();
+        EXPECT_EQ(result.response->statusCode(), c.status) << c.what;
+        EXPECT_EQ(text(result.data), c.body) << c.what;
+    }
+    const std::string unreadable = rawExchange(server.port(), "NONSENSE\r\n\r\n");
+    EXPECT_EQ(unreadable.rfind("HTTP/1.1 400", 0), 0u) << unreadable;
+    EXPECT_NE(unreadable.find("\r\n\r\nbad request: the request could not be read\n"), std::string::npos) << unreadable;
+}
+
+// Links lead to the address the server listens on, whatever Host header the client sent.
+TEST_F(FeedServerTest, LinksInAnswersLeadToTheServerNotToTheHostHeader) {
+    const std::string service = server.baseURL() + tools::FeedServer::kServicePath;
+    for (const std::string path : {"/getFeaturedContent.php?langCode=en", "/NewsFeed.php", "/imageFeed.php?country=1",
+                                   "/MapService.php?method=getParameters"}) {
+        pf::URLRequest request(service + path);
+        request.setValue("elsewhere.example:81", "Host");
+        const auto result = session->sendSynchronous(request);
+        ASSERT_TRUE(result.response) << path << ": " << result.error.description();
+        EXPECT_EQ(result.response->statusCode(), 200) << path << ": " << text(result.data);
+        const std::string body = text(result.data);
+        EXPECT_EQ(body.find("elsewhere.example"), std::string::npos) << path;
+        EXPECT_NE(body.find(server.baseURL() + "/"), std::string::npos) << path << ": " << body.substr(0, 400);
+    }
 }
 
 TEST_F(FeedServerTest, ListensOnTheGivenPortOrRefusesIt) {

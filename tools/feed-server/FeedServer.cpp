@@ -69,8 +69,10 @@ struct FeedServer::Impl {
         LocationFeedRoutes::install(server, kServicePath);
         GridFeedRoutes::install(server, kServicePath);
         AddOnFeedRoutes::install(server, kServicePath);
+        // Errors the routes did not explain (an unknown path, a request the server could not
+        // read, a body or address too long) say which they are.
         server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            if (res.body.empty()) res.set_content("not found\n", RouteReply::kText);
+            if (res.body.empty()) res.set_content(RouteReply::reasonFor(res.status) + "\n", RouteReply::kText);
         });
     }
 
@@ -89,6 +91,8 @@ FeedServer::FeedServer(int port) : impl_(std::make_unique<Impl>()) {
     impl_->routes();
     // Idle clients should not hold a server thread for long when the server stops.
     impl_->server.set_keep_alive_timeout(1);
+    // Only small forms are posted here (the push registration).
+    impl_->server.set_payload_max_length(kMaximumBodyBytes);
     // Address reuse only: a port another server listens on is refused, not shared.
     impl_->server.set_socket_options([](socket_t sock) {
         const int yes = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -8,7 +9,9 @@ namespace tools {
 // The stand-in for the maker's servers: HTTP on 127.0.0.1, on its own thread from construction
 // to destruction. It answers a placeholder document at "/" and "/health", the forecast feed
 // below kServicePath, and 404 elsewhere; further feeds are added as the subsystems that read
-// them arrive.
+// them arrive. Links in its answers lead to the address it listens on. An error it answers
+// says what was wrong in one line: 400 for a request it cannot read or a parameter it cannot
+// use, 404, 413 for a body beyond kMaximumBodyBytes, 414 for an address beyond 8192 bytes.
 //
 // Forecast feed: GET <kServicePath>/WeatherServiceFeed.php?format=xml&lid=<uid>&mode=<module>,
 // optionally with lat and lon in degrees; generated for the environment's "now". A missing or
@@ -16,6 +19,8 @@ namespace tools {
 class FeedServer {
 public:
     static constexpr int kAnyPort = 0;
+    // Larger request bodies are answered 413.
+    static constexpr std::size_t kMaximumBodyBytes = 1 << 20;
     // The path the application's host answers for the weather services.
     static constexpr const char* kServicePath = "/veltrano";
 

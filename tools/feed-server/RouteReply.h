@@ -25,8 +25,11 @@ public:
     // 500 with the reason as the body: the answer could not be made.
     static void fail(httplib::Response& res, const std::string& reason);
 
-    // The scheme and host the client used, so that addresses in an answer lead back here.
+    // The scheme, address and port this server took the request on, so that addresses in an
+    // answer lead back here whatever Host header the client sent.
     static std::string baseURL(const httplib::Request& req);
+    // What went wrong, in a few words, for an error status the routes did not explain.
+    static std::string reasonFor(int status);
 
     // An absent parameter keeps `out`; false for one that is not a number within [low, high].
     template <class Number, class Out>

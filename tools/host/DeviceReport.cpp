@@ -11,6 +11,7 @@
 #include "platform/location/LocationSimulator.h"
 #include "platform/net/Reachability.h"
 #include "tools/feed-server/Gazetteer.h"
+#include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
 
 namespace host {
@@ -52,12 +53,12 @@ DeviceReport::DeviceReport(std::shared_ptr<vbase::LocationResult> location, std:
     : location_(std::move(location)), server_(std::move(server)) {}
 
 bool DeviceReport::print(std::ostream& out) {
-    out << "\nDevice\n";
+    out << "\n" << HostTexts::text("Device") << "\n";
     const auto fix = scriptedFix();
     if (!fix) return false;
-    out << "  fix: " << fix->description() << "\n";
+    out << "  " << HostTexts::format("fix: %@", fix->description()) << "\n";
     const auto mark = placemark(*fix);
-    if (mark) out << "  place: " << names(*mark) << "\n";
+    if (mark) out << "  " << HostTexts::format("place: %@", names(*mark)) << "\n";
     printReachability(out);
     return mark.has_value();
 }
@@ -105,8 +106,9 @@ void DeviceReport::printReachability(std::ostream& out) const {
     const auto address = pf::URL::parse(server_);
     const std::string host = address ? address->host() : server_;
     const auto status = pf::Reachability::reachabilityWithHostName(host)->currentReachabilityStatus();
-    out << "  feed server " << host << ": "
-        << (status == pf::Reachability::Status::Reachable ? "reachable" : "not reachable") << "\n";
+    const bool reachable = status == pf::Reachability::Status::Reachable;
+    out << "  " << HostTexts::format(reachable ? "feed server %@: reachable" : "feed server %@: not reachable", host)
+        << "\n";
 }
 
 }  // namespace host

@@ -14,7 +14,9 @@ std::optional<HostOptions::Coordinates> coordinatesFrom(std::string_view text) {
     if (comma == std::string_view::npos) return std::nullopt;
     const auto latitude = tools::WholeNumber::of<double>(text.substr(0, comma));
     const auto longitude = tools::WholeNumber::of<double>(text.substr(comma + 1));
-    if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return std::nullopt;
+    // Not a number passes every comparison below as false, so it is refused first.
+    if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude)) return std::nullopt;
+    if (std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return std::nullopt;
     return HostOptions::Coordinates{*latitude, *longitude};
 }
 

@@ -6,6 +6,7 @@
 #include "VeltranoBaseFramework/maps/content/RSSItem.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Locale.h"
+#include "tools/host/HostTexts.h"
 #include "tools/host/LocalTime.h"
 #include "tools/host/MainLoopWait.h"
 #include "tools/host/NewsServiceDelegate.h"
@@ -47,8 +48,10 @@ std::optional<std::string> NewsReport::newsLink() {
 }
 
 void NewsReport::printHeadlines(std::ostream& out, const pf::Array& items, const std::string& link) const {
-    out << "\nNews: " << items.size() << " headlines, " << service_->unreadItemsForLink(link) << " unread ("
-        << kUnreadMark << ")\n";
+    out << "\n"
+        << HostTexts::format("News: %@ headlines, %@ unread (%@)", items.size(), service_->unreadItemsForLink(link),
+                             kUnreadMark)
+        << "\n";
     for (const pf::Value& entry : items) {
         const auto item = entry.objectAs<vbase::RSSItem>();
         if (!item) continue;

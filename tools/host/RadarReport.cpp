@@ -11,6 +11,7 @@
 #include "VeltranoBaseFramework/maps/pictures/MapPlacePicture.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/RunLoop.h"
+#include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
 
 namespace host {
@@ -75,14 +76,17 @@ bool RadarReport::print(std::ostream& out) const {
     const auto layer = radarLayer(*service);
     if (!layer) return false;
     if (!covers(*layer, location_->coordinate())) {
-        out << "\nRadar: " << location_->name().value_or("the location") << " lies outside the radar's area ("
-            << (layer->mapArea()->name() ? *layer->mapArea()->name() : *layer->name()) << ")\n";
+        const std::string area = layer->mapArea()->name() ? *layer->mapArea()->name() : layer->name().value_or("-");
+        out << "\n"
+            << HostTexts::format("Radar: %@ lies outside the radar's area (%@)",
+                                 location_->name().value_or(HostTexts::text("the location")), area)
+            << "\n";
         return true;
     }
     const bool written = write(service);
     // Tile downloads the picture no longer waits for end with the service, not after it.
     pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, kLimitSeconds);
-    if (written) out << "\nRadar: " << file().string() << "\n";
+    if (written) out << "\n" << HostTexts::format("Radar: %@", file().string()) << "\n";
     return written;
 }
 

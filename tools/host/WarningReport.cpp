@@ -4,6 +4,7 @@
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
+#include "tools/host/HostTexts.h"
 #include "tools/host/LocalTime.h"
 #include "tools/host/MainLoopWait.h"
 
@@ -27,9 +28,9 @@ bool WarningReport::print(std::ostream& out) {
         std::cerr << "host: the warning feed could not be read\n";
         return false;
     }
-    out << "\nWarnings\n";
+    out << "\n" << HostTexts::text("Warnings") << "\n";
     if (warnings->empty()) {
-        out << "  no warnings\n";
+        out << "  " << HostTexts::text("no warnings") << "\n";
         return true;
     }
     // The texts come with the warn types; on the first run they are still on their way.
@@ -53,9 +54,9 @@ void WarningReport::printWarning(std::ostream& out, vbase::OVAlertDescriptor& wa
     if (extended && !extended->empty()) {
         out << *extended;
     } else if (title && !title->empty()) {
-        out << *title << ", level " << numberText(warning.severity());
+        out << HostTexts::format("%@, level %@", *title, numberText(warning.severity()));
     } else {
-        out << "warning of type " << numberText(warning.type()) << ", level " << numberText(warning.severity());
+        out << HostTexts::format("warning of type %@, level %@", numberText(warning.type()), numberText(warning.severity()));
     }
     out << "  " << span(warning) << "\n";
 }
@@ -64,8 +65,8 @@ std::string WarningReport::span(const vbase::OVAlertDescriptor& warning) const {
     const auto& start = warning.startDTG();
     const auto& end = warning.endDTG();
     if (!start && !end) return "";
-    if (!end) return "from " + timeFormat_.stringFromDate(*start);
-    if (!start) return "until " + timeFormat_.stringFromDate(*end);
+    if (!end) return HostTexts::format("from %@", timeFormat_.stringFromDate(*start));
+    if (!start) return HostTexts::format("until %@", timeFormat_.stringFromDate(*end));
     return timeFormat_.stringFromDate(*start) + " – " + timeFormat_.stringFromDate(*end);
 }
 

@@ -1,8 +1,8 @@
 #include "tools/host/WeatherReport.h"
 
 #include <atomic>
-#include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
@@ -13,8 +13,10 @@
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tools/host/HostTexts.h"
 #include "tools/host/LocalTime.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/TextColumns.h"
 
 namespace host {
 namespace {
@@ -27,6 +29,13 @@ int unit(const char* key) { return static_cast<int>(pf::UserDefaults::standardUs
 std::optional<double> valueOf(const std::optional<vbase::Number>& number) {
     if (!number || number->integerValue() == -9999) return std::nullopt;
     return number->doubleValue();
+}
+
+// A whole number without a fraction ("1"), others as the stream writes them.
+std::string numberText(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
 }
 
 std::string nameOf(const vbase::LocationResult& location) {
@@ -93,56 +102,65 @@ bool WeatherReport::download(std::ostream& out) {
 void WeatherReport::printObservation(std::ostream& out) const {
     const auto observations = WeatherService::sharedManager().weatherLastObsForLocation(location_, true, false);
     if (observations.empty()) {
-        out << "\nNo observation stored.\n";
+        out << "\n" << HostTexts::text("No observation stored.") << "\n";
         return;
     }
     const vbase::WSObs& obs = *observations.front();
-    out << "\nObservation of " << (obs.date() ? dayFormat_.stringFromDate(*obs.date()) + ", " +
-                                                    timeFormat_.stringFromDate(*obs.date())
-                                              : std::string("an unknown time"))
+    out << "\n"
+        << (obs.date() ? HostTexts::format("Observation of %@", dayFormat_.stringFromDate(*obs.date()) + ", " +
+                                                                   timeFormat_.stringFromDate(*obs.date()))
+                       : HostTexts::text("Observation of an unknown time"))
         << "\n";
     out << "  " << obs.formattedTt() << ", " << weatherText(obs) << "\n";
-    out << "  wind " << wind(valueOf(obs.dd()), valueOf(obs.ff()));
+    out << "  " << HostTexts::text("wind") << " " << wind(valueOf(obs.dd()), valueOf(obs.ff()));
     if (const auto gusts = valueOf(obs.ffg())) {
-        out << ", gusts " << MeteoMapping::formattedWindString(vbase::Number(*gusts), unit(vbase::kKeyWind));
+        out << ", " << HostTexts::text("gusts") << " "
+            << MeteoMapping::formattedWindString(vbase::Number(*gusts), unit(vbase::kKeyWind));
     }
-    out << "\n  pressure " << MeteoMapping::formattedPressureString(obs.ppp(), unit(vbase::kKeyPressure))
-        << ", precipitation " << obs.formattedRrr();
-    if (const auto hours = valueOf(obs.rrrh())) out << " in " << *hours << " h";
+    out << "\n  " << HostTexts::text("pressure") << " "
+        << MeteoMapping::formattedPressureString(obs.ppp(), unit(vbase::kKeyPressure)) << ", "
+        << HostTexts::text("precipitation") << " " << obs.formattedRrr();
+    if (const auto hours = valueOf(obs.rrrh())) out << " " << HostTexts::format("in %@ h", numberText(*hours));
     out << "\n";
 }
 
 void WeatherReport::printHours(std::ostream& out) const {
     const auto range = vbase::OVTimeRange::timeRangeFromNowToOffset(kHoursShown, LocalTime::zoneOf(*location_));
     const auto hours = WeatherService::sharedManager().weatherDataHoursForRange(range, location_);
-    out << "\nNext " << kHoursShown << " hours\n";
-    if (hours.empty()) out << "  none stored\n";
+    out << "\n" << HostTexts::format("Next %@ hours", kHoursShown) << "\n";
+    if (hours.empty()) out << "  " << HostTexts::text("none stored") << "\n";
     for (const auto& hour : hours) {
-        out << "  " << timeFormat_.stringFromDate(*hour->date()) << "  " << std::setw(8) << hour->formattedTt() << "  "
-            << std::left << std::setw(28) << weatherText(*hour) << std::right << "  rain " << std::setw(4)
-            << hour->formattedPrrr() << " " << std::setw(7) << hour->formattedRrr() << "  wind "
-            << wind(valueOf(hour->dd()), valueOf(hour->ff())) << "\n";
+        out << "  " << timeFormat_.stringFromDate(*hour->date()) << "  " << TextColumns::right(hour->formattedTt(), 7)
+            << "  " << TextColumns::left(weatherText(*hour), kTextColumns) << "  " << rain(*hour) << "  "
+            << HostTexts::text("wind") << " " << wind(valueOf(hour->dd()), valueOf(hour->ff())) << "\n";
     }
 }
 
 bool WeatherReport::printDays(std::ostream& out) const {
     const auto range = vbase::OVTimeRange::localTimeRangeUsingTimeZoneOffsetFromDay(0, kLastDay, LocalTime::zoneOf(*location_));
     const auto days = WeatherService::sharedManager().weatherDataDaysForRange(range, location_);
-    out << "\n" << days.size() << " days\n";
+    out << "\n" << HostTexts::format("%@ days", days.size()) << "\n";
     // The days are dated 00:00 UTC of their local calendar day.
     pf::DateFormatter dayOfDate;
     LocalTime::configure(dayOfDate, "EEE d MMM", pf::TimeZone::utc());
     for (const auto& day : days) {
         const std::optional<std::string> text = MeteoMapping::stringForN(
             day->n().value_or(-9999), day->ww().value_or(-9999), language_, true);
-        out << "  " << std::left << std::setw(11) << dayOfDate.stringFromDate(*day->date()) << std::right
-            << std::setw(8) << day->formattedTx() << " / " << std::setw(8) << day->formattedTn() << "  " << std::left
-            << std::setw(28) << MeteoMapping::capitalizeFirst(text).value_or("-") << std::right << "  rain "
-            << std::setw(4) << day->formattedPrrr() << " " << std::setw(7) << day->formattedRrr() << "  wind "
-            << std::left << std::setw(12) << wind(valueOf(day->dd()), valueOf(day->ff())) << std::right << "  sun "
-            << day->formattedSun() << "\n";
+        out << "  " << TextColumns::left(dayOfDate.stringFromDate(*day->date()), 11)
+            << TextColumns::right(day->formattedTx(), 7) << " / " << TextColumns::right(day->formattedTn(), 7) << "  "
+            << TextColumns::left(MeteoMapping::capitalizeFirst(text).value_or("-"), kTextColumns) << "  " << rain(*day)
+            << "  " << HostTexts::text("wind") << " "
+            << TextColumns::left(wind(valueOf(day->dd()), valueOf(day->ff())), 12) << "  " << HostTexts::text("sun")
+            << " " << day->formattedSun() << "\n";
     }
     return !days.empty();
+}
+
+// "rain  90%   1.0mm": the chance, then the amount, in columns of their own.
+template <class Record>
+std::string WeatherReport::rain(const Record& record) {
+    return HostTexts::text("rain") + " " + TextColumns::right(record.formattedPrrr(), 4) + " " +
+           TextColumns::right(record.formattedRrr(), 7);
 }
 
 std::string WeatherReport::weatherText(const vbase::SimpleHour& record) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@ public:
     static constexpr int kHoursShown = 12;
     static constexpr int kLastDay = 14;
     static constexpr double kDownloadLimitSeconds = 30;
+    // Room for the weather texts; a longer one pushes its row's later columns along.
+    static constexpr std::size_t kTextColumns = 28;
 
     WeatherReport(std::shared_ptr<const vbase::LocationResult> location, std::string language);
 
@@ -39,6 +42,8 @@ private:
 
     std::string weatherText(const vbase::SimpleHour& record) const;
     std::string wind(const std::optional<double>& direction, const std::optional<double>& knots) const;
+    template <class Record>
+    static std::string rain(const Record& record);
 
     std::shared_ptr<const vbase::LocationResult> location_;
     std::string language_;

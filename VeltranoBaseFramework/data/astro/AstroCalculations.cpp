@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/Log.h"
 
 namespace vbase {
 
@@ -206,7 +208,13 @@ FullCoordinates moonPosition(const FullCoordinates& sun, const FullCoordinates& 
     return moon;
 }
 
-FullCoordinates AstroCalculations::moonPositionWithDate(pf::Date date, const std::array<double, 3>& coordinates) {
+std::optional<FullCoordinates> AstroCalculations::moonPositionWithDate(pf::Date date,
+                                                                      const std::array<double, 3>& coordinates) {
+    if (!std::isfinite(coordinates[0]) || !std::isfinite(coordinates[1])) {
+        pf::Log::write("coordinates " + std::to_string(coordinates[0]) + ", " + std::to_string(coordinates[1]) +
+                       " name no place, so there is no moon position");
+        return std::nullopt;
+    }
     const double latitude = coordinates[0] * kPi / 180.0;
     const double longitude = coordinates[1] * kPi / 180.0;
     const double jd = fastJulian(date);

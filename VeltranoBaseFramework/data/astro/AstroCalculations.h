@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "VeltranoBaseFramework/data/astro/FullCoordinates.h"
 #include "platform/foundation/Date.h"
@@ -51,8 +52,9 @@ FullCoordinates moonPosition(const FullCoordinates& sun, const FullCoordinates& 
 class AstroCalculations {
 public:
     // `coordinates` holds latitude and longitude in degrees; its third value is not used. The
-    // result has `az`, `alt` (refraction included) and `moonAge` in degrees.
-    static FullCoordinates moonPositionWithDate(pf::Date date, const std::array<double, 3>& coordinates);
+    // result has `az`, `alt` (refraction included) and `moonAge` in degrees. None when the
+    // latitude or longitude is not a finite number.
+    static std::optional<FullCoordinates> moonPositionWithDate(pf::Date date, const std::array<double, 3>& coordinates);
     static double fastJulian(pf::Date date);
     // The Julian day from the UTC calendar fields, to the second.
     double julianDayWithDate(pf::Date date) const;

@@ -59,7 +59,8 @@ double cs(double degrees) { return std::cos(degrees * kRadiansPerDegree); }
 double sn(double degrees) { return std::sin(degrees * kRadiansPerDegree); }
 
 double MoonCalculations::currentMoonForDate(pf::Date date) {
-    const double age = AstroCalculations::moonPositionWithDate(date, {0.0, 0.0, 0.0}).moonAge;
+    // The phase is the same everywhere: reckoned at 0°, 0°, a place there always is.
+    const double age = AstroCalculations::moonPositionWithDate(date, {0.0, 0.0, 0.0}).value_or(FullCoordinates{}).moonAge;
     const double halves = age / 180.0;
     return halves <= 1.0 ? halves * 100.0 : (halves - 2.0) * 100.0;
 }

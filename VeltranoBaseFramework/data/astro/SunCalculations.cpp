@@ -100,6 +100,15 @@ int wholePart(double value) {
     return static_cast<int>(value);
 }
 
+// A longitude or latitude of not a number or infinity (a corrupt record) names no place: the
+// almanac would turn it into local midnight.
+bool isPlace(double longitude, double latitude) {
+    if (std::isfinite(longitude) && std::isfinite(latitude)) return true;
+    pf::Log::write("coordinates " + std::to_string(longitude) + ", " + std::to_string(latitude) +
+                   " name no place, so there are no sun times");
+    return false;
+}
+
 std::optional<pf::TimeZone> zoneOfLocation(const Location& location) {
     const std::optional<std::string> name = location.timezone();
     std::optional<pf::TimeZone> zone = name ? pf::TimeZone::named(*name) : std::nullopt;
@@ -133,8 +142,9 @@ int SunCalculations::dayOfYear(pf::Date date, const pf::TimeZone& zone) {
     return day;
 }
 
-pf::Date SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType,
-                                          int twilight, const pf::TimeZone& zone) {
+std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude,
+                                                         int timeType, int twilight, const pf::TimeZone& zone) {
+    if (!isPlace(longitude, latitude)) return std::nullopt;
     const int offset = zone.secondsFromGMT(date);
     pf::Calendar calendar(zone);
     const pf::Calendar::Components today = calendar.components(date);
@@ -159,17 +169,18 @@ pf::Date SunCalculations::sunTimesforDate(pf::Date date, double longitude, doubl
     return result.dateByAddingTimeInterval(resultOffset - offset);
 }
 
-pf::Date SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType,
-                                          const pf::TimeZone& zone) {
+std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude,
+                                                         int timeType, const pf::TimeZone& zone) {
     return sunTimesforDate(date, longitude, latitude, timeType, kOfficial, zone);
 }
 
-pf::Date SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType) {
+std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude,
+                                                         int timeType) {
     return sunTimesforDate(date, longitude, latitude, timeType, kOfficial, pf::TimeZone::defaultTimeZone());
 }
 
-pf::Date SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType,
-                                          int twilight) {
+std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude,
+                                                         int timeType, int twilight) {
     return sunTimesforDate(date, longitude, latitude, timeType, twilight, pf::TimeZone::defaultTimeZone());
 }
 
@@ -191,14 +202,17 @@ std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, const Lo
 }
 
 bool SunCalculations::isDayLightAtDate(pf::Date date, double longitude, double latitude, const pf::TimeZone& zone) {
-    pf::Date sunrise;
-    pf::Date sunset;
+    std::optional<pf::Date> rise;
+    std::optional<pf::Date> set;
     try {
-        sunrise = sunTimesforDate(date, longitude, latitude, kSunrise, kOfficial, zone);
-        sunset = sunTimesforDate(date, longitude, latitude, kSunset, kOfficial, zone);
+        rise = sunTimesforDate(date, longitude, latitude, kSunrise, kOfficial, zone);
+        set = sunTimesforDate(date, longitude, latitude, kSunset, kOfficial, zone);
     } catch (const NullPhenomenon& none) {
         return none.isPolarDay();
     }
+    if (!rise || !set) return false;
+    const pf::Date sunrise = *rise;
+    const pf::Date sunset = *set;
     if (sunrise < sunset) return sunrise < date && date < sunset;
     // Far from its zone's meridian a place's local day holds the end of one day's light, then
     // the start of the next.

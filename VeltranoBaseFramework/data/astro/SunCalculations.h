@@ -18,8 +18,10 @@ namespace vbase {
 // Time types: 0 sunrise, anything else sunset. Twilight: 2 astronomical, 3 nautical, 4 civil,
 // any other value the official sunrise and sunset.
 //
-// The sun times throw NullPhenomenon on a day without sunrise or sunset. The object keeps a
-// date formatter, so one caller uses it at a time; it is cheap, and each caller makes its own.
+// The sun times throw NullPhenomenon on a day without sunrise or sunset, and answer none (with a
+// log line) for a longitude or latitude that is not a finite number, as for a missing one. The
+// object keeps a date formatter, so one caller uses it at a time; it is cheap, and each caller
+// makes its own.
 class SunCalculations {
 public:
     static constexpr int kSunrise = 0;
@@ -35,21 +37,23 @@ public:
     SunCalculations& operator=(SunCalculations&&) noexcept;
 
     // The event on the calendar day of `date` in `zone`, to the minute.
-    pf::Date sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType, int twilight,
-                             const pf::TimeZone& zone);
-    pf::Date sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType, const pf::TimeZone& zone);
+    std::optional<pf::Date> sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType,
+                                            int twilight, const pf::TimeZone& zone);
+    std::optional<pf::Date> sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType,
+                                            const pf::TimeZone& zone);
     // In the default time zone.
-    pf::Date sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType);
-    pf::Date sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType, int twilight);
+    std::optional<pf::Date> sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType);
+    std::optional<pf::Date> sunTimesforDate(pf::Date date, double longitude, double latitude, int timeType,
+                                            int twilight);
     // Official sunrise or sunset at the location, in its own time zone (the default zone when it
     // names none that is known). Instead of throwing: none, and `error` (when given) with the
     // NullPhenomenon reason as its domain and code 0. None and a log line for a location
-    // without coordinates.
+    // without coordinates, or with one that is not a finite number.
     std::optional<pf::Date> sunTimesforDate(pf::Date date, const Location& location, int timeType,
                                             pf::Error* error = nullptr);
 
     // Between the official sunrise and sunset of the local day; all day or never on a polar day
-    // or night.
+    // or night. Never at a place whose coordinates are not finite numbers.
     bool isDayLightAtDate(pf::Date date, double longitude, double latitude, const pf::TimeZone& zone);
     bool isDayLightAtDate(pf::Date date, double longitude, double latitude);
 

@@ -1,5 +1,6 @@
 #include "VeltranoBaseFramework/data/location/GeoCalculations.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
@@ -11,12 +12,23 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kEarthRadiusKm = 6371.0;
 
+// Rounding carries the cosine of a course or distance just past ±1 along a meridian or between
+// near points, where acos would give not a number.
+double clampedCosine(double cosine) { return std::clamp(cosine, -1.0, 1.0); }
+
 // The cosine rule of the course at `a` towards `b` over `distanceRad`; 0 where rounding (or two
 // equal points, which give not a number) leaves no angle.
 double courseAngleRad(double latA, double latB, double distanceRad) {
     const double x = (std::sin(deg2rad(latB)) - std::sin(deg2rad(latA)) * std::cos(distanceRad)) /
                      (std::sin(distanceRad) * std::cos(deg2rad(latA)));
-    return x < 1.0 ? std::acos(x) : 0.0;
+    return x < 1.0 ? std::acos(clampedCosine(x)) : 0.0;
+}
+
+// A longitude difference brought into (-180°, 180°], so that the quadrant rules below take the
+// short way round: Honolulu to Tokyo heads west, not east across three quarters of the globe.
+double shortLongitudeDifference(double degrees) {
+    const double turned = std::remainder(degrees, 360.0);
+    return turned == -180.0 ? 180.0 : turned;
 }
 
 // The final course's angle: the course rule seen from the end point.
@@ -33,22 +45,23 @@ double GeoCalculations::distanceFormCoord(Point from, Point to) { return kEarthR
 double GeoCalculations::distanceRADFormCoord(Point from, Point to) {
     const double lat1 = deg2rad(from.latitude);
     const double lat2 = deg2rad(to.latitude);
-    return std::acos(std::sin(lat1) * std::sin(lat2) +
-                     std::cos(lat1) * std::cos(lat2) * std::cos(deg2rad(from.longitude - to.longitude)));
+    return std::acos(clampedCosine(std::sin(lat1) * std::sin(lat2) +
+                                   std::cos(lat1) * std::cos(lat2) * std::cos(deg2rad(from.longitude - to.longitude))));
 }
 
 double GeoCalculations::startCourseFrom(Point from, Point to) {
+    const double delta = shortLongitudeDifference(to.longitude - from.longitude);
+    // Along one meridian the track is due north or due south; two equal points count as south.
+    if (delta == 0.0) return from.latitude < to.latitude ? 0.0 : 180.0;
     const double c = rad2deg(courseAngleRad(from.latitude, to.latitude, distanceRADFormCoord(from, to)));
-    const double delta = to.longitude - from.longitude;
-    if (delta < 0.0) return 360.0 - c;
-    if (delta > 0.0) return c;
-    return from.latitude < to.latitude ? c : c + 180.0;
+    return delta < 0.0 ? 360.0 - c : c;
 }
 
 double GeoCalculations::startCourseFrom(Point from, Point to, double distanceRad) {
     const double lat1 = deg2rad(from.latitude);
     const double lat2 = deg2rad(to.latitude);
-    return std::acos((std::sin(lat2) - std::sin(lat1) * std::cos(distanceRad)) / (std::sin(distanceRad) * std::cos(lat1)));
+    return std::acos(
+        clampedCosine((std::sin(lat2) - std::sin(lat1) * std::cos(distanceRad)) / (std::sin(distanceRad) * std::cos(lat1))));
 }
 
 double GeoCalculations::startRADCourseFrom(Point from, Point to) {
@@ -59,19 +72,18 @@ double GeoCalculations::startRADCourseFrom(Point from, Point to) {
 }
 
 double GeoCalculations::endCourseFrom(Point from, Point to) {
+    const double delta = shortLongitudeDifference(from.longitude - to.longitude);
+    if (delta == 0.0) return from.latitude < to.latitude ? 0.0 : 180.0;
     const double c = rad2deg(endAngleRad(from, to));
-    const double delta = from.longitude - to.longitude;
     if (delta < 0.0) return (c > 0.0 && c < 180.0) ? 180.0 - c : c;
-    if (delta > 0.0) return c + 180.0;
-    return from.latitude < to.latitude ? c : c + 180.0;
+    return c + 180.0;
 }
 
 double GeoCalculations::endCourseRadFrom(Point from, Point to) {
+    const double delta = shortLongitudeDifference(from.longitude - to.longitude);
+    if (delta == 0.0) return from.latitude < to.latitude ? 0.0 : kPi;
     const double c = endAngleRad(from, to);
-    const double delta = from.longitude - to.longitude;
-    if (delta < 0.0) return c > 0.0 ? kPi - c : c;
-    if (delta == 0.0 && !(from.latitude < to.latitude)) return c + kPi;
-    return c;
+    return delta < 0.0 && c > 0.0 ? kPi - c : c;
 }
 
 GeoCalculations::Point GeoCalculations::targetForCoord(Point /*from*/, double /*course*/, double /*distance*/) {

@@ -112,9 +112,10 @@ void LocationStore::open(bool valuesInMemoryWin) {
 pf::Error LocationStore::addStoreRecreatingOnFailure() {
     pf::Error error = coordinator_->addSQLiteStore(path_, storeOptions());
     if (!error) return error;
-    pf::Log::write("Location store: " + path_.string() + " cannot be opened, making it anew: " + error.description());
+    pf::Log::notice("Location store: " + path_.string() + " cannot be opened, making it anew (the places kept in it "
+                    "are lost): " + error.description());
     if (pf::Error destroyed = coordinator_->destroySQLiteStore(path_)) {
-        pf::Log::write("Location store: destroying the store failed: " + destroyed.description());
+        pf::Log::notice("Location store: destroying the store failed: " + destroyed.description());
         pf::FileManager::defaultManager().removeItem(path_);
     }
     return coordinator_->addSQLiteStore(path_, storeOptions());

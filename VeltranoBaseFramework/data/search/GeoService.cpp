@@ -73,19 +73,6 @@ std::vector<std::int64_t> countriesOf(const pf::Dictionary& result) {
     return {countries.begin(), countries.end()};
 }
 
-// The "id" entry of a JSON object; none for anything else.
-std::optional<pf::Value> identifierOf(const pf::Data& body, pf::Error& error) {
-    const std::optional<pf::Value> decoded = pf::JSON::parse(body, &error);
-    if (!decoded) {
-        pf::Log::write("Location identifier answer is no JSON: " + error.description());
-        return std::nullopt;
-    }
-    const pf::Dictionary* object = decoded->dictionary();
-    const pf::Value* identifier = object ? pf::find(*object, "id") : nullptr;
-    if (!identifier) return std::nullopt;
-    return *identifier;
-}
-
 }  // namespace
 
 std::shared_ptr<GeoServiceDelegate> GeoService::serviceDelegate() const {
@@ -231,6 +218,18 @@ void GeoService::report(const std::optional<pf::Dictionary>& result, const pf::E
     if (auto delegate = serviceDelegate()) delegate->searchReceivedForService(*this, *result);
 }
 
+std::optional<pf::Value> GeoService::identifierOfAnswer(const pf::Data& body, pf::Error& error) {
+    const std::optional<pf::Value> decoded = pf::JSON::parse(body, &error);
+    if (!decoded) {
+        pf::Log::write("Location identifier answer is no JSON: " + error.description());
+        return std::nullopt;
+    }
+    const pf::Dictionary* object = decoded->dictionary();
+    const pf::Value* identifier = object ? pf::find(*object, "id") : nullptr;
+    if (!identifier) return std::nullopt;
+    return *identifier;
+}
+
 void GeoService::locationIDForLongitude(float longitude, float latitude, LocationIDCompletion completion) {
     const std::optional<std::string> url =
         address("/NextLocationFeed.php?lon=" + degrees(longitude) + "&lat=" + degrees(latitude) + "&json=1");
@@ -240,10 +239,12 @@ void GeoService::locationIDForLongitude(float longitude, float latitude, Locatio
         request, [completion = std::move(completion)](pf::Data data, std::optional<pf::HTTPURLResponse> response,
                                                       pf::Error error) {
             std::optional<pf::Value> identifier;
-            if (response) {
-                identifier = identifierOf(data, error);
-            } else {
+            if (!response) {
                 pf::Log::write("Location identifier download failed: " + error.description());
+            } else if (response->statusCode() >= GeoServiceFirstErrorStatus) {
+                error = SearchParser::statusError(*response);
+            } else {
+                identifier = identifierOfAnswer(data, error);
             }
             pf::DispatchQueue::main().async([completion, identifier = std::move(identifier), error] {
                 if (!completion) return;

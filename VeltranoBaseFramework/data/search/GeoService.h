@@ -39,6 +39,10 @@ public:
 
     GeoService() = default;
 
+    // The "id" entry of a location-identifier answer that is a JSON object; none for anything
+    // else, with `error` set when the body is no JSON.
+    static std::optional<pf::Value> identifierOfAnswer(const pf::Data& body, pf::Error& error);
+
     std::shared_ptr<GeoServiceDelegate> serviceDelegate() const;
     void setServiceDelegate(std::weak_ptr<GeoServiceDelegate> delegate);
     // The server set, else the delegate's answer, asked anew on every read.

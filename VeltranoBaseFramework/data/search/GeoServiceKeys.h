@@ -13,4 +13,9 @@ inline constexpr const char* GeoSearchMethodLBS = "LBSSearch";
 inline constexpr const char* GeoSearchMethodLocationLookup = "LocationLookup";
 inline constexpr const char* GeoSearchReceivedNotification = "GeoSearchReceivedNotification";
 
+// A search or identifier answer with an HTTP error status (400 and above) fails with an error of
+// this domain, the status as its code and the address under "url".
+inline constexpr const char* GeoServiceErrorDomain = "de.orvenna.GeoService";
+inline constexpr int GeoServiceFirstErrorStatus = 400;
+
 }  // namespace vbase

@@ -26,10 +26,14 @@ void SearchParser::searchForLocationOffset(std::int32_t /*offset*/, const std::s
     auto task = pf::URLSession::shared().dataTaskWithRequest(
         request, [self, completion = std::move(completion)](pf::Data data, std::optional<pf::HTTPURLResponse> response,
                                                             pf::Error error) {
-            // The status is not looked at: whatever body came is the answer.
             if (!response) {
                 pf::Log::write("Location search failed: " + error.description());
                 completion(std::nullopt, error);
+                return;
+            }
+            // An error page is no answer, even when it happens to be XML.
+            if (response->statusCode() >= GeoServiceFirstErrorStatus) {
+                completion(std::nullopt, statusError(*response));
                 return;
             }
             self->readAnswer(data, completion);
@@ -46,6 +50,11 @@ void SearchParser::readAnswer(const pf::Data& body, const Completion& completion
         return;
     }
     completion(result(), pf::Error());
+}
+
+pf::Error SearchParser::statusError(const pf::HTTPURLResponse& response) {
+    pf::Log::write("Location search " + response.url() + " answered status " + std::to_string(response.statusCode()));
+    return pf::Error(GeoServiceErrorDomain, response.statusCode(), {{"url", pf::Value(response.url())}});
 }
 
 pf::Dictionary SearchParser::result() const {

@@ -12,6 +12,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/XMLParser.h"
+#include "platform/net/HTTPURLResponse.h"
 
 namespace vbase {
 
@@ -23,7 +24,7 @@ public:
     static constexpr double kTimeoutInterval = 20;
 
     // The result dictionary ("CityNode", "POINode", "SearchInfo") and the transfer's error, or no
-    // dictionary and the transfer's or the XML parser's error.
+    // dictionary and the transfer's, the status's or the XML parser's error.
     using Completion = std::function<void(std::optional<pf::Dictionary> result, pf::Error error)>;
 
     SearchParser();
@@ -33,6 +34,8 @@ public:
     void searchForLocationOffset(std::int32_t offset, const std::string& url, Completion completion);
     // Reads a body already at hand, as a download's answer is read; `completion` runs before it returns.
     void readAnswer(const pf::Data& body, const Completion& completion);
+    // The failure an answer with an HTTP error status stands for (GeoServiceErrorDomain), logged.
+    static pf::Error statusError(const pf::HTTPURLResponse& response);
 
     const std::vector<std::shared_ptr<LocationResult>>& dataarraySearch() const { return dataarraySearch_; }
     const std::vector<std::shared_ptr<LocationResult>>& dataarrayPOI() const { return dataarrayPOI_; }

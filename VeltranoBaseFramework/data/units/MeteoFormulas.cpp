@@ -114,13 +114,17 @@ double MeteoFormulas::possibleSunshine(const OVTimeRange& range, const Location&
     const pf::Date end(e);
     try {
         SunCalculations sun;
-        auto dayOf = [&](pf::Date date) {
-            return SunDay{sun.sunTimesforDate(date, longitude, latitude, SunCalculations::kSunrise, zone),
-                          sun.sunTimesforDate(date, longitude, latitude, SunCalculations::kSunset, zone)};
+        auto dayOf = [&](pf::Date date) -> std::optional<SunDay> {
+            const auto sunrise = sun.sunTimesforDate(date, longitude, latitude, SunCalculations::kSunrise, zone);
+            const auto sunset = sun.sunTimesforDate(date, longitude, latitude, SunCalculations::kSunset, zone);
+            if (!sunrise || !sunset) return std::nullopt;
+            return SunDay{*sunrise, *sunset};
         };
-        const SunDay startDay = dayOf(start);
-        const SunDay endDay = dayOf(end);
-        return sunshineWithin(start, end, startDay, endDay);
+        const std::optional<SunDay> startDay = dayOf(start);
+        const std::optional<SunDay> endDay = dayOf(end);
+        // Coordinates that are not finite numbers name no place, and no sun.
+        if (!startDay || !endDay) return 0.0;
+        return sunshineWithin(start, end, *startDay, *endDay);
     } catch (const NullPhenomenon& none) {
         return none.isPolarDay() ? duration : 0.0;
     } catch (const pf::Exception&) {

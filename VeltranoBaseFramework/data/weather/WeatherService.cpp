@@ -172,16 +172,16 @@ std::shared_ptr<pf::PersistentStoreCoordinator> WeatherService::openStore() {
     if (!opened) return coordinator;
 
     // A cache that cannot be read is worth nothing: start again with an empty store.
-    pf::Log::write("weather store " + path.string() + " cannot be opened (" + opened.localizedDescription() +
-                   "), making it anew");
+    pf::Log::notice("weather store " + path.string() + " cannot be opened (" + opened.localizedDescription() +
+                    "), making it anew: the weather kept in it is lost");
     const pf::Error removed = coordinator->destroySQLiteStore(path);
     if (!removed) {
         coordinator = std::make_shared<pf::PersistentStoreCoordinator>(managedObjectModel());
         const pf::Error reopened = coordinator->addSQLiteStore(path);
         if (!reopened) return coordinator;
-        pf::Log::write("weather store " + path.string() + " cannot be made: " + reopened.localizedDescription());
+        pf::Log::notice("weather store " + path.string() + " cannot be made: " + reopened.localizedDescription());
     } else {
-        pf::Log::write("weather store " + path.string() + " cannot be removed: " + removed.localizedDescription());
+        pf::Log::notice("weather store " + path.string() + " cannot be removed: " + removed.localizedDescription());
     }
     throw pf::Exception(kPersistentStoreException, kPersistentStoreExceptionReason,
                         {{"service", pf::Value(shared_from_this())},

@@ -52,6 +52,20 @@ TEST(LogTest, WriteSendsTheLineToTheCrashReporterLiterally) {
     EXPECT_EQ(lines[0], "LogTest.TestBody line " + std::to_string(line) + " $ 50%d done");
 }
 
+TEST(LogTest, ANoticeAlsoReachesStderrWhileOtherLinesDoNot) {
+    pf::CrashReporter& reporter = pf::CrashReporter::shared();
+    reporter.clear();
+    reporter.setEchoesToStderr(false);
+    testing::internal::CaptureStderr();
+    pf::Log::write("kept quietly");
+    pf::Log::notice("store made anew");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("kept quietly"), std::string::npos) << said;
+    EXPECT_NE(said.find("LogTest.TestBody line"), std::string::npos) << said;
+    EXPECT_NE(said.find(" $ store made anew\n"), std::string::npos) << said;
+    EXPECT_EQ(reporter.lines().size(), 2u);
+}
+
 TEST(CrashReporterTest, KeepsCustomValuesAndRecentLinesFromAnyThread) {
     pf::CrashReporter& reporter = pf::CrashReporter::shared();
     reporter.clear();

@@ -80,6 +80,16 @@ TEST(URLTest, ResolvesReferencesAgainstABase) {
     EXPECT_EQ(URL::parse("http://host")->resolve("map/config.plist")->absoluteString(), "http://host/map/config.plist");
     EXPECT_FALSE(URL::parse("relative/path")->resolve("x"));
     EXPECT_FALSE(base.resolve("a b"));
+
+    // Without a host, a path resolved to begin with "//" must not read back as one.
+    const std::optional<URL> hostless = URL::parse("http:/a/b")->resolve("..//c:1/d");
+    ASSERT_TRUE(hostless);
+    EXPECT_EQ(hostless->path(), "//c:1/d");
+    EXPECT_EQ(hostless->absoluteString(), "http:/.//c:1/d");
+    const std::optional<URL> again = URL::parse(hostless->absoluteString());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->host(), "");
+    EXPECT_EQ(again->absoluteString(), hostless->absoluteString());
 }
 
 TEST(URLTest, PercentEncodesAllButUnreservedCharacters) {

@@ -209,6 +209,37 @@ TEST_F(URLSessionTest, RedirectToAnotherSchemeIsRefused) {
     EXPECT_EQ(outcome.error.code(), pf::URLError::kUnsupportedURL) << outcome.error.description();
 }
 
+// A transfer begun on https follows https redirects only; one begun on http may move up to https.
+TEST_F(URLSessionTest, ATransferBegunOnHttpsIsNeverLedToHttp) {
+    FixtureServer secure(testsupport::TestEnvironment::fixture("net"), FixtureServer::Scheme::Https);
+    secure.answer("/moved", FixtureServer::Answer{.status = 301, .redirectTo = "/hello.txt"});
+    secure.answer("/down", FixtureServer::Answer{.redirectTo = server.url("/hello.txt")});
+    server.answer("/up", FixtureServer::Answer{.redirectTo = secure.url("/hello.txt")});
+    auto configuration = pf::URLSessionConfiguration::ephemeralSessionConfiguration();
+    configuration.setTrustedCertificatesFile(FixtureServer::certificateFile());
+    auto session = makeSession(configuration);
+
+    const auto withinHttps = fetch(*session, pf::URLRequest(secure.url("/moved")));
+    ASSERT_TRUE(withinHttps.response) << withinHttps.error.description();
+    EXPECT_EQ(withinHttps.response->url(), secure.url("/hello.txt"));
+    EXPECT_EQ(withinHttps.text(), helloText);
+
+    const auto upToHttps = fetch(*session, pf::URLRequest(server.url("/up")));
+    ASSERT_TRUE(upToHttps.response) << upToHttps.error.description();
+    EXPECT_EQ(upToHttps.response->url(), secure.url("/hello.txt"));
+
+    const auto downToHttp = fetch(*session, pf::URLRequest(secure.url("/down")));
+    EXPECT_FALSE(downToHttp.response);
+    EXPECT_EQ(downToHttp.error.code(), pf::URLError::kUnsupportedURL) << downToHttp.error.description();
+    EXPECT_TRUE(downToHttp.data.empty());
+    // The plain server never heard of the request it was meant to get.
+    for (const auto& request : server.requests()) EXPECT_NE(request.path, "/hello.txt");
+
+    // Without being told to trust it, the test's own certificate is refused.
+    const auto untrusted = fetch(*makeSession(), pf::URLRequest(secure.url("/hello.txt")));
+    EXPECT_EQ(untrusted.error.code(), pf::URLError::kSecureConnectionFailed) << untrusted.error.description();
+}
+
 TEST_F(URLSessionTest, BodyWithoutAnnouncedLengthIsCappedToo) {
     server.answer("/stream", FixtureServer::Answer{.body = std::string(4096, 'y'), .chunked = true});
     auto configuration = pf::URLSessionConfiguration::ephemeralSessionConfiguration();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/foundation/Calendar.h"
@@ -200,7 +202,7 @@ TEST(AstroMoonTest, ApparentPlaceAgreesWithAnIndependentEphemeris) {
     for (const auto& row : rows) {
         const pf::Date date(astrotest::number(row, "unix"));
         const FullCoordinates moon = AstroCalculations::moonPositionWithDate(
-            date, {astrotest::number(row, "latitude"), astrotest::number(row, "longitude"), 0.0});
+            date, {astrotest::number(row, "latitude"), astrotest::number(row, "longitude"), 0.0}).value();
         EXPECT_LT(separation(moon.alt, moon.az, astrotest::number(row, "altitude"), astrotest::number(row, "azimuth")), 0.5)
             << row.at("utc") << " alt " << moon.alt << " az " << moon.az;
         EXPECT_DOUBLE_EQ(moon.alt, round10(moon.alt));
@@ -209,6 +211,18 @@ TEST(AstroMoonTest, ApparentPlaceAgreesWithAnIndependentEphemeris) {
         EXPECT_NEAR(moon.raGeocentric, moon.raTopocentric, 0.03) << "parallax stays below a degree";
         EXPECT_EQ(moon.ra, moon.raTopocentric);
     }
+}
+
+TEST(AstroMoonTest, NoMoonPositionForCoordinatesThatAreNoFiniteNumbers) {
+    const pf::Date date(948429840.0);
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const std::array<double, 3> place : {std::array<double, 3>{nan, 13.4, 0.0}, {52.5, nan, 0.0},
+                                              {kInfinity, 13.4, 0.0}, {52.5, -kInfinity, 0.0}}) {
+        EXPECT_FALSE(AstroCalculations::moonPositionWithDate(date, place)) << place[0] << ", " << place[1];
+    }
+    // The third value is not used, so it may be anything.
+    EXPECT_TRUE(AstroCalculations::moonPositionWithDate(date, {52.5, 13.4, nan}));
 }
 
 }  // namespace

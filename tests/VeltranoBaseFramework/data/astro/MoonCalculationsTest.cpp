@@ -30,7 +30,7 @@ TEST(MoonCalculationsTest, IlluminatedFractionAgreesWithAnIndependentEphemeris) 
     for (const auto& row : rows) {
         const pf::Date date(astrotest::number(row, "unix"));
         const FullCoordinates moon = AstroCalculations::moonPositionWithDate(
-            date, {astrotest::number(row, "latitude"), astrotest::number(row, "longitude"), 0.0});
+            date, {astrotest::number(row, "latitude"), astrotest::number(row, "longitude"), 0.0}).value();
         EXPECT_NEAR(moon.phase, astrotest::number(row, "fraction"), 0.02) << row.at("utc");
         // The signed percentage follows the same elongation.
         const double percent = MoonCalculations::currentMoonForDate(date);

@@ -69,8 +69,8 @@ TEST_F(SunCalculationsTest, OfficialTimesAgreeWithAnIndependentEphemeris) {
         const pf::Date noon = localTime(clock, year, month, day);
         const double tolerance = std::fabs(latitude) <= 40.0 ? 180.0 : 360.0;
 
-        const pf::Date sunrise = sun_.sunTimesforDate(noon, longitude, latitude, kSunrise, clock);
-        const pf::Date sunset = sun_.sunTimesforDate(noon, longitude, latitude, kSunset, clock);
+        const pf::Date sunrise = sun_.sunTimesforDate(noon, longitude, latitude, kSunrise, clock).value();
+        const pf::Date sunset = sun_.sunTimesforDate(noon, longitude, latitude, kSunset, clock).value();
         EXPECT_NEAR(sunrise.timeIntervalSince1970(), astrotest::number(row, "sunrise_unix"), tolerance)
             << row.at("place") << " sunrise, reference " << row.at("sunrise_utc");
         EXPECT_NEAR(sunset.timeIntervalSince1970(), astrotest::number(row, "sunset_unix"), tolerance)
@@ -106,7 +106,7 @@ TEST_F(SunCalculationsTest, TwilightsComeInOrderAroundTheOfficialTimes) {
     const pf::TimeZone berlin = zone("Europe/Berlin");
     const pf::Date date = localTime(berlin, 2024, 3, 20);
     auto at = [&](int timeType, int twilight) {
-        return sun_.sunTimesforDate(date, 13.40, 52.52, timeType, twilight, berlin);
+        return sun_.sunTimesforDate(date, 13.40, 52.52, timeType, twilight, berlin).value();
     };
     const pf::Date official = at(kSunrise, SunCalculations::kOfficial);
     EXPECT_LT(at(kSunrise, SunCalculations::kAstronomicalTwilight), at(kSunrise, SunCalculations::kNauticalTwilight));
@@ -155,23 +155,24 @@ TEST_F(SunCalculationsTest, DaylightSavingDaysGiveTheSameInstantAtAnyTimeOfTheDa
         const pf::Date noon = localTime(berlin, 2024, c.month, c.day, 12);
         ASSERT_NE(berlin.secondsFromGMT(early), berlin.secondsFromGMT(noon)) << c.what;
         for (int timeType : {kSunrise, kSunset}) {
-            const pf::Date fromEarly = sun_.sunTimesforDate(early, 13.40, 52.52, timeType, berlin);
-            const pf::Date fromNoon = sun_.sunTimesforDate(noon, 13.40, 52.52, timeType, berlin);
-            const pf::Date fixedClock = sun_.sunTimesforDate(noon, 13.40, 52.52, timeType, after);
+            const pf::Date fromEarly = sun_.sunTimesforDate(early, 13.40, 52.52, timeType, berlin).value();
+            const pf::Date fromNoon = sun_.sunTimesforDate(noon, 13.40, 52.52, timeType, berlin).value();
+            const pf::Date fixedClock = sun_.sunTimesforDate(noon, 13.40, 52.52, timeType, after).value();
             EXPECT_NEAR(fromEarly.timeIntervalSince1970(), fromNoon.timeIntervalSince1970(), 60.0) << c.what;
             EXPECT_NEAR(fromNoon.timeIntervalSince1970(), fixedClock.timeIntervalSince1970(), 60.0) << c.what;
         }
     }
     // The wall clock after the spring change: sunrise 06:5x, sunset 19:4x.
-    const pf::Date sunrise = sun_.sunTimesforDate(localTime(berlin, 2024, 3, 31, 0, 30), 13.40, 52.52, kSunrise, berlin);
+    const pf::Date sunrise =
+        sun_.sunTimesforDate(localTime(berlin, 2024, 3, 31, 0, 30), 13.40, 52.52, kSunrise, berlin).value();
     EXPECT_EQ(fieldsOf(sunrise, berlin).hour, 6);
 }
 
 TEST_F(SunCalculationsTest, DateLineSkipDayOfSamoa) {
     // Samoa moved across the date line: local 2011-12-29 was followed by 2011-12-31.
     const pf::TimeZone apia = zone("Pacific/Apia");
-    const pf::Date before = sun_.sunTimesforDate(localTime(apia, 2011, 12, 29), -171.76, -13.83, kSunrise, apia);
-    const pf::Date after = sun_.sunTimesforDate(localTime(apia, 2011, 12, 31), -171.76, -13.83, kSunrise, apia);
+    const pf::Date before = sun_.sunTimesforDate(localTime(apia, 2011, 12, 29), -171.76, -13.83, kSunrise, apia).value();
+    const pf::Date after = sun_.sunTimesforDate(localTime(apia, 2011, 12, 31), -171.76, -13.83, kSunrise, apia).value();
     EXPECT_NEAR(after.timeIntervalSinceDate(before), 86400.0, 120.0);
     EXPECT_EQ(fieldsOf(before, apia).day, 29);
     EXPECT_EQ(fieldsOf(after, apia).day, 31);
@@ -184,7 +185,7 @@ TEST_F(SunCalculationsTest, DateLineSkipDayOfSamoa) {
 TEST_F(SunCalculationsTest, AMinuteThatRoundsToSixtyIsCarriedIntoTheHour) {
     // At this longitude the unrounded sunrise is 05:59:31.5 UTC.
     const pf::TimeZone utc = pf::TimeZone::utc();
-    const pf::Date sunrise = sun_.sunTimesforDate(localTime(utc, 2024, 6, 21), -0.33, 0.0, kSunrise, utc);
+    const pf::Date sunrise = sun_.sunTimesforDate(localTime(utc, 2024, 6, 21), -0.33, 0.0, kSunrise, utc).value();
     EXPECT_EQ(sunrise, localTime(utc, 2024, 6, 21, 6, 0));
 }
 
@@ -192,11 +193,39 @@ TEST_F(SunCalculationsTest, ALongitudeBeyondTheEarthStillGivesAnAnswer) {
     // A corrupt record's longitude must not hang the caller that reduces the angles.
     const pf::TimeZone utc = pf::TimeZone::utc();
     const pf::Date noon = localTime(utc, 2024, 3, 20);
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    const double longitudes[] = {1e20, -1e20, kInfinity, -kInfinity, std::numeric_limits<double>::quiet_NaN()};
-    for (double longitude : longitudes) {
-        EXPECT_NO_THROW(sun_.sunTimesforDate(noon, longitude, 10.0, kSunset, utc)) << longitude;
+    for (double longitude : {1e20, -1e20}) {
+        EXPECT_TRUE(sun_.sunTimesforDate(noon, longitude, 10.0, kSunset, utc)) << longitude;
         EXPECT_NO_THROW(sun_.isDayLightAtDate(noon, longitude, 10.0, utc)) << longitude;
+    }
+}
+
+// Not a number or infinity names no place: no sun times and no daylight, as for a place without
+// coordinates, where the almanac alone would answer local midnight and "daylight".
+TEST_F(SunCalculationsTest, CoordinatesThatAreNoFiniteNumbersHaveNoSun) {
+    const pf::TimeZone utc = pf::TimeZone::utc();
+    const pf::Date noon = localTime(utc, 2024, 3, 20);
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double longitude, latitude;
+    };
+    const Case cases[] = {{kNaN, 52.52}, {13.40, kNaN}, {kInfinity, 52.52}, {-kInfinity, 52.52}, {13.40, kInfinity},
+                          {13.40, -kInfinity}, {kNaN, kNaN}};
+    for (const Case& c : cases) {
+        for (int timeType : {kSunrise, kSunset}) {
+            EXPECT_FALSE(sun_.sunTimesforDate(noon, c.longitude, c.latitude, timeType, utc))
+                << c.longitude << ", " << c.latitude;
+            EXPECT_FALSE(sun_.sunTimesforDate(noon, c.longitude, c.latitude, timeType, SunCalculations::kCivilTwilight));
+        }
+        EXPECT_FALSE(sun_.isDayLightAtDate(noon, c.longitude, c.latitude, utc)) << c.longitude << ", " << c.latitude;
+
+        vbase::LocationResult corrupt;
+        corrupt.setLongitude(vbase::Number(c.longitude));
+        corrupt.setLatitude(vbase::Number(c.latitude));
+        corrupt.setTimezone(std::string("UTC"));
+        pf::Error error;
+        EXPECT_FALSE(sun_.sunTimesforDate(noon, corrupt, kSunrise, &error));
+        EXPECT_FALSE(error);
     }
 }
 

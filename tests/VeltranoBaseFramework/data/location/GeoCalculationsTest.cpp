@@ -35,21 +35,12 @@ TEST(GeoCalculationsTest, DistanceBetweenTwoAirports) {
     EXPECT_NEAR(GeoCalculations::distanceFormCoord(Point{0, 0}, Point{90, 0}), 6371.0 * std::numbers::pi / 2, 1e-6);
 }
 
-TEST(GeoCalculationsTest, EqualPointsHaveNoDistanceAndCourseSouth) {
-    const Point here{13.4, 52.5};
-    const double distance = GeoCalculations::distanceFormCoord(here, here);
-    EXPECT_TRUE(distance == 0.0 || std::isnan(distance)) << distance;
-    EXPECT_EQ(GeoCalculations::startCourseFrom(here, here), 180.0);
-}
-
 TEST(GeoCalculationsTest, InitialAndFinalCourses) {
     struct Case {
         const char* what;
         Point from, to;
         double course;
     };
-    // Along a meridian the cosine rule sits at ±1, where rounding can leave it just beyond -1
-    // (and the course not a number); only the sides guarded by "below 1" are asked here.
     const Case starts[] = {
         {"Los Angeles to New York", kLosAngeles, kNewYork, 65.90},
         {"New York to Los Angeles", kNewYork, kLosAngeles, 273.86},
@@ -80,6 +71,52 @@ TEST(GeoCalculationsTest, InitialAndFinalCourses) {
     EXPECT_NEAR(GeoCalculations::startCourseFrom(kNewYork, kLosAngeles, d) / kRad, 360.0 - 273.86, 0.01);
     // The plain arc tangent counts longitude westwards and folds into -90° to 90°.
     EXPECT_NEAR(GeoCalculations::startRADCourseFrom(kLosAngeles, kNewYork) / kRad, -65.90, 0.01);
+}
+
+// Tracks whose longitudes differ by more than 180° take the short way round, and tracks along one
+// meridian are due north or due south: courses checked against the atan2 form of the bearing.
+TEST(GeoCalculationsTest, CoursesTakeTheShortWayAndHoldAlongAMeridian) {
+    const Point honolulu{-157.8583, 21.3069};
+    const Point tokyo{139.6503, 35.6762};
+    struct Case {
+        const char* what;
+        Point from, to;
+        double start, end;
+    };
+    const Case cases[] = {
+        {"Honolulu to Tokyo, west over the date line", honolulu, tokyo, 299.46, 266.94},
+        {"Tokyo to Honolulu, east over the date line", tokyo, honolulu, 86.94, 119.46},
+        {"east over the date line on the equator", {179, 0}, {-179, 0}, 90.0, 90.0},
+        {"west over the date line on the equator", {-179, 0}, {179, 0}, 270.0, 270.0},
+        {"north-east over the date line", {179, 10}, {-179, 20}, 10.69, 11.21},
+        {"south-west over the date line", {-170, -30}, {170, -40}, 233.10, 244.69},
+        {"north along a meridian", {10, 0}, {10, 20}, 0.0, 0.0},
+        {"south along a meridian", {10, 20}, {10, 0}, 180.0, 180.0},
+        {"north along a meridian named both ways round", {-180, -40}, {180, 40}, 0.0, 0.0},
+        {"south along the date line", {180, 60}, {180, -10}, 180.0, 180.0},
+    };
+    for (const Case& c : cases) {
+        const double start = GeoCalculations::startCourseFrom(c.from, c.to);
+        const double end = GeoCalculations::endCourseFrom(c.from, c.to);
+        EXPECT_NEAR(start, c.start, 0.01) << c.what;
+        EXPECT_NEAR(end, c.end, 0.01) << c.what;
+    }
+    // The radian form keeps its own quadrant rule, and agrees along a meridian.
+    EXPECT_EQ(GeoCalculations::endCourseRadFrom(Point{10, 0}, Point{10, 20}), 0.0);
+    EXPECT_NEAR(GeoCalculations::endCourseRadFrom(Point{10, 20}, Point{10, 0}), std::numbers::pi, 1e-12);
+    EXPECT_NEAR(GeoCalculations::endCourseRadFrom(honolulu, tokyo) / kRad, 266.94 - 180.0, 0.01);
+
+    // Two equal points: no distance, and the course counts as south.
+    for (const Point here : {Point{13.4, 52.5}, Point{-71.06, 42.36}, Point{0, 0}}) {
+        EXPECT_EQ(GeoCalculations::distanceFormCoord(here, here), 0.0);
+        EXPECT_EQ(GeoCalculations::startCourseFrom(here, here), 180.0);
+        EXPECT_EQ(GeoCalculations::endCourseFrom(here, here), 180.0);
+        EXPECT_NEAR(GeoCalculations::endCourseRadFrom(here, here), std::numbers::pi, 1e-12);
+    }
+    // Points a hair apart leave the cosine just past 1: a distance, never not a number.
+    EXPECT_FALSE(std::isnan(GeoCalculations::distanceFormCoord(Point{13.4, 52.5}, Point{13.4 + 1e-9, 52.5})));
+    const double d = GeoCalculations::distanceRADFormCoord(Point{10, 20}, Point{10, 0});
+    EXPECT_NEAR(GeoCalculations::startCourseFrom(Point{10, 20}, Point{10, 0}, d), std::numbers::pi, 1e-9);
 }
 
 TEST(GeoCalculationsTest, VertexAndWaypointsOfTheGreatCircle) {

@@ -236,7 +236,11 @@ TEST_F(LocationStoreTest, FileThatIsNoStoreOfTheModelIsReplacedByAnEmptyStore) {
         ASSERT_FALSE(coordinator.addSQLiteStore(otherModel));
     }
     for (const auto& path : {foreign, otherModel}) {
+        // Whoever runs the program hears of the places lost, not only the crash reporter.
+        testing::internal::CaptureStderr();
         auto store = LocationStore::create(path);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(path.string() + " cannot be opened, making it anew"), std::string::npos) << said;
         EXPECT_EQ(countOf(*store, LocationStoreModel::kStoredLocationEntity), 0u);
         ASSERT_TRUE(store->addLocation(*place(5, "Köln", 50.94, 6.96)));
         EXPECT_TRUE(store->locationForID(5)) << path;

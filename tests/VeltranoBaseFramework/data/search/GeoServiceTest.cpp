@@ -145,9 +145,9 @@ TEST_F(GeoServiceTest, SearchesDeliverTheResultMarkedWithTheirMethodOnTheirQueue
         {"name", [](GeoService& s, auto c) { s.searchForName("Ber", 0, c); }, vbase::GeoSearchMethodSearch, true, 200},
         {"name on the transfer's thread", [](GeoService& s, auto c) { s.searchOnCurrentThreadForName("Ber", 0, c); },
          vbase::GeoSearchMethodSearch, false, 200},
-        // The status is not looked at: the body is the answer.
+        // Any status below 400 is an answer.
         {"near", [](GeoService& s, auto c) { s.searchForLongitude(13.38f, 52.53f, c); }, vbase::GeoSearchMethodLBS,
-         true, 500},
+         true, 203},
     };
     for (const Case& c : cases) {
         serveSearch(fixtureText("places.xml"), c.status);
@@ -199,6 +199,47 @@ TEST_F(GeoServiceTest, MalformedEmptyAndUnreachableAnswersGiveNoResultAndTheErro
         ASSERT_TRUE(lookup.wait()) << c.what;
         EXPECT_FALSE(std::get<0>(lookup.values)) << c.what;
         EXPECT_EQ(std::get<1>(lookup.values), error) << c.what;
+    }
+}
+
+// An error page is no answer even when its body would read as one: every request fails with the
+// status, and the start operations tell the delegate.
+TEST_F(GeoServiceTest, AnErrorStatusFailsWithTheStatusWhateverTheBody) {
+    for (const int status : {404, 429, 503}) {
+        serveSearch(fixtureText("places.xml"), status);
+        server.answer(kNextLocationPath, FixtureServer::Answer{.status = status, .body = "{\"id\": 1}",
+                                                               .contentType = "application/json"});
+        auto expectStatus = [status](const pf::Error& error, const char* what) {
+            EXPECT_EQ(error.domain(), vbase::GeoServiceErrorDomain) << what << " " << status;
+            EXPECT_EQ(error.code(), status) << what;
+            const pf::Value* url = pf::find(error.userInfo(), "url");
+            ASSERT_TRUE(url && url->stringValue()) << what;
+            EXPECT_NE(url->stringValue()->find("/veltrano/"), std::string::npos) << what;
+        };
+
+        SearchOutcome search;
+        service->searchForName("Ber", 0, search.receiver());
+        ASSERT_TRUE(search.wait());
+        EXPECT_FALSE(std::get<0>(search.values));
+        expectStatus(std::get<1>(search.values), "name search");
+
+        LocationOutcome lookup;
+        service->locationLookupForID(18228265, lookup.receiver());
+        ASSERT_TRUE(lookup.wait());
+        EXPECT_FALSE(std::get<0>(lookup.values));
+        expectStatus(std::get<1>(lookup.values), "lookup");
+
+        Outcome<std::optional<pf::Value>, pf::Error> identifier;
+        service->locationIDForLongitude(13.38f, 52.53f, identifier.receiver());
+        ASSERT_TRUE(identifier.wait());
+        EXPECT_FALSE(std::get<0>(identifier.values));
+        expectStatus(std::get<1>(identifier.values), "location identifier");
+
+        const std::size_t failuresBefore = delegate->count("downloadFailedForService:withError:");
+        service->startSearchForLongitude(13.38f, 52.53f);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil(
+            [&] { return delegate->count("downloadFailedForService:withError:") > failuresBefore; }));
+        EXPECT_EQ(delegate->count("searchReceivedForService:result:"), 0u);
     }
 }
 

@@ -163,7 +163,7 @@ TEST_F(MeteoFormulasTest, PossibleSunshineAtAPlace) {
     EXPECT_NEAR(day / kHour, 12.1, 0.2);
     // Worked from the place's sunrise and sunset.
     vbase::SunCalculations sun;
-    const pf::Date sunrise = sun.sunTimesforDate(utc(2026, 3, 20), 0, 0, 0, pf::TimeZone::utc());
+    const pf::Date sunrise = sun.sunTimesforDate(utc(2026, 3, 20), 0, 0, 0, pf::TimeZone::utc()).value();
     const double morning = MeteoMapping::astronomicSuntimeForRange(OVTimeRange(utc(2026, 3, 20), utc(2026, 3, 20, 9)), quito);
     EXPECT_DOUBLE_EQ(morning, utc(2026, 3, 20, 9).timeIntervalSinceDate(sunrise));
 
@@ -179,6 +179,15 @@ TEST_F(MeteoFormulasTest, PossibleSunshineAtAPlace) {
         const OVTimeRange range(p.start, p.start.dateByAddingTimeInterval(6 * kHour));
         EXPECT_DOUBLE_EQ(MeteoMapping::astronomicSuntimeForRange(range, svalbard) / kHour, p.hours) << p.what;
     }
+}
+
+TEST_F(MeteoFormulasTest, APlaceWithoutFiniteCoordinatesHasNoSunshineAndNoDaylight) {
+    const vbase::LocationResult corrupt = place(std::nan(""), 13.405, "Europe/Berlin");
+    const pf::Date noon = utc(2026, 3, 20, 12);
+    EXPECT_EQ(MeteoMapping::astronomicSuntimeForRange(OVTimeRange(utc(2026, 3, 20, 6), utc(2026, 3, 20, 18)), corrupt),
+              0.0);
+    EXPECT_FALSE(MeteoFormulas::isDaylight(noon, corrupt));
+    EXPECT_TRUE(MeteoFormulas::isDaylight(noon, place(52.52, 13.405, "Europe/Berlin")));
 }
 
 TEST_F(MeteoFormulasTest, AnIntervalBeyondOneDayIsRefused) {

@@ -86,7 +86,12 @@ TEST_F(WeatherServiceStoreTest, ADamagedStoreFileIsReplacedByAnEmptyStore) {
     writeFile(path, std::string(4096, 'x'));
     writeFile(path.string() + "-journal", std::string(512, 'y'));
 
+    testing::internal::CaptureStderr();
     ASSERT_NO_THROW(service().persistentStoreCoordinator());
+    // Whoever runs the program hears of the weather lost, not only the crash reporter.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path.string() + " cannot be opened"), std::string::npos) << said;
+    EXPECT_NE(said.find("making it anew"), std::string::npos) << said;
     EXPECT_TRUE(service().persistentStoreCoordinator()->hasStore());
     EXPECT_EQ(storeObservation(service(), 7), 1u);
     EXPECT_EQ(readHeader(path), "SQLite format 3");
