@@ -1,6 +1,8 @@
 #include "platform/ui/view/Window.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/input/EventDispatcher.h"
+#include "platform/ui/input/TouchEvent.h"
 #include "platform/ui/layer/TiledLayer.h"
 
 namespace pf::ui {
@@ -13,12 +15,16 @@ std::shared_ptr<Screen> mainScreenShared() {
 
 }  // namespace
 
-Window::Window(std::shared_ptr<Screen> screen) : View(Rect{}), screen_(screen ? std::move(screen) : mainScreenShared()) {
+Window::Window(std::shared_ptr<Screen> screen)
+    : View(Rect{}), screen_(screen ? std::move(screen) : mainScreenShared()), dispatcher_(std::make_unique<EventDispatcher>(*this)) {
     setFrame(screen_->bounds());
     setContentScaleFactor(screen_->scale());
 }
 
-Window::~Window() { *scheduled_ = false; }
+Window::~Window() {
+    *scheduled_ = false;
+    if (firstResponder_) firstResponder_->firstResponderOf_ = nullptr;
+}
 
 Screen& Window::screen() const { return *screen_; }
 
@@ -40,7 +46,38 @@ void Window::makeKeyAndVisible() {
     setHidden(false);
 }
 
-void Window::sendEvent(const Event&) {}
+void Window::sendEvent(const Event& event) {
+    if (const auto* touches = dynamic_cast<const TouchEvent*>(&event)) {
+        dispatcher_->dispatch(*touches);
+        return;
+    }
+    if (const auto* motion = dynamic_cast<const MotionEvent*>(&event)) dispatcher_->dispatch(*motion);
+}
+
+bool Window::makeFirstResponder(Responder* responder) {
+    if (!responder || firstResponder_ == responder) return responder != nullptr;
+    if (firstResponder_ && !firstResponder_->resignFirstResponder()) return false;
+    firstResponder_ = responder;
+    responder->firstResponderOf_ = this;
+    responder->didChangeFirstResponder();
+    return true;
+}
+
+void Window::forgetFirstResponder(Responder* responder) {
+    if (!responder) return;
+    if (firstResponder_ == responder) firstResponder_ = nullptr;
+    responder->firstResponderOf_ = nullptr;
+}
+
+bool Window::endEditingIn(const View& root, bool force) {
+    auto* view = dynamic_cast<View*>(firstResponder_);
+    if (!view || (view != &root && !view->isDescendantOfView(&root))) return true;
+    if (view->resignFirstResponder()) return true;
+    if (!force) return false;
+    forgetFirstResponder(view);
+    view->didChangeFirstResponder();
+    return true;
+}
 
 void Window::layerTreeNeedsDisplayPass(Layer&) {
     if (*scheduled_) return;

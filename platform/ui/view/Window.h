@@ -9,6 +9,7 @@
 namespace pf::ui {
 
 class Event;
+class EventDispatcher;
 
 // The root of a view tree, shown on a screen: its frame starts as the screen's bounds, its views
 // draw at the screen's scale, and it is where events come in. Its display pass, run on the main
@@ -29,9 +30,19 @@ public:
     void makeKeyAndVisible();
     bool isKeyWindow() const { return key_; }
 
-    // The one entry of events: the touch driver and the host hand every event to it, and it
-    // delivers them (hit testing and the responder chain come with the input layer).
+    // The one entry of events: the touch driver and the host hand every event to it. Touches go
+    // to the recognisers and views they hit, motion to the first responder (see EventDispatcher).
     virtual void sendEvent(const Event& event);
+
+    // The responder that has the focus, if any; responders come and go through
+    // becomeFirstResponder and resignFirstResponder.
+    Responder* firstResponder() const { return firstResponder_; }
+    // Resigns the first responder when it is `root` or a view inside it; `force` makes it go even
+    // when it would refuse. True when no responder inside `root` is first any more.
+    bool endEditingIn(const View& root, bool force);
+    // For responders: take the focus (the one before resigns first) and give it up.
+    bool makeFirstResponder(Responder* responder);
+    void forgetFirstResponder(Responder* responder);
 
     // Runs the display pass now, whether or not one was asked for.
     void displayIfNeeded();
@@ -45,6 +56,8 @@ private:
     std::shared_ptr<Screen> screen_;
     std::optional<EdgeInsets> safeAreaInsets_;
     bool key_ = false;
+    Responder* firstResponder_ = nullptr;
+    std::unique_ptr<EventDispatcher> dispatcher_;
     // Shared with the pass posted to the main loop, which may outlive the window.
     std::shared_ptr<bool> scheduled_ = std::make_shared<bool>(false);
 };
