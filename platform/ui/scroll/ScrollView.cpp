@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "platform/foundation/Exception.h"
+#include "platform/ui/input/PanGestureRecognizer.h"
+#include "platform/ui/input/PinchGestureRecognizer.h"
 #include "platform/ui/layer/Layer.h"
 #include "platform/ui/scroll/ScrollViewDelegate.h"
+#include "platform/ui/view/Window.h"
 
 namespace pf::ui {
 namespace {
@@ -25,9 +28,50 @@ void requireFinite(bool finite, const char* what) {
 
 }  // namespace
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
+ScrollView::ScrollView(const Rect& frame) : View(frame) {
+    setClipsToBounds(true);
+    // The recognisers live as long as the view, so their actions may hold it by pointer.
+    pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer&) { panned(); });
+    pinch_ = std::make_shared<PinchGestureRecognizer>([this](GestureRecognizer&) { pinched(); });
+    addGestureRecognizer(pan_);
+    addGestureRecognizer(pinch_);
+}
 
 ScrollView::~ScrollView() { ticker_.stop(); }
+
+void ScrollView::setScrollEnabled(bool enabled) {
+    scrollEnabled_ = enabled;
+    pan_->setEnabled(enabled);
+}
+
+// The pan's translation and speed are taken where the frame lives, so that the moving bounds do
+// not move them.
+void ScrollView::panned() {
+    const View* space = superview();
+    switch (pan_->state()) {
+        case GestureRecognizer::State::Began:
+            beginDragging();
+            dragTo(pan_->translationInView(space));
+            break;
+        case GestureRecognizer::State::Changed: dragTo(pan_->translationInView(space)); break;
+        case GestureRecognizer::State::Ended: endDragging(pan_->velocityInView(space)); break;
+        case GestureRecognizer::State::Cancelled: endDragging({0, 0}); break;
+        default: break;
+    }
+}
+
+void ScrollView::pinched() {
+    switch (pinch_->state()) {
+        case GestureRecognizer::State::Began:
+            beginZooming(pinch_->locationInView(this));
+            zoomTo(pinch_->scale(), pinch_->locationInView(this));
+            break;
+        case GestureRecognizer::State::Changed: zoomTo(pinch_->scale(), pinch_->locationInView(this)); break;
+        case GestureRecognizer::State::Ended:
+        case GestureRecognizer::State::Cancelled: endZooming(); break;
+        default: break;
+    }
+}
 
 void ScrollView::setContentSize(const Size& size) {
     requireFinite(size.isFinite(), "content size");
@@ -127,6 +171,9 @@ void ScrollView::beginDragging() {
     dragStart_ = contentOffset();
     lock_ = Lock::Free;
     updateTrackingMode();
+    if (keyboardDismissMode_ != KeyboardDismissMode::None) {
+        if (Window* root = window()) root->endEditing(true);
+    }
     if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
 }
 

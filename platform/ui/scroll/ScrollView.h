@@ -8,6 +8,8 @@
 
 namespace pf::ui {
 
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
 class ScrollViewDelegate;
 
 // A view whose bounds move over a larger content: the content offset is the bounds' origin, the
@@ -20,9 +22,10 @@ class ScrollViewDelegate;
 // Zooming scales the delegate's zooming view about its top-left corner; the content size follows
 // it. Pinches are clamped to the zoom limits.
 //
-// The touch handling drives drags and pinches through beginDragging/dragTo/endDragging and
-// beginZooming/zoomTo/endZooming; programs move the view with setContentOffset, setZoomScale and
-// zoomToRect. The delegate (not owned) hears it all in the order ScrollViewDelegate gives.
+// Its own pan and pinch recognisers drive drags and pinches through beginDragging/dragTo/
+// endDragging and beginZooming/zoomTo/endZooming; programs move the view with setContentOffset,
+// setZoomScale and zoomToRect. A drag that begins makes the keyboard go when the dismiss mode
+// asks it. The delegate (not owned) hears it all in the order ScrollViewDelegate gives.
 class ScrollView : public View {
 public:
     // Fractions of the speed kept per millisecond.
@@ -53,7 +56,7 @@ public:
     void setContentInset(const EdgeInsets& inset);
 
     bool isScrollEnabled() const { return scrollEnabled_; }
-    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    void setScrollEnabled(bool enabled);
     // A drag that starts mostly along one axis keeps to it.
     bool isDirectionalLockEnabled() const { return directionalLock_; }
     void setDirectionalLockEnabled(bool enabled) { directionalLock_ = enabled; }
@@ -103,6 +106,9 @@ public:
     void zoomTo(double scale, const Point& center);
     void endZooming();
 
+    PanGestureRecognizer& panGestureRecognizer() const { return *pan_; }
+    PinchGestureRecognizer& pinchGestureRecognizer() const { return *pinch_; }
+
     // The offsets the content may rest at.
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
@@ -119,6 +125,8 @@ private:
         Point offset;
     };
 
+    void panned();
+    void pinched();
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
     Point clampedOffset(const Point& offset, const Size& content) const;
@@ -162,6 +170,8 @@ private:
     double pinchStartScale_ = 1;
     Point pinchAnchor_;
 
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<PinchGestureRecognizer> pinch_;
     FrameTicker ticker_;
     std::optional<RunLoop::ModeScope> tracking_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Exception.h"
+#include "platform/ui/input/Touch.h"
 #include "platform/ui/table/TableViewDataSource.h"
 #include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/table/TableViewHeaderFooterView.h"
@@ -507,6 +508,16 @@ void TableView::tapRowAtPoint(const Point& point) {
         }
     }
     selectRowFromUser(*indexPath);
+}
+
+void TableView::touchesBegan(const Touches& touches, const Event*) {
+    (void)touches;
+    touchOnMovingTable_ = isDragging() || isDecelerating();
+}
+
+void TableView::touchesEnded(const Touches& touches, const Event*) {
+    if (touches.size() != 1 || touchOnMovingTable_ || isDragging()) return;
+    tapRowAtPoint(touches.front()->locationInView(this));
 }
 
 // Editing.

@@ -148,6 +148,10 @@ public:
     void moveRowFromUser(const IndexPath& from, const IndexPath& proposed);
 
     void layoutSubviews() override;
+    // A touch that lifts where it came down, on a table at rest, taps the row under it; touches a
+    // drag took over arrive cancelled.
+    void touchesBegan(const Touches& touches, const Event* event) override;
+    void touchesEnded(const Touches& touches, const Event* event) override;
 
 private:
     void loadCountsIfNeeded();
@@ -201,6 +205,7 @@ private:
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::pair<int, bool>, std::shared_ptr<View>> supplementary_;
     std::set<IndexPath> selected_;
+    bool touchOnMovingTable_ = false;
     int updateDepth_ = 0;
     std::optional<TableUpdate> pending_;
 };

@@ -12,6 +12,8 @@
 #include "platform/ui/table/TableViewDataSource.h"
 #include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/testing/Gallery.h"
+#include "platform/ui/testing/TouchDriver.h"
+#include "platform/ui/view/Window.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -413,6 +415,27 @@ TEST_F(TableViewTest, AScrolledTablesTopRowIsDrawnAtScaleTwo) {
     EXPECT_FALSE(testsupport::pixelNear(*picture, 40, 79, testsupport::kBluePixel, 20));
     EXPECT_TRUE(testsupport::pixelNear(*picture, 20, 79, testsupport::kBluePixel));
     pf::ui::testing::Gallery(VELTRANO_GALLERY).write(*table, "table-scrolled", 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, ADrivenTapSelectsAndADrivenDragScrollsWithoutSelecting) {
+    rows.sections = {numbered("Row ", 100)};
+    auto window = std::make_shared<pf::ui::Window>();
+    window->setFrame({0, 0, 375, 667});
+    show();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    pf::ui::testing::TouchDriver driver(*window);
+    driver.tap(Point{100, 44 * 2 + 20});
+    EXPECT_EQ(rows.events, (std::vector<std::string>{"willSelect Row 2", "didSelect Row 2"}));
+    driver.drag({100, 600}, {100, 300});
+    driver.wait(6);
+    EXPECT_GT(table->contentOffset().y, 280);
+    EXPECT_EQ(rows.events.size(), 2u);
+    EXPECT_EQ(table->indexPathsForVisibleRows().front().row, static_cast<int>(table->contentOffset().y / 44));
 }
 
 }  // namespace
