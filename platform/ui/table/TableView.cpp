@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Exception.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/input/Touch.h"
 #include "platform/ui/table/TableViewDataSource.h"
 #include "platform/ui/table/TableViewDelegate.h"
@@ -228,9 +229,15 @@ double TableView::footerHeight(int section) {
     if (tableDelegate_) {
         if (auto height = tableDelegate_->heightForFooterInSection(*this, section); height && *height >= 0) return *height;
     }
-    const bool titled = dataSource_ && dataSource_->titleForFooterInSection(*this, section);
-    if (style_ == Style::Plain) return titled ? kPlainHeaderHeight : std::max(0.0, sectionFooterHeight_);
-    if (titled) return kGroupedTitleHeight;
+    const std::optional<std::string> title = dataSource_ ? dataSource_->titleForFooterInSection(*this, section) : std::nullopt;
+    if (title) {
+        // A footer's text wraps: as tall as it needs, with the title's gaps above and below.
+        const TableViewHeaderFooterView probe(TableViewHeaderFooterView::Kind::Footer, *title);
+        const double text = probe.textLabel().sizeThatFits({bounds().width - 2 * TableViewCell::kMargin, 0}).height;
+        return std::max(style_ == Style::Plain ? kPlainHeaderHeight : kGroupedTitleHeight,
+                        text + 2 * TableViewHeaderFooterView::kTitleGap);
+    }
+    if (style_ == Style::Plain) return std::max(0.0, sectionFooterHeight_);
     return sectionFooterHeight_ >= 0 ? sectionFooterHeight_ : kGroupedGap;
 }
 

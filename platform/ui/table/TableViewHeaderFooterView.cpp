@@ -10,8 +10,6 @@ namespace {
 
 const Color kPlainBand{0.97, 0.97, 0.97};
 const Color kGroupedText{0.43, 0.43, 0.45};
-// Grouped titles sit on the bottom of their band, this far above the rows.
-constexpr double kGroupedBottomGap = 7;
 
 }  // namespace
 
@@ -37,7 +35,7 @@ void TableViewHeaderFooterView::layoutSubviews() {
         return;
     }
     const double h = std::min(b.height, label_->sizeThatFits({width, 0}).height);
-    const double y = kind_ == Kind::GroupedHeader ? b.height - h - kGroupedBottomGap : kGroupedBottomGap;
+    const double y = kind_ == Kind::GroupedHeader ? b.height - h - kTitleGap : kTitleGap;
     label_->setFrame({TableViewCell::kMargin, std::max(0.0, y), width, h});
 }
 

@@ -14,6 +14,8 @@ class Label;
 class TableViewHeaderFooterView : public View {
 public:
     enum class Kind { PlainHeader, GroupedHeader, Footer };
+    // Between a grouped title or a footer's text and the rows next to it.
+    static constexpr double kTitleGap = 7;
 
     TableViewHeaderFooterView(Kind kind, const std::string& title);
 

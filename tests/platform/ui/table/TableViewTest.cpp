@@ -439,3 +439,62 @@ TEST_F(TableViewTest, ADrivenTapSelectsAndADrivenDragScrollsWithoutSelecting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The looks of rows, for people to check: grouped sections with titles, the three cell styles,
+// accessories, and a plain table while it edits.
+class Looks : public pf::ui::TableViewDataSource, public pf::ui::TableViewDelegate {
+public:
+    int editingSections = 0;
+
+    std::optional<int> numberOfSectionsInTableView(TableView&) override { return 2; }
+    int numberOfRowsInSection(TableView&, int section) override { return section == 0 ? 4 : 3; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) override {
+        using A = TableViewCell::AccessoryType;
+        const auto style = indexPath.row == 1 ? TableViewCell::Style::Subtitle
+                           : indexPath.row == 2 ? TableViewCell::Style::Value1
+                                                : TableViewCell::Style::Default;
+        const std::string identifier = "style" + std::to_string(static_cast<int>(style));
+        auto cell = table.dequeueReusableCellWithIdentifier(identifier);
+        if (!cell) cell = std::make_shared<TableViewCell>(style, identifier);
+        const A accessories[] = {A::DisclosureIndicator, A::DetailDisclosureButton, A::Checkmark, A::DetailButton};
+        cell->setAccessoryType(accessories[indexPath.row % 4]);
+        cell->textLabel().setText(indexPath.section == 0 ? "Wetter in Zürich" : "Ölberg, Süd");
+        if (auto* detail = cell->detailTextLabel()) detail->setText(indexPath.row == 1 ? "Updated 14:05" : "12 °C");
+        return cell;
+    }
+    std::optional<std::string> titleForHeaderInSection(TableView&, int section) override {
+        return section == 0 ? "Chosen layers" : "Offered layers";
+    }
+    std::optional<std::string> titleForFooterInSection(TableView&, int section) override {
+        if (section == 1) return "Layers are tried in this order for the preview pictures.";
+        return std::nullopt;
+    }
+    std::optional<bool> canMoveRowAtIndexPath(TableView&, const IndexPath& indexPath) override {
+        return indexPath.section == 0;
+    }
+    std::optional<Style> editingStyleForRowAtIndexPath(TableView&, const IndexPath& indexPath) override {
+        return indexPath.section == 0 ? Style::Delete : Style::Insert;
+    }
+};
+
+TEST(TableViewGalleryTest, GroupedAndEditingTablesAreDrawnForPeople) {
+    testsupport::TestEnvironment environment;
+    Looks looks;
+    const pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
+    for (const bool editing : {false, true}) {
+        auto table = std::make_shared<TableView>(Rect{0, 0, 375, 460},
+                                                 editing ? TableView::Style::Plain : TableView::Style::Grouped);
+        table->setDataSource(&looks);
+        table->setDelegate(&looks);
+        table->setEditing(editing);
+        table->selectRowAtIndexPath(IndexPath{0, 2}, false, TableView::ScrollPosition::None);
+        EXPECT_FALSE(gallery.write(*table, editing ? "table-editing" : "table-grouped", 2));
+        EXPECT_EQ(table->visibleCells().size(), 7u);
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
+}
+
+}  // namespace
