@@ -306,7 +306,9 @@ void TableView::tileSupplementaryViews(const Rect& visible) {
     if (tableFooterView_) tableFooterView_->setFrame(layout_.tableFooterRect());
     const auto wanted = [&](int section, bool header) {
         const Rect r = header ? layout_.headerRect(section) : layout_.footerRect(section);
-        return r.height > 0 && r.intersects(visible);
+        if (r.height <= 0) return false;
+        // A plain table's header stays while any of its section is in view.
+        return (header && style_ == Style::Plain ? layout_.sectionRect(section) : r).intersects(visible);
     };
     for (auto it = supplementary_.begin(); it != supplementary_.end();) {
         const auto [section, header] = it->first;
@@ -337,9 +339,22 @@ void TableView::tileSupplementaryViews(const Rect& visible) {
                 slot->second = view;
                 if (view) addSubview(view);
             }
-            if (slot->second) slot->second->setFrame(header ? layout_.headerRect(s) : layout_.footerRect(s));
+            if (!slot->second) continue;
+            slot->second->setFrame(header ? headerFrame(s, visible) : layout_.footerRect(s));
+            if (header) bringSubviewToFront(slot->second.get());
         }
     }
+}
+
+// In a plain table the header of the section at the top sticks to the top edge until the
+// section's end pushes it away.
+Rect TableView::headerFrame(int section, const Rect& visible) const {
+    Rect r = layout_.headerRect(section);
+    if (style_ != Style::Plain) return r;
+    const Rect whole = layout_.sectionRect(section);
+    const double top = visible.y + contentInset().top;
+    r.y = std::max(r.y, std::min(top, whole.maxY() - r.height));
+    return r;
 }
 
 std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& indexPath) {

@@ -24,6 +24,7 @@ class TableViewDelegate;
 // once when asked about them) and keeps the cells of rows that leave in per-identifier reuse
 // queues. Heights come from the row height, the delegate, or the cells themselves
 // (kAutomaticDimension); header and footer views from the delegate or the data source's titles.
+// A plain table's section header sticks to the top while its section scrolls under it.
 //
 // Changes go through update blocks (beginUpdates … endUpdates; a change outside a block is a
 // block of its own): the new counts must follow from the old ones and the changes, or the block
@@ -165,6 +166,7 @@ private:
     double footerHeight(int section);
     void tile();
     void tileSupplementaryViews(const Rect& visible);
+    Rect headerFrame(int section, const Rect& visible) const;
     std::shared_ptr<TableViewCell> makeCell(const IndexPath& indexPath);
     void configure(TableViewCell& cell, const IndexPath& indexPath);
     void recycle(const IndexPath& indexPath, const std::shared_ptr<TableViewCell>& cell);

@@ -498,3 +498,23 @@ TEST(TableViewGalleryTest, GroupedAndEditingTablesAreDrawnForPeople) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, APlainHeaderSticksToTheTopUntilItsSectionEnds) {
+    rows.sections = {numbered("A", 20), numbered("B", 20)};
+    rows.headerTitles = {"First", "Second"};
+    show(TableView::Style::Plain, 300);
+    table->setContentOffset({0, 200});
+    table->layoutIfNeeded();
+    ASSERT_NE(table->headerViewForSection(0), nullptr);
+    EXPECT_EQ(table->headerViewForSection(0)->frame().y, 200);
+    // Section 0 ends at 28 + 20 × 44 = 908: near its end the next header pushes it up.
+    table->setContentOffset({0, 900});
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->headerViewForSection(0)->frame().y, 908 - 28);
+    EXPECT_EQ(table->headerViewForSection(1)->frame().y, 908);
+    pf::ui::testing::Gallery(VELTRANO_GALLERY).write(*table, "table-sticky-header", 2);
+}
+
+}  // namespace
