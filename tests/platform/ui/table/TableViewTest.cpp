@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/render/Snapshot.h"
 #include "platform/ui/table/TableViewDataSource.h"
@@ -515,6 +516,36 @@ TEST_F(TableViewTest, APlainHeaderSticksToTheTopUntilItsSectionEnds) {
     EXPECT_EQ(table->headerViewForSection(0)->frame().y, 908 - 28);
     EXPECT_EQ(table->headerViewForSection(1)->frame().y, 908);
     pf::ui::testing::Gallery(VELTRANO_GALLERY).write(*table, "table-sticky-header", 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, ScrollingToARowPlacesItAsAskedWithinTheContent) {
+    rows.sections = {numbered("Row ", 100)};
+    show(TableView::Style::Plain, 440);
+    struct Case {
+        int row;
+        TableView::ScrollPosition position;
+        double offset;
+    };
+    using P = TableView::ScrollPosition;
+    for (const Case& c : {Case{50, P::Top, 2200}, {50, P::Middle, 2200 + 22 - 220}, {50, P::Bottom, 2244 - 440},
+                          {99, P::Top, 4400 - 440}, {0, P::Bottom, 0}}) {
+        table->scrollToRowAtIndexPath({0, c.row}, c.position, false);
+        EXPECT_EQ(table->contentOffset().y, c.offset) << c.row;
+    }
+    // None moves only as far as it takes to show the row.
+    table->setContentOffset({0, 0});
+    table->scrollToRowAtIndexPath({0, 20}, P::None, false);
+    EXPECT_EQ(table->contentOffset().y, 21 * 44 - 440);
+    table->scrollToRowAtIndexPath({0, 12}, P::None, false);
+    EXPECT_EQ(table->contentOffset().y, 21 * 44 - 440);
+    table->scrollToRowAtIndexPath({0, 60}, P::Top, true);
+    pf::RunLoop::main().advance(1);
+    EXPECT_EQ(table->contentOffset().y, 60 * 44);
+    EXPECT_EQ(table->indexPathsForVisibleRows().front().row, 60);
 }
 
 }  // namespace
