@@ -123,10 +123,12 @@ void CollectionView::tile() {
     if (tiling_) return;
     tiling_ = true;
     ensureLayout();
+    // A copy: the data source may reload the collection while it is asked for cells.
+    const std::vector<std::vector<Rect>> frames = *frames_;
     const Rect visible = bounds();
     std::set<IndexPath> wanted;
-    for (std::size_t s = 0; s < frames_->size(); ++s) {
-        const auto& items = (*frames_)[s];
+    for (std::size_t s = 0; s < frames.size(); ++s) {
+        const auto& items = frames[s];
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (items[i].intersects(visible)) wanted.insert({static_cast<int>(s), static_cast<int>(i)});
         }
@@ -141,7 +143,7 @@ void CollectionView::tile() {
     }
     try {
         for (const IndexPath& indexPath : wanted) {
-            const Rect frame = (*frames_)[static_cast<std::size_t>(indexPath.section)][static_cast<std::size_t>(indexPath.item())];
+            const Rect frame = frames[static_cast<std::size_t>(indexPath.section)][static_cast<std::size_t>(indexPath.item())];
             if (auto shown = visible_.find(indexPath); shown != visible_.end()) {
                 shown->second->setFrame(frame);
                 continue;

@@ -78,18 +78,18 @@ void TableView::setSectionFooterHeight(double height) {
 
 void TableView::setSeparatorStyle(SeparatorStyle style) {
     separatorStyle_ = style;
-    for (const auto& [indexPath, cell] : visible_) configure(*cell, indexPath);
+    for (const auto& [indexPath, cell] : std::map(visible_)) configure(*cell, indexPath);
 }
 
 void TableView::setSeparatorColor(const Color& color) {
     separatorColor_ = color;
-    for (const auto& [indexPath, cell] : visible_) configure(*cell, indexPath);
+    for (const auto& [indexPath, cell] : std::map(visible_)) configure(*cell, indexPath);
 }
 
 void TableView::setSeparatorInset(const EdgeInsets& inset) {
     separatorInset_ = inset;
     separatorInsetSet_ = true;
-    for (const auto& [indexPath, cell] : visible_) configure(*cell, indexPath);
+    for (const auto& [indexPath, cell] : std::map(visible_)) configure(*cell, indexPath);
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
@@ -276,15 +276,17 @@ void TableView::tile() {
     const Rect visible = bounds();
     const std::vector<IndexPath> wanted = layout_.rowsIn(visible.minY(), visible.maxY());
     const std::set<IndexPath> wantedSet(wanted.begin(), wanted.end());
+    // Delegates hear of leaving rows only once the map is settled: they may reload the table.
+    std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> leaving;
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (wantedSet.contains(it->first)) {
             ++it;
             continue;
         }
-        const auto [indexPath, cell] = *it;
+        leaving.emplace_back(*it);
         it = visible_.erase(it);
-        recycle(indexPath, cell);
     }
+    for (const auto& [indexPath, cell] : leaving) recycle(indexPath, cell);
     for (const IndexPath& indexPath : wanted) {
         if (auto shown = visible_.find(indexPath); shown != visible_.end()) {
             shown->second->setFrame(layout_.rowRect(indexPath));
@@ -558,7 +560,7 @@ bool TableView::canMove(const IndexPath& indexPath) {
 void TableView::setEditing(bool editing, bool) {
     if (editing_ == editing) return;
     editing_ = editing;
-    for (const auto& [indexPath, cell] : visible_) configure(*cell, indexPath);
+    for (const auto& [indexPath, cell] : std::map(visible_)) configure(*cell, indexPath);
     measured_.clear();
     layoutValid_ = false;
     setNeedsLayout();
@@ -638,14 +640,16 @@ void TableView::applyUpdate(const TableUpdate& update, const std::vector<int>& a
     const TableUpdate::Outcome outcome = update.resolve(*counts_, after);
     counts_ = outcome.counts;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
-    for (const auto& [indexPath, cell] : visible_) {
+    const auto shown = std::move(visible_);
+    visible_.clear();
+    for (const auto& [indexPath, cell] : shown) {
         if (auto moved = outcome.kept.find(indexPath); moved != outcome.kept.end()) {
             kept[moved->second] = cell;
         } else {
             recycle(indexPath, cell);
         }
     }
-    visible_ = std::move(kept);
+    visible_.insert(kept.begin(), kept.end());
     std::set<IndexPath> selection;
     for (const IndexPath& indexPath : selected_) {
         if (auto moved = outcome.kept.find(indexPath); moved != outcome.kept.end()) selection.insert(moved->second);
@@ -657,7 +661,7 @@ void TableView::applyUpdate(const TableUpdate& update, const std::vector<int>& a
     supplementary_.clear();
     measured_.clear();
     layoutValid_ = false;
-    for (const auto& [indexPath, cell] : visible_) configure(*cell, indexPath);
+    for (const auto& [indexPath, cell] : std::map(visible_)) configure(*cell, indexPath);
     tile();
 }
 
