@@ -1,8 +1,9 @@
 #include "platform/ui/table/TableCellGlyphView.h"
 
-#include "platform/graphics/GraphicsContext.h"
 #include <algorithm>
 #include <vector>
+
+#include "platform/graphics/GraphicsContext.h"
 
 namespace pf::ui {
 namespace {

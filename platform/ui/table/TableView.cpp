@@ -257,6 +257,10 @@ void TableView::rebuildLayout() {
     layout_ = TableLayout(header, std::move(sections), footer, bounds().width);
     layoutValid_ = true;
     setContentSize({bounds().width, layout_.height()});
+    // Rows gone from the end leave no empty space below the last one, unless the user holds it there.
+    const Point offset = contentOffset();
+    const double bottom = maximumContentOffset().y;
+    if (!isDragging() && !isDecelerating() && offset.y > bottom) applyContentOffset({offset.x, bottom});
 }
 
 void TableView::ensureLayout() {

@@ -549,3 +549,19 @@ TEST_F(TableViewTest, ScrollingToARowPlacesItAsAskedWithinTheContent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, DeletingRowsAtTheEndLeavesNoSpaceBelowTheLast) {
+    rows.sections = {numbered("Row ", 30)};
+    show(TableView::Style::Plain, 440);
+    table->setContentOffset(table->maximumContentOffset());
+    rows.sections[0].resize(20);
+    std::vector<IndexPath> gone;
+    for (int r = 20; r < 30; ++r) gone.push_back({0, r});
+    table->deleteRowsAtIndexPaths(gone);
+    EXPECT_EQ(table->contentOffset().y, 20 * 44 - 440);
+    EXPECT_EQ(table->indexPathsForVisibleRows().back().row, 19);
+}
+
+}  // namespace
