@@ -8,8 +8,9 @@
 
 namespace pf::ui {
 
-// Where a table's pieces lie, top to bottom: the table header, then per section its header, its
-// rows and its footer, then the table footer. Rows are found by position in logarithmic time.
+// Where everything of a table lies, top to bottom: the table header, then per section its
+// header, its rows and its footer, then the table footer. Rows are found by position in
+// logarithmic time.
 class TableLayout {
 public:
     struct Section {
