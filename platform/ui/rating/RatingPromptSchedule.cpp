@@ -1,0 +1,59 @@
+#include "platform/ui/rating/RatingPromptSchedule.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+namespace pf::ui {
+
+RatingPromptSchedule::RatingPromptSchedule(UserDefaults& defaults, Rules rules)
+    : defaults_(defaults), rules_(rules) {}
+
+void RatingPromptSchedule::recordUse() {
+    if (!firstUseDate()) defaults_.setObject(Value(Date::now()), kFirstUseDateKey);
+    defaults_.setInteger(useCount() + 1, kUseCountKey);
+}
+
+void RatingPromptSchedule::recordSignificantEvent() {
+    if (!firstUseDate()) defaults_.setObject(Value(Date::now()), kFirstUseDateKey);
+    defaults_.setInteger(significantEventCount() + 1, kSignificantEventCountKey);
+}
+
+bool RatingPromptSchedule::isDue() const {
+    if (rules_.debug) return true;
+    if (hasRated() || hasDeclined()) return false;
+    const std::optional<Date> firstUse = firstUseDate();
+    if (!firstUse || daysSince(*firstUse) < rules_.daysUntilPrompt) return false;
+    if (useCount() < rules_.usesUntilPrompt) return false;
+    if (rules_.significantEventsUntilPrompt >= 0 && significantEventCount() < rules_.significantEventsUntilPrompt) {
+        return false;
+    }
+    const std::optional<Date> reminder = reminderRequestDate();
+    return !reminder || daysSince(*reminder) >= rules_.daysBeforeReminding;
+}
+
+void RatingPromptSchedule::remindLater() { defaults_.setObject(Value(Date::now()), kReminderRequestDateKey); }
+
+void RatingPromptSchedule::rated() { defaults_.setBool(true, kRatedKey); }
+
+void RatingPromptSchedule::declined() { defaults_.setBool(true, kDeclinedKey); }
+
+std::optional<Date> RatingPromptSchedule::firstUseDate() const { return dateForKey(kFirstUseDateKey); }
+
+std::int64_t RatingPromptSchedule::useCount() const { return defaults_.integerForKey(kUseCountKey); }
+
+std::int64_t RatingPromptSchedule::significantEventCount() const {
+    return defaults_.integerForKey(kSignificantEventCountKey);
+}
+
+std::optional<Date> RatingPromptSchedule::reminderRequestDate() const { return dateForKey(kReminderRequestDateKey); }
+
+bool RatingPromptSchedule::hasRated() const { return defaults_.boolForKey(kRatedKey); }
+
+bool RatingPromptSchedule::hasDeclined() const { return defaults_.boolForKey(kDeclinedKey); }
+
+std::optional<Date> RatingPromptSchedule::dateForKey(const char* key) const {
+    return defaults_.objectForKey(key).dateValue();
+}
+
+double RatingPromptSchedule::daysSince(Date date) { return Date::now().timeIntervalSinceDate(date) / kSecondsPerDay; }
+
+}  // namespace pf::ui
