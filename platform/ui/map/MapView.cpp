@@ -12,6 +12,7 @@
 #include "platform/location/LocationManagerDelegate.h"
 #include "platform/ui/map/CalloutView.h"
 #include "platform/ui/map/MapBackground.h"
+#include "platform/ui/map/MapGestures.h"
 #include "platform/ui/map/PinAnnotationView.h"
 
 namespace pf::ui {
@@ -69,6 +70,7 @@ private:
 MapView::MapView(const Rect& frame) : View(frame) {
     setClipsToBounds(true);
     setOpaque(true);
+    gestures_ = std::make_unique<MapGestures>(*this);
 }
 
 MapView::~MapView() {
@@ -117,6 +119,23 @@ void MapView::changeRegion(const CoordinateRegion& region, bool animated) {
     asked_ = region;
     setNeedsLayout();
     setNeedsDisplay();
+    tellRegionDidChange(animated);
+}
+
+void MapView::moveRegion(const CoordinateRegion& region) {
+    if (!region.isValid()) return;
+    asked_ = region;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void MapView::beginGestureChange() {
+    if (auto target = delegate()) target->regionWillChange(*this, false);
+}
+
+void MapView::endGestureChange() { tellRegionDidChange(false); }
+
+void MapView::tellRegionDidChange(bool animated) {
     std::weak_ptr<MapView*> alive = self_;
     auto tell = [alive, animated] {
         const std::shared_ptr<MapView*> map = alive.lock();
@@ -293,7 +312,12 @@ std::vector<std::shared_ptr<AnnotationView>> MapView::syncViews() {
 
 void MapView::placeViews(const MapViewport& shown) {
     for (const auto& [annotation, view] : views_) {
-        if (!view->annotation()) continue;
+        // A view under the user's finger goes where the finger takes it.
+        const AnnotationView::DragState drag = view->dragState();
+        if (!view->annotation() || drag == AnnotationView::DragState::Starting ||
+            drag == AnnotationView::DragState::Dragging) {
+            continue;
+        }
         const Point point = shown.pointForCoordinate(view->annotation()->coordinate());
         view->setCenter({point.x + view->centerOffset().x, point.y + view->centerOffset().y});
     }
@@ -419,18 +443,6 @@ bool MapView::isUserLocationVisible() const {
 }
 
 // --- Dragging ---
-
-bool MapView::dragAnnotationView(AnnotationView& view, const Point& point) {
-    if (!view.isDraggable() || view.mapView() != this || !view.annotation()) return false;
-    using State = AnnotationView::DragState;
-    setDragState(view, State::Starting);
-    setDragState(view, State::Dragging);
-    view.annotation()->setCoordinate(viewport().coordinateForPoint(point));
-    setDragState(view, State::Ending);
-    setDragState(view, State::None);
-    setNeedsLayout();
-    return true;
-}
 
 void MapView::setDragState(AnnotationView& view, AnnotationView::DragState state) {
     const AnnotationView::DragState old = view.dragState();

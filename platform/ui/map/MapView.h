@@ -23,6 +23,7 @@ class LocationManager;
 namespace pf::ui {
 
 class CalloutView;
+class MapGestures;
 
 // A map of the world: the flat (equirectangular) map in the look of its map type with a graticule,
 // the annotations' views over it and the callout of the selected one. The region asked for is
@@ -31,7 +32,8 @@ class CalloutView;
 // annotations in sight (from the delegate, else the platform's), and go back to the reuse queue
 // of their identifier when their annotation goes or leaves the sight. With showsUserLocation the
 // map follows the device's fixes through a location manager and shows the user location among its
-// annotations once it has one. Main thread only; make it with std::make_shared.
+// annotations once it has one. Fingers select, drag, scroll and zoom (see MapGestures). Main
+// thread only; make it with std::make_shared.
 class MapView : public View {
 public:
     // The region of a new map: the whole world.
@@ -97,20 +99,21 @@ public:
     // Shown, with a fix, within the visible rectangle.
     bool isUserLocationVisible() const;
 
-    // The user's drag of a draggable view to `point` (in the map's bounds): the drag states in
-    // order to the delegate, and the annotation moved so that its view's anchor lies there.
-    // Refused (false) for a view that is not draggable or not on this map.
-    bool dragAnnotationView(AnnotationView& view, const Point& point);
-
     void layoutSubviews() override;
     void drawRect(const Rect& rect) override;
 
 private:
     friend class AnnotationView;
+    friend class MapGestures;
     class LocationRelay;
 
     MapViewport viewport() const { return MapViewport(asked_, bounds().size()); }
     void changeRegion(const CoordinateRegion& region, bool animated);
+    // A region the user's fingers move to: no delegate calls but those around the gesture.
+    void moveRegion(const CoordinateRegion& region);
+    void beginGestureChange();
+    void endGestureChange();
+    void tellRegionDidChange(bool animated);
     bool contains(const MapAnnotation& annotation) const;
     bool inSight(const MapAnnotation& annotation, const MapViewport& viewport) const;
     std::shared_ptr<AnnotationView> makeView(const std::shared_ptr<MapAnnotation>& annotation);
@@ -145,6 +148,7 @@ private:
     std::shared_ptr<UserLocation> userLocation_ = std::make_shared<UserLocation>();
     std::shared_ptr<LocationManager> locationManager_;
     std::shared_ptr<LocationRelay> relay_;
+    std::unique_ptr<MapGestures> gestures_;
     // Lets work posted to the main loop find out whether the map is still there.
     std::shared_ptr<MapView*> self_ = std::make_shared<MapView*>(this);
 };

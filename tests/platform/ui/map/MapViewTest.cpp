@@ -13,6 +13,8 @@
 #include "platform/ui/map/CalloutView.h"
 #include "platform/ui/map/PinAnnotationView.h"
 #include "platform/ui/map/PointAnnotation.h"
+#include "platform/ui/testing/TouchDriver.h"
+#include "platform/ui/view/Window.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -259,25 +261,91 @@ TEST_F(MapViewTest, ASelectedViewOpensItsCalloutWithTitleSubtitleAndAccessory) {
     EXPECT_FALSE(map->calloutView());
 }
 
-TEST_F(MapViewTest, ADraggedPinMovesItsAnnotationThroughTheDragStates) {
-    map->setRegion({kBerlin, {10, 10}});
-    auto pin = place(kBerlin, "Drag Pin");
-    map->addAnnotation(pin);
-    map->layoutIfNeeded();
-    const std::shared_ptr<AnnotationView> view = map->viewForAnnotation(*pin);
+// The map in a window, for a person's fingers.
+class MapTouchTest : public MapViewTest {
+protected:
+    MapTouchTest() {
+        window->addSubview(map);
+        window->makeKeyAndVisible();
+        map->setRegion({kBerlin, {10, 10}});
+        map->addAnnotation(berlin);
+        window->layoutIfNeeded();
+        runMainLoop();
+        delegate->events.clear();
+    }
+
+    std::shared_ptr<pf::ui::Window> window =
+        std::make_shared<pf::ui::Window>(std::make_shared<pf::ui::Screen>(Rect{0, 0, 320, 240}, 2));
+    pf::ui::testing::TouchDriver fingers{*window};
+    std::shared_ptr<PointAnnotation> berlin = place(kBerlin, "Drag Pin");
+};
+
+TEST_F(MapTouchTest, ATapOnAPinSelectsItAndATapOnTheGroundDeselects) {
+    const std::shared_ptr<AnnotationView> view = map->viewForAnnotation(*berlin);
     ASSERT_TRUE(view);
-    ASSERT_TRUE(map->dragAnnotationView(*view, {200, 60}));
+    fingers.tap(*view);
+    ASSERT_EQ(map->selectedAnnotations().size(), 1u);
+    EXPECT_TRUE(view->isSelected());
+    ASSERT_TRUE(map->calloutView());
+    fingers.tap(map->calloutView()->frame().center());  // on the callout: stays
+    EXPECT_TRUE(view->isSelected());
+    fingers.tap(Point{20, 220});
+    EXPECT_TRUE(map->selectedAnnotations().empty());
+    EXPECT_FALSE(map->calloutView());
+}
+
+TEST_F(MapTouchTest, ADraggedPinMovesItsAnnotationThroughTheDragStates) {
+    const std::shared_ptr<AnnotationView> view = map->viewForAnnotation(*berlin);
+    ASSERT_TRUE(view);
+    const Point tip = map->convertCoordinateToPoint(kBerlin, nullptr);
+    // Fingers take the pin by its head and move it by (40, -30).
+    const Point head{view->frame().midX(), view->frame().minY() + 8};
+    fingers.drag(head, {head.x + 40, head.y - 30});
     using State = AnnotationView::DragState;
     EXPECT_EQ(delegate->drags, (std::vector{State::Starting, State::Dragging, State::Ending, State::None}));
-    const LocationCoordinate2D moved = map->convertPointToCoordinate({200, 60}, nullptr);
-    EXPECT_EQ(pin->coordinate(), moved);
-    map->layoutIfNeeded();
-    EXPECT_NEAR(view->frame().midX(), 200, 1e-9);
-    EXPECT_NEAR(view->frame().maxY(), 60, 1e-9);
+    const LocationCoordinate2D dropped = berlin->coordinate();
+    const LocationCoordinate2D expected = map->convertPointToCoordinate({tip.x + 40, tip.y - 30}, nullptr);
+    EXPECT_NEAR(dropped.latitude, expected.latitude, 1e-9);
+    EXPECT_NEAR(dropped.longitude, expected.longitude, 1e-9);
+    window->layoutIfNeeded();
+    EXPECT_NEAR(view->frame().midX(), tip.x + 40, 1e-6);
+    EXPECT_NEAR(view->frame().maxY(), tip.y - 30, 1e-6);
+    EXPECT_TRUE(delegate->events.empty());  // the map itself stayed
 
+    // A view that may not be dragged: the fingers scroll the map instead.
     view->setDraggable(false);
-    EXPECT_FALSE(map->dragAnnotationView(*view, {10, 10}));
-    EXPECT_EQ(pin->coordinate(), moved);
+    delegate->drags.clear();
+    const LocationCoordinate2D centre = map->centerCoordinate();
+    fingers.drag({200, 60}, {160, 60});
+    EXPECT_TRUE(delegate->drags.empty());
+    EXPECT_GT(map->centerCoordinate().longitude, centre.longitude);
+}
+
+TEST_F(MapTouchTest, PansScrollAndPinchesZoomWhileAllowedTellingTheDelegateOnce) {
+    const CoordinateRegion before = map->region();
+    fingers.drag({200, 200}, {120, 180});
+    runMainLoop();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"will", "did"}));
+    const double degreesPerPoint = before.span.longitudeDelta / 320;
+    EXPECT_NEAR(map->centerCoordinate().longitude, before.center.longitude + 80 * degreesPerPoint, 1e-9);
+    EXPECT_NEAR(map->centerCoordinate().latitude, before.center.latitude - 20 * degreesPerPoint, 1e-9);
+
+    delegate->events.clear();
+    const CoordinateRegion scrolled = map->region();
+    fingers.pinch({160, 120}, 40, 80);
+    runMainLoop();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"will", "did"}));
+    EXPECT_NEAR(map->region().span.longitudeDelta, scrolled.span.longitudeDelta / 2, 1e-6);
+
+    map->setScrollEnabled(false);
+    map->setZoomEnabled(false);
+    delegate->events.clear();
+    const CoordinateRegion kept = map->region();
+    fingers.drag({200, 200}, {120, 180});
+    fingers.pinch({160, 120}, 40, 80);
+    runMainLoop();
+    EXPECT_EQ(map->region(), kept);
+    EXPECT_TRUE(delegate->events.empty());
 }
 
 TEST_F(MapViewTest, TheUserLocationJoinsTheAnnotationsOnceTheMapHasAFix) {
