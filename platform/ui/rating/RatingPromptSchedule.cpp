@@ -4,17 +4,20 @@
 
 namespace pf::ui {
 
-RatingPromptSchedule::RatingPromptSchedule(UserDefaults& defaults, Rules rules)
-    : defaults_(defaults), rules_(rules) {}
+RatingPromptSchedule::RatingPromptSchedule() = default;
+
+RatingPromptSchedule::RatingPromptSchedule(Rules rules) : rules_(rules) {}
+
+UserDefaults& RatingPromptSchedule::defaults() { return UserDefaults::standardUserDefaults(); }
 
 void RatingPromptSchedule::recordUse() {
-    if (!firstUseDate()) defaults_.setObject(Value(Date::now()), kFirstUseDateKey);
-    defaults_.setInteger(useCount() + 1, kUseCountKey);
+    if (!firstUseDate()) defaults().setObject(Value(Date::now()), kFirstUseDateKey);
+    defaults().setInteger(useCount() + 1, kUseCountKey);
 }
 
 void RatingPromptSchedule::recordSignificantEvent() {
-    if (!firstUseDate()) defaults_.setObject(Value(Date::now()), kFirstUseDateKey);
-    defaults_.setInteger(significantEventCount() + 1, kSignificantEventCountKey);
+    if (!firstUseDate()) defaults().setObject(Value(Date::now()), kFirstUseDateKey);
+    defaults().setInteger(significantEventCount() + 1, kSignificantEventCountKey);
 }
 
 bool RatingPromptSchedule::isDue() const {
@@ -30,28 +33,28 @@ bool RatingPromptSchedule::isDue() const {
     return !reminder || daysSince(*reminder) >= rules_.daysBeforeReminding;
 }
 
-void RatingPromptSchedule::remindLater() { defaults_.setObject(Value(Date::now()), kReminderRequestDateKey); }
+void RatingPromptSchedule::remindLater() { defaults().setObject(Value(Date::now()), kReminderRequestDateKey); }
 
-void RatingPromptSchedule::rated() { defaults_.setBool(true, kRatedKey); }
+void RatingPromptSchedule::rated() { defaults().setBool(true, kRatedKey); }
 
-void RatingPromptSchedule::declined() { defaults_.setBool(true, kDeclinedKey); }
+void RatingPromptSchedule::declined() { defaults().setBool(true, kDeclinedKey); }
 
 std::optional<Date> RatingPromptSchedule::firstUseDate() const { return dateForKey(kFirstUseDateKey); }
 
-std::int64_t RatingPromptSchedule::useCount() const { return defaults_.integerForKey(kUseCountKey); }
+std::int64_t RatingPromptSchedule::useCount() const { return defaults().integerForKey(kUseCountKey); }
 
 std::int64_t RatingPromptSchedule::significantEventCount() const {
-    return defaults_.integerForKey(kSignificantEventCountKey);
+    return defaults().integerForKey(kSignificantEventCountKey);
 }
 
 std::optional<Date> RatingPromptSchedule::reminderRequestDate() const { return dateForKey(kReminderRequestDateKey); }
 
-bool RatingPromptSchedule::hasRated() const { return defaults_.boolForKey(kRatedKey); }
+bool RatingPromptSchedule::hasRated() const { return defaults().boolForKey(kRatedKey); }
 
-bool RatingPromptSchedule::hasDeclined() const { return defaults_.boolForKey(kDeclinedKey); }
+bool RatingPromptSchedule::hasDeclined() const { return defaults().boolForKey(kDeclinedKey); }
 
-std::optional<Date> RatingPromptSchedule::dateForKey(const char* key) const {
-    return defaults_.objectForKey(key).dateValue();
+std::optional<Date> RatingPromptSchedule::dateForKey(const char* key) {
+    return defaults().objectForKey(key).dateValue();
 }
 
 double RatingPromptSchedule::daysSince(Date date) { return Date::now().timeIntervalSinceDate(date) / kSecondsPerDay; }

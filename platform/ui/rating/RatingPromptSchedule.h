@@ -13,8 +13,9 @@ namespace pf::ui {
 
 // When the rating prompt is due: the application has been used for long enough (days since the
 // first use, uses, significant events), the user has neither rated nor declined, and a reminder
-// asked for has waited its time. Counts and dates are kept in user defaults, so they outlive the
-// process; times come from the environment's clock. Main thread only.
+// asked for has waited its time. Counts and dates are kept in the standard user defaults of the
+// current sandbox, so they outlive the process; times come from the environment's clock. Main
+// thread only.
 class RatingPromptSchedule {
 public:
     // Keys in the defaults suite.
@@ -36,8 +37,8 @@ public:
         bool debug = false;
     };
 
-    // `defaults` must outlive the schedule.
-    RatingPromptSchedule(UserDefaults& defaults, Rules rules);
+    RatingPromptSchedule();
+    explicit RatingPromptSchedule(Rules rules);
 
     const Rules& rules() const { return rules_; }
     void setRules(const Rules& rules) { rules_ = rules; }
@@ -60,10 +61,10 @@ public:
     bool hasDeclined() const;
 
 private:
-    std::optional<Date> dateForKey(const char* key) const;
+    static UserDefaults& defaults();
+    static std::optional<Date> dateForKey(const char* key);
     static double daysSince(Date date);
 
-    UserDefaults& defaults_;
     Rules rules_;
 };
 

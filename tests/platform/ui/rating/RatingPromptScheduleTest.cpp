@@ -33,7 +33,7 @@ protected:
     void use(int uses, double days) { useOver(schedule, environment, uses, days); }
 
     testsupport::TestEnvironment environment;
-    RatingPromptSchedule schedule{pf::UserDefaults::standardUserDefaults(), applicationRules()};
+    RatingPromptSchedule schedule{applicationRules()};
 };
 
 TEST_F(RatingPromptScheduleTest, DueOnlyOnceBothTheUsesAndTheDaysAreReached) {
@@ -47,7 +47,7 @@ TEST_F(RatingPromptScheduleTest, DueOnlyOnceBothTheUsesAndTheDaysAreReached) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.uses << " uses over " << c.days << " days");
         testsupport::TestEnvironment fresh;
-        RatingPromptSchedule counted(pf::UserDefaults::standardUserDefaults(), applicationRules());
+        RatingPromptSchedule counted(applicationRules());
         useOver(counted, fresh, c.uses, c.days);
         EXPECT_EQ(counted.useCount(), c.uses);
         EXPECT_EQ(counted.isDue(), c.due);
@@ -56,7 +56,7 @@ TEST_F(RatingPromptScheduleTest, DueOnlyOnceBothTheUsesAndTheDaysAreReached) {
 
 TEST_F(RatingPromptScheduleTest, TheCountsOutliveTheProcessInTheDefaults) {
     use(10, 2);
-    RatingPromptSchedule again(pf::UserDefaults::standardUserDefaults(), applicationRules());
+    RatingPromptSchedule again(applicationRules());
     EXPECT_EQ(again.useCount(), 10);
     ASSERT_TRUE(again.firstUseDate());
     EXPECT_DOUBLE_EQ(pf::Date::now().timeIntervalSinceDate(*again.firstUseDate()), 2 * kDay);
