@@ -133,12 +133,12 @@ void ImagePickerController::takePicture() {
 void ImagePickerController::deliver(std::shared_ptr<const Image> picture) {
     taking_ = false;
     const PickedMedia media{kMediaTypeImage, std::move(picture), nullptr};
-    // A picker without a delegate behaves as the base delegate: it goes away.
     if (auto target = delegate()) {
         target->didFinishPickingMedia(*this, media);
         return;
     }
-    ImagePickerControllerDelegate().didFinishPickingMedia(*this, media);
+    // Without a delegate the picker goes away, as it does for a delegate that does not handle it.
+    dismissViewController(true);
 }
 
 void ImagePickerController::controlsTapped(const Point& where) {
@@ -158,7 +158,7 @@ void ImagePickerController::userCancelled() {
         target->didCancel(*this);
         return;
     }
-    ImagePickerControllerDelegate().didCancel(*this);
+    dismissViewController(true);
 }
 
 }  // namespace pf::ui
