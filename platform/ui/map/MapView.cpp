@@ -115,7 +115,7 @@ void MapView::setVisibleMapRect(const MapRect& rect, const EdgeInsets& padding, 
 }
 
 void MapView::changeRegion(const CoordinateRegion& region, bool animated) {
-    if (auto target = delegate()) target->regionWillChange(*this, animated);
+    if (auto target = delegate()) target->regionWillChangeAnimated(*this, animated);
     asked_ = region;
     setNeedsLayout();
     setNeedsDisplay();
@@ -130,7 +130,7 @@ void MapView::moveRegion(const CoordinateRegion& region) {
 }
 
 void MapView::beginGestureChange() {
-    if (auto target = delegate()) target->regionWillChange(*this, false);
+    if (auto target = delegate()) target->regionWillChangeAnimated(*this, false);
 }
 
 void MapView::endGestureChange() { tellRegionDidChange(false); }
@@ -143,7 +143,7 @@ void MapView::tellRegionDidChange(bool animated) {
         MapView& self = **map;
         // Views are in place by the time the delegate looks at them.
         self.layoutIfNeeded();
-        if (auto target = self.delegate()) target->regionDidChange(self, animated);
+        if (auto target = self.delegate()) target->regionDidChangeAnimated(self, animated);
     };
     if (animated) {
         DispatchQueue::main().after(kRegionAnimationDuration, std::move(tell));

@@ -38,7 +38,7 @@ class MapView : public View {
 public:
     // The region of a new map: the whole world.
     static CoordinateRegion worldRegion() { return {{0, 0}, {180, 360}}; }
-    // How long an animated region change takes before regionDidChange comes.
+    // How long an animated region change takes before regionDidChangeAnimated comes.
     static constexpr double kRegionAnimationDuration = 0.3;
     // How far, in points, beyond the bounds an annotation still counts as in sight.
     static constexpr double kSightMargin = 64;

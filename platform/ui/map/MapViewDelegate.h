@@ -23,11 +23,12 @@ public:
         return std::nullopt;
     }
     // The views just put on the map, once per layout pass that added any.
-    virtual void didAddAnnotationViews(MapView& /*map*/, const std::vector<std::shared_ptr<AnnotationView>>& /*views*/) {}
+    virtual void didAddAnnotationViews(MapView& /*map*/,
+                                       const std::vector<std::shared_ptr<AnnotationView>>& /*views*/) {}
     // Around every change of the region; "did" comes on a later turn of the main loop, after the
     // animation's time when animated.
-    virtual void regionWillChange(MapView& /*map*/, bool /*animated*/) {}
-    virtual void regionDidChange(MapView& /*map*/, bool /*animated*/) {}
+    virtual void regionWillChangeAnimated(MapView& /*map*/, bool /*animated*/) {}
+    virtual void regionDidChangeAnimated(MapView& /*map*/, bool /*animated*/) {}
     virtual void didChangeDragState(MapView& /*map*/, AnnotationView& /*view*/, AnnotationView::DragState /*newState*/,
                                     AnnotationView::DragState /*oldState*/) {}
 };

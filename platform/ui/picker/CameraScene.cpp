@@ -17,7 +17,9 @@ void drawOutdoors(GraphicsContext& c) {
     c.setFillColor({1, 0.93, 0.6});
     c.fillEllipse({610, 170, 180, 180});
     c.setFillColor(Color::whiteColor());
-    for (const Rect& puff : {Rect{90, 260, 220, 70}, Rect{160, 220, 170, 90}, Rect{420, 420, 200, 60}}) c.fillEllipse(puff);
+    for (const Rect& puff : {Rect{90, 260, 220, 70}, Rect{160, 220, 170, 90}, Rect{420, 420, 200, 60}}) {
+        c.fillEllipse(puff);
+    }
     c.setFillColor({0.36, 0.62, 0.30});
     c.beginPath();
     c.moveTo(0, kH * 0.66);

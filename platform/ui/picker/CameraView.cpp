@@ -27,8 +27,8 @@ void CameraView::buildControls() {
     shutter_->layer().setCornerRadius(kShutterDiameter / 2);
     shutter_->layer().setBorderWidth(kShutterRing);
     shutter_->layer().setBorderColor(Color::whiteColor());
-    auto button = std::make_shared<View>(Rect{kShutterRing + 3, kShutterRing + 3, kShutterDiameter - 2 * (kShutterRing + 3),
-                                              kShutterDiameter - 2 * (kShutterRing + 3)});
+    const double inset = kShutterRing + 3;
+    auto button = std::make_shared<View>(Rect{inset, inset, kShutterDiameter - 2 * inset, kShutterDiameter - 2 * inset});
     button->setBackgroundColor(Color::whiteColor());
     button->layer().setCornerRadius(button->bounds().width / 2);
     shutter_->addSubview(button);

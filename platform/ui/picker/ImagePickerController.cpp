@@ -14,7 +14,11 @@ namespace {
 // Around the controls, how far from the cancel text and the shutter a tap still hits them.
 constexpr double kTapSlack = 12;
 
-bool accessGranted() { return CaptureDevice::videoAuthorizationStatus() == CaptureAuthorizationStatus::Authorized; }
+CaptureAuthorizationStatus videoAccess() {
+    return CaptureDevice::authorizationStatusForMediaType(CaptureDevice::kMediaTypeVideo);
+}
+
+bool accessGranted() { return videoAccess() == CaptureAuthorizationStatus::Authorized; }
 
 }  // namespace
 
@@ -93,9 +97,9 @@ void ImagePickerController::viewWillAppear(bool) { showPreview(); }
 
 void ImagePickerController::viewDidAppear(bool) {
     if (sourceType_ != SourceType::Camera) return;
-    if (CaptureDevice::videoAuthorizationStatus() != CaptureAuthorizationStatus::NotDetermined) return;
+    if (videoAccess() != CaptureAuthorizationStatus::NotDetermined) return;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    CaptureDevice::requestAccessForVideo([weak](bool) {
+    CaptureDevice::requestAccessForMediaType(CaptureDevice::kMediaTypeVideo, [weak](bool) {
         DispatchQueue::main().async([weak] {
             if (auto self = std::static_pointer_cast<ImagePickerController>(weak.lock())) self->showPreview();
         });
@@ -134,7 +138,7 @@ void ImagePickerController::deliver(std::shared_ptr<const Image> picture) {
     taking_ = false;
     const PickedMedia media{kMediaTypeImage, std::move(picture), nullptr};
     if (auto target = delegate()) {
-        target->didFinishPickingMedia(*this, media);
+        target->didFinishPickingMediaWithInfo(*this, media);
         return;
     }
     // Without a delegate the picker goes away, as it does for a delegate that does not handle it.
@@ -155,7 +159,7 @@ void ImagePickerController::controlsTapped(const Point& where) {
 
 void ImagePickerController::userCancelled() {
     if (auto target = delegate()) {
-        target->didCancel(*this);
+        target->imagePickerControllerDidCancel(*this);
         return;
     }
     dismissViewController(true);

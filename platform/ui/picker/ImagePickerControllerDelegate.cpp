@@ -4,10 +4,12 @@
 
 namespace pf::ui {
 
-void ImagePickerControllerDelegate::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia&) {
+void ImagePickerControllerDelegate::didFinishPickingMediaWithInfo(ImagePickerController& picker, const PickedMedia&) {
     picker.dismissViewController(true);
 }
 
-void ImagePickerControllerDelegate::didCancel(ImagePickerController& picker) { picker.dismissViewController(true); }
+void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker) {
+    picker.dismissViewController(true);
+}
 
 }  // namespace pf::ui

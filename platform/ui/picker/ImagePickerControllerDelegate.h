@@ -11,8 +11,8 @@ class ImagePickerController;
 class ImagePickerControllerDelegate {
 public:
     virtual ~ImagePickerControllerDelegate() = default;
-    virtual void didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media);
-    virtual void didCancel(ImagePickerController& picker);
+    virtual void didFinishPickingMediaWithInfo(ImagePickerController& picker, const PickedMedia& media);
+    virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
 };
 
 }  // namespace pf::ui

@@ -66,8 +66,12 @@ public:
             for (const auto& view : views) map.selectAnnotation(view->annotation(), true);
         }
     }
-    void regionWillChange(MapView&, bool animated) override { events.push_back(animated ? "will animated" : "will"); }
-    void regionDidChange(MapView&, bool animated) override { events.push_back(animated ? "did animated" : "did"); }
+    void regionWillChangeAnimated(MapView&, bool animated) override {
+        events.push_back(animated ? "will animated" : "will");
+    }
+    void regionDidChangeAnimated(MapView&, bool animated) override {
+        events.push_back(animated ? "did animated" : "did");
+    }
     void didChangeDragState(MapView&, AnnotationView&, AnnotationView::DragState now,
                             AnnotationView::DragState) override {
         drags.push_back(now);

@@ -28,12 +28,16 @@ struct Answer {
 
 std::shared_ptr<Answer> request() {
     auto answer = std::make_shared<Answer>();
-    CaptureDevice::requestAccessForVideo([answer](bool granted) {
+    CaptureDevice::requestAccessForMediaType(CaptureDevice::kMediaTypeVideo, [answer](bool granted) {
         answer->granted = granted;
         answer->onMainThread = pf::RunLoop::isMainThread();
         answer->heard = true;
     });
     return answer;
+}
+
+CaptureAuthorizationStatus videoAccess() {
+    return CaptureDevice::authorizationStatusForMediaType(CaptureDevice::kMediaTypeVideo);
 }
 
 bool heard(const std::shared_ptr<Answer>& answer) {
@@ -43,7 +47,7 @@ bool heard(const std::shared_ptr<Answer>& answer) {
 TEST(CameraSimulatorTest, TheAccessPromptWaitsForTheUsersAnswerGivenOnAWorkerThread) {
     testsupport::TestEnvironment environment;
     auto camera = CameraSimulator::current();
-    EXPECT_EQ(CaptureDevice::videoAuthorizationStatus(), CaptureAuthorizationStatus::NotDetermined);
+    EXPECT_EQ(videoAccess(), CaptureAuthorizationStatus::NotDetermined);
     EXPECT_TRUE(camera->answerPrompt(true));  // no prompt yet: refused
 
     auto first = request();
@@ -56,7 +60,7 @@ TEST(CameraSimulatorTest, TheAccessPromptWaitsForTheUsersAnswerGivenOnAWorkerThr
     ASSERT_TRUE(heard(second));
     EXPECT_TRUE(first->granted);
     EXPECT_FALSE(first->onMainThread);
-    EXPECT_EQ(CaptureDevice::videoAuthorizationStatus(), CaptureAuthorizationStatus::Authorized);
+    EXPECT_EQ(videoAccess(), CaptureAuthorizationStatus::Authorized);
 
     // Once chosen, a request is answered at once and shows no prompt.
     camera->setAuthorizationStatus(CaptureAuthorizationStatus::Restricted);
@@ -65,6 +69,19 @@ TEST(CameraSimulatorTest, TheAccessPromptWaitsForTheUsersAnswerGivenOnAWorkerThr
     ASSERT_TRUE(heard(later));
     EXPECT_FALSE(later->granted);
     EXPECT_EQ(camera->promptRequests(), 2);
+}
+
+TEST(CameraSimulatorTest, OnlyVideoCanBeAllowed) {
+    testsupport::TestEnvironment environment;
+    CameraSimulator::current()->setAuthorizationStatus(CaptureAuthorizationStatus::Authorized);
+    EXPECT_EQ(CaptureDevice::authorizationStatusForMediaType("soun"), CaptureAuthorizationStatus::Restricted);
+    auto answer = std::make_shared<Answer>();
+    CaptureDevice::requestAccessForMediaType("soun", [answer](bool granted) {
+        answer->granted = granted;
+        answer->heard = true;
+    });
+    ASSERT_TRUE(heard(answer));
+    EXPECT_FALSE(answer->granted);
 }
 
 TEST(CameraSimulatorTest, EachSandboxHasItsOwnDevice) {
@@ -94,7 +111,8 @@ TEST(CameraSimulatorTest, TheScenesStandUprightOnceTheirTagIsApplied) {
     EXPECT_EQ(camera->picture(CameraDevice::Rear)->orientation(), pf::Image::Orientation::Right);
     EXPECT_EQ(camera->picture(CameraDevice::Front)->orientation(), pf::Image::Orientation::LeftMirrored);
 
-    std::optional<pf::BitmapContext> context = pf::BitmapContext::create(96, 128, pf::BitmapContext::Format::OpaqueRGB);
+    std::optional<pf::BitmapContext> context =
+        pf::BitmapContext::create(96, 128, pf::BitmapContext::Format::OpaqueRGB);
     ASSERT_TRUE(context);
     context->translate(0, 128);
     context->scale(1, -1);
@@ -108,7 +126,8 @@ TEST(CameraSimulatorTest, TheScenesStandUprightOnceTheirTagIsApplied) {
     EXPECT_GT(grass[1], grass[0]);
     EXPECT_GT(grass[1], grass[2]);
 
-    auto fixture = std::make_shared<const pf::Image>(*pf::Image::readFile(testsupport::TestEnvironment::fixture("images/rgb.jpg")));
+    auto fixture = std::make_shared<const pf::Image>(
+        *pf::Image::readFile(testsupport::TestEnvironment::fixture("images/rgb.jpg")));
     camera->setPicture(CameraDevice::Front, fixture);
     EXPECT_EQ(camera->picture(CameraDevice::Front), fixture);
     camera->setPicture(CameraDevice::Front, nullptr);

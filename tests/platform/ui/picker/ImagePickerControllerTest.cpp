@@ -27,11 +27,11 @@ using pf::ui::PickedMedia;
 // Writes down what the picker told it and dismisses the picker, as the application's screen does.
 class Recorder : public pf::ui::ImagePickerControllerDelegate {
 public:
-    void didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media) override {
+    void didFinishPickingMediaWithInfo(ImagePickerController& picker, const PickedMedia& media) override {
         picked.push_back(media);
         picker.dismissViewController(true);
     }
-    void didCancel(ImagePickerController& picker) override {
+    void imagePickerControllerDidCancel(ImagePickerController& picker) override {
         ++cancels;
         picker.dismissViewController(true);
     }
