@@ -5,7 +5,11 @@
 namespace pf::ui {
 
 bool MapRect::containsPoint(const MapPoint& point) const {
-    return point.x >= x && point.x < x + width && point.y >= y && point.y < y + height;
+    if (!(point.y >= y && point.y < y + height)) return false;
+    for (const double copy : {point.x, point.x + kWorldWidth, point.x - kWorldWidth}) {
+        if (copy >= x && copy < x + width) return true;
+    }
+    return false;
 }
 
 MapPoint mapPointForCoordinate(const LocationCoordinate2D& coordinate) {

@@ -31,7 +31,8 @@ struct MapRect {
     double midX() const { return x + width / 2; }
     double midY() const { return y + height / 2; }
     bool isNull() const { return width <= 0 || height <= 0; }
-    // Points on the far edges lie outside.
+    // Points on the far edges lie outside. The world repeats east and west: a rectangle across
+    // the 180th meridian holds the points on both sides of it.
     bool containsPoint(const MapPoint& point) const;
 };
 

@@ -141,6 +141,31 @@ TEST_F(MapViewTest, TheRegionShownHoldsTheOneAskedForAtTheViewsProportions) {
     }
 }
 
+TEST_F(MapViewTest, AcrossThe180thMeridianTheWorldGoesOn) {
+    map->setRegion({{0, 179.5}, {3, 4}});
+    const double degreesPerPoint = 4.0 / 320;
+    // Half a degree east of the meridian is one degree east of the centre, not 359 west.
+    const Point east = map->convertCoordinateToPoint({0, -179.5}, nullptr);
+    EXPECT_NEAR(east.x, 160 + 1 / degreesPerPoint, 1e-6);
+    const LocationCoordinate2D back = map->convertPointToCoordinate(east, nullptr);
+    EXPECT_NEAR(back.longitude, -179.5, 1e-9);
+    auto fiji = place({-1, -179.9}, "Across the meridian");
+    map->addAnnotation(fiji);
+    map->layoutIfNeeded();
+    ASSERT_TRUE(map->viewForAnnotation(*fiji));
+    EXPECT_GT(map->viewForAnnotation(*fiji)->frame().midX(), 160);
+
+    // The flat map's plane and back.
+    for (const LocationCoordinate2D c : {LocationCoordinate2D{52.52, 13.405}, {-90, -180}, {90, 180}, {0, 0}}) {
+        const LocationCoordinate2D round = pf::ui::coordinateForMapPoint(pf::ui::mapPointForCoordinate(c));
+        EXPECT_NEAR(round.latitude, c.latitude, 1e-9);
+        EXPECT_NEAR(round.longitude, c.longitude, 1e-9);
+    }
+    EXPECT_TRUE(map->visibleMapRect().containsPoint(pf::ui::mapPointForCoordinate({0, 179.9})));
+    EXPECT_TRUE(map->visibleMapRect().containsPoint(pf::ui::mapPointForCoordinate({0, -179.9})));
+    EXPECT_FALSE(map->visibleMapRect().containsPoint(pf::ui::mapPointForCoordinate({0, 170})));
+}
+
 TEST_F(MapViewTest, AVisibleRectWithPaddingLandsInsideThePadding) {
     const pf::ui::MapRect rect = pf::ui::mapRectForRegion({kBerlin, {2, 4}});
     map->setVisibleMapRect(rect, {20, 20, 20, 20});
