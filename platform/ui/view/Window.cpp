@@ -3,7 +3,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/input/EventDispatcher.h"
 #include "platform/ui/input/TouchEvent.h"
+#include "platform/ui/appearance/Appearance.h"
+#include "platform/ui/controller/TraitCollection.h"
+#include "platform/ui/controller/ViewController.h"
 #include "platform/ui/layer/TiledLayer.h"
+#include "platform/ui/presentation/PresentationController.h"
 
 namespace pf::ui {
 namespace {
@@ -44,6 +48,41 @@ void Window::setWindowSafeAreaInsets(const std::optional<EdgeInsets>& insets) {
 void Window::makeKeyAndVisible() {
     key_ = true;
     setHidden(false);
+    if (!rootViewController_) return;
+    rootViewController_->beginAppearanceTransition(true, false);
+    rootViewController_->endAppearanceTransition();
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == rootViewController_) return;
+    const std::shared_ptr<ViewController> old = std::move(rootViewController_);
+    rootViewController_ = std::move(controller);
+    if (old) {
+        if (key_) old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded() && old->view().superview() == this) old->view().removeFromSuperview();
+        if (key_) old->endAppearanceTransition();
+    }
+    if (!rootViewController_) return;
+    View& content = rootViewController_->view();
+    content.setFrame(bounds());
+    content.setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    rootViewController_->updateTraitCollection(TraitCollection::forSpace(bounds().size(), screen_->scale()));
+    if (key_) rootViewController_->beginAppearanceTransition(true, false);
+    insertSubview(rootViewController_->viewPtr(), 0);
+    Appearance::shared().applyToTree(content);
+    if (key_) rootViewController_->endAppearanceTransition();
+}
+
+void Window::layoutSubviews() {
+    const TraitCollection traits = TraitCollection::forSpace(bounds().size(), screen_->scale());
+    for (ViewController* controller = rootViewController_.get(); controller;
+         controller = controller->presentedViewController()) {
+        if (controller == rootViewController_.get()) {
+            controller->updateTraitCollection(traits);
+        } else if (controller->hasPresentationController()) {
+            controller->updateTraitCollection(controller->presentationController().traitsForPresented(traits));
+        }
+    }
 }
 
 void Window::sendEvent(const Event& event) {

@@ -10,6 +10,7 @@ namespace pf::ui {
 
 class Event;
 class EventDispatcher;
+class ViewController;
 
 // The root of a view tree, shown on a screen: its frame starts as the screen's bounds, its views
 // draw at the screen's scale, and it is where events come in. Its display pass, run on the main
@@ -29,6 +30,15 @@ public:
 
     void makeKeyAndVisible();
     bool isKeyWindow() const { return key_; }
+
+    // The controller whose view fills the window: its view takes the window's bounds below
+    // what is presented, the appearance proxies reach it, its traits come from the window's size
+    // and screen, and it appears (the one it replaces disappears) while the window is key.
+    ViewController* rootViewController() const { return rootViewController_.get(); }
+    const std::shared_ptr<ViewController>& rootViewControllerPtr() const { return rootViewController_; }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    // Hands the window's traits to the root controller and what is presented on it.
+    void layoutSubviews() override;
 
     // The one entry of events: the touch driver and the host hand every event to it. Touches go
     // to the recognisers and views they hit, motion to the first responder (see EventDispatcher).
@@ -54,6 +64,7 @@ private:
     void requestTiles(Layer& layer, double zoom);
 
     std::shared_ptr<Screen> screen_;
+    std::shared_ptr<ViewController> rootViewController_;
     std::optional<EdgeInsets> safeAreaInsets_;
     bool key_ = false;
     Responder* firstResponder_ = nullptr;
