@@ -16,9 +16,6 @@ namespace {
 
 thread_local GraphicsContext* currentContext = nullptr;
 
-// Half-width of the area a clip to "everything on one side" covers.
-constexpr double kFarAway = 1e7;
-
 cairo_operator_t cairoOperator(GraphicsContext::BlendMode mode) {
     using B = GraphicsContext::BlendMode;
     switch (mode) {
@@ -457,18 +454,21 @@ void addStops(cairo_pattern_t* pattern, const Gradient& gradient, double alpha) 
 
 // Keeps the drawing to the side of the line through `at`, square to `direction`, that the
 // direction points to.
+// The half plane is cut off just past the current clip: a fixed "far away" corner can leave the
+// range of Cairo's fixed-point coordinates, and the clip then drops the whole drawing.
 void clipToHalfPlane(cairo_t* cr, const Point& at, Point direction) {
     const double length = std::hypot(direction.x, direction.y);
     if (length == 0) return;
     direction = {direction.x / length, direction.y / length};
     const Point normal{-direction.y, direction.x};
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const double far = std::hypot(x2 - x1, y2 - y1) + std::hypot(at.x - (x1 + x2) / 2, at.y - (y1 + y2) / 2) + 1;
     cairo_new_path(cr);
-    cairo_move_to(cr, at.x + normal.x * kFarAway, at.y + normal.y * kFarAway);
-    cairo_line_to(cr, at.x - normal.x * kFarAway, at.y - normal.y * kFarAway);
-    cairo_line_to(cr, at.x - normal.x * kFarAway + direction.x * kFarAway,
-                  at.y - normal.y * kFarAway + direction.y * kFarAway);
-    cairo_line_to(cr, at.x + normal.x * kFarAway + direction.x * kFarAway,
-                  at.y + normal.y * kFarAway + direction.y * kFarAway);
+    cairo_move_to(cr, at.x + normal.x * far, at.y + normal.y * far);
+    cairo_line_to(cr, at.x - normal.x * far, at.y - normal.y * far);
+    cairo_line_to(cr, at.x - normal.x * far + direction.x * far, at.y - normal.y * far + direction.y * far);
+    cairo_line_to(cr, at.x + normal.x * far + direction.x * far, at.y + normal.y * far + direction.y * far);
     cairo_close_path(cr);
     cairo_clip(cr);
 }

@@ -182,6 +182,23 @@ TEST(GraphicsContextTest, LinearGradientsBlendBetweenTheirStopsAndStopAtTheirEnd
     EXPECT_TRUE(pixelNear(padded, 170, 5, kBluePixel));
 }
 
+TEST(GraphicsContextTest, GradientsWithoutPaddingPaintAtEveryScaleAndDirection) {
+    const pf::Gradient gradient({{1, 0, 0}, {0, 0, 1}});
+    for (const double scale : {1.0, 2.0, 3.0}) {
+        for (const bool vertical : {false, true}) {
+            pf::Error error;
+            const std::optional<Image> image = pf::ImageRenderer({40, 40}, scale).image(
+                [&](GraphicsContext& context) {
+                    context.drawLinearGradient(gradient, {0, 0}, vertical ? pf::Point{0, 40} : pf::Point{40, 0});
+                },
+                &error);
+            ASSERT_TRUE(image) << error.description();
+            const int middle = static_cast<int>(20 * scale);
+            EXPECT_EQ(pixelAt(*image, middle, middle)[3], 255) << "scale " << scale << (vertical ? " vertical" : "");
+        }
+    }
+}
+
 TEST(GraphicsContextTest, PicturesStandUprightInRectsTurnedByTheirOrientation) {
     // Two pixels side by side: red, then blue. Turned right, the red one is on top.
     Image image = pixels(2, 1, {kRedPixel, kBluePixel});
