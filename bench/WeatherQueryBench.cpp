@@ -1,6 +1,7 @@
 // The weather service's query paths, the days and the hours of one location, from a store that
-// holds the generated forecasts of fifty locations, beside a bare SQLite query returning the
-// same rows from the same file; reports the ratio.
+// holds the generated forecasts of fifty locations, beside bare SQLite queries doing the same
+// work on the same file: the days, the hours, and the newest day of the next two, which the
+// hours query reads to tell whether a download is due; reports the ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -32,6 +33,7 @@ struct Store {
     std::shared_ptr<vbase::LocationResult> wanted;
     vbase::OVTimeRange days = vbase::OVTimeRange::utcTimeRangeFromDay(0, 15);
     vbase::OVTimeRange hours = vbase::OVTimeRange::timeRangeFromNowToOffset(72, pf::TimeZone::utc());
+    vbase::OVTimeRange due = vbase::OVTimeRange::utcTimeRangeFromDay(0, 2);
 
     Store() {
         pf::RunLoop::main();
@@ -95,6 +97,7 @@ void BM_BareSQLiteDaysAndHours(benchmark::State& state) {
     const auto start = Clock::now();
     for (auto _ : state) {
         rows = bareRows(days, uid, s.days, 16) + bareRows(hours, uid, s.hours, 360);
+        benchmark::DoNotOptimize(bareRows(days, uid, s.due, 1));
     }
     rawNanos = nanosPer(Clock::now() - start, state);
     sqlite3_finalize(days);
@@ -115,6 +118,7 @@ void BM_ServiceDaysAndHours(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(rows);
     if (rawNanos > 0) state.counters["ratio_to_raw"] = nanosPer(Clock::now() - start, state) / rawNanos;
+    state.counters["goal"] = 1.5;
 }
 
 }  // namespace
