@@ -299,15 +299,22 @@ bool importOnce(vbase::WeatherService& service, const Feed& imported = feed()) {
     return weatherbench::importAndWait(service, imported.bytes, imported.location);
 }
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 // Each iteration times the bare import and then ours, one after the other, so that the disk's
-// flushes on a busy machine weigh on both alike; `prepare` readies both stores, untimed, and
+// flushes on a busy machine weigh on both alike; the ratio is that of the medians, which the
+// odd flush another process delays does not move. `prepare` readies both stores, untimed, and
 // the main loop merges after ours, untimed too. The benchmark's time is ours.
 void timeImports(benchmark::State& state, const fs::path& barePath, bool fresh,
                  const std::function<std::shared_ptr<vbase::WeatherService>()>& prepare) {
     pf::RunLoop::main();
     const Feed& f = feed();
     bool ok = true;
-    double bareSeconds = 0, ourSeconds = 0;
+    std::vector<double> bareSeconds, ourSeconds;
     for (auto _ : state) {
         if (fresh) removeStore(barePath);
         auto service = prepare();
@@ -317,14 +324,15 @@ void timeImports(benchmark::State& state, const fs::path& barePath, bool fresh,
         ok = importOnce(*service) && ok;
         const auto end = Clock::now();
         pf::RunLoop::main().runUntilIdle();
-        bareSeconds += std::chrono::duration<double>(start - bareStart).count();
-        const double ours = std::chrono::duration<double>(end - start).count();
-        ourSeconds += ours;
-        state.SetIterationTime(ours);
+        bareSeconds.push_back(std::chrono::duration<double>(start - bareStart).count());
+        ourSeconds.push_back(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(ourSeconds.back());
     }
     if (!ok) state.SkipWithError("the import failed");
-    state.counters["bare_ms"] = 1000 * bareSeconds / static_cast<double>(state.iterations());
-    if (bareSeconds > 0) state.counters["ratio_to_raw"] = ourSeconds / bareSeconds;
+    const double bareMedian = median(bareSeconds);
+    state.counters["bare_median_ms"] = 1000 * bareMedian;
+    state.counters["median_ms"] = 1000 * median(ourSeconds);
+    if (bareMedian > 0) state.counters["ratio_to_raw"] = median(ourSeconds) / bareMedian;
     state.counters["goal"] = kGoal;
 }
 
