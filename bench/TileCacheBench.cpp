@@ -86,6 +86,9 @@ const Fixture& fixture() {
     return made;
 }
 
+// A tile read from the disk, or a picture composed from tiles, against the bare libraries.
+constexpr double kComposeGoal = 1.3;
+
 double peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -165,6 +168,7 @@ void warmTileHit(benchmark::State& state, bool png, Bare bare) {
     f.service->loadImageFromDisk(*request, false);
     state.counters["pixel_bytes"] = request->image() ? static_cast<double>(request->image()->bytes().size()) : 0;
     state.counters["ratio_to_raw"] = ours / bareNanos(png ? f.pngFile : f.jpegFile, bare, state.iterations());
+    state.counters["goal"] = kComposeGoal;
 }
 
 void BM_WarmTileHitPNG(benchmark::State& state) { warmTileHit(state, true, barePNGDecode); }
@@ -297,7 +301,6 @@ std::size_t bareCompose(const Fixture& f, const vbase::MapPictureLayout& layout,
 // each time (the kept picture is removed between iterations), beside the same picture made with
 // the bare libraries.
 const vbase::MapRect kRegion{{9.0, 54.0}, 8.0, 8.0};
-constexpr double kComposeGoal = 1.3;
 double bareComposeNanos = 0;
 
 void BM_BareCompose(benchmark::State& state) {
