@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <unicode/listformatter.h>
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
@@ -41,7 +42,39 @@ UMeasureFormatWidth widthOf(DateComponentsFormatter::UnitsStyle style) {
 
 std::string twoDigits(std::int64_t n) { return (n < 10 && n > -10 ? "0" : "") + std::to_string(n); }
 
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
 }  // namespace
+
+// Each amount in words ("ten minutes"), joined as the locale joins units. The wide unit texts
+// keep the locale's plural forms; only the number is spelled.
+std::optional<std::string> DateComponentsFormatter::spelledOut(const std::vector<icu::Measure>& measures) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::MeasureFormat wide(locale_.icuLocale(), UMEASFMT_WIDTH_WIDE, status);
+    icu::RuleBasedNumberFormat words(icu::URBNF_SPELLOUT, locale_.icuLocale(), status);
+    std::unique_ptr<icu::ListFormatter> list(
+        icu::ListFormatter::createInstance(locale_.icuLocale(), ULISTFMT_TYPE_UNITS, ULISTFMT_WIDTH_WIDE, status));
+    if (U_FAILURE(status)) return std::nullopt;
+    std::vector<icu::UnicodeString> parts;
+    for (const icu::Measure& measure : measures) {
+        icu::UnicodeString digits, spelled, text;
+        icu::FieldPosition position;
+        wide.formatMeasures(&measure, 1, text, position, status);
+        const int64_t amount = measure.getNumber().getInt64(status);
+        words.format(amount, spelled);
+        digits = icu::UnicodeString::fromUTF8(std::to_string(amount));
+        text.findAndReplace(digits, spelled);
+        parts.push_back(text);
+    }
+    icu::UnicodeString joined;
+    list->format(parts.data(), static_cast<int32_t>(parts.size()), joined, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return utf8(joined);
+}
 
 std::optional<std::string> DateComponentsFormatter::positional(const Amounts& amounts) const {
     if (!amounts.hour && !amounts.minute && !amounts.second) return std::nullopt;
@@ -66,14 +99,8 @@ std::optional<std::string> DateComponentsFormatter::string(const Amounts& amount
     if (measures.empty()) measures.emplace_back(icu::Formattable(int64_t{0}), smallestGiven->make(status), status);
     if (U_FAILURE(status)) return std::nullopt;
 
-    std::unique_ptr<icu::MeasureFormat> format;
-    if (style_ == UnitsStyle::SpellOut) {
-        auto words = std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT, locale_.icuLocale(), status);
-        // The measure format adopts the number format.
-        format = std::make_unique<icu::MeasureFormat>(locale_.icuLocale(), UMEASFMT_WIDTH_WIDE, words.release(), status);
-    } else {
-        format = std::make_unique<icu::MeasureFormat>(locale_.icuLocale(), widthOf(style_), status);
-    }
+    if (style_ == UnitsStyle::SpellOut) return spelledOut(measures);
+    auto format = std::make_unique<icu::MeasureFormat>(locale_.icuLocale(), widthOf(style_), status);
     if (U_FAILURE(status)) return std::nullopt;
     icu::UnicodeString text;
     icu::FieldPosition position;

@@ -4,7 +4,15 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include <unicode/uversion.h>
+
 #include "platform/foundation/Locale.h"
+
+U_NAMESPACE_BEGIN
+class Measure;
+U_NAMESPACE_END
 
 namespace pf {
 
@@ -35,6 +43,7 @@ public:
 
 private:
     std::optional<std::string> positional(const Amounts& amounts) const;
+    std::optional<std::string> spelledOut(const std::vector<icu::Measure>& measures) const;
 
     Locale locale_;
     UnitsStyle style_ = UnitsStyle::Positional;
