@@ -2,10 +2,13 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <exception>
+#include <set>
 #include <sstream>
 
 #include "platform/foundation/ISO8601DateFormatter.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/Log.h"
 #include "tools/feed-server/RouteReply.h"
 #include "tools/feed-server/WholeNumber.h"
@@ -17,6 +20,24 @@ namespace tools {
 namespace {
 
 constexpr double kLongestSearchSeconds = 20 * 24 * 3600.0;
+
+// A query value read the way form-decoding servers read it: a bare "+" is a blank, only "%2B"
+// is a plus. Clients that leave "+" unencoded (a zone such as Etc/GMT+5) are refused here as
+// they would be by the provider.
+std::string parameter(const httplib::Request& req, const std::string& name) {
+    const auto question = req.target.find('?');
+    if (question == std::string::npos) return {};
+    std::stringstream items(req.target.substr(question + 1));
+    std::string item;
+    while (std::getline(items, item, '&')) {
+        const auto equals = item.find('=');
+        if (pf::URL::percentDecode(item.substr(0, equals)) != name) continue;
+        std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+        std::replace(value.begin(), value.end(), '+', ' ');
+        return pf::URL::percentDecode(value);
+    }
+    return {};
+}
 
 std::vector<std::string> splitAtCommas(const std::string& text) {
     std::vector<std::string> parts;
@@ -63,7 +84,7 @@ bool authorized(const httplib::Request& req, const WidgetTokenIssuer& issuer, ht
 }
 
 void answerToken(const httplib::Request& req, httplib::Response& res, WidgetTokenIssuer& issuer) {
-    const auto token = issuer.issue(req.get_param_value("identifier"), pf::Date::now());
+    const auto token = issuer.issue(parameter(req, "identifier"), pf::Date::now());
     if (!token) {
         res.status = 401;
         res.set_content("unauthorized: unknown client\n", RouteReply::kText);
@@ -75,21 +96,21 @@ void answerToken(const httplib::Request& req, httplib::Response& res, WidgetToke
 void answerSearch(const httplib::Request& req, httplib::Response& res, const WidgetTokenIssuer& issuer) {
     if (!authorized(req, issuer, res)) return;
     WidgetForecastGenerator::Search search;
-    if (!readPosition(req.get_param_value("locatedAt"), search.longitude, search.latitude))
+    if (!readPosition(parameter(req, "locatedAt"), search.longitude, search.latitude))
         return RouteReply::refuse(res, "locatedAt must be longitude,latitude in degrees");
-    const auto zone = pf::TimeZone::named(req.get_param_value("timezone"));
+    const auto zone = pf::TimeZone::named(parameter(req, "timezone"));
     if (!zone) return RouteReply::refuse(res, "timezone must name a time zone");
     search.zone = *zone;
-    const auto from = readInstant(req.get_param_value("validFrom"));
+    const auto from = readInstant(parameter(req, "validFrom"));
     if (!from) return RouteReply::refuse(res, "validFrom must be an internet date-time");
-    const auto until = readInstant(req.get_param_value("validUntil"));
+    const auto until = readInstant(parameter(req, "validUntil"));
     if (!until || *until < *from || until->timeIntervalSinceDate(*from) > kLongestSearchSeconds)
         return RouteReply::refuse(res, "validUntil must be an internet date-time within 20 days after validFrom");
     search.from = *from;
     search.until = *until;
-    if (!readList(req.get_param_value("validPeriod"), WidgetForecastGenerator::periods(), search.periods))
+    if (!readList(parameter(req, "validPeriod"), WidgetForecastGenerator::periods(), search.periods))
         return RouteReply::refuse(res, "validPeriod must list periods of PT0S,PT1H,PT3H,PT6H,PT12H,PT24H");
-    if (!readList(req.get_param_value("fields"), WidgetForecastGenerator::fields(), search.fields))
+    if (!readList(parameter(req, "fields"), WidgetForecastGenerator::fields(), search.fields))
         return RouteReply::refuse(res, "fields must list known field names");
     try {
         res.set_content(WidgetForecastGenerator::forecasts(search), "application/json");
@@ -102,10 +123,10 @@ void answerSearch(const httplib::Request& req, httplib::Response& res, const Wid
 void answerSun(const httplib::Request& req, httplib::Response& res, const WidgetTokenIssuer& issuer) {
     if (!authorized(req, issuer, res)) return;
     WidgetForecastGenerator::SunQuery query;
-    if (!readPosition(req.get_param_value("locatedAt"), query.longitude, query.latitude))
+    if (!readPosition(parameter(req, "locatedAt"), query.longitude, query.latitude))
         return RouteReply::refuse(res, "locatedAt must be longitude,latitude in degrees");
-    query.firstDay = req.get_param_value("validFrom");
-    query.lastDay = req.get_param_value("validUntil");
+    query.firstDay = parameter(req, "validFrom");
+    query.lastDay = parameter(req, "validUntil");
     const auto answer = WidgetForecastGenerator::sunTimes(query);
     if (!answer) return RouteReply::refuse(res, "validFrom and validUntil must be days yyyy-MM-dd, in order");
     res.set_content(*answer, "application/json");
