@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "SkyglassWidgetExtension/data/dates/TimeZoneISO8601.h"
 #include "SkyglassWidgetExtension/data/network/Identifier.h"
 #include "SkyglassWidgetExtension/data/network/MainAuth.h"
+#include "SkyglassWidgetExtension/data/network/NetworkClient.h"
 #include "SkyglassWidgetExtension/data/network/WidgetErrors.h"
 #include "SkyglassWidgetExtension/data/preview/Constants.h"
 #include "SkyglassWidgetExtension/data/preview/Mock.h"
 #include "SkyglassWidgetExtension/data/records/City.h"
 #include "SkyglassWidgetExtension/data/records/ForecastsResponse.h"
 #include "SkyglassWidgetExtension/data/records/SunPositionResponse.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/JSON.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -256,6 +260,50 @@ TEST(PreviewDataTest, ACityListMissingAKeyFailsWhole) {
     pf::Error error;
     auto city = widget::City::decode(pf::Dictionary{{"areaID", "x"}, {"name", "y"}}, &error);
     EXPECT_FALSE(city);
+    EXPECT_TRUE(error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PreviewDataTest, TheMockClientAnswersFromThePreviewResources) {
+    testsupport::TestEnvironment environment;
+    const auto client = widget::NetworkClient::mock();
+    std::vector<std::string> tokens;
+    auto h1 = client.token(widget::Identifier::client()).start([&tokens](std::string t) { tokens.push_back(t); });
+    std::optional<widget::ForecastsResponse> forecasts;
+    auto h2 = client.forecasts(widget::Location::invalid(), {}, "").start([&forecasts](widget::ForecastsResponse r) {
+        forecasts = std::move(r);
+    });
+    std::optional<std::vector<widget::SunPositionResponse>> sun;
+    auto h3 = client.sunPosition(widget::Location::invalid(), {}, "").start(
+        [&sun](std::vector<widget::SunPositionResponse> r) { sun = std::move(r); });
+    EXPECT_EQ(tokens, std::vector<std::string>{widget::Mock::token()});
+    ASSERT_TRUE(forecasts);
+    EXPECT_EQ(forecasts->zeroSeconds.size(), 49u);
+    EXPECT_EQ(forecasts->twentyFourHours.size(), 2u);
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(sun->size(), 3u);
+}
+
+TEST(PreviewDataTest, ABrokenCityListGivesAnErrorAndNoPartialList) {
+    testsupport::TestEnvironment environment;
+    const auto copy = environment.sandbox() / "resources";
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy(std::filesystem::path(VELTRANO_RESOURCE_ROOT) / widget::Mock::kBundleName,
+                          copy / widget::Mock::kBundleName, std::filesystem::copy_options::recursive);
+    pf::Environment::current().setResourceRoot(copy);
+    {
+        std::ofstream broken(copy / widget::Mock::kBundleName / "cities_fr.plist", std::ios::trunc);
+        broken << "<plist><array><dict><key>name</key><string>Paris</string></dict></array></plist>";
+    }
+    pf::Error error;
+    EXPECT_FALSE(widget::Mock::cities(&error));
+    EXPECT_TRUE(error);
+    std::filesystem::remove(copy / widget::Mock::kBundleName / "cities_fr.plist");
+    error = pf::Error();
+    EXPECT_FALSE(widget::Mock::cities(&error));
     EXPECT_TRUE(error);
 }
 
