@@ -27,6 +27,9 @@ struct CancellableEntry {
 // A job that does nothing until started; then it delivers values and a completion, or one
 // failure. Starting hands back a handle: cancelling it (or dropping it) stops the deliveries and
 // the work. An effect is a value: copying it copies the recipe, and each start runs the work anew.
+// A cancel is exact on the thread that cancels: a value a worker is handing over at that very
+// moment may still reach a receiver on that worker, which is why results that cross threads go
+// through receiveOn, where the cut is made on the target queue.
 template <class Output, class Failure = Never>
 class Effect {
 public:

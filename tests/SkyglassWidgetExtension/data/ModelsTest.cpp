@@ -67,7 +67,8 @@ TEST_F(PlaceholderTest, SamplesAreBuiltOnceAndKept) {
     const widget::Hourly h0 = widget::Hourly::placeholder(), h1 = widget::Hourly::placeholder1(),
                          h3 = widget::Hourly::placeholder3();
     EXPECT_EQ(h0.until, h0.from.dateByAddingTimeInterval(3600));
-    EXPECT_EQ(h1.until, h1.until);
+    EXPECT_EQ(h1.until, h0.until);  // one hour after the build time, though it starts an hour later
+    EXPECT_EQ(h1.from, h0.from.dateByAddingTimeInterval(3600));
     EXPECT_EQ(h3.weatherCode, widget::IntegerValue::right(StringPlaceholder::testData()));
 
     const widget::Daily d0 = widget::Daily::placeholder(), d1 = widget::Daily::placeholder1();
