@@ -28,6 +28,9 @@ namespace pf {
 // formatter's own lock.
 class DateFormatter {
 public:
+    // The locale's named lengths of a date or a time; none leaves that part out.
+    enum class Style { None, Short, Medium, Long, Full };
+
     // The current locale, the default time zone and an empty pattern (which writes "").
     DateFormatter();
     ~DateFormatter();
@@ -35,6 +38,9 @@ public:
     DateFormatter& operator=(const DateFormatter&) = delete;
 
     void setDateFormat(std::string pattern);
+    // The pattern the locale uses for these lengths of date and time; a later setDateFormat or
+    // setLocale replaces it (set the styles again after a new locale).
+    void setStyles(Style dateStyle, Style timeStyle);
     std::string dateFormat() const;
     void setLocale(const Locale& locale);
     void setTimeZone(const TimeZone& zone);

@@ -152,3 +152,23 @@ TEST_F(DateFormatterTest, OneFormatterServesSeveralThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DateFormatterTest, NamedStylesGiveTheLocalesPatterns) {
+    pf::DateFormatter formatter;
+    formatter.setLocale(pf::Locale("en_US"));
+    formatter.setTimeZone(*pf::TimeZone::named("Europe/Berlin"));
+    const pf::Date instant(1621255020);  // 2021-05-17 12:37 UTC
+    formatter.setStyles(pf::DateFormatter::Style::Short, pf::DateFormatter::Style::None);
+    EXPECT_EQ(formatter.stringFromDate(instant), "5/17/21");
+    formatter.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short);
+    EXPECT_EQ(formatter.stringFromDate(instant), "2:37\u202fPM");
+    formatter.setStyles(pf::DateFormatter::Style::Long, pf::DateFormatter::Style::None);
+    EXPECT_EQ(formatter.stringFromDate(instant), "May 17, 2021");
+    formatter.setLocale(pf::Locale("de_DE"));
+    formatter.setStyles(pf::DateFormatter::Style::Medium, pf::DateFormatter::Style::Short);
+    EXPECT_EQ(formatter.stringFromDate(instant), "17.05.2021, 14:37");
+}
+
+}  // namespace
