@@ -8,6 +8,11 @@
 #include "VeltranoUIFramework/image/PixelCanvas.h"
 
 namespace vui {
+namespace {
+
+constexpr double kSmallestOval = 1e-3;
+
+}  // namespace
 
 std::optional<pf::Image> RoundedCorner::roundedCornerImage(const pf::Image& image, double cornerSize,
                                                            double borderSize) {
@@ -40,7 +45,9 @@ void RoundedCorner::addRoundedRectToPath(const pf::Rect& rect, pf::GraphicsConte
     // Wider ovals would let the corner arcs cross each other.
     const double ow = std::min(std::fabs(ovalWidth), std::fabs(rect.width) / 2);
     const double oh = std::min(std::fabs(ovalHeight), std::fabs(rect.height) / 2);
-    if (ow == 0 || oh == 0) {
+    // Corners under a thousandth of a unit are square; scaling the space down to them would
+    // leave the drawing context with a transform it cannot undo.
+    if (!(ow >= kSmallestOval) || !(oh >= kSmallestOval)) {
         context.addRect(rect);
         return;
     }

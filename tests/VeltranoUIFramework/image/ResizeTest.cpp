@@ -200,6 +200,10 @@ TEST(RoundedCornerTest, CornersAreCutAndOvalsHeldToHalfTheSide) {
     EXPECT_TRUE(pixelNear(*circle, 1, 1, kClearPixel, 0));
     EXPECT_TRUE(pixelNear(*circle, 10, 1, pixelAt(square, 10, 1), 40));
     EXPECT_TRUE(pixelNear(*circle, 5, 5, kRedPixel, 0));
+    // Ovals too small to scale the space down to are square corners.
+    const std::optional<Image> square1 = vui::RoundedCorner::roundedCornerImage(square, 1e-200, 0);
+    ASSERT_TRUE(square1);
+    EXPECT_TRUE(pixelNear(*square1, 0, 0, kRedPixel, 0));
 }
 
 TEST(AlphaTest, AlphaIsAddedOnlyWhereMissing) {
