@@ -110,7 +110,7 @@ std::optional<pf::Image> Resize::resizedImageWithContentMode(const pf::Image& im
         case ContentMode::ScaleAspectFit: ratio = std::min(horizontal, vertical); break;
         case ContentMode::ScaleAspectFill: ratio = std::max(horizontal, vertical); break;
         default:
-            throw pf::Exception("NSInvalidArgumentException",
+            throw pf::Exception("InvalidArgumentException",
                                 pf::format("Unsupported content mode: %ld", static_cast<long>(mode)));
     }
     if (!positive(bounds)) return std::nullopt;

@@ -26,7 +26,7 @@ public:
     // The receiver drawn upright (its orientation applied) at the new size.
     static std::optional<pf::Image> resizedImage(const pf::Image& image, const pf::Size& newSize, Quality quality);
     // Scaled by one factor into `bounds`: the smaller of the two ratios for aspect fit, the larger
-    // for aspect fill. Any other mode throws pf::Exception("NSInvalidArgumentException").
+    // for aspect fill. Any other mode throws pf::Exception("InvalidArgumentException").
     static std::optional<pf::Image> resizedImageWithContentMode(const pf::Image& image, ContentMode mode,
                                                                 const pf::Size& bounds, Quality quality);
     // An edge × edge square: aspect fill, the centred square cropped out, a transparent border

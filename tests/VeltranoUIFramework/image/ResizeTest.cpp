@@ -116,7 +116,7 @@ TEST(ResizeTest, ContentModesScaleByOneFactor) {
         Resize::resizedImageWithContentMode(wide, Mode::ScaleToFill, {50, 50}, Quality::High);
         FAIL() << "no exception";
     } catch (const pf::Exception& e) {
-        EXPECT_EQ(e.name(), "NSInvalidArgumentException");
+        EXPECT_EQ(e.name(), "InvalidArgumentException");
         EXPECT_EQ(e.reason(), "Unsupported content mode: 0");
     }
 }

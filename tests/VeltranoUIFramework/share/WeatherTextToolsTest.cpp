@@ -6,6 +6,7 @@
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/ObsWrapper.h"
+#include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
@@ -34,7 +35,10 @@ pf::Dictionary observation() {
 
 class WeatherTextToolsTest : public ::testing::Test {
 protected:
+    // The shared number formatters are made for the locale of their first use.
+    void TearDown() override { vbase::MeteoMapping::finalizeStatements(); }
     void SetUp() override {
+        vbase::MeteoMapping::finalizeStatements();
         // The application's string tables: English keys, a German table.
         bundleFolder_ = env_.sandbox() / "ShareKit";
         std::filesystem::create_directories(bundleFolder_ / "de.lproj");
@@ -98,7 +102,7 @@ TEST_F(WeatherTextToolsTest, GermanTextsDatesAndWeather) {
     pf::Environment::current().setPreferredLocalization("de");
     pf::Environment::current().setLocaleIdentifier("de_DE");
     EXPECT_EQ(shared(observation(), true),
-              "15.01.26, 14:00 Berlin: Leichter Regen 3°C. Wind: W/4 Bft. Regen: 0.4mm - Geteilt von Veltrano");
+              "15.01.26, 14:00 Berlin: Leichter Regen 3°C. Wind: W/4 Bft. Regen: 0,4mm - Geteilt von Veltrano");
 }
 
 TEST_F(WeatherTextToolsTest, NothingToShareWithoutLocationOrObservation) {

@@ -23,12 +23,6 @@ using vui::OVCompoundSymbol;
 constexpr testsupport::Pixel kGreenPixel{0, 255, 0, 255};
 constexpr testsupport::Pixel kYellowPixel{255, 255, 0, 255};
 
-class OVCompoundSymbolTest : public ::testing::Test {
-protected:
-    void SetUp() override { vui::OVWeatherSymbols::clearCache(); }
-    void TearDown() override { vui::OVWeatherSymbols::clearCache(); }
-};
-
 TEST(OVCompoundSymbolPhaseTest, MoonAgesMapToPhasesWithTheirOpenAndClosedBounds) {
     struct Case {
         double age;
@@ -131,7 +125,7 @@ TEST(OVCompoundSymbolLayoutTest, RectanglesFollowTheLayoutTable) {
     }
 }
 
-TEST_F(OVCompoundSymbolTest, SunAndCloudSitWhereTheLayoutPutsThem) {
+TEST(OVCompoundSymbolTest, SunAndCloudSitWhereTheLayoutPutsThem) {
     symboltest::SymbolSandbox sandbox(2);
     sandbox.writeSolidSet(5, {{"sun", kRedPixel}, {"cloud1", kBluePixel}});
     OVCompoundSymbol symbol;
@@ -158,7 +152,7 @@ TEST_F(OVCompoundSymbolTest, SunAndCloudSitWhereTheLayoutPutsThem) {
     EXPECT_TRUE(pixelNear(*image, 60, 3, kBluePixel, 0));
 }
 
-TEST_F(OVCompoundSymbolTest, IgnoringTheCelestialLayerChangesKeyAndPixels) {
+TEST(OVCompoundSymbolTest, IgnoringTheCelestialLayerChangesKeyAndPixels) {
     symboltest::SymbolSandbox sandbox(1);
     sandbox.writeSolidSet(5, {{"sun", kRedPixel}, {"cloud1", kBluePixel}});
     OVCompoundSymbol symbol;
@@ -173,7 +167,7 @@ TEST_F(OVCompoundSymbolTest, IgnoringTheCelestialLayerChangesKeyAndPixels) {
     EXPECT_TRUE(pixelNear(*without, 2, 20, kClearPixel, 0));
 }
 
-TEST_F(OVCompoundSymbolTest, KeysCarryPhaseSizeAndScale) {
+TEST(OVCompoundSymbolTest, KeysCarryPhaseSizeAndScale) {
     OVCompoundSymbol symbol;
     const std::optional<pf::Date> full = pf::ISO8601DateFormatter().dateFromString("2024-01-25T18:00:00Z");
     EXPECT_EQ(symbol.cacheKeyForCode(2000000, full, {64, 64}, 2), "5+0+2000000+64.00+64.00+2.00.png");
@@ -181,7 +175,7 @@ TEST_F(OVCompoundSymbolTest, KeysCarryPhaseSizeAndScale) {
               symbol.cacheKeyForCode(1100000, std::nullopt, {32, 32}, 2));
 }
 
-TEST_F(OVCompoundSymbolTest, SizesAndTheSpecialThousand) {
+TEST(OVCompoundSymbolTest, SizesAndTheSpecialThousand) {
     symboltest::SymbolSandbox sandbox(2);
     sandbox.writeSolidSet(5, {{"sun", kRedPixel}});
     OVCompoundSymbol symbol;
@@ -199,7 +193,7 @@ TEST_F(OVCompoundSymbolTest, SizesAndTheSpecialThousand) {
     EXPECT_NE(lines.back().find("passes the cap"), std::string::npos);
 }
 
-TEST_F(OVCompoundSymbolTest, MissingCodeGivesATransparentImage) {
+TEST(OVCompoundSymbolTest, MissingCodeGivesATransparentImage) {
     symboltest::SymbolSandbox sandbox(1);
     sandbox.writeSolidSet(5, {{"sun", kRedPixel}, {"cloud5", kBluePixel}, {"prec4161", kGreenPixel}, {"warn7", kYellowPixel}});
     OVCompoundSymbol symbol;
@@ -209,7 +203,7 @@ TEST_F(OVCompoundSymbolTest, MissingCodeGivesATransparentImage) {
     for (std::size_t i = 3; i < image->bytes().size(); i += 4) ASSERT_EQ(image->bytes()[i], 0);
 }
 
-TEST_F(OVCompoundSymbolTest, ASymbolAfterALightningCodeMatchesAFreshInstance) {
+TEST(OVCompoundSymbolTest, ASymbolAfterALightningCodeMatchesAFreshInstance) {
     symboltest::SymbolSandbox sandbox(1);
     sandbox.writeSolidSet(5, {{"sun", kRedPixel}, {"cloud2", kBluePixel}, {"cloud5", kGreenPixel},
                               {"prec2121", kYellowPixel}, {"prec2122", kYellowPixel}});
@@ -225,7 +219,7 @@ TEST_F(OVCompoundSymbolTest, ASymbolAfterALightningCodeMatchesAFreshInstance) {
     }
 }
 
-TEST_F(OVCompoundSymbolTest, TheWarningBadgeCoversTheWholeCanvas) {
+TEST(OVCompoundSymbolTest, TheWarningBadgeCoversTheWholeCanvas) {
     symboltest::SymbolSandbox sandbox(2);
     sandbox.writeSolidSet(5, {{"warn3", kRedPixel}});
     const std::optional<Image> image = OVCompoundSymbol().symbolForCode(3, {20, 20});
@@ -234,7 +228,7 @@ TEST_F(OVCompoundSymbolTest, TheWarningBadgeCoversTheWholeCanvas) {
     EXPECT_TRUE(pixelNear(*image, 38, 38, kRedPixel, 0));
 }
 
-TEST_F(OVCompoundSymbolTest, CachedSymbolsComeBackFromMemoryAndDisk) {
+TEST(OVCompoundSymbolTest, CachedSymbolsComeBackFromMemoryAndDisk) {
     symboltest::SymbolSandbox sandbox(2);
     sandbox.writeSolidSet(5, {{"sun", kRedPixel}});
     OVCompoundSymbol symbol;

@@ -18,9 +18,6 @@ using vui::OVWeatherSymbols;
 
 class OVWeatherSymbolsTest : public ::testing::Test {
 protected:
-    void SetUp() override { OVWeatherSymbols::clearCache(); }
-    void TearDown() override { OVWeatherSymbols::clearCache(); }
-
     static pf::Data pixels(const Image& image) { return image.converted(Image::PixelLayout::RGBA8).bytes(); }
 };
 

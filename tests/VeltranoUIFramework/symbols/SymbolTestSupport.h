@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "VeltranoUIFramework/symbols/OVWeatherSymbols.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
@@ -15,7 +16,8 @@ namespace symboltest {
 
 // A sandbox whose resource root is a folder of its own, so that the symbol classes look for
 // their set afresh: either the build's real resources linked in, or a set of solid square
-// layers made by the test. The main screen's scale and the "symbolSet" default are put back.
+// layers made by the test. The symbol cache starts and ends empty; the main screen's scale and
+// the "symbolSet" default are put back.
 class SymbolSandbox {
 public:
     explicit SymbolSandbox(double screenScale = 2) : savedScale_(pf::ui::Screen::mainScreen().scale()) {
@@ -24,8 +26,10 @@ public:
         std::filesystem::create_directories(root_);
         pf::Environment::current().setResourceRoot(root_);
         pf::UserDefaults::standardUserDefaults().removeObjectForKey("symbolSet");
+        vui::OVWeatherSymbols::clearCache();
     }
     ~SymbolSandbox() {
+        vui::OVWeatherSymbols::clearCache();
         pf::UserDefaults::standardUserDefaults().removeObjectForKey("symbolSet");
         pf::ui::Screen::mainScreen().setScale(savedScale_);
     }
