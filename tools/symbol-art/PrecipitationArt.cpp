@@ -128,7 +128,8 @@ void PrecipitationArt::precipitation(pf::GraphicsContext& context, const ArtStyl
 
 void PrecipitationArt::lightning(pf::GraphicsContext& context, const ArtStyle& style) {
     const double s = style.side;
-    bolt(context, style, 0.5 * s, 0.5 * s, 0.46 * s);
+    // Low on the canvas, below a sun or moon laid over its middle.
+    bolt(context, style, 0.5 * s, 0.63 * s, 0.36 * s);
 }
 
 void PrecipitationArt::unknown(pf::GraphicsContext& context, const ArtStyle& style) {
