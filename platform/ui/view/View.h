@@ -201,6 +201,8 @@ public:
     virtual void willRemoveSubview(View* subview) { (void)subview; }
     virtual void tintColorDidChange() {}
     virtual void safeAreaInsetsDidChange() {}
+    // Told once a nib or storyboard that made the view has built and connected all its objects.
+    virtual void awakeFromNib() {}
 
     // LayerDelegate: the view draws its layer with drawRect; outside animation blocks its layer's
     // properties change without actions.
