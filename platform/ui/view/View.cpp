@@ -7,6 +7,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/animation/AnimationContext.h"
 #include "platform/ui/animation/ViewAnimator.h"
+#include "platform/ui/input/GestureRecognizer.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 
@@ -69,6 +70,7 @@ View::View(const Rect& frame, std::shared_ptr<Layer> layer) : layer_(layer ? std
 }
 
 View::~View() {
+    for (const auto& recognizer : gestureRecognizers_) recognizer->setView(nullptr);
     layer_->setDelegate(nullptr);
     for (const std::shared_ptr<View>& subview : subviews_) {
         subview->superview_ = nullptr;
@@ -276,6 +278,10 @@ void View::moveTreeToWindow(Window* window, bool after) {
     if (after) {
         didMoveToWindow();
     } else {
+        // A view leaving its window leaves the focus there too.
+        if (isFirstResponder() && windowOfChain() != window) {
+            if (Window* old = windowOfChain()) old->endEditingIn(*this, true);
+        }
         willMoveToWindow(window);
     }
     for (const std::shared_ptr<View>& subview : std::vector(subviews_)) subview->moveTreeToWindow(window, after);
@@ -357,6 +363,26 @@ View* View::hitTest(const Point& point, const Event* event) {
 }
 
 bool View::pointInside(const Point& point, const Event*) const { return bounds().contains(point); }
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer) return;
+    if (View* previous = recognizer->view(); previous && previous != this) previous->removeGestureRecognizer(recognizer.get());
+    if (std::ranges::find(gestureRecognizers_, recognizer) != gestureRecognizers_.end()) return;
+    recognizer->setView(this);
+    gestureRecognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    const auto found = std::ranges::find_if(gestureRecognizers_, [recognizer](const auto& r) { return r.get() == recognizer; });
+    if (found == gestureRecognizers_.end()) return;
+    (*found)->setView(nullptr);
+    gestureRecognizers_.erase(found);
+}
+
+bool View::endEditing(bool force) {
+    Window* w = windowOfChain();
+    return !w || w->endEditingIn(*this, force);
+}
 
 void View::addMotionEffect(std::shared_ptr<MotionEffect> effect) {
     if (effect) motionEffects_.push_back(std::move(effect));

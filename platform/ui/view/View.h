@@ -21,6 +21,7 @@
 namespace pf::ui {
 
 class Event;
+class GestureRecognizer;
 class Window;
 
 // A rectangle of the interface, backed by its layer: geometry, subviews, look, layout and drawing.
@@ -150,6 +151,14 @@ public:
     virtual View* hitTest(const Point& point, const Event* event);
     virtual bool pointInside(const Point& point, const Event* event) const;
 
+    // Recognisers hear the touches of this view and the views inside it before they do.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+    // Makes the first responder resign when it is this view or inside it (even when it refuses,
+    // with `force`); true when none is left there.
+    bool endEditing(bool force);
+
     // Recorded only.
     void addMotionEffect(std::shared_ptr<MotionEffect> effect);
     void removeMotionEffect(const MotionEffect* effect);
@@ -235,6 +244,7 @@ private:
     bool needsLayout_ = true;
     std::optional<EdgeInsets> lastSafeArea_;
     std::vector<std::shared_ptr<MotionEffect>> motionEffects_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     std::string accessibilityLabel_;
     std::string accessibilityValue_;
     bool accessibilityElement_ = false;

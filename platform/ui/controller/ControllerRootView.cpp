@@ -1,0 +1,14 @@
+#include "platform/ui/controller/ControllerRootView.h"
+
+#include "platform/ui/controller/ViewController.h"
+
+namespace pf::ui {
+
+void ControllerRootView::layoutSubviews() {
+    if (!controller_) return;
+    controller_->viewWillLayoutSubviews();
+    controller_->layoutContainedViews();
+    controller_->viewDidLayoutSubviews();
+}
+
+}  // namespace pf::ui
