@@ -11,7 +11,7 @@
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/animation/KeyframeRecorder.h"
 #include "platform/ui/animation/SpringAnimation.h"
-#include "platform/ui/animation/TransitionAnimation.h"
+#include "platform/ui/animation/LayerTransition.h"
 #include "platform/ui/layer/Layer.h"
 #include "platform/ui/layer/LayerAction.h"
 #include "platform/ui/view/View.h"
@@ -99,9 +99,9 @@ void withoutBlockAnimation(const std::function<void()>& changes) {
 
 void addTransition(Layer& layer, double duration, const AnimationOptions& options,
                    const std::shared_ptr<AnimationCompletion>& completion) {
-    auto transition = TransitionAnimation::animationWithType(options.transition);
+    auto transition = LayerTransition::animationWithType(options.transition);
     applyTiming(*transition, duration, now(), options);
-    layer.addAnimation(transition, TransitionAnimation::kTransitionKey);
+    layer.addAnimation(transition, LayerTransition::kTransitionKey);
     transition->addCompletion(completion);
 }
 

@@ -9,7 +9,7 @@
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/animation/KeyframeAnimation.h"
 #include "platform/ui/animation/SpringAnimation.h"
-#include "platform/ui/animation/TransitionAnimation.h"
+#include "platform/ui/animation/LayerTransition.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -28,7 +28,7 @@ using pf::ui::KeyframeAnimation;
 using pf::ui::Layer;
 using pf::ui::SpringAnimation;
 using pf::ui::TimingFunction;
-using pf::ui::TransitionAnimation;
+using pf::ui::LayerTransition;
 using pf::ui::View;
 using pf::ui::Window;
 
@@ -268,7 +268,7 @@ TEST_F(ViewAnimationTest, TransitionsFlipBetweenViewsHidingOrReplacingThem) {
     EXPECT_FALSE(map->isHidden());
     EXPECT_EQ(container->subviews().size(), 2u);
     const auto transition =
-        std::dynamic_pointer_cast<TransitionAnimation>(container->layer().animationForKey(TransitionAnimation::kTransitionKey));
+        std::dynamic_pointer_cast<LayerTransition>(container->layer().animationForKey(LayerTransition::kTransitionKey));
     ASSERT_NE(transition, nullptr);
     EXPECT_EQ(transition->type(), AnimationTransition::FlipFromRight);
     EXPECT_TRUE(panel->layer().animationKeys().empty()) << "the views' own changes are not animated";
@@ -287,7 +287,7 @@ TEST_F(ViewAnimationTest, TransitionsFlipBetweenViewsHidingOrReplacingThem) {
     Outcome content;
     View::transitionWithView(*other, 0.3, {.transition = AnimationTransition::CrossDissolve},
                              [&] { other->setBackgroundColor(pf::Color::whiteColor()); }, content.handler());
-    EXPECT_NE(other->layer().animationForKey(TransitionAnimation::kTransitionKey), nullptr);
+    EXPECT_NE(other->layer().animationForKey(LayerTransition::kTransitionKey), nullptr);
     EXPECT_EQ(other->layer().animationForKey("backgroundColor"), nullptr);
     advance(0.3);
     EXPECT_EQ(content.finished, true);

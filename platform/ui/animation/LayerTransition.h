@@ -9,12 +9,12 @@ namespace pf::ui {
 
 // A change of a layer's whole content shown as one movement (a flip, a cross-fade) rather than
 // per property: it carries no value of its own. Runs under the key "transition".
-class TransitionAnimation : public Animation {
+class LayerTransition : public Animation {
 public:
     static constexpr const char* kTransitionKey = "transition";
 
-    static std::shared_ptr<TransitionAnimation> animationWithType(AnimationTransition type);
-    TransitionAnimation() = default;
+    static std::shared_ptr<LayerTransition> animationWithType(AnimationTransition type);
+    LayerTransition() = default;
 
     AnimationTransition type() const { return type_; }
     void setType(AnimationTransition type) { type_ = type; }
