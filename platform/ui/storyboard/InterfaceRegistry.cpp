@@ -22,9 +22,9 @@ StoryboardDefinition& InterfaceRegistry::storyboard(const std::string& name) {
     return *definition;
 }
 
-const StoryboardDefinition* InterfaceRegistry::findStoryboard(const std::string& name) const {
+std::shared_ptr<StoryboardDefinition> InterfaceRegistry::findStoryboard(const std::string& name) const {
     const auto found = storyboards_.find(name);
-    return found == storyboards_.end() ? nullptr : found->second.get();
+    return found == storyboards_.end() ? nullptr : found->second;
 }
 
 }  // namespace pf::ui

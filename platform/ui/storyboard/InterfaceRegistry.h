@@ -22,7 +22,7 @@ public:
 
     // The storyboard `name`, made when missing.
     StoryboardDefinition& storyboard(const std::string& name);
-    const StoryboardDefinition* findStoryboard(const std::string& name) const;
+    std::shared_ptr<StoryboardDefinition> findStoryboard(const std::string& name) const;
 
 private:
     InterfaceRegistry() = default;

@@ -25,8 +25,9 @@ public:
         std::string source;
         std::string destination;
         SegueKind kind = SegueKind::Show;
-        // Embed: the tag of the view in the source's tree that holds the destination's view.
-        int containerTag = 0;
+        // Embed: the tag of the view in the source's tree that holds the destination's view;
+        // popover: the tag of the view it points at (0: the source's view).
+        int viewTag = 0;
     };
 
     explicit StoryboardDefinition(std::string name) : name_(std::move(name)) {}
