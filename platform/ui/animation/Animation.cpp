@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
 #include "platform/ui/animation/AnimationCompletion.h"
+#include "platform/ui/animation/AnimationContext.h"
 #include "platform/ui/layer/Layer.h"
 
 namespace pf::ui {
@@ -17,9 +17,7 @@ constexpr double kWholeTolerance = 1e-9;
 
 }  // namespace
 
-Animation::~Animation() {
-    if (endTimer_) endTimer_->invalidate();
-}
+Animation::~Animation() = default;
 
 void Animation::setBeginTime(double seconds) {
     if (std::isfinite(seconds)) beginTime_ = seconds;
@@ -60,27 +58,16 @@ double Animation::progressAt(double time) const {
     return easedProgress(fraction);
 }
 
-void Animation::run(const std::shared_ptr<Layer>& layer, double now) {
+void Animation::run(const std::shared_ptr<Layer>& layer) {
     willRunOn(*layer);
     state_ = State::Running;
     const double end = endTime();
-    if (!std::isfinite(end)) return;
-    std::weak_ptr<Layer> weakLayer = layer;
-    endTimer_ = Timer::timerWithTimeInterval(std::max(end - now, 0.0), false, [this, weakLayer] {
-        // The timer lives as long as this animation, so `this` is alive when it fires.
-        if (const std::shared_ptr<Layer> owner = weakLayer.lock()) {
-            owner->animationDidEnd(*this);
-        } else {
-            stop(true, false);
-        }
-    });
-    RunLoop::main().addTimer(endTimer_, RunLoop::kCommonModes);
+    if (std::isfinite(end)) AnimationContext::main().scheduler().add(end, shared_from_this(), layer);
 }
 
 void Animation::stop(bool finished, bool later) {
     if (state_ == State::Stopped) return;
     state_ = State::Stopped;
-    if (endTimer_) endTimer_->invalidate();
     if (!later) {
         tellStopped(finished);
         return;

@@ -9,10 +9,6 @@
 #include "platform/ui/animation/AnimatableValue.h"
 #include "platform/ui/animation/TimingFunction.h"
 
-namespace pf {
-class Timer;
-}
-
 namespace pf::ui {
 
 class AnimationCompletion;
@@ -27,7 +23,7 @@ class Layer;
 // Times are seconds on the environment's clock (seconds since 1970). One pass lasts `duration`;
 // with `autoreverses` each repeat runs forward and back; a fractional repeat count stops part-way
 // through the last pass.
-class Animation {
+class Animation : public std::enable_shared_from_this<Animation> {
 public:
     // What a duration of 0 stands for, as on the platform.
     static constexpr double kDefaultDuration = 0.25;
@@ -83,11 +79,12 @@ protected:
 
 private:
     friend class Layer;
+    friend class AnimationScheduler;
     enum class State { Idle, Running, Stopped };
 
-    // The layer's side: starts the clock on its end, and stops it (the stop told at once, or on
-    // the next turn of the main loop when `later`).
-    void run(const std::shared_ptr<Layer>& layer, double now);
+    // The layer's side: has the scheduler end it when its time is over, and stops it (the stop
+    // told at once, or on the next turn of the main loop when `later`).
+    void run(const std::shared_ptr<Layer>& layer);
     void stop(bool finished, bool later);
     void tellStopped(bool finished);
 
@@ -101,7 +98,6 @@ private:
     std::function<void(bool)> didStop_;
     std::vector<std::shared_ptr<AnimationCompletion>> completions_;
     State state_ = State::Idle;
-    std::shared_ptr<Timer> endTimer_;
 };
 
 }  // namespace pf::ui

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/animation/AnimationOptions.h"
+#include "platform/ui/animation/AnimationScheduler.h"
 #include "platform/ui/animation/TimingFunction.h"
 
 namespace pf::ui {
@@ -15,7 +16,7 @@ class AnimationCompletion;
 class KeyframeRecorder;
 
 // What the main thread's animation calls have open: view animation blocks, innermost last, and
-// layer transactions. Main thread only; the view animator and Transaction are its only users.
+// layer transactions, and the scheduler that ends animations. Main thread only.
 class AnimationContext {
 public:
     // One open view animation block.
@@ -64,6 +65,7 @@ public:
     OpenTransaction& currentTransaction();
     // An animation added now joins the completions of the open transactions.
     void joinTransactions(Animation& animation) const;
+    AnimationScheduler& scheduler() { return scheduler_; }
 
 private:
     AnimationContext() = default;
@@ -71,6 +73,7 @@ private:
     std::vector<Block> blocks_;
     std::vector<OpenTransaction> transactions_;
     bool animationsEnabled_ = true;
+    AnimationScheduler scheduler_;
 };
 
 }  // namespace pf::ui

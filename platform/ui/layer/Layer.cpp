@@ -383,7 +383,7 @@ void Layer::addAnimation(std::shared_ptr<Animation> animation, const std::string
     if (animation->beginTime() == 0) animation->setBeginTime(now);
     animations_.emplace_back(key, animation);
     if (RunLoop::isMainThread()) AnimationContext::main().joinTransactions(*animation);
-    animation->run(shared_from_this(), now);
+    animation->run(shared_from_this());
 }
 
 std::shared_ptr<Animation> Layer::animationForKey(const std::string& key) const {

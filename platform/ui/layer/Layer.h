@@ -195,6 +195,7 @@ protected:
 
 private:
     friend class Animation;
+    friend class AnimationScheduler;
     // The end of an animation's time: it leaves the layer, finished.
     void animationDidEnd(Animation& animation);
     void stopAnimation(std::size_t index);

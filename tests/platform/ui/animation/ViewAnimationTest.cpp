@@ -338,6 +338,29 @@ TEST_F(ViewAnimationTest, LayoutInsideAnAnimationAnimatesTheFramesItSets) {
     EXPECT_EQ(position->timingFunction(), TimingFunction::easeOut());
 }
 
+TEST_F(ViewAnimationTest, CompletionsRunAtEachAnimationsOwnEndAlsoForAnimationsStartedByACompletion) {
+    const double start = now();
+    std::vector<std::pair<std::string, double>> ended;
+    const auto note = [&](std::string name) {
+        return [&, name](bool) { ended.emplace_back(name, now() - start); };
+    };
+    std::vector<std::shared_ptr<View>> views;
+    for (int i = 0; i < 4; ++i) views.push_back(std::make_shared<View>(Rect{0, 0, 10, 10}));
+    View::animateWithDuration(0.5, [&] { views[0]->setAlpha(0); }, note("slow"));
+    View::animateWithDuration(0.2, [&] { views[1]->setAlpha(0); }, [&](bool finished) {
+        note("quick")(finished);
+        View::animateWithDuration(0.05, [&] { views[3]->setAlpha(0); }, note("chained"));
+    });
+    View::animateWithDuration(0.3, [&] { views[2]->setAlpha(0); }, note("middle"));
+    advance(1);
+    ASSERT_EQ(ended.size(), 4u);
+    const std::vector<std::pair<std::string, double>> expected{{"quick", 0.2}, {"chained", 0.25}, {"middle", 0.3}, {"slow", 0.5}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(ended[i].first, expected[i].first);
+        EXPECT_NEAR(ended[i].second, expected[i].second, 1e-6) << ended[i].first;
+    }
+}
+
 TEST_F(ViewAnimationTest, ALayerThatGoesEndsItsAnimationsUnfinished) {
     Outcome outcome;
     View::animateWithDuration(1, [&] { view->setAlpha(0); }, outcome.handler());
