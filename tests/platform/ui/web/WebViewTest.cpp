@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -192,6 +194,9 @@ TEST(HTMLDocumentTitleTest, ReadsTheFirstTitleOfToleratedMarkup) {
         {"<!-- <title>hidden</title> --><title>Shown</title>", "Shown"},
     };
     for (const Case& c : cases) EXPECT_EQ(pf::ui::htmlDocumentTitle(c.html), c.title) << c.html;
+    std::ifstream page(testsupport::TestEnvironment::fixture("web/article.html"));
+    const std::string article((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(pf::ui::htmlDocumentTitle(article), "Storm warning for the coast – gusts up to 100 km/h");
 }
 
 }  // namespace
