@@ -69,6 +69,26 @@ TEST(NibTest, BuildsNewTopLevelObjectsEachTimeAndAwakesThemOnceConnected) {
     EXPECT_EQ(again->awoken.size(), 1u);
 }
 
+TEST(NibTest, CellFactoriesMakeANewAwokenObjectPerCall) {
+    testsupport::TestEnvironment env;
+    registerDayItem();
+    const auto fromNib = Nib::nibWithNibName("TestDayItem")->factory<DayItem>();
+    const auto first = fromNib("dayCell");
+    const auto second = fromNib("dayCell");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->awoken, std::vector<std::string>{"item with title"});
+
+    const auto prototype = Nib::prototype<DayItem>([](NibBuilder& b) {
+        auto item = b.make<DayItem>();
+        item->title = b.make<Label>();
+        return item;
+    });
+    const auto cell = prototype("hourCell");
+    EXPECT_EQ(cell->awoken, std::vector<std::string>{"item with title"});
+    EXPECT_EQ(cell->title->text(), "Mon");
+}
+
 TEST(NibTest, AnUnknownNameIsNothing) {
     testsupport::TestEnvironment env;
     EXPECT_EQ(Nib::nibWithNibName("NoSuchNib"), nullptr);
