@@ -8,7 +8,12 @@
 namespace pf::ui {
 
 AnimationContext& AnimationContext::main() {
-    static AnimationContext context;
+    static AnimationContext& context = [] () -> AnimationContext& {
+        // The loop is made first, so that it outlives the scheduler's timer at exit.
+        RunLoop::main();
+        static AnimationContext made;
+        return made;
+    }();
     return context;
 }
 
