@@ -81,9 +81,9 @@ public:
     KeyframeRecordingAction(KeyframeRecorder& recorder, AnimatableValue from) : recorder_(recorder), from_(std::move(from)) {}
 
     void runActionForKey(const std::string& key, Layer& layer) override {
-        if (const std::optional<AnimatableValue> to = layer.valueForKey(key)) {
-            recorder_.record(layer.shared_from_this(), key, from_, *to);
-        }
+        const std::shared_ptr<Layer> owned = layer.weak_from_this().lock();
+        const std::optional<AnimatableValue> to = layer.valueForKey(key);
+        if (owned && to) recorder_.record(owned, key, from_, *to);
     }
 
 private:

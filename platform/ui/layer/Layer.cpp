@@ -378,12 +378,16 @@ void Layer::addAnimation(std::shared_ptr<Animation> animation, const std::string
         Log::write("layer: an animation runs on one layer, once");
         return;
     }
+    const std::shared_ptr<Layer> self = weak_from_this().lock();
+    if (!self) {
+        Log::write("layer: only a layer held by a shared pointer runs animations");
+        return;
+    }
     if (!key.empty()) removeAnimationForKey(key);
-    const double now = Environment::current().clock().now().timeIntervalSince1970();
-    if (animation->beginTime() == 0) animation->setBeginTime(now);
+    if (animation->beginTime() == 0) animation->setBeginTime(Environment::current().clock().now().timeIntervalSince1970());
     animations_.emplace_back(key, animation);
     if (RunLoop::isMainThread()) AnimationContext::main().joinTransactions(*animation);
-    animation->run(shared_from_this());
+    animation->run(self);
 }
 
 std::shared_ptr<Animation> Layer::animationForKey(const std::string& key) const {
