@@ -13,6 +13,7 @@
 #include "platform/ui/controller/SplitViewController.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/presentation/AlertController.h"
+#include "platform/ui/table/TableView.h"
 #include "platform/ui/view/Window.h"
 
 namespace pf::ui::testing {
@@ -109,6 +110,30 @@ void Driver::tapTab(const std::string& title) {
         }
     });
     if (!tapped) missing("no tab \"" + title + "\"", there);
+}
+
+void Driver::selectRow(const IndexPath& indexPath) {
+    TableView* table = nullptr;
+    if (ViewController* visible = visibleController(); visible && visible->isViewLoaded()) {
+        eachShown<TableView>(visible->view(), [&](TableView& found) {
+            if (!table && shows(found)) table = &found;
+        });
+    }
+    if (!table) {
+        eachShown<TableView>(window_, [&](TableView& found) {
+            if (shows(found)) table = &found;  // the last one found lies on top
+        });
+    }
+    const std::string row = "row " + std::to_string(indexPath.row) + " of section " + std::to_string(indexPath.section);
+    if (!table) missing("no table to select " + row + " in", {});
+    if (indexPath.section >= table->numberOfSections() || indexPath.row >= table->numberOfRowsInSection(indexPath.section)) {
+        missing("the table has no " + row, {std::to_string(table->numberOfSections()) + " sections"});
+    }
+    table->scrollToRowAtIndexPath(indexPath, TableView::ScrollPosition::None, false);
+    table->layoutIfNeeded();
+    const Rect rect = table->convertRectToView(table->rectForRowAtIndexPath(indexPath), nullptr);
+    touches_.tap(rect.center());
+    runUntilIdle();
 }
 
 void Driver::pressAlertAction(const std::string& title) {

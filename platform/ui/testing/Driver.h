@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graphics/Point.h"
+#include "platform/ui/table/IndexPath.h"
 #include "platform/ui/testing/TouchDriver.h"
 
 namespace pf::ui {
@@ -43,6 +44,9 @@ public:
     void tapBarButton(const std::string& title);
     // A tap on the tab with that title.
     void tapTab(const std::string& title);
+    // A tap on the row of the table shown (the visible controller's, else the topmost on screen),
+    // scrolled into view first.
+    void selectRow(const IndexPath& indexPath);
     // Presses the action of the alert on top.
     void pressAlertAction(const std::string& title);
     // The back button of the navigation controller shown.

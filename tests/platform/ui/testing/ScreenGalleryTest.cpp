@@ -5,6 +5,7 @@
 
 #include "platform/graphics/ImageRenderer.h"
 #include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controller/TableViewController.h"
 #include "platform/ui/controller/SplitViewController.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/controls/Label.h"
@@ -44,21 +45,18 @@ std::shared_ptr<const pf::Image> icon(int shape) {
     return std::make_shared<pf::Image>(image->imageWithRenderingMode(pf::Image::RenderingMode::AlwaysTemplate));
 }
 
-// A screen of hour rows.
-class Hours : public ViewController {
+// A table of hour rows.
+class Hours : public pf::ui::TableViewController {
 public:
-    void viewDidLoad() override {
-        view().setBackgroundColor(Color::whiteColor());
-        view().setClipsToBounds(true);
-        for (int hour = 0; hour < 14; ++hour) {
-            auto row = std::make_shared<pf::ui::Label>(Rect{16, hour * 44.0, 343, 44});
-            row->setText(std::to_string(8 + hour) + ":00    " + std::to_string(12 + hour % 6) + "°   Sunny spells");
-            row->setAutoresizingMask(pf::ui::View::FlexibleWidth);
-            view().addSubview(row);
-            auto line = std::make_shared<pf::ui::View>(Rect{16, hour * 44.0 + 43.5, 359, 0.5});
-            line->setBackgroundColor(Color::colorWithWhite(0.8));
-            view().addSubview(line);
-        }
+    int numberOfRowsInSection(pf::ui::TableView&, int) override { return 24; }
+    std::shared_ptr<pf::ui::TableViewCell> cellForRowAtIndexPath(pf::ui::TableView& table,
+                                                                 const pf::ui::IndexPath& indexPath) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("hour");
+        if (!cell) cell = std::make_shared<pf::ui::TableViewCell>(pf::ui::TableViewCell::Style::Value1, "hour");
+        const int hour = 8 + indexPath.row;
+        cell->textLabel().setText(std::to_string(hour % 24) + ":00   Sunny spells");
+        cell->detailTextLabel()->setText(std::to_string(12 + indexPath.row % 6) + "°");
+        return cell;
     }
 };
 
