@@ -22,7 +22,7 @@ public:
 
     template <class V>
     AppearanceValues& forClass() {
-        return rule(typeid(V), [](const View& v) { return dynamic_cast<const V*>(&v) != nullptr; }, {}, nullptr);
+        return rule(typeid(V), [](const View& v) { return dynamic_cast<const V*>(&v) != nullptr; }, typeid(void), nullptr);
     }
     template <class V, class Container>
     AppearanceValues& forClassContainedIn() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Exception.h"
+#include "platform/ui/appearance/Appearance.h"
 #include "platform/ui/bars/NavigationBar.h"
 #include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controller/ControllerRootView.h"
@@ -104,6 +105,7 @@ void NavigationController::installView(ViewController& controller, bool above) {
     } else {
         root.insertSubview(controller.viewPtr(), 0);
     }
+    if (root.window()) Appearance::shared().applyToTree(childView);
 }
 
 void NavigationController::updateBars() {

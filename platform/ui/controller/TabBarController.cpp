@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/appearance/Appearance.h"
 #include "platform/ui/bars/TabBar.h"
 #include "platform/ui/controller/ControllerRootView.h"
 #include "platform/ui/controller/NavigationController.h"
@@ -112,6 +113,7 @@ void TabBarController::switchTab(ViewController* from, ViewController* to) {
         if (from && from->viewIfLoaded() && from->viewIfLoaded()->superview() == root) from->view().removeFromSuperview();
         if (to) {
             root->insertSubview(to->viewPtr(), 0);
+            if (root->window()) Appearance::shared().applyToTree(to->view());
             root->setNeedsLayout();
         }
     }

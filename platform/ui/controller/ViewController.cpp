@@ -75,11 +75,6 @@ void ViewController::loadView() {
     view_ = std::move(root);
 }
 
-void ViewController::didReceiveMemoryWarning() {
-    for (const std::shared_ptr<ViewController>& child : std::vector(children_)) child->didReceiveMemoryWarning();
-    if (presented_) presented_->didReceiveMemoryWarning();
-}
-
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     const bool alreadyThere = appearing ? (appearance_ == AppearanceState::Appearing || appearance_ == AppearanceState::Appeared)
                                         : (appearance_ == AppearanceState::Disappearing ||

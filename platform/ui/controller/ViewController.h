@@ -71,7 +71,8 @@ public:
     virtual void viewDidDisappear(bool animated) { (void)animated; }
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
-    virtual void didReceiveMemoryWarning();
+    // The application hands it to every controller of its key window.
+    virtual void didReceiveMemoryWarning() {}
     virtual void awakeFromNib() {}
 
     // Appearance, as containers drive it for their children; calls that do not change the state

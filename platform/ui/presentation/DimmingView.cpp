@@ -1,6 +1,14 @@
 #include "platform/ui/presentation/DimmingView.h"
 
+#include "platform/ui/input/TapGestureRecognizer.h"
+
 namespace pf::ui {
+
+DimmingView::DimmingView() : View(Rect{}) {
+    addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& tap) {
+        if (tap.state() == GestureRecognizer::Recognized) handleTap();
+    }));
+}
 
 void DimmingView::handleTap() {
     if (const std::function<void()> handler = tapHandler_) handler();

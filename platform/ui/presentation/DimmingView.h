@@ -12,7 +12,7 @@ namespace pf::ui {
 // a tap anywhere else is handed to the tap handler (a popover closes).
 class DimmingView : public View {
 public:
-    DimmingView() : View(Rect{}) {}
+    DimmingView();
 
     void setPassthroughViews(std::vector<std::weak_ptr<View>> views) { passthrough_ = std::move(views); }
     void setTapHandler(std::function<void()> handler) { tapHandler_ = std::move(handler); }

@@ -194,6 +194,7 @@ void ModalTransition::present(ViewController& source, std::shared_ptr<ViewContro
     auto context = std::make_shared<TransitionContext>(container, hostPtr, shown, true, animated, std::move(finished));
     context->setFrames({}, pc.frameOfPresentedViewInContainerView());
     context->setMovesPresentingView(removes);
+    context->retainUntilCompleted();
     if (removes) host.beginAppearanceTransition(false, animated);
     shown->beginAppearanceTransition(true, animated);
     Appearance::shared().applyToTree(shown->view());
@@ -267,6 +268,7 @@ void ModalTransition::dismiss(ViewController& source, bool animated, std::functi
     auto context = std::make_shared<TransitionContext>(container, victim, hostPtr, false, animated, std::move(finished));
     context->setFrames(victim->view().frame(), {});
     context->setMovesPresentingView(removes);
+    context->retainUntilCompleted();
     victim->beginAppearanceTransition(false, animated);
     if (removes) host->beginAppearanceTransition(true, animated);
     if (interactor) {

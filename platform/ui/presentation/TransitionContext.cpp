@@ -52,7 +52,9 @@ void TransitionContext::completeTransition(bool didComplete) {
         Log::write("transition: completeTransition was reported twice; the second report is dropped");
         return;
     }
-    // Dropped before it runs: the completion holds the transition, which holds this context.
+    // Both go when this report is done: the completion holds what the transition moves, and the
+    // last reference to this context may be its own.
+    const std::shared_ptr<TransitionContext> keep = std::move(self_);
     const Completion completion = std::move(completion_);
     completion_ = nullptr;
     completion(didComplete);

@@ -44,6 +44,8 @@ public:
     void cancelInteractiveTransition();
     // Reported once; later reports are logged and dropped.
     void completeTransition(bool didComplete);
+    // The transition keeps its context until the animator reports, as animators hold it weakly.
+    void retainUntilCompleted() { self_ = shared_from_this(); }
     bool isCompleted() const { return !completion_; }
 
 private:
@@ -61,6 +63,7 @@ private:
     Rect presentedInitial_;
     Rect presentedFinal_;
     Completion completion_;
+    std::shared_ptr<TransitionContext> self_;
 };
 
 }  // namespace pf::ui
