@@ -4,6 +4,7 @@
 
 #include "platform/ui/bars/BarItemHost.h"
 #include "platform/ui/presentation/DimmingView.h"
+#include "platform/ui/presentation/PopoverBackgroundView.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
 
@@ -113,12 +114,19 @@ void PopoverPresentationController::presentationTransitionWillBegin() {
     }
     if (const auto delegate = popoverDelegate()) delegate->prepareForPopoverPresentation(*this);
     PresentationController::presentationTransitionWillBegin();
-    // The bubble: rounded, with the popover's colour behind the content.
+    // The bubble: rounded, with the popover's colour behind the content and an arrow to the source.
     View& content = presentedViewController().view();
-    content.layer().setCornerRadius(13);
+    content.layer().setCornerRadius(PopoverBackgroundView::kCornerRadius);
     content.setClipsToBounds(true);
     if (backgroundColor_) content.setBackgroundColor(backgroundColor_);
     if (!content.backgroundColor()) content.setBackgroundColor(Color::whiteColor());
+    View* container = containerView();
+    if (!container) return;
+    auto bubble = std::make_shared<PopoverBackgroundView>();
+    const Rect frame = frameOfPresentedViewInContainerView();
+    const Rect source = sourceRectInWindow().value_or(frame);
+    bubble->place(frame, container->convertRectFromView(source, nullptr), arrow_, *content.backgroundColor());
+    container->addSubview(std::move(bubble));
 }
 
 std::shared_ptr<View> PopoverPresentationController::makeDimmingView() {
