@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/animation/AnimationContext.h"
+#include "platform/ui/animation/ViewAnimator.h"
 #include "platform/ui/input/GestureRecognizer.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
@@ -351,6 +353,7 @@ void View::setNeedsDisplayInRect(const Rect& rect) { layer_->setNeedsDisplayInRe
 
 View* View::hitTest(const Point& point, const Event* event) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01) return nullptr;
+    if (layer_->isAnimatingWithoutInteraction()) return nullptr;
     if (!pointInside(point, event)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View* subview = it->get();
@@ -397,8 +400,51 @@ void View::drawLayer(Layer&, GraphicsContext& context) {
     if (!area.isEmpty()) drawRect(area);
 }
 
-std::optional<std::shared_ptr<LayerAction>> View::actionForLayer(const Layer&, const std::string&) {
-    return std::shared_ptr<LayerAction>{};
+std::optional<std::shared_ptr<LayerAction>> View::actionForLayer(const Layer& layer, const std::string& key) {
+    return ViewAnimator::actionForLayer(layer, key);
 }
+
+void View::animateWithDuration(double duration, const std::function<void()>& animations,
+                               AnimationCompletionHandler completion) {
+    ViewAnimator::animate(duration, 0, {}, std::nullopt, animations, std::move(completion));
+}
+
+void View::animateWithDuration(double duration, double delay, const AnimationOptions& options,
+                               const std::function<void()>& animations, AnimationCompletionHandler completion) {
+    ViewAnimator::animate(duration, delay, options, std::nullopt, animations, std::move(completion));
+}
+
+void View::animateWithDuration(double duration, double delay, double dampingRatio, double velocity,
+                               const AnimationOptions& options, const std::function<void()>& animations,
+                               AnimationCompletionHandler completion) {
+    ViewAnimator::animate(duration, delay, options, ViewAnimator::Spring{dampingRatio, velocity}, animations,
+                          std::move(completion));
+}
+
+void View::animateKeyframesWithDuration(double duration, double delay, const AnimationOptions& options,
+                                        const std::function<void()>& animations, AnimationCompletionHandler completion) {
+    ViewAnimator::animateKeyframes(duration, delay, options, animations, std::move(completion));
+}
+
+void View::addKeyframeWithRelativeStartTime(double relativeStart, double relativeDuration,
+                                            const std::function<void()>& animations) {
+    ViewAnimator::addKeyframe(relativeStart, relativeDuration, animations);
+}
+
+void View::transitionWithView(View& view, double duration, const AnimationOptions& options,
+                              const std::function<void()>& animations, AnimationCompletionHandler completion) {
+    ViewAnimator::transitionWithView(view, duration, options, animations, std::move(completion));
+}
+
+void View::transitionFromView(View& from, const std::shared_ptr<View>& to, double duration,
+                              const AnimationOptions& options, AnimationCompletionHandler completion) {
+    ViewAnimator::transitionFromView(from, to, duration, options, std::move(completion));
+}
+
+void View::performWithoutAnimation(const std::function<void()>& actions) { ViewAnimator::performWithoutAnimation(actions); }
+
+bool View::areAnimationsEnabled() { return AnimationContext::main().animationsEnabled(); }
+
+void View::setAnimationsEnabled(bool enabled) { AnimationContext::main().setAnimationsEnabled(enabled); }
 
 }  // namespace pf::ui

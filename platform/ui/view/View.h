@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
+#include "platform/ui/animation/AnimationOptions.h"
 #include "platform/ui/layer/Layer.h"
 #include "platform/ui/layer/LayerDelegate.h"
 #include "platform/ui/view/MotionEffect.h"
@@ -169,6 +171,36 @@ public:
     bool isAccessibilityElement() const { return accessibilityElement_; }
     void setIsAccessibilityElement(bool element) { accessibilityElement_ = element; }
 
+    // Animations on the environment's clock (ViewAnimator tells the rules): the changes made in
+    // `animations` are final at once, their layers show them coming over time, and `completion`
+    // runs when the clock passes the end (finished false when one was removed first).
+    static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                    AnimationCompletionHandler completion = {});
+    static void animateWithDuration(double duration, double delay, const AnimationOptions& options,
+                                    const std::function<void()>& animations, AnimationCompletionHandler completion = {});
+    // A spring: a damping ratio of 1 settles without overshooting; the initial velocity counts
+    // whole distances per second.
+    static void animateWithDuration(double duration, double delay, double dampingRatio, double velocity,
+                                    const AnimationOptions& options, const std::function<void()>& animations,
+                                    AnimationCompletionHandler completion = {});
+    // Keyframes: inside `animations`, addKeyframeWithRelativeStartTime names the share of the time
+    // that each group of changes takes.
+    static void animateKeyframesWithDuration(double duration, double delay, const AnimationOptions& options,
+                                             const std::function<void()>& animations,
+                                             AnimationCompletionHandler completion = {});
+    static void addKeyframeWithRelativeStartTime(double relativeStart, double relativeDuration,
+                                                 const std::function<void()>& animations);
+    // The changes of `animations` to `view` shown as one transition (options.transition).
+    static void transitionWithView(View& view, double duration, const AnimationOptions& options,
+                                   const std::function<void()>& animations, AnimationCompletionHandler completion = {});
+    // `to` takes the place of `from` in its superview (or, with showHideTransitionViews, `from` is
+    // hidden and `to` shown), in a transition of their superview.
+    static void transitionFromView(View& from, const std::shared_ptr<View>& to, double duration,
+                                   const AnimationOptions& options, AnimationCompletionHandler completion = {});
+    static void performWithoutAnimation(const std::function<void()>& actions);
+    static bool areAnimationsEnabled();
+    static void setAnimationsEnabled(bool enabled);
+
     // Hooks, called on the views that move (and all below them for the window hooks).
     virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
     virtual void didMoveToSuperview() {}
@@ -178,8 +210,10 @@ public:
     virtual void willRemoveSubview(View* subview) { (void)subview; }
     virtual void tintColorDidChange() {}
     virtual void safeAreaInsetsDidChange() {}
+    // Told once a nib or storyboard that made the view has built and connected all its objects.
+    virtual void awakeFromNib() {}
 
-    // LayerDelegate: the view draws its layer with drawRect; outside animations its layer's
+    // LayerDelegate: the view draws its layer with drawRect; outside animation blocks its layer's
     // properties change without actions.
     void drawLayer(Layer& layer, GraphicsContext& context) override;
     std::optional<std::shared_ptr<LayerAction>> actionForLayer(const Layer& layer, const std::string& key) override;
