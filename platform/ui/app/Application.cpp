@@ -29,6 +29,16 @@ Application& Application::shared() {
     return application;
 }
 
+int Application::main(std::vector<std::string> arguments, std::shared_ptr<ApplicationDelegate> delegate) {
+    Application& application = shared();
+    application.setDelegate(std::move(delegate));
+    application.running_ = true;
+    application.launch(std::move(arguments));
+    RunLoop::main().run();
+    application.running_ = false;
+    return 0;
+}
+
 Application::Application() = default;
 
 Application::~Application() { *alive_ = false; }
@@ -91,6 +101,7 @@ void Application::enterForeground() {
 void Application::terminate() {
     if (delegate_) delegate_->applicationWillTerminate(*this);
     post(ApplicationWillTerminateNotification);
+    if (running_) RunLoop::main().stop();
 }
 
 bool Application::hasArgument(const std::string& argument) const {

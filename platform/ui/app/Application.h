@@ -39,6 +39,9 @@ public:
 
     // The process's application; tests that want their own make one.
     static Application& shared();
+    // The entry point's loop: the shared application takes `delegate`, launches with `arguments`
+    // and runs the main loop until it terminates; answers the process's exit status.
+    static int main(std::vector<std::string> arguments, std::shared_ptr<ApplicationDelegate> delegate);
     Application();
     ~Application();
     Application(const Application&) = delete;
@@ -55,6 +58,7 @@ public:
     void resignActive();
     void enterBackground();
     void enterForeground();
+    // Tells the delegate and posts the notice; a running main loop (Application::main) then ends.
     void terminate();
     State applicationState() const { return state_; }
     const std::vector<std::string>& arguments() const { return arguments_; }
@@ -137,6 +141,7 @@ private:
     std::shared_ptr<ApplicationDelegate> delegate_;
     State state_ = State::Inactive;
     bool launched_ = false;
+    bool running_ = false;
     std::vector<std::string> arguments_;
     Dictionary launchOptions_;
     std::shared_ptr<Window> keyWindow_;

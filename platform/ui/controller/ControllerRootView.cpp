@@ -11,4 +11,9 @@ void ControllerRootView::layoutSubviews() {
     controller_->viewDidLayoutSubviews();
 }
 
+Responder* ControllerRootView::nextResponder() const {
+    if (controller_) return controller_;
+    return View::nextResponder();
+}
+
 }  // namespace pf::ui

@@ -7,7 +7,8 @@ namespace pf::ui {
 class ViewController;
 
 // The view a controller makes for itself: its layout runs inside the controller's layout
-// callbacks, and containers place the views they manage there.
+// callbacks, containers place the views they manage there, and its controller follows it in the
+// responder chain.
 class ControllerRootView : public View {
 public:
     ControllerRootView(const Rect& frame, ViewController& controller) : View(frame), controller_(&controller) {}
@@ -17,6 +18,8 @@ public:
     void detach() { controller_ = nullptr; }
 
     void layoutSubviews() override;
+    // Events this view leaves go to its controller, then on up the tree.
+    Responder* nextResponder() const override;
 
 private:
     ViewController* controller_;

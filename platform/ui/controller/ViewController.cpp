@@ -312,6 +312,12 @@ void ViewController::unregisterForPreviewing(const PreviewingContext* context) {
     std::erase_if(previewing_, [context](const auto& c) { return c.get() == context; });
 }
 
+Responder* ViewController::nextResponder() const {
+    if (view_ && view_->superview()) return view_->superview();
+    if (parent_) return parent_;
+    return presenting_;
+}
+
 std::string ViewController::description() const {
     std::string name = demangled(typeid(*this).name());
     if (!title_.empty()) name += " \"" + title_ + "\"";

@@ -185,6 +185,10 @@ public:
         return true;
     }
 
+    // After the controller, events go to its view's superview, else its parent, else what
+    // presents it.
+    Responder* nextResponder() const override;
+
     // A readable name for log lines: the class name and the title.
     std::string description() const;
 

@@ -166,6 +166,26 @@ TEST(ApplicationTest, LinksFetchesRegistrationsAndHandedOverActivities) {
     EXPECT_EQ(screen->restored, "Bern");
 }
 
+TEST(ApplicationTest, TheEntryPointRunsTheLoopUntilTheApplicationTerminates) {
+    testsupport::TestEnvironment env;
+    struct Quitting : ApplicationDelegate {
+        std::optional<bool> didFinishLaunchingWithOptions(Application& app, const pf::Dictionary&) override {
+            arguments = app.arguments();
+            pf::RunLoop::main().post([&app] { app.terminate(); });
+            return true;
+        }
+        void applicationWillTerminate(Application&) override { terminated = true; }
+        std::vector<std::string> arguments;
+        bool terminated = false;
+    };
+    auto delegate = std::make_shared<Quitting>();
+    EXPECT_EQ(Application::main({"Veltrano", "-ui_testing"}, delegate), 0);
+    EXPECT_TRUE(delegate->terminated);
+    EXPECT_EQ(delegate->arguments, (Lines{"Veltrano", "-ui_testing"}));
+    EXPECT_TRUE(Application::shared().hasArgument("-ui_testing"));
+    Application::shared().setDelegate(nullptr);
+}
+
 TEST(ApplicationTest, AMemoryWarningReachesEveryControllerOfTheKeyWindowOnce) {
     testsupport::TestEnvironment env;
     struct Counting : pf::ui::ViewController {

@@ -295,3 +295,21 @@ TEST(UserActivityTest, TheCurrentActivityAsksItsControllerForAnUpdateUntilInvali
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResponderChainTest, AControllerFollowsItsViewAndLeadsToTheViewAboveOrItsParent) {
+    testsupport::TestEnvironment env;
+    auto child = std::make_shared<ViewController>();
+    auto navigation = std::make_shared<NavigationController>(child);
+    auto window = showInWindow(navigation);
+    EXPECT_EQ(child->view().nextResponder(), child.get());
+    EXPECT_EQ(child->nextResponder(), &navigation->view());
+    EXPECT_EQ(navigation->nextResponder(), window.get());
+    EXPECT_EQ(child->view().windowOfChain(), window.get());
+    auto loose = std::make_shared<ViewController>();
+    navigation->addChildViewController(loose);
+    EXPECT_EQ(loose->nextResponder(), navigation.get()) << "no view in a tree: the parent";
+}
+
+}  // namespace
