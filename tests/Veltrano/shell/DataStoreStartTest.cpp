@@ -9,6 +9,7 @@
 #include "Veltrano/shell/SettingsKeys.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -212,4 +213,29 @@ TEST_F(DataStoreStartTest, InvalidCurrentLocationIsWrittenAsTheDefault) {
     store->writeSettings();
     EXPECT_EQ(readSettings().at(keys::kLastCity).dictionary()->at("uid"), pf::Value(18228265));
     EXPECT_EQ(readSettings().at(keys::kLastCity).dictionary()->at("name"), pf::Value("Berlin"));
+}
+
+namespace {
+
+// Runs in a child process: the shared store lives as long as its process.
+[[noreturn]] void startSharedStoreWithAnObserverThatAsksForIt() {
+    testsupport::TestEnvironment env;
+    shelltest::Fakes fakes;
+    pf::UserDefaults::suite(keys::kGroupSuite)
+        .setObject(shelltest::place(200, "Vienna", 48.2, 16.37, "Europe/Vienna")->asDict(), keys::kSuiteLocation);
+    DataStore* seen = nullptr;
+    auto token = pf::NotificationCenter::defaultCenter().addObserver(
+        app::OVCurrentFavoriteChangedNotification, nullptr,
+        [&seen](const pf::Notification&) { seen = &DataStore::sharedManager(); });
+    DataStore::registerContext(fakes.context());
+    DataStore& store = DataStore::sharedManager();
+    const bool same = seen == &store && &DataStore::sharedManager() == &store;
+    std::_Exit(same && store.cityObject()->uid()->integerValue() == 200 ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(DataStoreSharedTest, ObserversOfStartUpNoticesReachTheSharedStore) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startSharedStoreWithAnObserverThatAsksForIt(), ::testing::ExitedWithCode(0), "");
 }
