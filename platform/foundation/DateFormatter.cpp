@@ -32,17 +32,6 @@ std::string utf8(const icu::UnicodeString& text) {
     return out;
 }
 
-icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
-    switch (style) {
-        case DateFormatter::Style::Short: return icu::DateFormat::kShort;
-        case DateFormatter::Style::Medium: return icu::DateFormat::kMedium;
-        case DateFormatter::Style::Long: return icu::DateFormat::kLong;
-        case DateFormatter::Style::Full: return icu::DateFormat::kFull;
-        case DateFormatter::Style::None: break;
-    }
-    return icu::DateFormat::kNone;
-}
-
 }  // namespace
 
 std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, const Locale& locale) {
@@ -98,18 +87,11 @@ void DateFormatter::setDateFormat(std::string pattern) {
 }
 
 void DateFormatter::setStyles(Style dateStyle, Style timeStyle) {
-    std::string pattern;
-    {
+    Locale locale = [this] {
         std::lock_guard lock(mutex_);
-        std::unique_ptr<icu::DateFormat> styled(
-            icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale_.icuLocale()));
-        auto* simple = dynamic_cast<icu::SimpleDateFormat*>(styled.get());
-        if (!simple) return;
-        icu::UnicodeString text;
-        simple->toPattern(text);
-        pattern = utf8(text);
-    }
-    setDateFormat(std::move(pattern));
+        return locale_;
+    }();
+    setDateFormat(patternForStyles(dateStyle, timeStyle, locale));
 }
 
 std::string DateFormatter::dateFormat() const {

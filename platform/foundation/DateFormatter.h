@@ -28,9 +28,6 @@ namespace pf {
 // formatter's own lock.
 class DateFormatter {
 public:
-    // The locale's named lengths of a date or a time; none leaves that part out.
-    enum class Style { None, Short, Medium, Long, Full };
-
     // The current locale, the default time zone and an empty pattern (which writes "").
     DateFormatter();
     ~DateFormatter();
