@@ -1,10 +1,12 @@
 // Fetches one location's 360 forecast hours out of 50 locations' worth through the object
 // store (a root context, and the screens' path: a main-queue child of a private root), beside
-// a bare prepared SQLite query of the same rows, and reports the ratio beside its goal.
+// a bare prepared SQLite query of the same rows timed in the same iterations, and reports the
+// ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -85,55 +87,78 @@ Fixture& fixture() {
     return made;
 }
 
-double rawNanosPerFetch = 0;
-
-double nanosPerFetch(std::chrono::steady_clock::duration elapsed, const benchmark::State& state) {
-    return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(state.iterations());
-}
-
 struct HourRow {
     std::int64_t key, uid;
     double date, insertDtg;
     double numbers[std::size(kNumbers)];
 };
 
-void BM_BareSQLite(benchmark::State& state) {
-    const Fixture& f = fixture();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(f.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::string sql = "SELECT Z_PK, uid, date, insertDtg";
-    for (const char* key : kNumbers) sql += std::string(", ") + key;
-    sql += " FROM Hour WHERE uid = ? AND date BETWEEN ? AND ? ORDER BY insertDtg DESC LIMIT ?";
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-    std::size_t rows = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        sqlite3_bind_int64(statement, 1, kWantedUid);
-        sqlite3_bind_double(statement, 2, kStart);
-        sqlite3_bind_double(statement, 3, kStart + 3600.0 * kHours);
-        sqlite3_bind_int(statement, 4, kHours);
+// The same rows by a bare prepared statement on a connection of its own.
+class BareFetch {
+public:
+    explicit BareFetch(const std::filesystem::path& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        std::string sql = "SELECT Z_PK, uid, date, insertDtg";
+        for (const char* key : kNumbers) sql += std::string(", ") + key;
+        sql += " FROM Hour WHERE uid = ? AND date BETWEEN ? AND ? ORDER BY insertDtg DESC LIMIT ?";
+        sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement_, nullptr);
+    }
+    ~BareFetch() {
+        sqlite3_finalize(statement_);
+        sqlite3_close(db_);
+    }
+    BareFetch(const BareFetch&) = delete;
+    BareFetch& operator=(const BareFetch&) = delete;
+
+    std::size_t run() {
+        sqlite3_bind_int64(statement_, 1, kWantedUid);
+        sqlite3_bind_double(statement_, 2, kStart);
+        sqlite3_bind_double(statement_, 3, kStart + 3600.0 * kHours);
+        sqlite3_bind_int(statement_, 4, kHours);
         std::vector<HourRow> hours;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            HourRow row{sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
-                        sqlite3_column_double(statement, 2), sqlite3_column_double(statement, 3), {}};
-            for (std::size_t i = 0; i < std::size(kNumbers); ++i) row.numbers[i] = sqlite3_column_double(statement, 4 + int(i));
+        while (sqlite3_step(statement_) == SQLITE_ROW) {
+            HourRow row{sqlite3_column_int64(statement_, 0), sqlite3_column_int64(statement_, 1),
+                        sqlite3_column_double(statement_, 2), sqlite3_column_double(statement_, 3), {}};
+            for (std::size_t i = 0; i < std::size(kNumbers); ++i) row.numbers[i] = sqlite3_column_double(statement_, 4 + int(i));
             hours.push_back(row);
         }
-        sqlite3_reset(statement);
-        rows = hours.size();
+        sqlite3_reset(statement_);
         benchmark::DoNotOptimize(hours);
+        return hours.size();
     }
-    rawNanosPerFetch = nanosPerFetch(std::chrono::steady_clock::now() - start, state);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    state.counters["rows"] = static_cast<double>(rows);
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
-void reportRatio(benchmark::State& state, std::chrono::steady_clock::time_point start, std::size_t rows) {
-    const double ours = nanosPerFetch(std::chrono::steady_clock::now() - start, state);
+// Each iteration times the bare fetch and then ours, one after the other, so that a busy
+// machine weighs on both alike; the ratio is that of the medians. The benchmark's time is ours.
+template <class Fetch>
+void timeFetches(benchmark::State& state, Fetch&& fetch) {
+    BareFetch bare(fixture().path);
+    std::vector<double> bareSeconds, ourSeconds;
+    std::size_t rows = 0, bareRows = 0;
+    for (auto _ : state) {
+        const auto bareStart = std::chrono::steady_clock::now();
+        bareRows = bare.run();
+        const auto start = std::chrono::steady_clock::now();
+        rows = fetch();
+        const auto end = std::chrono::steady_clock::now();
+        bareSeconds.push_back(std::chrono::duration<double>(start - bareStart).count());
+        ourSeconds.push_back(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(ourSeconds.back());
+    }
+    if (rows != bareRows) state.SkipWithError("the store and the bare query found different rows");
     state.counters["rows"] = static_cast<double>(rows);
-    if (rawNanosPerFetch > 0) state.counters["ratio_to_raw"] = ours / rawNanosPerFetch;
+    state.counters["bare_median_us"] = 1e6 * median(bareSeconds);
+    if (median(bareSeconds) > 0) state.counters["ratio_to_raw"] = median(ourSeconds) / median(bareSeconds);
     state.counters["goal"] = 1.5;
 }
 
@@ -141,14 +166,11 @@ void BM_StoreFetch(benchmark::State& state) {
     const Fixture& f = fixture();
     auto context = f.root();
     const pf::FetchRequest request = f.request();
-    std::size_t rows = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    timeFetches(state, [&] {
         auto hours = context->fetch(request);
-        rows = hours->size();
         benchmark::DoNotOptimize(hours);
-    }
-    reportRatio(state, start, rows);
+        return hours->size();
+    });
 }
 
 // The screens' path: the main-queue context asks its private parent on the parent's queue.
@@ -159,19 +181,14 @@ void BM_StoreFetchThroughMainContext(benchmark::State& state) {
     auto main = pf::ManagedObjectContext::create(Type::MainQueue);
     main->setParentContext(parent);
     const pf::FetchRequest request = f.request();
-    std::size_t rows = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    timeFetches(state, [&] {
         auto hours = main->fetch(request);
-        rows = hours->size();
         benchmark::DoNotOptimize(hours);
-    }
-    reportRatio(state, start, rows);
+        return hours->size();
+    });
 }
 
 }  // namespace
 
-// The bare run goes first, so that ours can report the ratio.
-BENCHMARK(BM_BareSQLite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StoreFetch)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StoreFetchThroughMainContext)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreFetch)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreFetchThroughMainContext)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -142,32 +142,33 @@ std::size_t bareJPEGDecode(const fs::path& file) {
     return pixels.size();
 }
 
-template <class Bare>
-double bareNanos(const fs::path& file, Bare bare, std::int64_t iterations) {
-    const auto start = std::chrono::steady_clock::now();
-    for (std::int64_t i = 0; i < iterations; ++i) benchmark::DoNotOptimize(bare(file));
-    return nanosPerIteration(std::chrono::steady_clock::now() - start, iterations);
-}
 
 template <class Bare>
 void warmTileHit(benchmark::State& state, bool png, Bare bare) {
     const Fixture& f = fixture();
     const double peakBefore = peakKilobytes();
-    const auto start = std::chrono::steady_clock::now();
+    // Each iteration times ours and then the bare decode, so a busy machine weighs on both alike.
+    double ours = 0, bareTime = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto request = png ? tile("rad_eu", 34, 6) : tile(std::nullopt, 34, 6);
         f.service->loadImageForImageDescriptor(request, false, [](std::shared_ptr<pf::Image> picture, pf::Error) {
             benchmark::DoNotOptimize(picture);
         });
+        const auto bareStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bare(png ? f.pngFile : f.jpegFile));
+        const auto end = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(bareStart - start).count();
+        bareTime += std::chrono::duration<double>(end - bareStart).count();
+        state.SetIterationTime(std::chrono::duration<double>(bareStart - start).count());
         if (!request->image()) state.SkipWithError("no tile on disk");
     }
-    const double ours = nanosPerIteration(std::chrono::steady_clock::now() - start, state.iterations());
     state.counters["peak_rss_growth_kB"] = peakKilobytes() - peakBefore;
     state.counters["peak_rss_kB"] = peakKilobytes();
     auto request = png ? tile("rad_eu", 34, 6) : tile(std::nullopt, 34, 6);
     f.service->loadImageFromDisk(*request, false);
     state.counters["pixel_bytes"] = request->image() ? static_cast<double>(request->image()->bytes().size()) : 0;
-    state.counters["ratio_to_raw"] = ours / bareNanos(png ? f.pngFile : f.jpegFile, bare, state.iterations());
+    if (bareTime > 0) state.counters["ratio_to_raw"] = ours / bareTime;
     state.counters["goal"] = kComposeGoal;
 }
 
@@ -353,9 +354,9 @@ void BM_ComposeFromEightCachedTiles(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WarmTileHitPNG)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmTileHitPNG)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePNGDecode)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WarmTileHitJPEG)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmTileHitJPEG)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareJPEGDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCompose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeFromEightCachedTiles)->Unit(benchmark::kMillisecond);

@@ -235,20 +235,38 @@ void bareLayOut(sqlite3* db, bool fresh) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void bareImport(const fs::path& path, const std::string& text, std::int64_t uid, bool fresh) {
+// The bare side's connection, opened (and a fresh file laid out) before the timing starts, as
+// the service's store is open before its import.
+class BareStore {
+public:
+    BareStore(const fs::path& path, bool fresh) {
+        sqlite3_open(path.c_str(), &db_);
+        sqlite3_exec(db_, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        bareLayOut(db_, fresh);
+    }
+    ~BareStore() { sqlite3_close(db_); }
+    BareStore(const BareStore&) = delete;
+    BareStore& operator=(const BareStore&) = delete;
+
+    sqlite3* db() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// One import in one transaction; `updating`: the store may hold rows of the records already.
+void bareImport(sqlite3* db, const std::string& text, std::int64_t uid, bool updating) {
     static const auto model = vbase::WeatherStoreModel::create();
     BareImport import;
+    import.db = db;
     import.uid = uid;
     import.latitude = tools::WeatherFeedGenerator::kDefaultLatitude;
     import.longitude = tools::WeatherFeedGenerator::kDefaultLongitude;
     import.now = pf::Date::now().timeIntervalSince1970();
-    import.updating = !fresh;
+    import.updating = updating;
     UErrorCode status = U_ZERO_ERROR;
     import.dates = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"yyyy-MM-dd'T'HH:mm:ssXXX"),
                                                           icu::Locale::getRoot(), status);
-    sqlite3_open(path.c_str(), &import.db);
-    sqlite3_exec(import.db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-    bareLayOut(import.db, fresh);
     sqlite3_exec(import.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const char* entity : kEntities) {
         BareTable table;
@@ -288,7 +306,6 @@ void bareImport(const fs::path& path, const std::string& text, std::int64_t uid,
     }
     sqlite3_finalize(keys);
     sqlite3_exec(import.db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(import.db);
 }
 
 constexpr double kGoal = 2.0;
@@ -317,9 +334,10 @@ void timeImports(benchmark::State& state, const fs::path& barePath, bool fresh,
     std::vector<double> bareSeconds, ourSeconds;
     for (auto _ : state) {
         if (fresh) removeStore(barePath);
+        const BareStore bare(barePath, fresh);
         auto service = prepare();
         const auto bareStart = Clock::now();
-        bareImport(barePath, f.text, weatherbench::firstLocationID(), fresh);
+        bareImport(bare.db(), f.text, weatherbench::firstLocationID(), !fresh);
         const auto start = Clock::now();
         ok = importOnce(*service) && ok;
         const auto end = Clock::now();
@@ -351,7 +369,10 @@ void BM_ImportIntoStoreHoldingTheFeed(benchmark::State& state) {
     if (!importOnce(*service)) state.SkipWithError("the first import failed");
     const fs::path barePath = benchFolder() / "raw-reused.sqlite";
     removeStore(barePath);
-    bareImport(barePath, feed().text, weatherbench::firstLocationID(), true);
+    {
+        const BareStore bare(barePath, true);
+        bareImport(bare.db(), feed().text, weatherbench::firstLocationID(), false);
+    }
     timeImports(state, barePath, false, [&service] { return service; });
 }
 

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -75,7 +76,14 @@ const fs::path& storeOf(int locations) {
     return made.emplace(locations, path).first->second;
 }
 
-// Nanoseconds per operation at each size, for the ratio at the largest.
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The median nanoseconds of one operation at each size, for the ratio at the largest; medians,
+// so that the odd operation another process delays does not move the figure.
 std::map<int, double> importNanos;
 std::map<int, double> queryNanos;
 
@@ -107,14 +115,15 @@ void BM_ImportOneMoreLocation(benchmark::State& state) {
     Clock::duration untimed{};
     bool ok = importOnce(untimed).first;
     Clock::duration elapsed{};
+    std::vector<double> nanos;
     for (auto _ : state) {
         const auto [imported, seconds] = importOnce(elapsed);
         ok = imported && ok;
         state.SetIterationTime(seconds);
+        nanos.push_back(seconds * 1e9);
     }
     if (!ok) state.SkipWithError("an import failed");
-    const double ours = std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(state.iterations());
-    reportScaling(state, importNanos, locations, ours);
+    reportScaling(state, importNanos, locations, median(nanos));
 }
 
 void BM_DaysAndHoursOfOneLocation(benchmark::State& state) {
@@ -127,16 +136,16 @@ void BM_DaysAndHoursOfOneLocation(benchmark::State& state) {
     const vbase::OVTimeRange days = vbase::OVTimeRange::utcTimeRangeFromDay(0, 15);
     const vbase::OVTimeRange hours = vbase::OVTimeRange::timeRangeFromNowToOffset(72, pf::TimeZone::utc());
     std::size_t rows = 0;
-    const auto start = Clock::now();
+    std::vector<double> nanos;
     for (auto _ : state) {
+        const auto start = Clock::now();
         rows = service->daysFromCoreDataForRange(days, wanted).size() + service->weatherDataHoursForRange(hours, wanted).size();
         benchmark::DoNotOptimize(rows);
+        nanos.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
     }
-    const double ours =
-        std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(state.iterations());
     if (rows == 0) state.SkipWithError("the query found nothing");
     state.counters["rows"] = static_cast<double>(rows);
-    reportScaling(state, queryNanos, locations, ours);
+    reportScaling(state, queryNanos, locations, median(nanos));
 }
 
 }  // namespace

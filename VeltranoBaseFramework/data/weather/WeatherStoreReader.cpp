@@ -31,10 +31,18 @@ std::vector<std::shared_ptr<Record>> recordsOf(const pf::ManagedObjectList& obje
     return records;
 }
 
-// Records without a date come first, as the store sorts them.
+// Records without a date come first, as the store sorts them. Each date is read once, not at
+// every comparison.
 template <class Record>
 std::vector<std::shared_ptr<Record>> sortedByDate(std::vector<std::shared_ptr<Record>> records) {
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->date() < b->date(); });
+    std::vector<std::pair<std::optional<pf::Date>, std::shared_ptr<Record>>> dated;
+    dated.reserve(records.size());
+    for (auto& record : records) {
+        std::optional<pf::Date> date = record->date();
+        dated.emplace_back(date, std::move(record));
+    }
+    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < dated.size(); ++i) records[i] = std::move(dated[i].second);
     return records;
 }
 
