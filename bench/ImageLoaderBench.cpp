@@ -1,7 +1,7 @@
 // The image loader's two paths beside the bare work they wrap: a memory-cache hit (through the
-// loader's main-queue callbacks) against a bare pf::MemoryCache lookup, and a cold load of a
-// map tile from a loopback HTTP server against a bare URL session task and pf::Image::decode of
-// the same answer. Each reports the ratio to its bare counterpart, measured in the same run.
+// loader's main-queue callbacks) against a bare pf::MemoryCache lookup and main-queue hop, and a
+// cold load of a map tile from a loopback HTTP server against a bare URL session task and
+// pf::Image::decode of the same answer. Each reports the ratio to its bare counterpart, measured in the same run.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
@@ -99,10 +101,25 @@ void BM_ImageLoaderMemoryHit(benchmark::State& state) {
     }
     const double ours = nanosPerIteration(std::chrono::steady_clock::now() - start, state.iterations());
 
+    // The bare side does what a hit must: a locked cache lookup and one hop to the main queue,
+    // where the callbacks are due, waited for on the main loop.
     pf::MemoryCache<std::shared_ptr<const pf::Image>> bare;
     bare.setObject(url, *f.loader->memoryCache().object(url));
+    std::mutex mutex;
     const auto bareStart = std::chrono::steady_clock::now();
-    for (std::int64_t i = 0; i < state.iterations(); ++i) benchmark::DoNotOptimize(bare.object(url));
+    for (std::int64_t i = 0; i < state.iterations(); ++i) {
+        bool done = false;
+        std::shared_ptr<const pf::Image> image;
+        {
+            std::lock_guard lock(mutex);
+            image = *bare.object(url);
+        }
+        pf::DispatchQueue::main().async([&done, image] {
+            benchmark::DoNotOptimize(image);
+            done = true;
+        });
+        pf::RunLoop::main().runUntil([&] { return done; }, 15);
+    }
     state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
     state.counters["goal"] = 1.5;
 }
