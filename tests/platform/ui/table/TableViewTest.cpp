@@ -460,6 +460,12 @@ TEST_F(TableViewTest, ADriverScrollsToARowWithHeldStrokesAsScrollToRowWouldPlace
         double offset;
     };
     const double end = 1000 * 44 - 667;
+    // A finger all the way down the thousand rows: visible + 1 cells, each row shown once.
+    ASSERT_TRUE(driver.scrollToRow(*table, {0, 999}, P::Bottom));
+    EXPECT_NEAR(table->contentOffset().y, end, 0.01);
+    EXPECT_LE(CountingCell::made, 17);
+    ASSERT_EQ(rows.displayed.size(), 1000u);
+    for (const auto& [indexPath, times] : rows.displayed) EXPECT_EQ(times, 1) << indexPath.row;
     // Far down; back by less than a drag needs to start, and on by one; into view from below and
     // from above; the ends of the content.
     for (const Case& c : {Case{0, 500, P::Top, 500 * 44}, {500 * 44 + 6, 500, P::Top, 500 * 44},
