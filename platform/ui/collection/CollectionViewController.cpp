@@ -1,32 +1,46 @@
 #include "platform/ui/collection/CollectionViewController.h"
 
+#include "platform/foundation/Exception.h"
+#include "platform/ui/table/TableUpdate.h"
+#include "platform/ui/view/Screen.h"
+
 namespace pf::ui {
 
 CollectionViewController::CollectionViewController(std::shared_ptr<CollectionViewFlowLayout> layout)
     : layout_(layout ? std::move(layout) : std::make_shared<CollectionViewFlowLayout>()) {}
 
 CollectionViewController::~CollectionViewController() {
-    if (!view_) return;
-    view_->setDataSource(nullptr);
-    view_->setDelegate(nullptr);
+    if (!collectionView_) return;
+    collectionView_->setDataSource(nullptr);
+    collectionView_->setDelegate(nullptr);
 }
 
-const std::shared_ptr<CollectionView>& CollectionViewController::view() {
-    if (!view_) {
-        loadView();
-        if (!view_) setView(std::make_shared<CollectionView>(Rect{0, 0, 320, 480}, layout_));
-        viewDidLoad();
+CollectionView& CollectionViewController::collectionView() {
+    loadViewIfNeeded();
+    if (!collectionView_) {
+        auto view = std::dynamic_pointer_cast<CollectionView>(viewPtr());
+        if (!view) throw Exception(TableUpdate::kInconsistencyException,
+                            "the view of a collection view controller is no collection view");
+        setCollectionView(std::move(view));
     }
-    return view_;
+    return *collectionView_;
 }
 
-void CollectionViewController::loadView() { setView(std::make_shared<CollectionView>(Rect{0, 0, 320, 480}, layout_)); }
+void CollectionViewController::loadView() {
+    setCollectionView(std::make_shared<CollectionView>(Screen::mainScreen().bounds(), layout_));
+}
 
-void CollectionViewController::setView(std::shared_ptr<CollectionView> view) {
-    view_ = std::move(view);
-    if (!view_) return;
-    view_->setDataSource(this);
-    view_->setDelegate(this);
+void CollectionViewController::setCollectionView(std::shared_ptr<CollectionView> view) {
+    if (collectionView_ && collectionView_ != view) {
+        collectionView_->setDataSource(nullptr);
+        collectionView_->setDelegate(nullptr);
+    }
+    collectionView_ = view;
+    if (view) {
+        view->setDataSource(this);
+        view->setDelegate(this);
+    }
+    setView(std::move(view));
 }
 
 // A plain controller shows no items.

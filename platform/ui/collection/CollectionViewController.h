@@ -5,22 +5,24 @@
 #include "platform/ui/collection/CollectionView.h"
 #include "platform/ui/collection/CollectionViewDataSource.h"
 #include "platform/ui/collection/CollectionViewDelegateFlowLayout.h"
+#include "platform/ui/controller/ViewController.h"
 
 namespace pf::ui {
 
-// A screen part whose view is a collection view laid out by a flow layout, with the controller as
-// its data source and delegate. The view is made on first use (loadView, then viewDidLoad), so a
-// subclass sets it up in viewDidLoad and registers its prototype cells there or before.
-class CollectionViewController : public CollectionViewDataSource, public CollectionViewDelegateFlowLayout {
+// A view controller whose view is a collection view laid out by a flow layout, with the
+// controller as its data source and delegate. The view is made on first use (loadView, then
+// viewDidLoad), so a subclass sets it up in viewDidLoad and registers its prototype cells there
+// or before. Made with std::make_shared, like every view controller.
+class CollectionViewController : public ViewController,
+                                 public CollectionViewDataSource,
+                                 public CollectionViewDelegateFlowLayout {
 public:
     explicit CollectionViewController(std::shared_ptr<CollectionViewFlowLayout> layout = nullptr);
     ~CollectionViewController() override;
-    CollectionViewController(const CollectionViewController&) = delete;
-    CollectionViewController& operator=(const CollectionViewController&) = delete;
 
-    const std::shared_ptr<CollectionView>& view();
-    CollectionView& collectionView() { return *view(); }
-    bool isViewLoaded() const { return view_ != nullptr; }
+    // The view, loaded on first use. Raises TableUpdate::kInconsistencyException when a subclass's loadView
+    // set a view that is no collection view.
+    CollectionView& collectionView();
     const std::shared_ptr<CollectionViewFlowLayout>& collectionViewLayout() const { return layout_; }
 
     int numberOfItemsInSection(CollectionView& collectionView, int section) override;
@@ -28,13 +30,14 @@ public:
                                                                const IndexPath& indexPath) override;
 
 protected:
-    virtual void loadView();
-    virtual void viewDidLoad() {}
-    void setView(std::shared_ptr<CollectionView> view);
+    // A collection view of the main screen's size with the controller's layout.
+    void loadView() override;
+    // Makes `view` the controller's view, with the controller as its data source and delegate.
+    void setCollectionView(std::shared_ptr<CollectionView> view);
 
 private:
     std::shared_ptr<CollectionViewFlowLayout> layout_;
-    std::shared_ptr<CollectionView> view_;
+    std::shared_ptr<CollectionView> collectionView_;
 };
 
 }  // namespace pf::ui

@@ -83,6 +83,11 @@ void ScrollView::setContentInset(const EdgeInsets& inset) {
     contentInset_ = inset;
 }
 
+void ScrollView::setScrollIndicatorInsets(const EdgeInsets& insets) {
+    requireFinite(insets.isFinite(), "scroll indicator insets");
+    scrollIndicatorInsets_ = insets;
+}
+
 void ScrollView::setDecelerationRate(double rate) {
     requireFinite(std::isfinite(rate) && rate > 0 && rate < 1, "deceleration rate");
     decelerationRate_ = rate;

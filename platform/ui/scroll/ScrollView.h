@@ -54,6 +54,10 @@ public:
     void setContentOffset(const Point& offset, bool animated = false);
     const EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset);
+    // Where the indicators run, inside the bounds; kept only (no indicators are drawn).
+    // Non-finite insets raise and leave them.
+    const EdgeInsets& scrollIndicatorInsets() const { return scrollIndicatorInsets_; }
+    void setScrollIndicatorInsets(const EdgeInsets& insets);
 
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled);
@@ -144,6 +148,7 @@ private:
     ScrollViewDelegate* delegate_ = nullptr;
     Size contentSize_;
     EdgeInsets contentInset_;
+    EdgeInsets scrollIndicatorInsets_;
     bool scrollEnabled_ = true;
     bool directionalLock_ = false;
     bool bounces_ = true;

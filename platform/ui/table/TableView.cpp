@@ -458,8 +458,14 @@ std::shared_ptr<View> TableView::headerViewForSection(int section) {
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool animated) {
+    if (const std::optional<Point> offset = contentOffsetForRowAtIndexPath(indexPath, position)) {
+        setContentOffset(*offset, animated);
+    }
+}
+
+std::optional<Point> TableView::contentOffsetForRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position) {
     ensureLayout();
-    if (!layout_.contains(indexPath)) return;
+    if (!layout_.contains(indexPath)) return std::nullopt;
     const Rect row = layout_.rowRect(indexPath);
     const Rect b = bounds();
     double y = b.y;
@@ -473,7 +479,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPositio
             break;
     }
     y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
-    setContentOffset({b.x, y}, animated);
+    return Point{b.x, y};
 }
 
 // Selection.

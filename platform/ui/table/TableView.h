@@ -121,6 +121,9 @@ public:
     std::vector<IndexPath> indexPathsForVisibleRows();
     std::shared_ptr<View> headerViewForSection(int section);
     void scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool animated);
+    // Where scrollToRowAtIndexPath puts the content offset (within the content); none for rows
+    // that are not there.
+    std::optional<Point> contentOffsetForRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position);
 
     std::optional<IndexPath> indexPathForSelectedRow() const;
     // None deselects all.

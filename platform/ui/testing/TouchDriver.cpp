@@ -1,10 +1,12 @@
 #include "platform/ui/testing/TouchDriver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/input/TouchEvent.h"
+#include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/view/Window.h"
 
 namespace pf::ui::testing {
@@ -18,6 +20,16 @@ std::vector<Point> sideBySide(const Point& at, std::size_t count, double spacing
 }
 
 Point between(const Point& a, const Point& b, double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// Closer than this to its place the row counts as there.
+constexpr double kCloseEnough = 0.01;
+// The part of a stroke's lane kept clear at either end, and how long the finger rests before it
+// lifts (longer than a pan's velocity window, so the release is at rest).
+constexpr double kLaneMargin = 0.1;
+constexpr double kRestBeforeLift = 0.2;
+// A spring-back or deceleration is over within this time.
+constexpr double kLongestSettle = 10;
+
 
 }  // namespace
 
@@ -117,6 +129,47 @@ void TouchDriver::pinch(const Point& center, double fromSpread, double toSpread,
         move(fingers(fromSpread + (toSpread - fromSpread) * i / steps));
     }
     up();
+}
+
+bool TouchDriver::scrollToRow(TableView& table, const IndexPath& indexPath, TableView::ScrollPosition position) {
+    for (int strokes = 0; strokes < kMostStrokes; ++strokes) {
+        const std::optional<Point> target = table.contentOffsetForRowAtIndexPath(indexPath, position);
+        if (!target) return false;
+        const double remaining = target->y - table.contentOffset().y;
+        if (std::abs(remaining) < kCloseEnough) return true;
+        if (std::abs(remaining) >= kShortestStroke) {
+            stroke(table, remaining);
+            continue;
+        }
+        // Too short to start a drag: overshoot where there is room, the next stroke comes back.
+        const bool roomBelow = target->y + kShortestStroke <= table.maximumContentOffset().y;
+        stroke(table, remaining + (roomBelow ? kShortestStroke : -kShortestStroke));
+    }
+    return false;
+}
+
+void TouchDriver::stroke(const ScrollView& view, double distance) {
+    const Rect frame = view.convertRectToView(view.bounds(), nullptr).intersection(window_.bounds());
+    if (frame.height <= 0 || frame.width <= 0) return;
+    const double top = frame.y + frame.height * kLaneMargin;
+    const double bottom = frame.maxY() - frame.height * kLaneMargin;
+    const double x = frame.midX();
+    // The content follows the finger: to move the offset down, the finger goes up.
+    const double length = std::min(std::abs(distance), bottom - top);
+    const Point from{x, distance > 0 ? bottom : top};
+    const Point to{x, distance > 0 ? bottom - length : top + length};
+    const int steps = std::max(2, static_cast<int>(std::ceil(length / kShortestStroke)));
+    down({from});
+    for (int i = 1; i <= steps; ++i) move({between(from, to, static_cast<double>(i) / steps)});
+    hold(kRestBeforeLift);
+    up();
+    settle(view);
+}
+
+void TouchDriver::settle(const ScrollView& view) {
+    for (double waited = 0; view.isDecelerating() && waited < kLongestSettle; waited += kStepInterval) {
+        wait(kStepInterval);
+    }
 }
 
 void TouchDriver::shake() {

@@ -5,9 +5,11 @@
 
 #include "platform/graphics/Point.h"
 #include "platform/ui/input/Touch.h"
+#include "platform/ui/table/TableView.h"
 #include "platform/ui/view/Responder.h"
 
 namespace pf::ui {
+class ScrollView;
 class View;
 class Window;
 }
@@ -27,6 +29,9 @@ public:
     static constexpr double kTapGap = 0.1;
     // Fingers of two-finger gestures, this far apart.
     static constexpr double kFingerSpread = 20;
+    // Scrolling to a row: strokes at least this long start a drag; at most this many are tried.
+    static constexpr double kShortestStroke = 30;
+    static constexpr int kMostStrokes = 200;
 
     explicit TouchDriver(Window& window) : window_(window) {}
 
@@ -42,6 +47,13 @@ public:
     // Two fingers on a line through `center`, their distance going from `fromSpread` to
     // `toSpread` in `steps` steps over `duration`, then both up.
     void pinch(const Point& center, double fromSpread, double toSpread, double duration = 0.25, int steps = 10);
+    // Strokes the table with one finger, as a person scrolls to find a row, until the row stands
+    // where `position` puts it (None: only just in view), as scrollToRowAtIndexPath would put it.
+    // Each stroke runs through the middle of the table's part of the window and is held still
+    // before the finger lifts, so nothing decelerates; a move too short to start a drag goes past
+    // the place and comes back. False when the row is not there or the table does not get there.
+    bool scrollToRow(TableView& table, const IndexPath& indexPath,
+                     TableView::ScrollPosition position = TableView::ScrollPosition::None);
     // A shake of the device, begun and ended.
     void shake();
 
@@ -59,6 +71,10 @@ public:
 private:
     void send(Touch::Phase phase, const std::vector<Point>& points);
     void step();
+    // One held stroke that should move the content offset down by `distance` (up when negative).
+    void stroke(const ScrollView& view, double distance);
+    // Lets a spring-back or deceleration run out.
+    void settle(const ScrollView& view);
     double now() const;
 
     Window& window_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/animation/AnimationContext.h"
@@ -297,6 +298,32 @@ EdgeInsets View::safeAreaInsets() const {
     const auto clampTo = [](double value, double limit) { return std::clamp(value, 0.0, std::max(limit, 0.0)); };
     return {clampTo(safe.minY() - mine.minY(), mine.height), clampTo(safe.minX() - mine.minX(), mine.width),
             clampTo(mine.maxY() - safe.maxY(), mine.height), clampTo(mine.maxX() - safe.maxX(), mine.width)};
+}
+
+EdgeInsets View::layoutMargins() const {
+    if (!preservesSuperviewLayoutMargins_ || !superview_) return layoutMargins_;
+    const EdgeInsets outer = superview_->layoutMargins();
+    const Rect room = superview_->bounds();
+    const Rect mine = frame();
+    return {std::max(layoutMargins_.top, outer.top - (mine.minY() - room.minY())),
+            std::max(layoutMargins_.left, outer.left - (mine.minX() - room.minX())),
+            std::max(layoutMargins_.bottom, outer.bottom - (room.maxY() - mine.maxY())),
+            std::max(layoutMargins_.right, outer.right - (room.maxX() - mine.maxX()))};
+}
+
+void View::setLayoutMargins(const EdgeInsets& margins) {
+    if (!margins.isFinite()) throw Exception(Layer::kInvalidGeometryException, "view layout margins are not finite");
+    if (margins == layoutMargins_) return;
+    layoutMargins_ = margins;
+    setNeedsLayout();
+    layoutMarginsDidChange();
+}
+
+void View::setPreservesSuperviewLayoutMargins(bool preserves) {
+    if (preserves == preservesSuperviewLayoutMargins_) return;
+    preservesSuperviewLayoutMargins_ = preserves;
+    setNeedsLayout();
+    layoutMarginsDidChange();
 }
 
 Point View::convertPointToView(const Point& point, const View* view) const {

@@ -35,7 +35,7 @@ class Window;
 // For subclasses: layoutSubviews (after the standard autoresizing, at the next layout pass),
 // sizeThatFits, drawRect (draws into GraphicsContext::current() at render time; the rect is the
 // part of the bounds drawn), hitTest / pointInside (the input's walk from the window), the
-// will/did-move hooks, tintColorDidChange and safeAreaInsetsDidChange. A subclass picks its layer
+// will/did-move hooks, tintColorDidChange, safeAreaInsetsDidChange and layoutMarginsDidChange. A subclass picks its layer
 // class by handing its layer to the protected constructor.
 class View : public Responder, public LayerDelegate {
 public:
@@ -53,6 +53,8 @@ public:
         ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right,
         TopLeft, TopRight, BottomLeft, BottomRight
     };
+
+    static constexpr double kDefaultLayoutMargin = 8;
 
     explicit View(const Rect& frame = {});
     ~View() override;
@@ -125,6 +127,13 @@ public:
     void setAutoresizesSubviews(bool resizes) { autoresizesSubviews_ = resizes; }
     // The part of the window's safe-area insets that covers this view, in its bounds.
     EdgeInsets safeAreaInsets() const;
+    // The room a view's layout leaves inside its edges (8 points each side unless set). A view
+    // that preserves its superview's margins keeps at least as much room as the superview's
+    // margins leave beyond its own edges. Non-finite margins raise and leave them.
+    EdgeInsets layoutMargins() const;
+    void setLayoutMargins(const EdgeInsets& margins);
+    bool preservesSuperviewLayoutMargins() const { return preservesSuperviewLayoutMargins_; }
+    void setPreservesSuperviewLayoutMargins(bool preserves);
 
     // Conversions between views of one tree; a null view stands for the window (the root).
     Point convertPointToView(const Point& point, const View* view) const;
@@ -211,6 +220,7 @@ public:
     virtual void willRemoveSubview(View* subview) { (void)subview; }
     virtual void tintColorDidChange() {}
     virtual void safeAreaInsetsDidChange() {}
+    virtual void layoutMarginsDidChange() {}
     // Told once a nib or storyboard that made the view has built and connected all its objects.
     virtual void awakeFromNib() {}
 
@@ -242,6 +252,8 @@ private:
     bool userInteractionEnabled_ = true;
     unsigned autoresizingMask_ = None;
     bool autoresizesSubviews_ = true;
+    EdgeInsets layoutMargins_{kDefaultLayoutMargin, kDefaultLayoutMargin, kDefaultLayoutMargin, kDefaultLayoutMargin};
+    bool preservesSuperviewLayoutMargins_ = false;
     bool needsLayout_ = true;
     std::optional<EdgeInsets> lastSafeArea_;
     std::vector<std::shared_ptr<MotionEffect>> motionEffects_;

@@ -8,6 +8,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/testing/Gallery.h"
+#include "platform/ui/view/Screen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -82,9 +83,10 @@ private:
 
 TEST(CollectionViewControllerTest, AStripShowsEightColumnsOfTheRoundedEighthAndReusesCells) {
     testsupport::TestEnvironment environment;
-    Strip strip;
-    EXPECT_FALSE(strip.isViewLoaded());
-    CollectionView& view = strip.collectionView();
+    auto strip = std::make_shared<Strip>();
+    EXPECT_FALSE(strip->isViewLoaded());
+    CollectionView& view = strip->collectionView();
+    EXPECT_EQ(&strip->view(), &view);  // a view controller whose view is the collection
     EXPECT_EQ(view.numberOfSections(), 1);
     EXPECT_EQ(view.numberOfItemsInSection(0), 8);
     EXPECT_EQ(view.frameForItemAtIndexPath({0, 0}), (Rect{0, 0, 47, 80}));
@@ -93,7 +95,7 @@ TEST(CollectionViewControllerTest, AStripShowsEightColumnsOfTheRoundedEighthAndR
     EXPECT_FALSE(view.isScrollEnabled());
     pf::ui::testing::Gallery(VELTRANO_GALLERY).write(view, "collection-hour-strip", 2);
 
-    strip.hours = 3;
+    strip->hours = 3;
     view.reloadData();
     EXPECT_EQ(view.indexPathsForVisibleItems().size(), 3u);
     int prepared = 0;
@@ -101,6 +103,22 @@ TEST(CollectionViewControllerTest, AStripShowsEightColumnsOfTheRoundedEighthAndR
     EXPECT_EQ(prepared, 3);
     EXPECT_EQ(view.cellForItemAtIndexPath({0, 5}), nullptr);
     EXPECT_THROW(view.dequeueReusableCellWithReuseIdentifier("Unknown", {0, 0}), pf::Exception);
+}
+
+// A subclass whose own view is no collection view.
+class Misbuilt : public pf::ui::CollectionViewController {
+protected:
+    void loadView() override { setView(std::make_shared<pf::ui::View>()); }
+};
+
+TEST(CollectionViewControllerTest, ItsViewLoadsOnceAndMustBeACollection) {
+    testsupport::TestEnvironment environment;
+    auto plain = std::make_shared<pf::ui::CollectionViewController>();
+    EXPECT_EQ(plain->collectionView().numberOfItemsInSection(0), 0);
+    EXPECT_EQ(plain->collectionView().bounds().size(), pf::ui::Screen::mainScreen().bounds().size());
+    EXPECT_EQ(&plain->collectionView().collectionViewLayout(), plain->collectionViewLayout().get());
+    auto misbuilt = std::make_shared<Misbuilt>();
+    EXPECT_THROW(misbuilt->collectionView(), pf::Exception);
 }
 
 TEST(CollectionViewControllerTest, AVerticalFlowWrapsItemsIntoLinesInsideTheInsets) {

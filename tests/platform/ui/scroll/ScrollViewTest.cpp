@@ -218,6 +218,9 @@ TEST_F(ScrollViewTest, NonFiniteGeometryRaisesAndKeepsTheOffset) {
     EXPECT_THROW(scroll->dragTo({std::nan(""), 0}), pf::Exception);
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 40}));
     EXPECT_EQ(scroll->contentSize(), (Size{320, 2000}));
+    scroll->setScrollIndicatorInsets({0, 0, 44, 0});
+    EXPECT_THROW(scroll->setScrollIndicatorInsets({0, 0, std::nan(""), 0}), pf::Exception);
+    EXPECT_EQ(scroll->scrollIndicatorInsets(), (pf::EdgeInsets{0, 0, 44, 0}));
 }
 
 class ScrollViewZoomTest : public ScrollViewTest {

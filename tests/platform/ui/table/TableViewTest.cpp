@@ -26,6 +26,7 @@ using pf::Rect;
 using pf::ui::IndexPath;
 using pf::ui::TableView;
 using pf::ui::TableViewCell;
+using pf::ui::testing::TouchDriver;
 using Style = TableViewCell::EditingStyle;
 
 // A cell that counts how often it is handed out again.
@@ -441,6 +442,51 @@ TEST_F(TableViewTest, ADrivenTapSelectsAndADrivenDragScrollsWithoutSelecting) {
     EXPECT_GT(table->contentOffset().y, 280);
     EXPECT_EQ(rows.events.size(), 2u);
     EXPECT_EQ(table->indexPathsForVisibleRows().front().row, static_cast<int>(table->contentOffset().y / 44));
+}
+
+TEST_F(TableViewTest, ADriverScrollsToARowWithHeldStrokesAsScrollToRowWouldPlaceIt) {
+    rows.sections = {numbered("Row ", 1000)};
+    auto window = std::make_shared<pf::ui::Window>();
+    window->setFrame({0, 0, 375, 667});
+    show();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    TouchDriver driver(*window);
+    using P = TableView::ScrollPosition;
+    struct Case {
+        double from;  // where the table rests first
+        int row;
+        P position;
+        double offset;
+    };
+    const double end = 1000 * 44 - 667;
+    // A finger all the way down the thousand rows: visible + 1 cells, each row shown once.
+    ASSERT_TRUE(driver.scrollToRow(*table, {0, 999}, P::Bottom));
+    EXPECT_NEAR(table->contentOffset().y, end, 0.01);
+    EXPECT_LE(CountingCell::made, 17);
+    ASSERT_EQ(rows.displayed.size(), 1000u);
+    for (const auto& [indexPath, times] : rows.displayed) EXPECT_EQ(times, 1) << indexPath.row;
+    // Far down; back by less than a drag needs to start, and on by one; into view from below and
+    // from above; the ends of the content.
+    for (const Case& c : {Case{0, 500, P::Top, 500 * 44}, {500 * 44 + 6, 500, P::Top, 500 * 44},
+                          {500 * 44 - 4, 500, P::Top, 500 * 44}, {500 * 44, 501, P::Top, 501 * 44},
+                          {500 * 44, 520, P::None, 521 * 44 - 667}, {500 * 44, 499, P::None, 499 * 44},
+                          {500 * 44, 500, P::Middle, 500 * 44 + 22 - 333.5}, {0, 999, P::Bottom, end},
+                          {end - 10, 999, P::Bottom, end}, {end, 3, P::Middle, 0}}) {
+        table->setContentOffset({0, c.from});
+        driver.wait(TouchDriver::kStepInterval);
+        ASSERT_TRUE(driver.scrollToRow(*table, {0, c.row}, c.position)) << c.row;
+        EXPECT_NEAR(table->contentOffset().y, c.offset, 0.01) << c.row;
+        EXPECT_FALSE(table->isDragging() || table->isDecelerating()) << c.row;
+        EXPECT_TRUE(table->cellForRowAtIndexPath({0, c.row})) << c.row;
+    }
+    // Already in view, None moves nothing; a row that is not there is refused.
+    const double before = table->contentOffset().y;
+    EXPECT_TRUE(driver.scrollToRow(*table, {0, 5}));
+    EXPECT_EQ(table->contentOffset().y, before);
+    EXPECT_FALSE(driver.scrollToRow(*table, {0, 1000}));
+    EXPECT_FALSE(driver.scrollToRow(*table, {1, 0}));
+    EXPECT_TRUE(rows.events.empty());  // strokes select nothing
 }
 
 }  // namespace

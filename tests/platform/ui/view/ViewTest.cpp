@@ -38,6 +38,7 @@ public:
     void layoutSubviews() override { log_.push_back(name_ + " layout"); }
     void tintColorDidChange() override { log_.push_back(name_ + " tint"); }
     void safeAreaInsetsDidChange() override { log_.push_back(name_ + " safeArea"); }
+    void layoutMarginsDidChange() override { log_.push_back(name_ + " margins"); }
 
 private:
     std::vector<std::string>& log_;
@@ -250,6 +251,35 @@ TEST(ViewTest, SizeToFitKeepsTheOriginAndMotionEffectsAreRecorded) {
     v->setAccessibilityLabel("Wind");
     v->setAccessibilityValue("12 km/h");
     EXPECT_EQ(v->accessibilityValue(), "12 km/h");
+}
+
+TEST(ViewTest, LayoutMarginsAreOwnOrWhatTheSuperviewsLeaveBeyondTheEdges) {
+    using pf::EdgeInsets;
+    auto header = view({0, 0, 320, 40});
+    header->setLayoutMargins({0, 16, 0, 20});
+    auto inner = view({4, 2, 300, 36});  // 4 in from the left, 16 from the right
+    header->addSubview(inner);
+    EXPECT_EQ(inner->layoutMargins(), (EdgeInsets{8, 8, 8, 8}));
+    inner->setPreservesSuperviewLayoutMargins(true);
+    EXPECT_EQ(inner->layoutMargins(), (EdgeInsets{8, 12, 8, 8}));
+    header->setLayoutMargins({0, 30, 0, 40});
+    EXPECT_EQ(inner->layoutMargins(), (EdgeInsets{8, 26, 8, 24}));
+    // A chain preserves through every level.
+    auto label = view({2, 0, 200, 20});
+    inner->addSubview(label);
+    label->setPreservesSuperviewLayoutMargins(true);
+    EXPECT_EQ(label->layoutMargins().left, 24);
+    inner->removeFromSuperview();
+    EXPECT_EQ(inner->layoutMargins(), (EdgeInsets{8, 8, 8, 8}));
+
+    std::vector<std::string> log;
+    auto probe = std::make_shared<Probe>(log, "p");
+    probe->setLayoutMargins({1, 2, 3, 4});
+    probe->setLayoutMargins({1, 2, 3, 4});
+    EXPECT_THROW(probe->setLayoutMargins({NAN, 0, 0, 0}), pf::Exception);
+    EXPECT_EQ(probe->layoutMargins(), (EdgeInsets{1, 2, 3, 4}));
+    EXPECT_TRUE(probe->needsLayout());
+    EXPECT_EQ(log, (std::vector<std::string>{"p margins"}));
 }
 
 TEST(ViewTest, AViewGoingAwayLetsItsSubviewsGo) {
