@@ -7,7 +7,6 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -46,10 +45,7 @@ std::string weatherText(const vbase::Location& location, const vbase::Obs& obs, 
 std::string observationTime(const vbase::Location& location, const vbase::Obs& obs) {
     if (!obs.date()) return {};
     pf::DateFormatter formatter;
-    const pf::Locale locale = pf::Locale::current();
-    formatter.setLocale(locale);
-    formatter.setDateFormat(
-        pf::DateFormatter::patternForStyles(pf::DateFormatter::Style::Short, pf::DateFormatter::Style::Short, locale));
+    formatter.setStyles(pf::DateFormatter::Style::Short, pf::DateFormatter::Style::Short);
     if (const std::optional<std::string> name = location.timezone()) {
         if (const std::optional<pf::TimeZone> zone = pf::TimeZone::named(*name)) formatter.setTimeZone(*zone);
     }
