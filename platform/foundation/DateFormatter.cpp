@@ -34,6 +34,17 @@ std::string utf8(const icu::UnicodeString& text) {
 
 }  // namespace
 
+std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, const Locale& locale) {
+    if (dateStyle == Style::None && timeStyle == Style::None) return {};
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale.icuLocale()));
+    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(format.get());
+    if (!simple) return {};
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    return utf8(pattern);
+}
+
 DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::defaultTimeZone()) { build(); }
 
 DateFormatter::~DateFormatter() = default;
