@@ -32,7 +32,29 @@ std::string utf8(const icu::UnicodeString& text) {
     return out;
 }
 
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
+    switch (style) {
+        case DateFormatter::Style::Short: return icu::DateFormat::kShort;
+        case DateFormatter::Style::Medium: return icu::DateFormat::kMedium;
+        case DateFormatter::Style::Long: return icu::DateFormat::kLong;
+        case DateFormatter::Style::Full: return icu::DateFormat::kFull;
+        case DateFormatter::Style::None: break;
+    }
+    return icu::DateFormat::kNone;
+}
+
 }  // namespace
+
+std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, const Locale& locale) {
+    if (dateStyle == Style::None && timeStyle == Style::None) return {};
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale.icuLocale()));
+    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(format.get());
+    if (!simple) return {};
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    return utf8(pattern);
+}
 
 DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::defaultTimeZone()) { build(); }
 

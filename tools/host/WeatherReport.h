@@ -32,7 +32,13 @@ public:
     // False, with the reason on standard error, when no forecast could be had.
     bool print(std::ostream& out);
 
+    // The words of one record, as the report writes them (the hours screen shows them too).
+    std::string weatherText(const vbase::SimpleHour& record) const;
+    std::string wind(const std::optional<double>& direction, const std::optional<double>& knots) const;
+
 private:
+    template <class Record>
+    static std::string rain(const Record& record);
     // Says whether the forecast came from the feed now or from the store.
     bool refresh(std::ostream& out);
     bool download(std::ostream& out);
@@ -40,10 +46,6 @@ private:
     void printHours(std::ostream& out) const;
     bool printDays(std::ostream& out) const;
 
-    std::string weatherText(const vbase::SimpleHour& record) const;
-    std::string wind(const std::optional<double>& direction, const std::optional<double>& knots) const;
-    template <class Record>
-    static std::string rain(const Record& record);
 
     std::shared_ptr<const vbase::LocationResult> location_;
     std::string language_;

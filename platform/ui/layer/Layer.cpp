@@ -5,7 +5,13 @@
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/animation/Animation.h"
+#include "platform/ui/animation/AnimationContext.h"
+#include "platform/ui/animation/ImplicitAnimationAction.h"
+#include "platform/ui/animation/Transaction.h"
 #include "platform/ui/render/LayerRenderer.h"
 
 namespace pf::ui {
@@ -24,6 +30,8 @@ Layer::Layer() = default;
 
 Layer::~Layer() {
     for (const std::shared_ptr<Layer>& sublayer : sublayers_) sublayer->superlayer_ = nullptr;
+    // Their completions must still run: they are told the animations did not finish.
+    for (const auto& entry : animations_) entry.second->stop(false, true);
 }
 
 void Layer::checkFinite(bool finite, const std::string& what) {
@@ -33,29 +41,33 @@ void Layer::checkFinite(bool finite, const std::string& what) {
 void Layer::setBounds(const Rect& bounds) {
     checkFinite(bounds.isFinite(), "bounds " + describe(bounds));
     if (bounds == bounds_) return;
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("bounds");
     bounds_ = bounds;
-    didChange("bounds");
+    didChange("bounds", action);
 }
 
 void Layer::setPosition(const Point& position) {
     checkFinite(position.isFinite(), "position " + describe(position));
     if (position == position_) return;
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("position");
     position_ = position;
-    didChange("position");
+    didChange("position", action);
 }
 
 void Layer::setAnchorPoint(const Point& anchorPoint) {
     checkFinite(anchorPoint.isFinite(), "anchor point " + describe(anchorPoint));
     if (anchorPoint == anchorPoint_) return;
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("anchorPoint");
     anchorPoint_ = anchorPoint;
-    didChange("anchorPoint");
+    didChange("anchorPoint", action);
 }
 
 void Layer::setAffineTransform(const AffineTransform& transform) {
     checkFinite(transform.isFinite(), "transform");
     if (transform == transform_) return;
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("transform");
     transform_ = transform;
-    didChange("transform");
+    didChange("transform", action);
 }
 
 Rect Layer::frame() const {
@@ -79,18 +91,21 @@ void Layer::setHidden(bool hidden) {
 
 void Layer::setOpacity(double opacity) {
     checkFinite(std::isfinite(opacity), "opacity");
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("opacity");
     opacity_ = std::clamp(opacity, 0.0, 1.0);
-    didChange("opacity");
+    didChange("opacity", action);
 }
 
 void Layer::setBackgroundColor(const std::optional<Color>& color) {
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("backgroundColor");
     backgroundColor_ = color;
-    didChange("backgroundColor");
+    didChange("backgroundColor", action);
 }
 
 void Layer::setCornerRadius(double radius) {
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("cornerRadius");
     cornerRadius_ = std::isfinite(radius) ? std::max(radius, 0.0) : 0;
-    didChange("cornerRadius");
+    didChange("cornerRadius", action);
 }
 
 void Layer::setMasksToBounds(bool masks) {
@@ -99,34 +114,40 @@ void Layer::setMasksToBounds(bool masks) {
 }
 
 void Layer::setBorderWidth(double width) {
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("borderWidth");
     borderWidth_ = std::isfinite(width) ? std::max(width, 0.0) : 0;
-    didChange("borderWidth");
+    didChange("borderWidth", action);
 }
 
 void Layer::setBorderColor(const Color& color) {
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("borderColor");
     borderColor_ = color;
-    didChange("borderColor");
+    didChange("borderColor", action);
 }
 
 void Layer::setShadowColor(const Color& color) {
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("shadowColor");
     shadowColor_ = color;
-    didChange("shadowColor");
+    didChange("shadowColor", action);
 }
 
 void Layer::setShadowOpacity(double opacity) {
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("shadowOpacity");
     shadowOpacity_ = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0;
-    didChange("shadowOpacity");
+    didChange("shadowOpacity", action);
 }
 
 void Layer::setShadowOffset(const Size& offset) {
     checkFinite(offset.isFinite(), "shadow offset");
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("shadowOffset");
     shadowOffset_ = offset;
-    didChange("shadowOffset");
+    didChange("shadowOffset", action);
 }
 
 void Layer::setShadowRadius(double radius) {
+    const std::shared_ptr<LayerAction> action = actionBeforeChange("shadowRadius");
     shadowRadius_ = std::isfinite(radius) ? std::max(radius, 0.0) : 0;
-    didChange("shadowRadius");
+    didChange("shadowRadius", action);
 }
 
 void Layer::setShadowPath(std::optional<Path> path) {
@@ -309,11 +330,110 @@ std::shared_ptr<LayerAction> Layer::actionForKey(const std::string& key) const {
     return defaultActionForKey(key);
 }
 
-std::shared_ptr<LayerAction> Layer::defaultActionForKey(const std::string&) const { return nullptr; }
+std::shared_ptr<LayerAction> Layer::defaultActionForKey(const std::string& key) const {
+    return ImplicitAnimationAction::forLayer(*this, key);
+}
 
-void Layer::didChange(const std::string& key) {
-    if (const std::shared_ptr<LayerAction> action = actionForKey(key)) action->runActionForKey(key, *this);
+std::shared_ptr<LayerAction> Layer::actionBeforeChange(const std::string& key) const {
+    if (Transaction::disableActions()) return nullptr;
+    return actionForKey(key);
+}
+
+void Layer::didChange(const std::string& key, const std::shared_ptr<LayerAction>& action) {
+    if (action) action->runActionForKey(key, *this);
     if (key != "onOrderOut") needsDisplayPass();
+}
+
+void Layer::didChange(const std::string& key) { didChange(key, actionBeforeChange(key)); }
+
+std::optional<AnimatableValue> Layer::valueForKey(const std::string& key) const {
+    if (key == "bounds") return bounds_;
+    if (key == "position") return position_;
+    if (key == "anchorPoint") return anchorPoint_;
+    if (key == "transform") return transform_;
+    if (key == "opacity") return opacity_;
+    if (key == "backgroundColor") return backgroundColor_;
+    if (key == "cornerRadius") return cornerRadius_;
+    if (key == "borderWidth") return borderWidth_;
+    if (key == "borderColor") return borderColor_;
+    if (key == "shadowColor") return shadowColor_;
+    if (key == "shadowOpacity") return shadowOpacity_;
+    if (key == "shadowOffset") return shadowOffset_;
+    if (key == "shadowRadius") return shadowRadius_;
+    return std::nullopt;
+}
+
+std::optional<AnimatableValue> Layer::presentationValueForKey(const std::string& key) const {
+    const double now = Environment::current().clock().now().timeIntervalSince1970();
+    for (auto it = animations_.rbegin(); it != animations_.rend(); ++it) {
+        if (it->second->keyPath() != key) continue;
+        if (std::optional<AnimatableValue> shown = it->second->valueAt(now)) return shown;
+    }
+    return valueForKey(key);
+}
+
+void Layer::addAnimation(std::shared_ptr<Animation> animation, const std::string& key) {
+    if (!animation) return;
+    if (animation->state_ != Animation::State::Idle) {
+        Log::write("layer: an animation runs on one layer, once");
+        return;
+    }
+    const std::shared_ptr<Layer> self = weak_from_this().lock();
+    if (!self) {
+        Log::write("layer: only a layer held by a shared pointer runs animations");
+        return;
+    }
+    if (!key.empty()) removeAnimationForKey(key);
+    if (animation->beginTime() == 0) animation->setBeginTime(Environment::current().clock().now().timeIntervalSince1970());
+    animations_.emplace_back(key, animation);
+    if (RunLoop::isMainThread()) AnimationContext::main().joinTransactions(*animation);
+    animation->run(self);
+}
+
+std::shared_ptr<Animation> Layer::animationForKey(const std::string& key) const {
+    if (key.empty()) return nullptr;
+    const auto at = std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
+    return at == animations_.end() ? nullptr : at->second;
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& entry : animations_) {
+        if (!entry.first.empty()) keys.push_back(entry.first);
+    }
+    return keys;
+}
+
+void Layer::removeAnimationForKey(const std::string& key) {
+    if (key.empty()) return;
+    const auto at = std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
+    if (at != animations_.end()) stopAnimation(static_cast<std::size_t>(at - animations_.begin()));
+}
+
+void Layer::removeAllAnimations() {
+    while (!animations_.empty()) stopAnimation(animations_.size() - 1);
+}
+
+void Layer::stopAnimation(std::size_t index) {
+    const std::shared_ptr<Animation> animation = std::move(animations_[index].second);
+    animations_.erase(animations_.begin() + static_cast<std::ptrdiff_t>(index));
+    animation->stop(false, true);
+}
+
+void Layer::animationDidEnd(Animation& animation) {
+    const auto at = std::find_if(animations_.begin(), animations_.end(),
+                                 [&](const auto& e) { return e.second.get() == &animation; });
+    if (at == animations_.end()) return;
+    const std::shared_ptr<Animation> keep = std::move(at->second);  // lives until it has been told
+    animations_.erase(at);
+    keep->stop(true, false);
+}
+
+bool Layer::isAnimatingWithoutInteraction() const {
+    const double now = Environment::current().clock().now().timeIntervalSince1970();
+    return std::any_of(animations_.begin(), animations_.end(), [now](const auto& e) {
+        return !e.second->allowsUserInteraction() && now < e.second->endTime();
+    });
 }
 
 void Layer::requestDisplayPass() {

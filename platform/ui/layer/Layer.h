@@ -13,6 +13,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
+#include "platform/ui/animation/AnimatableValue.h"
 #include "platform/ui/layer/LayerAction.h"
 #include "platform/ui/layer/LayerDelegate.h"
 
@@ -22,6 +23,8 @@ class GraphicsContext;
 
 namespace pf::ui {
 
+class Animation;
+
 // A rectangle of content in a tree of layers: geometry (bounds, position, anchor point, transform),
 // what it shows (background, contents picture, the delegate's drawing, border, shadow) and how it is
 // composited (opacity, clipping, mask). In its superlayer a point q of the bounds lands at
@@ -29,8 +32,13 @@ namespace pf::ui {
 // default). Y points down. Main thread only; a tiled layer draws its tiles elsewhere.
 //
 // Non-finite geometry raises "LayerInvalidGeometry" and leaves the layer as it was. A property
-// change runs the action found for its key (see actionForKey); a sublayer added or removed runs
-// "onOrderIn" or "onOrderOut".
+// change runs the action found for its key (see actionForKey), asked for before the value changes
+// so that an animation can start from the old one; a sublayer added or removed runs "onOrderIn" or
+// "onOrderOut". While a transaction turns actions off none runs.
+//
+// Animations (platform/ui/animation) change what the layer shows over time, never its model
+// values; a layer in a tree that no view owns animates the changes of its animatable properties
+// implicitly (see Transaction).
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
     enum class ContentsGravity {
@@ -155,14 +163,43 @@ public:
     std::shared_ptr<LayerAction> actionForKey(const std::string& key) const;
     const std::map<std::string, std::shared_ptr<LayerAction>>& actions() const { return actions_; }
     void setActions(std::map<std::string, std::shared_ptr<LayerAction>> actions) { actions_ = std::move(actions); }
+    // The implicit animation of an animatable property (see ImplicitAnimationAction).
     virtual std::shared_ptr<LayerAction> defaultActionForKey(const std::string& key) const;
 
+    // The model value of an animatable property ("bounds", "position", "anchorPoint", "transform",
+    // "opacity", "backgroundColor", "cornerRadius", "borderWidth", "borderColor", "shadowColor",
+    // "shadowOpacity", "shadowOffset", "shadowRadius"); none for other keys.
+    virtual std::optional<AnimatableValue> valueForKey(const std::string& key) const;
+    // What the layer shows of it now: the latest running animation's value, else the model value.
+    std::optional<AnimatableValue> presentationValueForKey(const std::string& key) const;
+
+    // Runs `animation` (one that was never added) under `key`, replacing the one that ran under
+    // it; an empty key adds it under no key.
+    void addAnimation(std::shared_ptr<Animation> animation, const std::string& key);
+    std::shared_ptr<Animation> animationForKey(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+    // A removed animation is told, on the next turn of the main loop, that it did not finish.
+    void removeAnimationForKey(const std::string& key);
+    void removeAllAnimations();
+    // While an animation that takes touches away is running (its view is passed by hit tests).
+    bool isAnimatingWithoutInteraction() const;
+
 protected:
-    // Runs the action for `key` after a change.
+    // The action for `key`, asked for before a change; null while actions are off.
+    std::shared_ptr<LayerAction> actionBeforeChange(const std::string& key) const;
+    // Runs `action` after the change of `key`.
+    void didChange(const std::string& key, const std::shared_ptr<LayerAction>& action);
+    // Asks for the action after the change and runs it, for keys no animation reads.
     void didChange(const std::string& key);
     void needsDisplayPass() { requestDisplayPass(); }
 
 private:
+    friend class Animation;
+    friend class AnimationScheduler;
+    // The end of an animation's time: it leaves the layer, finished.
+    void animationDidEnd(Animation& animation);
+    void stopAnimation(std::size_t index);
+
     static void checkFinite(bool finite, const std::string& what);
     bool isAncestorOrSelf(const Layer* layer) const;
     AffineTransform transformToRoot() const;
@@ -197,6 +234,7 @@ private:
     std::vector<std::shared_ptr<Layer>> sublayers_;
     LayerDelegate* delegate_ = nullptr;
     std::map<std::string, std::shared_ptr<LayerAction>> actions_;
+    std::vector<std::pair<std::string, std::shared_ptr<Animation>>> animations_;
 };
 
 }  // namespace pf::ui

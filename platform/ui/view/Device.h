@@ -35,6 +35,10 @@ public:
     void endGeneratingDeviceOrientationNotifications();
     bool isGeneratingDeviceOrientationNotifications() const { return orientationObservers_ > 0; }
 
+    // Whether the screen tells a firm press from a touch; off by default.
+    bool isFirmPressCapable() const { return firmPress_; }
+    void setFirmPressCapable(bool capable) { firmPress_ = capable; }
+
     bool isVoiceOverRunning() const { return voiceOver_; }
     // A change posts AccessibilityVoiceOverStatusDidChangeNotification.
     void setVoiceOverRunning(bool running);
@@ -48,6 +52,7 @@ private:
     Orientation orientation_ = Orientation::Portrait;
     int orientationObservers_ = 0;
     bool voiceOver_ = false;
+    bool firmPress_ = false;
 };
 
 }  // namespace pf::ui

@@ -5,6 +5,9 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/animation/AnimationContext.h"
+#include "platform/ui/animation/ViewAnimator.h"
+#include "platform/ui/input/GestureRecognizer.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 
@@ -67,6 +70,7 @@ View::View(const Rect& frame, std::shared_ptr<Layer> layer) : layer_(layer ? std
 }
 
 View::~View() {
+    for (const auto& recognizer : gestureRecognizers_) recognizer->setView(nullptr);
     layer_->setDelegate(nullptr);
     for (const std::shared_ptr<View>& subview : subviews_) {
         subview->superview_ = nullptr;
@@ -274,6 +278,10 @@ void View::moveTreeToWindow(Window* window, bool after) {
     if (after) {
         didMoveToWindow();
     } else {
+        // A view leaving its window leaves the focus there too.
+        if (isFirstResponder() && windowOfChain() != window) {
+            if (Window* old = windowOfChain()) old->endEditingIn(*this, true);
+        }
         willMoveToWindow(window);
     }
     for (const std::shared_ptr<View>& subview : std::vector(subviews_)) subview->moveTreeToWindow(window, after);
@@ -345,6 +353,7 @@ void View::setNeedsDisplayInRect(const Rect& rect) { layer_->setNeedsDisplayInRe
 
 View* View::hitTest(const Point& point, const Event* event) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01) return nullptr;
+    if (layer_->isAnimatingWithoutInteraction()) return nullptr;
     if (!pointInside(point, event)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View* subview = it->get();
@@ -354,6 +363,26 @@ View* View::hitTest(const Point& point, const Event* event) {
 }
 
 bool View::pointInside(const Point& point, const Event*) const { return bounds().contains(point); }
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer) return;
+    if (View* previous = recognizer->view(); previous && previous != this) previous->removeGestureRecognizer(recognizer.get());
+    if (std::ranges::find(gestureRecognizers_, recognizer) != gestureRecognizers_.end()) return;
+    recognizer->setView(this);
+    gestureRecognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    const auto found = std::ranges::find_if(gestureRecognizers_, [recognizer](const auto& r) { return r.get() == recognizer; });
+    if (found == gestureRecognizers_.end()) return;
+    (*found)->setView(nullptr);
+    gestureRecognizers_.erase(found);
+}
+
+bool View::endEditing(bool force) {
+    Window* w = windowOfChain();
+    return !w || w->endEditingIn(*this, force);
+}
 
 void View::addMotionEffect(std::shared_ptr<MotionEffect> effect) {
     if (effect) motionEffects_.push_back(std::move(effect));
@@ -371,8 +400,51 @@ void View::drawLayer(Layer&, GraphicsContext& context) {
     if (!area.isEmpty()) drawRect(area);
 }
 
-std::optional<std::shared_ptr<LayerAction>> View::actionForLayer(const Layer&, const std::string&) {
-    return std::shared_ptr<LayerAction>{};
+std::optional<std::shared_ptr<LayerAction>> View::actionForLayer(const Layer& layer, const std::string& key) {
+    return ViewAnimator::actionForLayer(layer, key);
 }
+
+void View::animateWithDuration(double duration, const std::function<void()>& animations,
+                               AnimationCompletionHandler completion) {
+    ViewAnimator::animate(duration, 0, {}, std::nullopt, animations, std::move(completion));
+}
+
+void View::animateWithDuration(double duration, double delay, const AnimationOptions& options,
+                               const std::function<void()>& animations, AnimationCompletionHandler completion) {
+    ViewAnimator::animate(duration, delay, options, std::nullopt, animations, std::move(completion));
+}
+
+void View::animateWithDuration(double duration, double delay, double dampingRatio, double velocity,
+                               const AnimationOptions& options, const std::function<void()>& animations,
+                               AnimationCompletionHandler completion) {
+    ViewAnimator::animate(duration, delay, options, ViewAnimator::Spring{dampingRatio, velocity}, animations,
+                          std::move(completion));
+}
+
+void View::animateKeyframesWithDuration(double duration, double delay, const AnimationOptions& options,
+                                        const std::function<void()>& animations, AnimationCompletionHandler completion) {
+    ViewAnimator::animateKeyframes(duration, delay, options, animations, std::move(completion));
+}
+
+void View::addKeyframeWithRelativeStartTime(double relativeStart, double relativeDuration,
+                                            const std::function<void()>& animations) {
+    ViewAnimator::addKeyframe(relativeStart, relativeDuration, animations);
+}
+
+void View::transitionWithView(View& view, double duration, const AnimationOptions& options,
+                              const std::function<void()>& animations, AnimationCompletionHandler completion) {
+    ViewAnimator::transitionWithView(view, duration, options, animations, std::move(completion));
+}
+
+void View::transitionFromView(View& from, const std::shared_ptr<View>& to, double duration,
+                              const AnimationOptions& options, AnimationCompletionHandler completion) {
+    ViewAnimator::transitionFromView(from, to, duration, options, std::move(completion));
+}
+
+void View::performWithoutAnimation(const std::function<void()>& actions) { ViewAnimator::performWithoutAnimation(actions); }
+
+bool View::areAnimationsEnabled() { return AnimationContext::main().animationsEnabled(); }
+
+void View::setAnimationsEnabled(bool enabled) { AnimationContext::main().setAnimationsEnabled(enabled); }
 
 }  // namespace pf::ui

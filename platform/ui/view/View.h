@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
+#include "platform/ui/animation/AnimationOptions.h"
 #include "platform/ui/layer/Layer.h"
 #include "platform/ui/layer/LayerDelegate.h"
 #include "platform/ui/view/MotionEffect.h"
@@ -19,6 +21,7 @@
 namespace pf::ui {
 
 class Event;
+class GestureRecognizer;
 class Window;
 
 // A rectangle of the interface, backed by its layer: geometry, subviews, look, layout and drawing.
@@ -148,6 +151,14 @@ public:
     virtual View* hitTest(const Point& point, const Event* event);
     virtual bool pointInside(const Point& point, const Event* event) const;
 
+    // Recognisers hear the touches of this view and the views inside it before they do.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+    // Makes the first responder resign when it is this view or inside it (even when it refuses,
+    // with `force`); true when none is left there.
+    bool endEditing(bool force);
+
     // Recorded only.
     void addMotionEffect(std::shared_ptr<MotionEffect> effect);
     void removeMotionEffect(const MotionEffect* effect);
@@ -160,6 +171,37 @@ public:
     bool isAccessibilityElement() const { return accessibilityElement_; }
     void setIsAccessibilityElement(bool element) { accessibilityElement_ = element; }
 
+    // Animations on the environment's clock (ViewAnimator tells the rules): the changes made in
+    // `animations` are final at once, their layers show them coming over time, and `completion`
+    // runs when the clock passes the end (finished false when one was removed first, or its view
+    // went: a completion holds what it needs weakly).
+    static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                    AnimationCompletionHandler completion = {});
+    static void animateWithDuration(double duration, double delay, const AnimationOptions& options,
+                                    const std::function<void()>& animations, AnimationCompletionHandler completion = {});
+    // A spring: a damping ratio of 1 settles without overshooting; the initial velocity counts
+    // whole distances per second.
+    static void animateWithDuration(double duration, double delay, double dampingRatio, double velocity,
+                                    const AnimationOptions& options, const std::function<void()>& animations,
+                                    AnimationCompletionHandler completion = {});
+    // Keyframes: inside `animations`, addKeyframeWithRelativeStartTime names the share of the time
+    // that each group of changes takes.
+    static void animateKeyframesWithDuration(double duration, double delay, const AnimationOptions& options,
+                                             const std::function<void()>& animations,
+                                             AnimationCompletionHandler completion = {});
+    static void addKeyframeWithRelativeStartTime(double relativeStart, double relativeDuration,
+                                                 const std::function<void()>& animations);
+    // The changes of `animations` to `view` shown as one transition (options.transition).
+    static void transitionWithView(View& view, double duration, const AnimationOptions& options,
+                                   const std::function<void()>& animations, AnimationCompletionHandler completion = {});
+    // `to` takes the place of `from` in its superview (or, with showHideTransitionViews, `from` is
+    // hidden and `to` shown), in a transition of their superview.
+    static void transitionFromView(View& from, const std::shared_ptr<View>& to, double duration,
+                                   const AnimationOptions& options, AnimationCompletionHandler completion = {});
+    static void performWithoutAnimation(const std::function<void()>& actions);
+    static bool areAnimationsEnabled();
+    static void setAnimationsEnabled(bool enabled);
+
     // Hooks, called on the views that move (and all below them for the window hooks).
     virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
     virtual void didMoveToSuperview() {}
@@ -169,8 +211,10 @@ public:
     virtual void willRemoveSubview(View* subview) { (void)subview; }
     virtual void tintColorDidChange() {}
     virtual void safeAreaInsetsDidChange() {}
+    // Told once a nib or storyboard that made the view has built and connected all its objects.
+    virtual void awakeFromNib() {}
 
-    // LayerDelegate: the view draws its layer with drawRect; outside animations its layer's
+    // LayerDelegate: the view draws its layer with drawRect; outside animation blocks its layer's
     // properties change without actions.
     void drawLayer(Layer& layer, GraphicsContext& context) override;
     std::optional<std::shared_ptr<LayerAction>> actionForLayer(const Layer& layer, const std::string& key) override;
@@ -201,6 +245,7 @@ private:
     bool needsLayout_ = true;
     std::optional<EdgeInsets> lastSafeArea_;
     std::vector<std::shared_ptr<MotionEffect>> motionEffects_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     std::string accessibilityLabel_;
     std::string accessibilityValue_;
     bool accessibilityElement_ = false;

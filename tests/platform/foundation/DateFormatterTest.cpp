@@ -151,6 +151,14 @@ TEST_F(DateFormatterTest, OneFormatterServesSeveralThreads) {
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
+TEST(DateFormatterStylesTest, StylesGiveTheLocalesPatterns) {
+    using Style = pf::DateFormatter::Style;
+    EXPECT_EQ(pf::DateFormatter::patternForStyles(Style::Short, Style::Short, pf::Locale("en_US")), "M/d/yy, h:mm\u202fa");
+    EXPECT_EQ(pf::DateFormatter::patternForStyles(Style::Short, Style::Short, pf::Locale("de_DE")), "dd.MM.yy, HH:mm");
+    EXPECT_EQ(pf::DateFormatter::patternForStyles(Style::None, Style::Short, pf::Locale("de_DE")), "HH:mm");
+    EXPECT_EQ(pf::DateFormatter::patternForStyles(Style::None, Style::None, pf::Locale("de_DE")), "");
+}
+
 }  // namespace
 
 namespace {
