@@ -15,17 +15,6 @@ icu::UnicodeString unicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
-icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
-    switch (style) {
-    case DateFormatter::Style::None: return icu::DateFormat::kNone;
-    case DateFormatter::Style::Short: return icu::DateFormat::kShort;
-    case DateFormatter::Style::Medium: return icu::DateFormat::kMedium;
-    case DateFormatter::Style::Long: return icu::DateFormat::kLong;
-    case DateFormatter::Style::Full: return icu::DateFormat::kFull;
-    }
-    return icu::DateFormat::kNone;
-}
-
 std::string utf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
@@ -98,18 +87,12 @@ void DateFormatter::setDateFormat(std::string pattern) {
 }
 
 void DateFormatter::setStyles(Style dateStyle, Style timeStyle) {
-    std::string pattern;
+    Locale locale("");
     {
         std::lock_guard lock(mutex_);
-        std::unique_ptr<icu::DateFormat> styled(
-            icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale_.icuLocale()));
-        auto* simple = dynamic_cast<icu::SimpleDateFormat*>(styled.get());
-        if (!simple) return;
-        icu::UnicodeString text;
-        simple->toPattern(text);
-        pattern = utf8(text);
+        locale = locale_;
     }
-    setDateFormat(std::move(pattern));
+    setDateFormat(patternForStyles(dateStyle, timeStyle, locale));
 }
 
 std::string DateFormatter::dateFormat() const {
