@@ -26,13 +26,13 @@ public:
     enum class UnitsStyle { Positional, Abbreviated, Short, Full, SpellOut, Brief };
 
     struct Amounts {
-        std::optional<std::int64_t> year;
-        std::optional<std::int64_t> month;
-        std::optional<std::int64_t> weekOfMonth;
-        std::optional<std::int64_t> day;
-        std::optional<std::int64_t> hour;
-        std::optional<std::int64_t> minute;
-        std::optional<std::int64_t> second;
+        std::optional<std::int64_t> year{};
+        std::optional<std::int64_t> month{};
+        std::optional<std::int64_t> weekOfMonth{};
+        std::optional<std::int64_t> day{};
+        std::optional<std::int64_t> hour{};
+        std::optional<std::int64_t> minute{};
+        std::optional<std::int64_t> second{};
     };
 
     explicit DateComponentsFormatter(Locale locale = Locale::current()) : locale_(std::move(locale)) {}

@@ -141,6 +141,9 @@ TEST(ForecastsResponseTest, OneBadElementFailsTheWholeAnswer) {
         {record("PT0S"), record("PT2H")},
         {record("PT0S"), "[]"},
         {record("PT6H", R"("precipitationDurationInMinutes":1.5)")},
+        {record("PT0S"), R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validUntil":"2021-05-01T06:00:00Z"})"},
+        {record("PT0S"), R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validUntil":"2021-05-01T06:00:00Z","validPeriod":null})"},
+        {record("PT0S"), "3"},
     };
     for (const auto& records : answers) {
         pf::Error error;
@@ -182,6 +185,10 @@ TEST(SunPositionResponseTest, DecodesByTheMinutePatternWithAnHourMinuteOffset) {
             << text;
     }
     EXPECT_FALSE(widget::SunPositionResponse::decode(json(R"({"validAt":"v","locatedAt":[1]})"), &error));
+    EXPECT_FALSE(widget::SunPositionResponse::decode(json(R"({"validAt":"v","locatedAt":1,"locationTimeZoneName":"UTC"})"), &error));
+    EXPECT_FALSE(widget::SunPositionResponse::decode(
+        json(R"({"validAt":"v","officialSunsetTime":1602480060,"locatedAt":[1],"locationTimeZoneName":"UTC"})"), &error));
+    EXPECT_FALSE(widget::SunPositionResponse::decode(json(R"({"locatedAt":[1],"locationTimeZoneName":"UTC"})"), &error));
     EXPECT_FALSE(widget::SunPositionResponse::decode(json(R"({"validAt":3,"locatedAt":[1],"locationTimeZoneName":"UTC"})"), &error));
 }
 
