@@ -42,7 +42,8 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   LocationGridTileFuzz=tests/fixtures/grid ImageFuzz=tests/fixtures/images JSONFuzz=tests/fixtures/json \
   JSONReadersFuzz=tests/fixtures/json URLFuzz=tests/fixtures/urls HTTPHeaderFuzz=tests/fixtures/net/headers \
   CityLabelFuzz=tests/fixtures/cities CacheArchiveFuzz=tests/fixtures/archives \
-  RemoteConfigDocumentFuzz=tests/fixtures/remote-config
+  RemoteConfigDocumentFuzz=tests/fixtures/remote-config SettingsFileFuzz=tests/fixtures/shell/settings \
+  CloudFavoritesFuzz=tests/fixtures/shell/cloud
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_FUZZ=ON -DVELTRANO_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
