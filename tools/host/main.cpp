@@ -5,8 +5,6 @@
 #include <memory>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
-#include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
-#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/RunLoop.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/DeviceReport.h"
@@ -18,30 +16,36 @@
 #include "tools/host/NewsReport.h"
 #include "tools/host/RadarReport.h"
 #include "tools/host/SearchReport.h"
+#include "tools/host/ShellReport.h"
 #include "tools/host/SymbolSheets.h"
 #include "tools/host/WarningReport.h"
 #include "tools/host/WeatherReport.h"
 
 namespace {
 
-// The pages of the chosen location: its weather, then its warnings, the news, the radar, the
-// hours under it as a screen, the symbol and image-effect sheets and the device's view of the
-// place. A section that fails says why and the others still run; without the weather nothing
-// follows.
+// The pages of the chosen location: the application shell's start, its weather and share text,
+// then its warnings, the news, the radar, the hours under it as a screen, the symbol and
+// image-effect sheets, the device's view of the place, a maintenance pass and the palette. A
+// section that fails says why and the others still run; without the weather nothing follows.
 bool showLocation(const host::HostOptions& options, const tools::FeedServer& server) {
-    auto delegate = std::make_shared<host::HostServiceDelegate>(server.baseURL(), host::HostEnvironment::language());
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
     if (!location) return false;
-    vbase::WeatherService::sharedManager().setServiceDelegate(delegate);
-    vbase::OVAlertService::sharedManager().setServiceDelegate(delegate);
+    // The weather and warning services ask the application's central store from here on.
+    const host::ShellReport shell(server.baseURL(), options.out);
+    shell.start(std::cout, location);
     if (!host::WeatherReport(location, host::HostEnvironment::language()).print(std::cout)) return false;
-    bool shown = host::WarningReport(location).print(std::cout);
+    bool shown = shell.printShareText(std::cout);
+    // The map service is no client of the store: it keeps the host's answers.
+    auto delegate = std::make_shared<host::HostServiceDelegate>(server.baseURL(), host::HostEnvironment::language());
+    shown = host::WarningReport(location).print(std::cout) && shown;
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     const auto radar = options.out / host::RadarReport::fileNameFor(*location);
     shown = host::SymbolSheets(options.out, radar).print(std::cout) && shown;
-    return host::DeviceReport(location, server.baseURL()).print(std::cout) && shown;
+    shown = host::DeviceReport(location, server.baseURL()).print(std::cout) && shown;
+    shown = shell.runMaintenance(std::cout) && shown;
+    return shell.writePalette(std::cout) && shown;
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace vbase {
+class LocationResult;
+}
+
+namespace host {
+
+// The application shell as the demo shows it: the central store started against the feed server
+// (its settings file, current location, group-suite mirror and defaults), the share text of the
+// current location, one background maintenance pass with what it deleted, and the palette sheet.
+class ShellReport {
+public:
+    static constexpr const char* kPaletteFileName = "palette.png";
+
+    ShellReport(std::string server, std::filesystem::path out);
+
+    // Starts the store and makes `location` current; the services ask the store from then on.
+    void start(std::ostream& out, const std::shared_ptr<vbase::LocationResult>& location) const;
+    bool printShareText(std::ostream& out) const;
+    bool runMaintenance(std::ostream& out) const;
+    bool writePalette(std::ostream& out) const;
+
+private:
+    std::string server_;
+    std::filesystem::path out_;
+};
+
+}  // namespace host
