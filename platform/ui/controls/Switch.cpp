@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Path.h"
 #include "platform/ui/input/Touch.h"
 
 namespace pf::ui {
@@ -51,9 +52,7 @@ void Switch::drawRect(const Rect&) {
     const double r = h / 2;
     const auto capsule = [&](const Rect& rect, double radius) {
         context->beginPath();
-        context->addArc(rect.x + radius, rect.y + radius, radius, 1.5707963267948966, 4.71238898038469, false);
-        context->addArc(rect.x + rect.width - radius, rect.y + radius, radius, -1.5707963267948966, 1.5707963267948966, false);
-        context->closePath();
+        context->addPath(Path::roundedRect(rect, radius));
     };
     context->saveGState();
     if (!isEnabled()) context->setAlpha(0.5);

@@ -43,9 +43,15 @@ void EventDispatcher::dispatch(const TouchEvent& event) {
     deliverToViews(event);
     settleRecognizers(event);
     for (const auto& touch : event.allTouches()) {
-        if (touch->phase() == Phase::Ended) {
-            lastTap_ = LastTap{touch->locationInWindow(), touch->timestamp(), touch->tapCount()};
+        if (touch->phase() == Phase::Cancelled) lastTap_.reset();
+        if (touch->phase() != Phase::Ended) continue;
+        // A finger that moved away was no tap: the next one counts from one again.
+        const Point from = touch->startLocationInWindow(), to = touch->locationInWindow();
+        if (std::hypot(to.x - from.x, to.y - from.y) > TapGestureRecognizer::kAllowableMovement) {
+            lastTap_.reset();
+            continue;
         }
+        lastTap_ = LastTap{to, touch->timestamp(), touch->tapCount()};
     }
 }
 

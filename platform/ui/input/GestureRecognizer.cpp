@@ -171,7 +171,7 @@ void GestureRecognizer::apply(State state) {
     for (const auto& weak : std::vector(dependents_)) {
         if (auto dependent = weak.lock()) dependent->requirementsChanged();
     }
-    if (!delivering_) settle();
+    settle();
 }
 
 void GestureRecognizer::requirementsChanged() {
@@ -280,7 +280,8 @@ void GestureRecognizer::cancelTouchesInView() {
 }
 
 void GestureRecognizer::settle() {
-    if (!isOver() || !active_.empty() || aDependentIsPending()) return;
+    // Never while its own rules run: the window settles it once the event is through.
+    if (delivering_ || !isOver() || !active_.empty() || aDependentIsPending()) return;
     state_ = State::Possible;
     pending_.reset();
     reset();

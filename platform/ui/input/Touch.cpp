@@ -6,7 +6,7 @@
 namespace pf::ui {
 
 Touch::Touch(const Point& locationInWindow, double timestamp)
-    : location_(locationInWindow), previous_(locationInWindow), timestamp_(timestamp) {}
+    : start_(locationInWindow), location_(locationInWindow), previous_(locationInWindow), timestamp_(timestamp) {}
 
 View* Touch::view() const {
     if (!view_ || viewAlive_.expired()) return nullptr;

@@ -34,6 +34,8 @@ public:
     Point locationInView(const View* view) const;
     Point previousLocationInView(const View* view) const;
     Point locationInWindow() const { return location_; }
+    // Where it came down.
+    Point startLocationInWindow() const { return start_; }
     // The recognisers that were attached, where the touch began, to its view and the views above.
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const;
 
@@ -51,6 +53,7 @@ public:
     void setViewDelivery(ViewDelivery delivery) { viewDelivery_ = delivery; }
 
 private:
+    Point start_;
     Point location_;
     Point previous_;
     double timestamp_;

@@ -138,6 +138,10 @@ TEST_F(GestureTest, TouchesKeepTheirTapCountAcrossQuickTaps) {
     driver.wait(1);
     driver.tap({10, 10});
     EXPECT_EQ(lastCount, 1);
+    // A drag is no tap: a quick tap after it counts from one.
+    driver.drag({10, 10}, {10, 60}, 0.1, 2);
+    driver.tap({10, 60});
+    EXPECT_EQ(lastCount, 1);
 }
 
 TEST_F(GestureTest, ADrivenDragPansInOrderWithTranslationAndVelocity) {
