@@ -62,6 +62,11 @@ void TableView::setRowHeight(double height) {
     setNeedsLayout();
 }
 
+void TableView::setEstimatedRowHeight(double height) {
+    requireFiniteHeight(height, "estimated row height");
+    estimatedRowHeight_ = height;
+}
+
 void TableView::setSectionHeaderHeight(double height) {
     requireFiniteHeight(height, "header height");
     sectionHeaderHeight_ = height;
@@ -538,15 +543,28 @@ void TableView::tapRowAtPoint(const Point& point) {
     selectRowFromUser(*indexPath);
 }
 
+void TableView::setHighlightedRow(const std::optional<IndexPath>& indexPath) {
+    if (highlighted_ && highlighted_ != indexPath) {
+        if (auto shown = visible_.find(*highlighted_); shown != visible_.end()) shown->second->setHighlighted(false);
+    }
+    highlighted_ = indexPath;
+    if (!indexPath) return;
+    if (auto shown = visible_.find(*indexPath); shown != visible_.end()) shown->second->setHighlighted(true);
+}
+
 void TableView::touchesBegan(const Touches& touches, const Event*) {
-    (void)touches;
     touchOnMovingTable_ = isDragging() || isDecelerating();
+    if (touchOnMovingTable_ || touches.size() != 1 || !allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return;
+    setHighlightedRow(indexPathForRowAtPoint(touches.front()->locationInView(this)));
 }
 
 void TableView::touchesEnded(const Touches& touches, const Event*) {
+    setHighlightedRow(std::nullopt);
     if (touches.size() != 1 || touchOnMovingTable_ || isDragging()) return;
     tapRowAtPoint(touches.front()->locationInView(this));
 }
+
+void TableView::touchesCancelled(const Touches&, const Event*) { setHighlightedRow(std::nullopt); }
 
 // Editing.
 

@@ -62,6 +62,9 @@ public:
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
+    // Recorded only: heights are known exactly, rows that size themselves are measured.
+    double estimatedRowHeight() const { return estimatedRowHeight_; }
+    void setEstimatedRowHeight(double height);
     // The height of a header or footer that has neither title nor view: the style's gap when left
     // automatic.
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
@@ -149,12 +152,14 @@ public:
     void moveRowFromUser(const IndexPath& from, const IndexPath& proposed);
 
     void layoutSubviews() override;
-    // A touch that lifts where it came down, on a table at rest, taps the row under it; touches a
-    // drag took over arrive cancelled.
+    // A touch on a table at rest highlights the row under it and, lifting, taps it; touches a
+    // drag took over arrive cancelled and only take the highlight away.
     void touchesBegan(const Touches& touches, const Event* event) override;
     void touchesEnded(const Touches& touches, const Event* event) override;
+    void touchesCancelled(const Touches& touches, const Event* event) override;
 
 private:
+    void setHighlightedRow(const std::optional<IndexPath>& indexPath);
     void loadCountsIfNeeded();
     std::vector<int> askCounts();
     void rebuildLayout();
@@ -182,6 +187,7 @@ private:
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* tableDelegate_ = nullptr;
     double rowHeight_ = kDefaultRowHeight;
+    double estimatedRowHeight_ = 0;
     double sectionHeaderHeight_ = kAutomaticDimension;
     double sectionFooterHeight_ = kAutomaticDimension;
     SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
@@ -208,6 +214,7 @@ private:
     std::map<std::pair<int, bool>, std::shared_ptr<View>> supplementary_;
     std::set<IndexPath> selected_;
     bool touchOnMovingTable_ = false;
+    std::optional<IndexPath> highlighted_;
     int updateDepth_ = 0;
     std::optional<TableUpdate> pending_;
 };

@@ -430,9 +430,13 @@ TEST_F(TableViewTest, ADrivenTapSelectsAndADrivenDragScrollsWithoutSelecting) {
     window->addSubview(table);
     window->makeKeyAndVisible();
     pf::ui::testing::TouchDriver driver(*window);
-    driver.tap(Point{100, 44 * 2 + 20});
+    driver.down({Point{100, 44 * 2 + 20}});
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+    driver.up();
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
     EXPECT_EQ(rows.events, (std::vector<std::string>{"willSelect Row 2", "didSelect Row 2"}));
     driver.drag({100, 600}, {100, 300});
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 13})->isHighlighted());
     driver.wait(6);
     EXPECT_GT(table->contentOffset().y, 280);
     EXPECT_EQ(rows.events.size(), 2u);
