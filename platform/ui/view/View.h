@@ -173,7 +173,8 @@ public:
 
     // Animations on the environment's clock (ViewAnimator tells the rules): the changes made in
     // `animations` are final at once, their layers show them coming over time, and `completion`
-    // runs when the clock passes the end (finished false when one was removed first).
+    // runs when the clock passes the end (finished false when one was removed first, or its view
+    // went: a completion holds what it needs weakly).
     static void animateWithDuration(double duration, const std::function<void()>& animations,
                                     AnimationCompletionHandler completion = {});
     static void animateWithDuration(double duration, double delay, const AnimationOptions& options,

@@ -8,6 +8,7 @@
 #include "platform/net/URLError.h"
 #include "platform/net/URLSession.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/web/HTMLDocumentTitle.h"
 #include "platform/ui/web/WebViewDelegate.h"
 
@@ -26,6 +27,7 @@ const Color kTitleColor{0.1, 0.1, 0.12, 1};
 
 WebView::WebView(const Rect& frame)
     : View(frame),
+      scrollView_(std::make_shared<ScrollView>()),
       addressBar_(std::make_shared<View>()),
       addressLabel_(std::make_shared<Label>()),
       titleLabel_(std::make_shared<Label>()) {
@@ -41,8 +43,9 @@ WebView::WebView(const Rect& frame)
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setNumberOfLines(0);
     addressBar_->addSubview(addressLabel_);
-    addSubview(addressBar_);
-    addSubview(titleLabel_);
+    scrollView_->addSubview(addressBar_);
+    scrollView_->addSubview(titleLabel_);
+    addSubview(scrollView_);
 }
 
 WebView::~WebView() { cancelLoad(); }
@@ -141,7 +144,9 @@ void WebView::showPage() {
 }
 
 void WebView::layoutSubviews() {
-    const Rect b = bounds();
+    const Rect b{0, 0, bounds().width, bounds().height};
+    scrollView_->setFrame(b);
+    scrollView_->setContentSize(b.size());
     addressBar_->setFrame({0, 0, b.width, kAddressBarHeight});
     addressLabel_->setFrame({kMargin, 0, std::max(b.width - 2 * kMargin, 0.0), kAddressBarHeight});
     const double width = std::max(b.width - 2 * kMargin, 0.0);

@@ -20,6 +20,7 @@ class URLSessionTask;
 namespace pf::ui {
 
 class Label;
+class ScrollView;
 class WebViewDelegate;
 
 // A view of web pages that fetches them through the URL session and keeps their history, but
@@ -53,6 +54,9 @@ public:
     std::string pageURL() const;
     std::string pageTitle() const;
     std::optional<int> pageStatusCode() const;
+
+    // The page scrolls in it (its insets make room for bars laid over the web view).
+    ScrollView& scrollView() const { return *scrollView_; }
 
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
@@ -91,6 +95,7 @@ private:
     std::vector<Page> history_;
     std::optional<std::size_t> current_;
     bool scalesPageToFit_ = false;
+    std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<View> addressBar_;
     std::shared_ptr<Label> addressLabel_;
     std::shared_ptr<Label> titleLabel_;

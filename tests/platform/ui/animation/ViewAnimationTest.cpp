@@ -86,6 +86,8 @@ TEST_F(ViewAnimationTest, ModelValuesAreFinalAtOnceAndTheAnimationIsRecordedFrom
     env.clock().advance(0.15);
     EXPECT_NEAR(shownAlpha(*view), 0.6, 1e-6);
     EXPECT_EQ(outcome.calls, 0);
+    advance(0.15);
+    EXPECT_EQ(outcome.calls, 1);
 }
 
 TEST_F(ViewAnimationTest, CompletesWhenTheClockPassesItsEndAndNotBefore) {

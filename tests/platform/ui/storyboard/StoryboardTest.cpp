@@ -9,6 +9,9 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controller/TableViewController.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/presentation/PopoverPresentationController.h"
 #include "platform/ui/storyboard/NibController.h"
@@ -224,6 +227,64 @@ TEST(NibControllerTest, AControllersViewLoadsFromItsNibWithTheControllerAsOwner)
     missing->loadViewIfNeeded();
     EXPECT_FALSE(missing->loadedWithFooter);
     EXPECT_TRUE(missing->isViewLoaded());
+}
+
+}  // namespace
+
+namespace {
+
+// A row from a storyboard prototype: an outlet to its label, filled when it wakes.
+class DayCell : public pf::ui::TableViewCell {
+public:
+    using TableViewCell::TableViewCell;
+    void awakeFromNib() override { awoken = label != nullptr; }
+    std::shared_ptr<Label> label;
+    bool awoken = false;
+};
+
+// A list of days with prototype rows "dayCell" and a static header row "summaryCell" built in
+// the scene.
+class DaysScreen : public pf::ui::TableViewController {
+public:
+    int numberOfRowsInSection(pf::ui::TableView&, int) override { return 4; }
+    std::shared_ptr<pf::ui::TableViewCell> cellForRowAtIndexPath(pf::ui::TableView& table,
+                                                                 const pf::ui::IndexPath& path) override {
+        if (path.row == 0) return summary;
+        auto cell = std::dynamic_pointer_cast<DayCell>(table.dequeueReusableCellWithIdentifier("dayCell"));
+        cell->label->setText("Day " + std::to_string(path.row));
+        return cell;
+    }
+    std::shared_ptr<pf::ui::TableViewCell> summary;
+};
+
+TEST(StoryboardCellsTest, PrototypeRowsComeFromTheSceneAwokenAndStaticRowsAreItsOutlets) {
+    testsupport::TestEnvironment env;
+    Storyboard::registerScene<DaysScreen>(
+        "test-days", "days",
+        {.view = [](DaysScreen& screen, View&, NibBuilder& b) {
+            screen.summary = b.make<pf::ui::TableViewCell>(pf::ui::TableViewCell::Style::Default, "summaryCell");
+            screen.tableView().registerCell("dayCell", pf::ui::Nib::prototype<DayCell>([](NibBuilder& cell) {
+                auto made = cell.make<DayCell>(pf::ui::TableViewCell::Style::Default, "dayCell");
+                made->label = cell.make<Label>(Rect{16, 0, 200, 44});
+                made->addSubview(made->label);
+                return made;
+            }));
+        }});
+    Storyboard::setInitialScene("test-days", "days");
+    auto screen = std::dynamic_pointer_cast<DaysScreen>(Storyboard::named("test-days")->instantiateInitialViewController());
+    ASSERT_NE(screen, nullptr);
+    auto window = std::make_shared<Window>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+
+    EXPECT_EQ(screen->tableView().cellForRowAtIndexPath(pf::ui::IndexPath::forRow(0, 0)), screen->summary);
+    for (int row = 1; row < 4; ++row) {
+        auto cell = std::dynamic_pointer_cast<DayCell>(screen->tableView().cellForRowAtIndexPath(pf::ui::IndexPath::forRow(row, 0)));
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_TRUE(cell->awoken);
+        EXPECT_EQ(cell->label->text(), "Day " + std::to_string(row));
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/URLError.h"
+#include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/testing/Gallery.h"
 #include "platform/ui/web/HTMLDocumentTitle.h"
 #include "platform/ui/web/WebViewDelegate.h"
@@ -175,6 +176,10 @@ TEST_F(WebViewTest, ItsPictureShowsThePagesTitleAndAddress) {
     web->loadRequest(URLRequest(server.url("/a.html")));
     waitForLoad();
     EXPECT_TRUE(web->scalesPageToFit());
+    web->layoutIfNeeded();
+    EXPECT_EQ(web->scrollView().frame(), web->bounds());
+    web->scrollView().setContentInset({0, 0, 40, 0});
+    EXPECT_EQ(web->scrollView().contentInset(), (pf::EdgeInsets{0, 0, 40, 0}));
     const pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
     EXPECT_FALSE(gallery.write(*web, "ui-web-view", 2));
 }
