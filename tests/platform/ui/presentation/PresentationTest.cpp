@@ -352,3 +352,22 @@ TEST(CustomTransitionTest, AnInteractiveDismissalEndsWithTheAnimatorsFramesAfter
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PresentationTest, APresentedScreenOutlivingItsPresenterDismissesWithoutReachingIt) {
+    testsupport::TestEnvironment env;
+    auto presented = std::make_shared<ViewController>();
+    {
+        auto root = std::make_shared<ViewController>();
+        auto window = showInWindow(root);
+        root->presentViewController(presented, false);
+        window->setRootViewController(nullptr);
+    }
+    EXPECT_EQ(presented->presentingViewController(), nullptr);
+    int completions = 0;
+    presented->dismissViewController(false, [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+}
+
+}  // namespace
