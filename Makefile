@@ -42,7 +42,9 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   LocationGridTileFuzz=tests/fixtures/grid ImageFuzz=tests/fixtures/images JSONFuzz=tests/fixtures/json \
   JSONReadersFuzz=tests/fixtures/json URLFuzz=tests/fixtures/urls HTTPHeaderFuzz=tests/fixtures/net/headers \
   CityLabelFuzz=tests/fixtures/cities CacheArchiveFuzz=tests/fixtures/archives \
-  RemoteConfigDocumentFuzz=tests/fixtures/remote-config HTMLDocumentTitleFuzz=tests/fixtures/web
+  RemoteConfigDocumentFuzz=tests/fixtures/remote-config WidgetForecastAnswerFuzz=tests/fixtures/widget/forecasts \
+  WidgetSunAnswerFuzz=tests/fixtures/widget/sun WidgetTokenCheckFuzz=tests/fixtures/widget/token \
+  WidgetTimeZoneFuzz=tests/fixtures/widget/zones HTMLDocumentTitleFuzz=tests/fixtures/web
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_FUZZ=ON -DVELTRANO_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers

@@ -1,11 +1,14 @@
 // 100,000 positions turned into location identifiers from a tile held by the grid service
-// (read once from the cache folder), beside a bare loop decoding the same cells from
-// precomputed byte offsets, and the ratio. Beside them, the feed server's making of a whole
-// tile from the gazetteer, which its first request of each tile waits for.
+// (read once from the cache folder), beside a bare loop doing the same work on the same tile
+// bytes: the globe check, the grid point of each coordinate, the tile it lies in, the cell's
+// offset and bounds, and the decoding; the ratio is printed beside its goal. Beside them, the
+// feed server's making of a whole tile from the gazetteer, which its first request of each
+// tile waits for.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -30,9 +33,10 @@ struct Position {
     float longitude;
 };
 
+constexpr double kGoal = 1.5;
+
 struct Fixture {
     std::vector<Position> positions;
-    std::vector<std::size_t> offsets;
     pf::Data tile;
     std::shared_ptr<OVLocationIDService> service;
 };
@@ -64,11 +68,7 @@ const Fixture& fixture() {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> latitude(45.1f, 89.9f), longitude(0.1f, 44.9f);
         for (std::size_t i = 0; i < kLookups; ++i) {
-            const Position p{latitude(random), longitude(random)};
-            f.positions.push_back(p);
-            f.offsets.push_back(static_cast<std::size_t>(OVLocationIDService::yPositionInTileForLat(p.latitude)) *
-                                    OVLocationIDService::kRowBytes +
-                                static_cast<std::size_t>(OVLocationIDService::xPositionInTileForLon(p.longitude)) * 4);
+            f.positions.push_back({latitude(random), longitude(random)});
         }
         f.service = OVLocationIDService::create();
         f.service->findLocationIdForLat(f.positions[0].latitude, f.positions[0].longitude);  // reads the tile
@@ -84,16 +84,35 @@ double nanosPerIteration(std::chrono::steady_clock::duration elapsed, const benc
     return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(state.iterations());
 }
 
+// The grid: 10 points a degree, 450 points a tile side, 8 tiles across; halves away from zero.
+constexpr int kSteps = 10;
+constexpr int kColumns = 360 * kSteps;
+constexpr int kRows = 180 * kSteps;
+constexpr int kSide = 450;
+
+int bareStep(float degrees) { return static_cast<int>(std::lround(static_cast<float>(kSteps) * degrees)); }
+
+std::int64_t bareLookUp(const pf::Data& tile, int heldTile, float latitude, float longitude) {
+    if (!(latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180)) return 0;
+    int column = bareStep(longitude) + kColumns / 2;
+    if (column == kColumns) column = 0;
+    int row = kRows / 2 - bareStep(latitude);
+    if (row == kRows) row = kRows - 1;
+    if (column / kSide + (kColumns / kSide) * (row / kSide) != heldTile) return 0;
+    const std::size_t offset = static_cast<std::size_t>(row % kSide) * kSide * 4 + static_cast<std::size_t>(column % kSide) * 4;
+    if (offset + 4 > tile.size()) return 0;
+    const std::uint8_t* cell = tile.data() + offset;
+    const std::int64_t base = (std::int64_t{cell[0]} << 16) | (std::int64_t{cell[1]} << 8) | cell[2];
+    if (base == 0) return 0;
+    return OVLocationIDService::prependNumber((255 - cell[3]) / 2, base);
+}
+
 void BM_BareCellDecode(benchmark::State& state) {
     const Fixture& f = fixture();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::int64_t sum = 0;
-        for (const std::size_t offset : f.offsets) {
-            const std::uint8_t* cell = f.tile.data() + offset;
-            const std::int64_t base = (std::int64_t{cell[0]} << 16) | (std::int64_t{cell[1]} << 8) | cell[2];
-            sum += OVLocationIDService::prependNumber((255 - cell[3]) / 2, base);
-        }
+        for (const Position& p : f.positions) sum += bareLookUp(f.tile, kTile, p.latitude, p.longitude);
         benchmark::DoNotOptimize(sum);
     }
     rawNanos = nanosPerIteration(std::chrono::steady_clock::now() - start, state);
@@ -110,6 +129,7 @@ void BM_GridLookups(benchmark::State& state) {
     const double ours = nanosPerIteration(std::chrono::steady_clock::now() - start, state);
     state.counters["lookups"] = static_cast<double>(kLookups);
     if (rawNanos > 0) state.counters["ratio_to_raw"] = ours / rawNanos;
+    state.counters["goal"] = kGoal;
 }
 
 void BM_TileGeneration(benchmark::State& state) {

@@ -1,6 +1,7 @@
-// Looks layers up by id in a stored 500-layer menu through the map service, beside a bare scan
-// of the same layers, and pairs the frame times and entries of 45- and 1,000-frame lists beside
-// a bare sort of the same times; reports the ratios.
+// Looks layers up by id in a stored 500-layer menu through the map service, beside a bare walk
+// of the same nested menu under a lock with the same freshness test, and pairs the frame times
+// and entries of 45- and 1,000-frame lists beside a bare pairing that makes the same frames and
+// time window; reports each ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -76,16 +78,42 @@ double nanosPer(std::chrono::steady_clock::duration elapsed, benchmark::State& s
     return std::chrono::duration<double, std::nano>(elapsed).count() / (static_cast<double>(state.iterations()) * items);
 }
 
+constexpr double kGoal = 1.5;
 double rawLookUpNanos = 0;
 std::map<int, double> rawPairingNanos;
 
+const vbase::MapParameterDescriptor* bareFind(const vbase::MapMenuItem* item, const std::string& id) {
+    if (const auto* layer = dynamic_cast<const vbase::MapParameterDescriptor*>(item)) {
+        return layer->paramID() == id ? layer : nullptr;
+    }
+    const auto* group = dynamic_cast<const vbase::MapGroupDescriptor*>(item);
+    if (!group || !group->items()) return nullptr;
+    for (const auto& inner : *group->items()) {
+        if (const auto* found = bareFind(inner.get(), id)) return found;
+    }
+    return nullptr;
+}
+
+// The menu as the service keeps it (entries holding the items) walked as the service walks it:
+// under a lock, once the menu's insertion time has passed the freshness test.
 void BM_RawLayerScan(benchmark::State& state) {
-    const auto layers = vbase::MapMenuUtilities::ungroupParameterList(menu());
+    const pf::Array entries = menu();
+    std::mutex mutex;
+    const double inserted = pf::Environment::current().clock().now().timeIntervalSince1970();
     int i = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const std::string id = layerID(i++ % kLayers);
-        auto found = std::find_if(layers.begin(), layers.end(), [&](const auto& l) { return l->paramID() == id; });
+        std::lock_guard lock(mutex);
+        const vbase::MapParameterDescriptor* found = nullptr;
+        if (inserted > pf::Environment::current().clock().now().timeIntervalSince1970() - vbase::MapCacheEntry::kMenuLifetime) {
+            for (const pf::Value& entry : entries) {
+                const pf::ObjectPtr* object = entry.object();
+                const auto* item = object ? dynamic_cast<const vbase::MapMenuItem*>(object->get()) : nullptr;
+                if (item && (found = bareFind(item, id))) break;
+            }
+        }
+        if (!found) state.SkipWithError("layer not found");
         benchmark::DoNotOptimize(found);
     }
     rawLookUpNanos = nanosPer(std::chrono::steady_clock::now() - start, state, 1);
@@ -108,6 +136,7 @@ void BM_MenuLookUp(benchmark::State& state) {
     const double ours = nanosPer(std::chrono::steady_clock::now() - start, state, 1);
     state.counters["ns_per_look_up"] = ours;
     if (rawLookUpNanos > 0) state.counters["ratio_to_raw"] = ours / rawLookUpNanos;
+    state.counters["goal"] = kGoal;
 }
 
 // `count` frames five minutes apart, listed newest first.
@@ -124,15 +153,40 @@ pf::Value frameList(int count) {
                           {vbase::MapParserMTimeKey, std::move(entries)}};
 }
 
+// The same frames and window: the times sorted, each paired with the first entry of its time
+// (a sorted list of the entries' times, searched), the entries copied out in time order, and the
+// last 40 times but the newest.
 void BM_RawTimeSort(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const pf::Value list = frameList(count);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::vector<pf::Date> times;
-        for (const pf::Value& t : *list[vbase::MapParserDTGKey].array()) times.push_back(*t.dateValue());
-        std::sort(times.begin(), times.end());
-        benchmark::DoNotOptimize(times);
+        for (const pf::Value& t : *list[vbase::MapParserDTGKey].array()) {
+            if (auto date = t.dateValue()) times.push_back(*date);
+        }
+        std::stable_sort(times.begin(), times.end());
+        std::vector<std::pair<double, const pf::Value*>> entries;
+        for (const pf::Value& entry : *list[vbase::MapParserMTimeKey].array()) {
+            if (auto time = entry[vbase::MapDTGKey].dateValue()) entries.emplace_back(time->timeIntervalSince1970(), &entry);
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        pf::Array frames;
+        frames.reserve(times.size());
+        for (const pf::Date& time : times) {
+            const double key = time.timeIntervalSince1970();
+            auto it = std::lower_bound(entries.begin(), entries.end(), key, [](const auto& e, double k) { return e.first < k; });
+            if (it != entries.end() && it->first == key) frames.push_back(*it->second);
+        }
+        auto last = times.end();
+        auto first = times.begin();
+        if (times.size() > vbase::MapFrameList::kWindowLength) {
+            last = times.end() - 1;
+            first = last - vbase::MapFrameList::kWindowLength;
+        }
+        pf::Array window(first, last);
+        benchmark::DoNotOptimize(frames);
+        benchmark::DoNotOptimize(window);
     }
     rawPairingNanos[count] = nanosPer(std::chrono::steady_clock::now() - start, state, count);
 }
@@ -150,6 +204,7 @@ void BM_FramePairing(benchmark::State& state) {
     const double ours = nanosPer(std::chrono::steady_clock::now() - start, state, count);
     state.counters["ns_per_frame"] = ours;
     if (rawPairingNanos[count] > 0) state.counters["ratio_to_raw"] = ours / rawPairingNanos[count];
+    state.counters["goal"] = kGoal;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Formats 10,000 weather values in the user's units through MeteoMapping, beside the raw
-// libraries doing the same work (ICU's decimal format and snprintf), and reports the ratio.
+// libraries doing the same work (ICU's decimal format and snprintf), and reports the ratio beside
+// its goal.
 
 #include <benchmark/benchmark.h>
 
@@ -135,6 +136,7 @@ void BM_MeteoMapping(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kValues);
     state.counters["ns_per_value"] = ours;
     if (rawNanosPerValue > 0) state.counters["ratio_to_raw"] = ours / rawNanosPerValue;
+    state.counters["goal"] = 1.5;
 }
 
 }  // namespace

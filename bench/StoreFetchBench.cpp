@@ -1,6 +1,6 @@
 // Fetches one location's 360 forecast hours out of 50 locations' worth through the object
 // store (a root context, and the screens' path: a main-queue child of a private root), beside
-// a bare prepared SQLite query of the same rows, and reports the ratio.
+// a bare prepared SQLite query of the same rows, and reports the ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -134,6 +134,7 @@ void reportRatio(benchmark::State& state, std::chrono::steady_clock::time_point 
     const double ours = nanosPerFetch(std::chrono::steady_clock::now() - start, state);
     state.counters["rows"] = static_cast<double>(rows);
     if (rawNanosPerFetch > 0) state.counters["ratio_to_raw"] = ours / rawNanosPerFetch;
+    state.counters["goal"] = 1.5;
 }
 
 void BM_StoreFetch(benchmark::State& state) {

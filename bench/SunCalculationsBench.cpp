@@ -1,6 +1,7 @@
 // A year of daily sunrise and sunset for Berlin through SunCalculations, beside ICU alone doing
 // the calendar work each event needs (the zone's offsets, the local day's fields, the day of the
-// year through a "D" pattern, the wall time back to an instant), and reports the ratio.
+// year through a "D" pattern, the wall time back to an instant, on one kept calendar), and
+// reports the ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,8 @@ void BM_RawICUCalendarWork(benchmark::State& state) {
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat dayOfYear(icu::UnicodeString(u"D"), icu::Locale("en_US_POSIX"), status);
     dayOfYear.setTimeZone(*zone);
+    // One calendar for all events, as the sun calculations keep theirs.
+    icu::GregorianCalendar calendar(*zone, icu::Locale::getRoot(), status);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int day = 0; day < kDays; ++day) {
@@ -42,7 +45,6 @@ void BM_RawICUCalendarWork(benchmark::State& state) {
             for (int event = 0; event < 2; ++event) {
                 int32_t raw = 0, dst = 0;
                 zone->getOffset(noon, false, raw, dst, status);
-                icu::GregorianCalendar calendar(*zone, icu::Locale::getRoot(), status);
                 calendar.setTime(noon, status);
                 const int32_t year = calendar.get(UCAL_EXTENDED_YEAR, status);
                 const int32_t month = calendar.get(UCAL_MONTH, status);
@@ -79,6 +81,7 @@ void BM_SunCalculationsYear(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kDays * 2);
     state.counters["ns_per_event"] = ours;
     if (rawNanosPerEvent > 0) state.counters["ratio_to_raw"] = ours / rawNanosPerEvent;
+    state.counters["goal"] = 1.5;
 }
 
 }  // namespace

@@ -2,12 +2,18 @@
 // disk cache into a descriptor) beside a bare libpng or libjpeg decode of the same file, and the
 // composition of a background picture from 8 cached tiles. Each reports the ratio to its bare
 // decode, the process's peak resident memory and its growth while the benchmark ran, and the
-// pixel bytes one operation holds at its peak.
+// pixel bytes one operation holds at its peak. The composition's bare side does what the service
+// does with the raw libraries: decodes the same tiles with libjpeg, draws them with Cairo into the
+// same picture, encodes it once with libpng and writes it durably; its ratio is printed beside
+// the goal.
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <fcntl.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csetjmp>
@@ -16,6 +22,8 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/pictures/MapPictureLayout.h"
+#include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
@@ -77,6 +85,9 @@ const Fixture& fixture() {
     }();
     return made;
 }
+
+// A tile read from the disk, or a picture composed from tiles, against the bare libraries.
+constexpr double kComposeGoal = 1.3;
 
 double peakKilobytes() {
     rusage usage{};
@@ -157,6 +168,7 @@ void warmTileHit(benchmark::State& state, bool png, Bare bare) {
     f.service->loadImageFromDisk(*request, false);
     state.counters["pixel_bytes"] = request->image() ? static_cast<double>(request->image()->bytes().size()) : 0;
     state.counters["ratio_to_raw"] = ours / bareNanos(png ? f.pngFile : f.jpegFile, bare, state.iterations());
+    state.counters["goal"] = kComposeGoal;
 }
 
 void BM_WarmTileHitPNG(benchmark::State& state) { warmTileHit(state, true, barePNGDecode); }
@@ -174,11 +186,138 @@ void bareDecode(benchmark::State& state, const fs::path& file, Bare bare) {
 void BM_BarePNGDecode(benchmark::State& state) { bareDecode(state, fixture().pngFile, barePNGDecode); }
 void BM_BareJPEGDecode(benchmark::State& state) { bareDecode(state, fixture().jpegFile, bareJPEGDecode); }
 
+// The tile `file` decoded by libjpeg into a Cairo surface of its own.
+cairo_surface_t* bareTileSurface(const fs::path& file) {
+    const pf::Data bytes = *pf::FileManager::defaultManager().readFile(file);
+    jpeg_decompress_struct info{};
+    JPEGError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = [](j_common_ptr common) { std::longjmp(reinterpret_cast<JPEGError*>(common->err)->jump, 1); };
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int width = static_cast<int>(info.output_width);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, static_cast<int>(info.output_height));
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
+    while (info.output_scanline < info.output_height) {
+        auto* target = reinterpret_cast<std::uint32_t*>(data + stride * static_cast<int>(info.output_scanline));
+        JSAMPROW row = line.data();
+        jpeg_read_scanlines(&info, &row, 1);
+        for (int x = 0; x < width; ++x) {
+            target[x] = 0xFF000000u | std::uint32_t{line[3 * x]} << 16 | std::uint32_t{line[3 * x + 1]} << 8 | line[3 * x + 2];
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// Written as the service keeps its pictures: a temporary file synced, then renamed over the name.
+void bareDurableWrite(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string temporary = path.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.c_str(), path.c_str());
+    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+// The picture of `layout` from its background tiles with the bare libraries; its PNG's size.
+std::size_t bareCompose(const Fixture& f, const vbase::MapPictureLayout& layout, const fs::path& out) {
+    const int width = layout.pixelWidth();
+    const int height = layout.pixelHeight();
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(picture);
+    const auto requests = layout.tileRequests(std::nullopt, std::nullopt);
+    for (std::size_t index = 0; index < requests.size(); ++index) {
+        cairo_surface_t* tile = bareTileSurface(*f.service->tileCache().tileFile(*requests[index]));
+        if (!tile) continue;
+        // The square counts y up from the bottom edge; Cairo counts down from the top.
+        const pf::Rect square = layout.tileSquare(index);
+        const double top = height - square.y - square.height;
+        cairo_save(cr);
+        cairo_rectangle(cr, square.x, top, square.width, square.height);
+        cairo_clip(cr);
+        cairo_translate(cr, square.x, top);
+        cairo_scale(cr, square.width / cairo_image_surface_get_width(tile), square.height / cairo_image_surface_get_height(tile));
+        cairo_set_source_surface(cr, tile, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(tile);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(picture);
+    // Cairo's premultiplied words to the straight RGBA a PNG holds.
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const auto* source = reinterpret_cast<const std::uint32_t*>(data + stride * y);
+        std::uint8_t* target = rgba.data() + static_cast<std::size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x, target += 4) {
+            const std::uint32_t argb = source[x];
+            const std::uint32_t alpha = argb >> 24;
+            auto straight = [alpha](std::uint32_t c) {
+                return static_cast<std::uint8_t>(alpha == 0 ? 0 : (c * 255 + alpha / 2) / alpha);
+            };
+            target[0] = straight((argb >> 16) & 0xFF);
+            target[1] = straight((argb >> 8) & 0xFF);
+            target[2] = straight(argb & 0xFF);
+            target[3] = static_cast<std::uint8_t>(alpha);
+        }
+    }
+    cairo_surface_destroy(picture);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::vector<std::uint8_t> png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) return 0;
+    png.resize(size);
+    bareDurableWrite(out, png);
+    return size;
+}
+
 // The background picture of the worked example: 600 × 300 pixels from the 8 tiles, composed
-// each time (the kept picture is removed between iterations), beside 8 bare JPEG decodes.
+// each time (the kept picture is removed between iterations), beside the same picture made with
+// the bare libraries.
+const vbase::MapRect kRegion{{9.0, 54.0}, 8.0, 8.0};
+double bareComposeNanos = 0;
+
+void BM_BareCompose(benchmark::State& state) {
+    const Fixture& f = fixture();
+    const auto layout = vbase::MapPictureLayout::make(*f.layer, kRegion, {300, 150}, 2);
+    const fs::path out = fs::temp_directory_path() / "veltrano-tile-cache-bench" / "bare-picture.png";
+    std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) bytes = bareCompose(f, *layout, out);
+    bareComposeNanos = nanosPerIteration(std::chrono::steady_clock::now() - start, state.iterations());
+    if (bytes == 0) state.SkipWithError("not encoded");
+    state.counters["tiles"] = static_cast<double>(layout->tileCount());
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+
 void BM_ComposeFromEightCachedTiles(benchmark::State& state) {
     const Fixture& f = fixture();
-    const vbase::MapRect region{{9.0, 54.0}, 8.0, 8.0};
     const double peakBefore = peakKilobytes();
     double composing = 0;
     for (auto _ : state) {
@@ -187,7 +326,7 @@ void BM_ComposeFromEightCachedTiles(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         bool composed = false;
-        f.service->backgroundImageForParameter(f.layer, region, {300, 150}, 2,
+        f.service->backgroundImageForParameter(f.layer, kRegion, {300, 150}, 2,
                                                [&](std::shared_ptr<pf::Image> picture, pf::Error error) {
                                                    composed = picture && !error;
                                                });
@@ -206,8 +345,10 @@ void BM_ComposeFromEightCachedTiles(benchmark::State& state) {
         }
     }
     state.counters["pixel_bytes"] = pixels;
-    const double bare = bareNanos(f.jpegFile, bareJPEGDecode, state.iterations());
-    state.counters["ratio_to_8_raw_decodes"] = composing / static_cast<double>(state.iterations()) / (8 * bare);
+    if (bareComposeNanos > 0) {
+        state.counters["ratio_to_raw"] = composing / static_cast<double>(state.iterations()) / bareComposeNanos;
+        state.counters["goal"] = kComposeGoal;
+    }
 }
 
 }  // namespace
@@ -216,4 +357,5 @@ BENCHMARK(BM_WarmTileHitPNG)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePNGDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarmTileHitJPEG)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareJPEGDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCompose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeFromEightCachedTiles)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,12 @@
 // The weather service's query paths, the days and the hours of one location, from a store that
-// holds the generated forecasts of fifty locations, beside a bare SQLite query returning the
-// same rows from the same file; reports the ratio.
+// holds the generated forecasts of fifty locations, beside bare SQLite queries doing the same
+// work on the same file: the days, the hours, and the newest day of the next two, which the
+// hours query reads to tell whether a download is due; reports the ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -32,6 +34,7 @@ struct Store {
     std::shared_ptr<vbase::LocationResult> wanted;
     vbase::OVTimeRange days = vbase::OVTimeRange::utcTimeRangeFromDay(0, 15);
     vbase::OVTimeRange hours = vbase::OVTimeRange::timeRangeFromNowToOffset(72, pf::TimeZone::utc());
+    vbase::OVTimeRange due = vbase::OVTimeRange::utcTimeRangeFromDay(0, 2);
 
     Store() {
         pf::RunLoop::main();
@@ -55,9 +58,6 @@ Store& store() {
     return made;
 }
 
-double nanosPer(Clock::duration elapsed, const benchmark::State& state) {
-    return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(state.iterations());
-}
 
 // The rows of `entity` the service's template selects, newest inserted first, as plain numbers.
 std::size_t bareRows(sqlite3_stmt* statement, std::int64_t uid, const vbase::OVTimeRange& range, int limit) {
@@ -76,48 +76,75 @@ std::size_t bareRows(sqlite3_stmt* statement, std::int64_t uid, const vbase::OVT
     return rows.size();
 }
 
-double rawNanos = 0;
-
-void BM_BareSQLiteDaysAndHours(benchmark::State& state) {
-    Store& s = store();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const char* pattern = "SELECT * FROM %s WHERE uid = ? AND date BETWEEN ? AND ? ORDER BY insertDtg DESC LIMIT ?";
-    sqlite3_stmt* days = nullptr;
-    sqlite3_stmt* hours = nullptr;
-    char sql[256];
-    std::snprintf(sql, sizeof sql, pattern, "WSDay");
-    sqlite3_prepare_v2(db, sql, -1, &days, nullptr);
-    std::snprintf(sql, sizeof sql, pattern, "WSHour");
-    sqlite3_prepare_v2(db, sql, -1, &hours, nullptr);
-    const std::int64_t uid = s.wanted->uid()->integerValue();
-    std::size_t rows = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        rows = bareRows(days, uid, s.days, 16) + bareRows(hours, uid, s.hours, 360);
+// The same queries on a connection of their own, read only.
+class BareQueries {
+public:
+    explicit BareQueries(const fs::path& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        const char* pattern = "SELECT * FROM %s WHERE uid = ? AND date BETWEEN ? AND ? ORDER BY insertDtg DESC LIMIT ?";
+        char sql[256];
+        std::snprintf(sql, sizeof sql, pattern, "WSDay");
+        sqlite3_prepare_v2(db_, sql, -1, &days_, nullptr);
+        std::snprintf(sql, sizeof sql, pattern, "WSHour");
+        sqlite3_prepare_v2(db_, sql, -1, &hours_, nullptr);
     }
-    rawNanos = nanosPer(Clock::now() - start, state);
-    sqlite3_finalize(days);
-    sqlite3_finalize(hours);
-    sqlite3_close(db);
-    state.counters["rows"] = static_cast<double>(rows);
+    ~BareQueries() {
+        sqlite3_finalize(days_);
+        sqlite3_finalize(hours_);
+        sqlite3_close(db_);
+    }
+    BareQueries(const BareQueries&) = delete;
+    BareQueries& operator=(const BareQueries&) = delete;
+
+    std::size_t run(const Store& s, std::int64_t uid) {
+        const std::size_t rows = bareRows(days_, uid, s.days, 16) + bareRows(hours_, uid, s.hours, 360);
+        benchmark::DoNotOptimize(bareRows(days_, uid, s.due, 1));
+        return rows;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* days_ = nullptr;
+    sqlite3_stmt* hours_ = nullptr;
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
+// Each iteration times the bare queries and then the service's, one after the other, so that
+// a busy machine weighs on both alike; the ratio is that of the medians, which the odd
+// iteration another process delays does not move. The benchmark's time is the service's.
 void BM_ServiceDaysAndHours(benchmark::State& state) {
     Store& s = store();
-    std::size_t rows = 0;
-    const auto start = Clock::now();
+    BareQueries bare(s.path);
+    const std::int64_t uid = s.wanted->uid()->integerValue();
+    std::size_t rows = 0, bareRowCount = 0;
+    std::vector<double> bareSeconds, ourSeconds;
     for (auto _ : state) {
+        const auto bareStart = Clock::now();
+        bareRowCount = bare.run(s, uid);
+        const auto start = Clock::now();
         const auto days = s.service->daysFromCoreDataForRange(s.days, s.wanted);
         const auto hours = s.service->weatherDataHoursForRange(s.hours, s.wanted);
         rows = days.size() + hours.size();
         benchmark::DoNotOptimize(rows);
+        const auto end = Clock::now();
+        bareSeconds.push_back(std::chrono::duration<double>(start - bareStart).count());
+        ourSeconds.push_back(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(ourSeconds.back());
     }
+    if (rows != bareRowCount) state.SkipWithError("the service and the bare queries found different rows");
     state.counters["rows"] = static_cast<double>(rows);
-    if (rawNanos > 0) state.counters["ratio_to_raw"] = nanosPer(Clock::now() - start, state) / rawNanos;
+    const double bareMedian = median(bareSeconds);
+    state.counters["bare_median_us"] = 1e6 * bareMedian;
+    state.counters["median_us"] = 1e6 * median(ourSeconds);
+    if (bareMedian > 0) state.counters["ratio_to_raw"] = median(ourSeconds) / bareMedian;
+    state.counters["goal"] = 1.5;
 }
 
 }  // namespace
 
-BENCHMARK(BM_BareSQLiteDaysAndHours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ServiceDaysAndHours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServiceDaysAndHours)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,8 @@
 #include "platform/foundation/Calendar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 
@@ -9,7 +12,16 @@ namespace {
 
 constexpr double kMillisecondsPerSecond = 1000.0;
 
+constexpr double kNanosecondsPerSecond = 1e9;
+
 UDate toUDate(Date date) { return date.timeIntervalSince1970() * kMillisecondsPerSecond; }
+
+// The part of the instant after its whole second, in billionths.
+int nanosecondOf(Date date) {
+    const double seconds = date.timeIntervalSince1970();
+    const double fraction = seconds - std::floor(seconds);
+    return std::clamp(static_cast<int>(std::llround(fraction * kNanosecondsPerSecond)), 0, 999'999'999);
+}
 Date fromUDate(UDate date) { return Date(date / kMillisecondsPerSecond); }
 
 std::unique_ptr<icu::Calendar> makeGregorian(const TimeZone& zone) {
@@ -61,12 +73,14 @@ Calendar::Components Calendar::components(Date date) {
     calendar_->setTime(toUDate(date), status);
     if (U_FAILURE(status)) return {};
     Components c;
+    c.era = fieldOf(*calendar_, UCAL_ERA);
     c.year = fieldOf(*calendar_, UCAL_EXTENDED_YEAR);
     if (auto month = fieldOf(*calendar_, UCAL_MONTH)) c.month = *month + 1;
     c.day = fieldOf(*calendar_, UCAL_DATE);
     c.hour = fieldOf(*calendar_, UCAL_HOUR_OF_DAY);
     c.minute = fieldOf(*calendar_, UCAL_MINUTE);
     c.second = fieldOf(*calendar_, UCAL_SECOND);
+    c.nanosecond = nanosecondOf(date);
     c.weekday = fieldOf(*calendar_, UCAL_DAY_OF_WEEK);
     c.dayOfYear = fieldOf(*calendar_, UCAL_DAY_OF_YEAR);
     return c;
@@ -74,7 +88,12 @@ Calendar::Components Calendar::components(Date date) {
 
 std::optional<Date> Calendar::date(const Components& fields) {
     calendar_->clear();
-    calendar_->set(UCAL_EXTENDED_YEAR, fields.year.value_or(1970));
+    if (fields.era) {
+        calendar_->set(UCAL_ERA, *fields.era);
+        calendar_->set(UCAL_YEAR, fields.year.value_or(1970));
+    } else {
+        calendar_->set(UCAL_EXTENDED_YEAR, fields.year.value_or(1970));
+    }
     calendar_->set(UCAL_MONTH, fields.month.value_or(1) - 1);
     calendar_->set(UCAL_DATE, fields.day.value_or(1));
     calendar_->set(UCAL_HOUR_OF_DAY, fields.hour.value_or(0));
@@ -83,7 +102,7 @@ std::optional<Date> Calendar::date(const Components& fields) {
     UErrorCode status = U_ZERO_ERROR;
     const UDate result = calendar_->getTime(status);
     if (U_FAILURE(status)) return std::nullopt;
-    return fromUDate(result);
+    return fromUDate(result).dateByAddingTimeInterval(fields.nanosecond.value_or(0) / kNanosecondsPerSecond);
 }
 
 std::optional<Date> Calendar::dateByAdding(const Components& amounts, Date date) {
@@ -98,7 +117,7 @@ std::optional<Date> Calendar::dateByAdding(const Components& amounts, Date date)
     }
     const UDate result = calendar_->getTime(status);
     if (U_FAILURE(status)) return std::nullopt;
-    return fromUDate(result);
+    return fromUDate(result).dateByAddingTimeInterval(amounts.nanosecond.value_or(0) / kNanosecondsPerSecond);
 }
 
 Date Calendar::startOfDay(Date date) {

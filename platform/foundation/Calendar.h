@@ -26,12 +26,17 @@ class Calendar {
 public:
     // Calendar fields. Months count from 1, weekdays from 1 = Sunday to 7 = Saturday.
     struct Components {
+        // 0 before the common era, 1 in it. `components` gives the proleptic year (0 = 1 BC);
+        // building a date with an era reads `year` as counted within that era.
+        std::optional<int> era;
         std::optional<int> year;
         std::optional<int> month;
         std::optional<int> day;
         std::optional<int> hour;
         std::optional<int> minute;
         std::optional<int> second;
+        // Billionths of a second, 0 up to 999 999 999.
+        std::optional<int> nanosecond;
         // Filled by `components`; building a date ignores them.
         std::optional<int> weekday;
         std::optional<int> dayOfYear;
@@ -52,7 +57,7 @@ public:
     // The instant of the given fields; an absent field counts as the start of its range
     // (year 1970, month 1, day 1, 00:00:00). None when the fields are beyond the calendar.
     std::optional<Date> date(const Components& fields);
-    // `date` moved by the amounts in `amounts` (years first, seconds last), in calendar terms:
+    // `date` moved by the amounts in `amounts` (years first, nanoseconds last), in calendar terms:
     // a day added across a daylight-saving change keeps the wall time.
     std::optional<Date> dateByAdding(const Components& amounts, Date date);
     // The first instant of the calendar day of `date` (`date` itself when it is not a number).

@@ -15,6 +15,17 @@ icu::UnicodeString unicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
+    switch (style) {
+    case DateFormatter::Style::None: return icu::DateFormat::kNone;
+    case DateFormatter::Style::Short: return icu::DateFormat::kShort;
+    case DateFormatter::Style::Medium: return icu::DateFormat::kMedium;
+    case DateFormatter::Style::Long: return icu::DateFormat::kLong;
+    case DateFormatter::Style::Full: return icu::DateFormat::kFull;
+    }
+    return icu::DateFormat::kNone;
+}
+
 std::string utf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
@@ -22,6 +33,17 @@ std::string utf8(const icu::UnicodeString& text) {
 }
 
 }  // namespace
+
+std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, const Locale& locale) {
+    if (dateStyle == Style::None && timeStyle == Style::None) return {};
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale.icuLocale()));
+    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(format.get());
+    if (!simple) return {};
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    return utf8(pattern);
+}
 
 DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::defaultTimeZone()) { build(); }
 
@@ -62,6 +84,14 @@ void DateFormatter::setDateFormat(std::string pattern) {
     if (pattern == pattern_) return;
     pattern_ = std::move(pattern);
     format_->applyPattern(unicode(pattern_));
+}
+
+void DateFormatter::setStyles(Style dateStyle, Style timeStyle) {
+    Locale locale = [this] {
+        std::lock_guard lock(mutex_);
+        return locale_;
+    }();
+    setDateFormat(patternForStyles(dateStyle, timeStyle, locale));
 }
 
 std::string DateFormatter::dateFormat() const {

@@ -34,7 +34,16 @@ public:
     DateFormatter(const DateFormatter&) = delete;
     DateFormatter& operator=(const DateFormatter&) = delete;
 
+    // The locale's own lengths of dates and times, as the platform's date and time styles.
+    enum class Style { None, Short, Medium, Long, Full };
+    // The locale's pattern for a date and a time of those styles ("M/d/yy, h:mm a" for short
+    // ones in en_US); empty when both are None.
+    static std::string patternForStyles(Style dateStyle, Style timeStyle, const Locale& locale);
+
     void setDateFormat(std::string pattern);
+    // The pattern the locale uses for these lengths of date and time; a later setDateFormat or
+    // setLocale replaces it (set the styles again after a new locale).
+    void setStyles(Style dateStyle, Style timeStyle);
     std::string dateFormat() const;
     void setLocale(const Locale& locale);
     void setTimeZone(const TimeZone& zone);

@@ -50,6 +50,27 @@ struct DispatchQueue::State : std::enable_shared_from_this<State> {
         WorkerPool::shared().submit([self = shared_from_this()] { self->drain(); });
     }
 
+    // When nothing is queued or running, the caller takes the queue's turn itself (no other
+    // work can run meanwhile); answers whether it did.
+    bool claimIdle() {
+        std::lock_guard lock(mutex);
+        if (draining || !pending.empty()) return false;
+        draining = true;
+        return true;
+    }
+
+    // Hands the turn back; work queued meanwhile goes to a worker as usual.
+    void releaseClaim() {
+        {
+            std::lock_guard lock(mutex);
+            if (pending.empty()) {
+                draining = false;
+                return;
+            }
+        }
+        WorkerPool::shared().submit([self = shared_from_this()] { self->drain(); });
+    }
+
     // One worker at a time runs the serial queue's work in order, until none is left.
     void drain() {
         CurrentQueue scope(this);
@@ -111,6 +132,17 @@ void DispatchQueue::sync(const std::function<void()>& work) {
     }
     if (state_->kind == Kind::Concurrent) {
         // Nothing orders concurrent work, so the caller's thread serves as well as a worker.
+        CurrentQueue scope(state_.get());
+        work();
+        return;
+    }
+    if (state_->kind == Kind::Serial && state_->claimIdle()) {
+        // An idle serial queue runs the work on the caller's thread, as its turn: the caller
+        // waits either way, and waking a worker only to wait for it costs more than the work.
+        struct Release {
+            State& state;
+            ~Release() { state.releaseClaim(); }
+        } release{*state_};
         CurrentQueue scope(state_.get());
         work();
         return;

@@ -24,7 +24,8 @@ public:
 
     void async(std::function<void()> work);
     // Runs `work` on the queue and waits for it; on the queue's own thread it runs at once, and
-    // on a concurrent queue it runs on the caller's thread. From a worker, sync on the main
+    // on a concurrent queue, or an idle serial one, it runs on the caller's thread (as the
+    // queue's work: nothing else of the queue runs meanwhile). From a worker, sync on the main
     // queue waits until the main loop turns.
     void sync(const std::function<void()>& work);
     // Runs `work` after `seconds` on the environment's clock (a timer on the main run loop).

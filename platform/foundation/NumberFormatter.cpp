@@ -25,15 +25,40 @@ std::unique_ptr<icu::DecimalFormat> makeFormat(const Locale& locale) {
     return format;
 }
 
+std::unique_ptr<icu::DecimalFormat> makePercentFormat(const Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createPercentInstance(locale.icuLocale(), status));
+    if (U_FAILURE(status) || !dynamic_cast<icu::DecimalFormat*>(format.get())) {
+        status = U_ZERO_ERROR;
+        format.reset(icu::NumberFormat::createPercentInstance(icu::Locale::getRoot(), status));
+    }
+    auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get());
+    if (!decimal) return makeFormat(locale);
+    format.release();
+    decimal->setRoundingMode(icu::NumberFormat::kRoundHalfEven);
+    return std::unique_ptr<icu::DecimalFormat>(decimal);
+}
+
 }  // namespace
 
 NumberFormatter::NumberFormatter() : NumberFormatter(Locale::current()) {}
 
-NumberFormatter::NumberFormatter(const Locale& locale) : format_(makeFormat(locale)) {
+NumberFormatter::NumberFormatter(const Locale& locale) : locale_(locale), format_(makeFormat(locale)) {
     settings_.decimalSeparator = locale.decimalSeparator();
 }
 
 NumberFormatter::~NumberFormatter() = default;
+
+void NumberFormatter::setNumberStyle(Style style) {
+    if (style == style_) return;
+    style_ = style;
+    settings_ = Settings{};
+    settings_.decimalSeparator = locale_.decimalSeparator();
+    format_ = style == Style::Percent ? makePercentFormat(locale_) : makeFormat(locale_);
+    icu::UnicodeString prefix, suffix;
+    format_->getPositivePrefix(prefix).toUTF8String(settings_.positivePrefix);
+    format_->getPositiveSuffix(suffix).toUTF8String(settings_.positiveSuffix);
+}
 
 void NumberFormatter::setMinimumFractionDigits(int digits) {
     // ICU moves the other bound when the two cross, so its own value is the one to compare.

@@ -21,6 +21,10 @@ namespace pf {
 // before each use of a shared formatter. One thread uses a formatter at a time.
 class NumberFormatter {
 public:
+    // Decimal: the plain numbers above. Percent: the locale's percent form of a fraction, whole
+    // percent (0.67 → "67%" in en_US, "67 %" in de_DE), grouping as the locale has it.
+    enum class Style { Decimal, Percent };
+
     // In the current locale.
     NumberFormatter();
     explicit NumberFormatter(const Locale& locale);
@@ -28,6 +32,9 @@ public:
     NumberFormatter(const NumberFormatter&) = delete;
     NumberFormatter& operator=(const NumberFormatter&) = delete;
 
+    // Starts the formatter afresh in that style: earlier settings are dropped.
+    void setNumberStyle(Style style);
+    Style numberStyle() const { return style_; }
     void setMinimumFractionDigits(int digits);
     void setMaximumFractionDigits(int digits);
     void setMinimumIntegerDigits(int digits);
@@ -49,6 +56,8 @@ private:
         std::string padding = " ";
     };
 
+    Locale locale_;
+    Style style_ = Style::Decimal;
     Settings settings_;
     std::unique_ptr<icu::DecimalFormat> format_;
 };

@@ -96,10 +96,14 @@ RunLoop& RunLoop::instance() {
     return loop;
 }
 
+// The thread that runs the program's static initialisation is the process's main thread, even when
+// a worker happens to ask for the main loop first.
+const std::thread::id startThread = std::this_thread::get_id();
+
 RunLoop& RunLoop::main() {
     RunLoop& loop = instance();
     [[maybe_unused]] static const bool recorded = [&loop] {
-        loop.state_->mainThread = std::this_thread::get_id();
+        loop.state_->mainThread = startThread != std::thread::id{} ? startThread : std::this_thread::get_id();
         return true;
     }();
     return loop;

@@ -255,11 +255,14 @@ URL URL::withQueryItems(const std::vector<std::pair<std::string, std::string>>& 
     return copy;
 }
 
-std::string URL::percentEncode(std::string_view text) {
+namespace {
+
+template <class Keep>
+std::string encodeKeeping(std::string_view text, Keep keep) {
     std::string encoded;
     encoded.reserve(text.size());
     for (char c : text) {
-        if (isUnreserved(c)) {
+        if (keep(c)) {
             encoded += c;
             continue;
         }
@@ -269,6 +272,25 @@ std::string URL::percentEncode(std::string_view text) {
         encoded += kHexDigits[byte & 0x0F];
     }
     return encoded;
+}
+
+bool isQueryValueCharacter(char c) {
+    return isUnreserved(c) || c == ',' || c == ':' || c == '/' || c == '(' || c == ')';
+}
+
+}  // namespace
+
+std::string URL::percentEncode(std::string_view text) { return encodeKeeping(text, isUnreserved); }
+
+std::string URL::percentEncodeQueryValue(std::string_view text) { return encodeKeeping(text, isQueryValueCharacter); }
+
+std::string URL::queryValueString(const std::vector<std::pair<std::string, std::string>>& items) {
+    std::string query;
+    for (const auto& [name, value] : items) {
+        if (!query.empty()) query += '&';
+        query.append(percentEncodeQueryValue(name)).append("=").append(percentEncodeQueryValue(value));
+    }
+    return query;
 }
 
 std::string URL::percentDecode(std::string_view text) {

@@ -48,6 +48,12 @@ public:
     // Keeps the RFC 3986 unreserved characters (A-Z a-z 0-9 - . _ ~), every other byte of the
     // UTF-8 text becomes "%" and two upper-case hexadecimal digits.
     static std::string percentEncode(std::string_view text);
+    // For a query value: keeps the unreserved characters and the sub-delimiters a query may
+    // hold as they are: "," ":" "/" "(" ")"; a blank becomes %20 and "+" %2B, since servers
+    // read a bare "+" in a query as a blank.
+    static std::string percentEncodeQueryValue(std::string_view text);
+    // "name=value&…" with both sides encoded by percentEncodeQueryValue, in the given order.
+    static std::string queryValueString(const std::vector<std::pair<std::string, std::string>>& items);
     // "%XX" becomes its byte; a "%" without two hexadecimal digits stays as it is.
     static std::string percentDecode(std::string_view text);
     // "name=value&…" with both sides percent-encoded, in the given order.

@@ -46,6 +46,26 @@ CairoSurface::Pointer CairoSurface::fromImage(const Image& image) {
     return surface;
 }
 
+CairoSurface::Pointer CairoSurface::alphaFromImage(const Image& image) {
+    Pointer surface(cairo_image_surface_create(CAIRO_FORMAT_A8, image.width(), image.height()));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    const bool grey = image.layout() == Image::PixelLayout::Grey8;
+    const bool opaque = image.layout() == Image::PixelLayout::RGB8 || image.layout() == Image::PixelLayout::RGBX8;
+    const std::size_t bytesPerPixel = image.bytesPerPixel();
+    cairo_surface_flush(surface.get());
+    std::uint8_t* data = cairo_image_surface_get_data(surface.get());
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* source = image.row(y);
+        std::uint8_t* target = data + stride * static_cast<std::size_t>(y);
+        for (int x = 0; x < image.width(); ++x, source += bytesPerPixel) {
+            target[x] = grey ? source[0] : opaque ? 255 : source[3];
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
 std::optional<Image> CairoSurface::toImage(cairo_surface_t* surface, Error* error) {
     cairo_surface_flush(surface);
     const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;

@@ -23,6 +23,8 @@ public:
     static Pointer create(int width, int height, bool opaque);
     // The picture's pixels as a premultiplied ARGB surface of the same size.
     static Pointer fromImage(const Image& image);
+    // An 8-bit coverage surface: a grey picture's brightness, any other picture's alpha.
+    static Pointer alphaFromImage(const Image& image);
     // Premultiplied RGBA of an ARGB surface, RGB of an opaque one; rows without padding.
     static std::optional<Image> toImage(cairo_surface_t* surface, Error* error = nullptr);
 };

@@ -16,9 +16,6 @@ namespace {
 
 thread_local GraphicsContext* currentContext = nullptr;
 
-// Half-width of the area a clip to "everything on one side" covers.
-constexpr double kFarAway = 1e7;
-
 cairo_operator_t cairoOperator(GraphicsContext::BlendMode mode) {
     using B = GraphicsContext::BlendMode;
     switch (mode) {
@@ -95,6 +92,7 @@ struct GraphicsContext::State {
     AffineTransform textMatrix{};
     Font font = Font::systemFontOfSize(12);
     TextDrawingMode textMode = TextDrawingMode::Fill;
+    InterpolationQuality interpolation = InterpolationQuality::Default;
 };
 
 struct GraphicsContext::Canvas {
@@ -197,6 +195,14 @@ void GraphicsContext::setShouldAntialias(bool antialias) {
     cairo_set_antialias(cairo(), antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
+void GraphicsContext::setInterpolationQuality(InterpolationQuality quality) {
+    canvas_->state().interpolation = quality;
+}
+
+GraphicsContext::InterpolationQuality GraphicsContext::interpolationQuality() const {
+    return canvas_->state().interpolation;
+}
+
 void GraphicsContext::setShadow(const Size& offset, double blur, const std::optional<Color>& color) {
     State& state = canvas_->state();
     state.shadowOffset = offset;
@@ -229,14 +235,13 @@ void GraphicsContext::addQuadCurveTo(double cpx, double cpy, double x, double y)
 
 void GraphicsContext::addArc(double x, double y, double radius, double startAngle, double endAngle,
                              bool clockwise) {
-    Path arc;
-    if (cairo_has_current_point(cairo())) {
-        double cx = 0, cy = 0;
-        cairo_get_current_point(cairo(), &cx, &cy);
-        arc.moveTo({cx, cy});
+    // Straight on the current sub-path, as the platform joins an arc to what comes before it: a
+    // rounded rectangle of four arcs stays one closed shape.
+    if (clockwise) {
+        cairo_arc_negative(cairo(), x, y, radius, startAngle, endAngle);
+    } else {
+        cairo_arc(cairo(), x, y, radius, startAngle, endAngle);
     }
-    arc.addArc({x, y}, radius, startAngle, endAngle, !clockwise);
-    arc.addTo(cairo());
 }
 
 void GraphicsContext::addRect(const Rect& rect) { Path::rect(rect).addTo(cairo()); }
@@ -440,6 +445,29 @@ void GraphicsContext::clipToRect(const Rect& rect) {
     clip();
 }
 
+void GraphicsContext::drawMasked(const Image& mask, const Rect& rect, const std::function<void()>& draw) {
+    if (rect.width == 0 || rect.height == 0 || mask.width() == 0 || mask.height() == 0) return;
+    CairoSurface::Pointer coverage = CairoSurface::alphaFromImage(mask);
+    if (!coverage) return;
+    cairo_t* cr = cairo();
+    cairo_push_group(cr);
+    draw();
+    cairo_pop_group_to_source(cr);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr);
+    // The mask's first row along the rect's edge of greatest y, as drawImage places pictures; its
+    // edge pixels are repeated so that the rect's border is not faded.
+    cairo_translate(cr, rect.x, rect.y + rect.height);
+    cairo_scale(cr, rect.width / mask.width(), -rect.height / mask.height());
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(coverage.get());
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_mask(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+}
+
 Rect GraphicsContext::clipBoundingBox() const {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cairo(), &x1, &y1, &x2, &y2);
@@ -457,18 +485,21 @@ void addStops(cairo_pattern_t* pattern, const Gradient& gradient, double alpha) 
 
 // Keeps the drawing to the side of the line through `at`, square to `direction`, that the
 // direction points to.
+// The half plane is cut off just past the current clip: a fixed "far away" corner can leave the
+// range of Cairo's fixed-point coordinates, and the clip then drops the whole drawing.
 void clipToHalfPlane(cairo_t* cr, const Point& at, Point direction) {
     const double length = std::hypot(direction.x, direction.y);
     if (length == 0) return;
     direction = {direction.x / length, direction.y / length};
     const Point normal{-direction.y, direction.x};
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const double far = std::hypot(x2 - x1, y2 - y1) + std::hypot(at.x - (x1 + x2) / 2, at.y - (y1 + y2) / 2) + 1;
     cairo_new_path(cr);
-    cairo_move_to(cr, at.x + normal.x * kFarAway, at.y + normal.y * kFarAway);
-    cairo_line_to(cr, at.x - normal.x * kFarAway, at.y - normal.y * kFarAway);
-    cairo_line_to(cr, at.x - normal.x * kFarAway + direction.x * kFarAway,
-                  at.y - normal.y * kFarAway + direction.y * kFarAway);
-    cairo_line_to(cr, at.x + normal.x * kFarAway + direction.x * kFarAway,
-                  at.y + normal.y * kFarAway + direction.y * kFarAway);
+    cairo_move_to(cr, at.x + normal.x * far, at.y + normal.y * far);
+    cairo_line_to(cr, at.x - normal.x * far, at.y - normal.y * far);
+    cairo_line_to(cr, at.x - normal.x * far + direction.x * far, at.y - normal.y * far + direction.y * far);
+    cairo_line_to(cr, at.x + normal.x * far + direction.x * far, at.y + normal.y * far + direction.y * far);
     cairo_close_path(cr);
     cairo_clip(cr);
 }
@@ -511,8 +542,20 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, const Point& 
 namespace {
 
 // Paints the picture's pixels mapped into user space by `placement`, inside `area`.
+cairo_filter_t cairoFilter(GraphicsContext::InterpolationQuality quality) {
+    using Q = GraphicsContext::InterpolationQuality;
+    switch (quality) {
+        case Q::None: return CAIRO_FILTER_NEAREST;
+        case Q::Low: return CAIRO_FILTER_FAST;
+        case Q::High: return CAIRO_FILTER_BEST;
+        case Q::Default:
+        case Q::Medium: break;
+    }
+    return CAIRO_FILTER_GOOD;
+}
+
 void paintPicture(cairo_t* cr, cairo_surface_t* pixels, const AffineTransform& placement, const Rect& area,
-                  double alpha) {
+                  double alpha, GraphicsContext::InterpolationQuality quality) {
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, area.x, area.y, area.width, area.height);
@@ -522,7 +565,7 @@ void paintPicture(cairo_t* cr, cairo_surface_t* pixels, const AffineTransform& p
     cairo_set_source_surface(cr, pixels, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(pattern, cairoFilter(quality));
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
@@ -540,7 +583,9 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     // Picture rows run downwards: its row 0 goes to the rect's edge of greatest y.
     const AffineTransform placement{rect.width / image.width(), 0, 0, -rect.height / image.height(), rect.x,
                                     rect.y + rect.height};
-    drawComposited([&] { paintPicture(cairo(), source.get(), placement, rect, canvas_->state().alpha); });
+    drawComposited([&] { 
+        paintPicture(cairo(), source.get(), placement, rect, canvas_->state().alpha, canvas_->state().interpolation);
+    });
 }
 
 void GraphicsContext::drawImageInRect(const Image& image, const Rect& rect, BlendMode mode, double alpha) {
@@ -551,8 +596,8 @@ void GraphicsContext::drawImageInRect(const Image& image, const Rect& rect, Blen
     cairo_save(cr);
     cairo_set_operator(cr, cairoOperator(mode));
     drawComposited([&] {
-        paintPicture(cr, source.get(), orientedPlacement(image, rect), rect, std::clamp(alpha, 0.0, 1.0) *
-                                                                              canvas_->state().alpha);
+        paintPicture(cr, source.get(), orientedPlacement(image, rect), rect,
+                     std::clamp(alpha, 0.0, 1.0) * canvas_->state().alpha, canvas_->state().interpolation);
     });
     cairo_restore(cr);
 }

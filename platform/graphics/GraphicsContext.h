@@ -44,6 +44,9 @@ public:
         Difference, Exclusion, Hue, Saturation, Color, Luminosity, Clear, Copy, SourceIn, SourceOut,
         SourceAtop, DestinationOver, DestinationIn, DestinationOut, DestinationAtop, XOR, PlusLighter
     };
+    // How pictures are sampled when drawn scaled or turned: nearest pixel, or Cairo's fast, good
+    // and best filters; Default is good.
+    enum class InterpolationQuality { Default, None, Low, Medium, High };
     // Gradients stop at their end points unless told to go on with their end colours.
     enum GradientDrawingOptions : unsigned { DrawsBeforeStartLocation = 1, DrawsAfterEndLocation = 2 };
 
@@ -96,6 +99,8 @@ public:
     void setAlpha(double alpha);
     void setBlendMode(BlendMode mode);
     void setShouldAntialias(bool antialias);
+    void setInterpolationQuality(InterpolationQuality quality);
+    InterpolationQuality interpolationQuality() const;
     // Later drawing casts a shadow: offset in user units, blur radius, colour (none: no shadow).
     // The blur is approximated by a few offset copies, not a true Gaussian.
     void setShadow(const Size& offset, double blur, const std::optional<Color>& color);
@@ -133,6 +138,9 @@ public:
     // Intersects the clip with the current path (and uses it up), or with a rect.
     void clip(FillRule rule = FillRule::Winding);
     void clipToRect(const Rect& rect);
+    // Draws what `draw` draws through `mask` laid over `rect` as `drawImage` lays pictures: a grey
+    // mask lets its brightness through, any other its alpha; outside `rect` nothing shows.
+    void drawMasked(const Image& mask, const Rect& rect, const std::function<void()>& draw);
     // The clip's bounding box in user space.
     Rect clipBoundingBox() const;
 

@@ -87,10 +87,9 @@ std::optional<Data> PNGCodec::encode(const Image& source, Error* error) {
     image.height = static_cast<png_uint_32>(source.height());
     image.format = formatFor(source.layout());
     const auto stride = static_cast<png_int_32>(source.bytesPerRow());
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, source.bytes().data(), stride, nullptr)) {
-        return fail(error, Image::kEncodingFailed, "cannot encode: " + png.message());
-    }
+    // Room for the largest file the picture can give, so the pixels are compressed once; asking
+    // for the size first would compress them twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     Data out(size);
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, source.bytes().data(), stride, nullptr)) {
         return fail(error, Image::kEncodingFailed, "cannot encode: " + png.message());

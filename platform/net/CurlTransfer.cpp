@@ -19,6 +19,10 @@ long milliseconds(double seconds) {
     return std::max(1L, std::lround(seconds * 1000.0));
 }
 
+bool isSafeHeaderText(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 }  // namespace
 
 CurlTransfer::CurlTransfer(std::uint64_t taskIdentifier, const URLRequest& request,
@@ -94,8 +98,18 @@ bool CurlTransfer::configureHeaders(const URLRequest& request, const URLSessionC
     if (policy == URLRequestCachePolicy::ReloadIgnoringLocalCacheData) fields.try_emplace("Cache-Control", "no-cache");
     if (!requestBody_.empty() || request.httpMethod() == "POST") fields.try_emplace("Content-Type", URLRequest::kFormContentType);
 
-    for (const auto& [name, value] : fields)
+    for (const auto& [name, value] : fields) {
+        // A line break would start a header of the sender's choosing; a NUL would cut the line.
+        if (!isSafeHeaderText(name) || !isSafeHeaderText(value)) {
+            setupError_ = URLError::error(URLError::kUnknown, url_);
+            Dictionary info = setupError_.userInfo();
+            info["NSDebugDescription"] = Value("header field " + std::string(isSafeHeaderText(name) ? name : "") +
+                                               " holds a line break or NUL");
+            setupError_ = Error(URLError::kDomain, URLError::kUnknown, std::move(info));
+            return false;
+        }
         if (!appendLine(headerList_, name + ": " + value)) return false;
+    }
     // Bodies go out at once; waiting for "100 Continue" only costs a round trip.
     if (!appendLine(headerList_, "Expect:")) return false;
     return curl_easy_setopt(easy_.get(), CURLOPT_HTTPHEADER, headerList_.get()) == CURLE_OK;

@@ -11,6 +11,8 @@ enum class AttributeType { Integer16, Integer32, Integer64, Double, Float, Boole
 struct AttributeDescription {
     std::string name;
     AttributeType type = AttributeType::Integer64;
+    // The file keeps an index of the column, for fetches that filter or sort on it.
+    bool indexed = false;
 };
 
 const char* attributeTypeName(AttributeType type);

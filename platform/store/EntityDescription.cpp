@@ -46,6 +46,25 @@ EntityDescription& EntityDescription::addAttribute(std::string name, AttributeTy
     return *this;
 }
 
+EntityDescription& EntityDescription::addIndexedAttribute(std::string name, AttributeType type) {
+    addAttribute(std::move(name), type);
+    attributes_.back().indexed = true;
+    return *this;
+}
+
+EntityDescription& EntityDescription::addCompoundIndex(std::vector<std::string> properties) {
+    if (properties.empty()) throw Exception("InvalidModelException", "entity " + name_ + " declares an empty index");
+    for (const std::string& property : properties) {
+        const auto relationship = relationshipIndex(property);
+        const bool column = attributeIndex(property) || (relationship && !relationships_[*relationship].toMany);
+        if (!column) {
+            throw Exception("InvalidModelException", "an index of " + name_ + " names " + property + ", which has no column");
+        }
+    }
+    compoundIndexes_.push_back(std::move(properties));
+    return *this;
+}
+
 EntityDescription& EntityDescription::addRelationship(RelationshipDescription relationship) {
     requireNewName(relationship.name);
     relationshipIndex_.emplace(relationship.name, relationships_.size());

@@ -29,7 +29,12 @@ public:
     std::size_t index() const { return index_; }
 
     EntityDescription& addAttribute(std::string name, AttributeType type);
+    // An attribute the file keeps an index of.
+    EntityDescription& addIndexedAttribute(std::string name, AttributeType type);
     EntityDescription& addRelationship(RelationshipDescription relationship);
+    // An index over several columns in the given order (attributes or to-one relationships
+    // declared before), for fetches that filter on the first ones and filter or sort on the next.
+    EntityDescription& addCompoundIndex(std::vector<std::string> properties);
 
     // Objects of the entity are made as T (a ManagedObject subclass with a default constructor).
     template <class T>
@@ -41,6 +46,7 @@ public:
 
     const std::vector<AttributeDescription>& attributes() const { return attributes_; }
     const std::vector<RelationshipDescription>& relationships() const { return relationships_; }
+    const std::vector<std::vector<std::string>>& compoundIndexes() const { return compoundIndexes_; }
     std::optional<std::size_t> attributeIndex(std::string_view name) const;
     std::optional<std::size_t> relationshipIndex(std::string_view name) const;
 
@@ -55,6 +61,7 @@ private:
     std::size_t index_;
     std::vector<AttributeDescription> attributes_;
     std::vector<RelationshipDescription> relationships_;
+    std::vector<std::vector<std::string>> compoundIndexes_;
     std::map<std::string, std::size_t, std::less<>> attributeIndex_;
     std::map<std::string, std::size_t, std::less<>> relationshipIndex_;
     Factory factory_;

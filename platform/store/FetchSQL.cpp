@@ -19,6 +19,11 @@ const Value& constantOf(const Expression& e) {
     return e.constant();
 }
 
+// Under a NOT, an unknown comparison must count as false rather than stay unknown.
+std::string known(const std::string& comparison, bool negated) {
+    return negated ? "coalesce(" + comparison + ", 0)" : comparison;
+}
+
 const char* sqlOperator(Predicate::Operator op) {
     switch (op) {
         case Predicate::Operator::Less: return " < ";
@@ -40,7 +45,7 @@ FetchSQL::FetchSQL(const StoreSchema& schema, const EntityDescription& entity, c
         order += StoreSchema::quote(sort.key) + (sort.ascending ? " ASC, " : " DESC, ");
     }
     order += StoreSchema::quote(StoreSchema::kPrimaryKey);
-    const std::string filter = where(request.predicate());
+    const std::string filter = where(request.predicate(), false);
     const std::string body = " FROM " + sql.table + " WHERE " + filter + " ORDER BY " + order + " LIMIT ? OFFSET ?";
     select_ = "SELECT " + sql.columns + body;
     count_ = "SELECT COUNT(*) FROM (SELECT " + StoreSchema::quote(StoreSchema::kPrimaryKey) + body + ")";
@@ -54,35 +59,35 @@ std::string FetchSQL::bound(const Value& value) {
     return "?";
 }
 
-std::string FetchSQL::where(const Predicate& p) {
+std::string FetchSQL::where(const Predicate& p, bool negated) {
     switch (p.kind()) {
         case Predicate::Kind::True: return "1";
-        case Predicate::Kind::Comparison: return comparison(p);
+        case Predicate::Kind::Comparison: return comparison(p, negated);
         case Predicate::Kind::And:
         case Predicate::Kind::Or: {
             // Bindings follow the text: the left side is translated first.
-            const std::string left = where(p.children()[0]);
-            const std::string right = where(p.children()[1]);
+            const std::string left = where(p.children()[0], negated);
+            const std::string right = where(p.children()[1], negated);
             return "(" + left + (p.kind() == Predicate::Kind::And ? " AND " : " OR ") + right + ")";
         }
-        case Predicate::Kind::Not: return "(NOT " + where(p.children()[0]) + ")";
+        case Predicate::Kind::Not: return "(NOT " + where(p.children()[0], true) + ")";
     }
     return "0";
 }
 
-std::string FetchSQL::comparison(const Predicate& p) {
+std::string FetchSQL::comparison(const Predicate& p, bool negated) {
     entity_.requireAttribute(p.keyName());
     const std::string column = StoreSchema::quote(p.keyName());
     const Value& rhs = constantOf(p.operands().at(0));
     switch (p.op()) {
         case Predicate::Operator::Equal:
-            return rhs.isNull() ? column + " IS NULL" : "coalesce(" + column + " = " + bound(rhs) + ", 0)";
+            return rhs.isNull() ? column + " IS NULL" : known(column + " = " + bound(rhs), negated);
         case Predicate::Operator::NotEqual:
             return rhs.isNull() ? column + " IS NOT NULL" : column + " IS NOT " + bound(rhs);
         case Predicate::Operator::Between: {
             const std::string low = bound(rhs);
             const std::string high = bound(constantOf(p.operands().at(1)));
-            return "coalesce(" + column + " BETWEEN " + low + " AND " + high + ", 0)";
+            return known(column + " BETWEEN " + low + " AND " + high, negated);
         }
         case Predicate::Operator::In: {
             const Array* list = rhs.array();
@@ -90,11 +95,11 @@ std::string FetchSQL::comparison(const Predicate& p) {
             if (list->empty()) return "0";
             std::string marks;
             for (const Value& element : *list) marks += (marks.empty() ? "" : ", ") + bound(element);
-            return "coalesce(" + column + " IN (" + marks + "), 0)";
+            return known(column + " IN (" + marks + ")", negated);
         }
         case Predicate::Operator::LikeCD:
             return std::string(LikePattern::kSQLFunctionName) + "(" + column + ", " + bound(rhs) + ")";
-        default: return "coalesce(" + column + sqlOperator(p.op()) + bound(rhs) + ", 0)";
+        default: return known(column + sqlOperator(p.op()) + bound(rhs), negated);
     }
 }
 

@@ -14,7 +14,9 @@ class StoreSchema;
 
 // A fetch request as SQL: the predicate becomes a WHERE clause whose values are all bound
 // parameters, in the order of `bindings`. Comparisons with a null never hold (as in memory),
-// so NOT around them gives the same rows SQLite and the in-memory evaluation agree on.
+// so NOT around them gives the same rows SQLite and the in-memory evaluation agree on. Outside
+// a NOT an unknown comparison already drops the row, so comparisons stay plain there and the
+// file's indexes serve them.
 class FetchSQL {
 public:
     FetchSQL(const StoreSchema& schema, const EntityDescription& entity, const FetchRequest& request);
@@ -26,8 +28,8 @@ public:
     const std::vector<Value>& bindings() const { return bindings_; }
 
 private:
-    std::string where(const Predicate& predicate);
-    std::string comparison(const Predicate& predicate);
+    std::string where(const Predicate& predicate, bool negated);
+    std::string comparison(const Predicate& predicate, bool negated);
     std::string bound(const Value& value);
 
     const EntityDescription& entity_;

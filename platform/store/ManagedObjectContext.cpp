@@ -638,19 +638,27 @@ void ManagedObjectContext::didSave(const StoreChanges& changes) {
     NotificationCenter::defaultCenter().post(kDidSaveNotification, this, std::move(info));
 }
 
-Error ManagedObjectContext::checkChildChanges(StoreChanges& changes, MergePolicy policy) {
+Error ManagedObjectContext::checkChildChanges(StoreChanges& changes, MergePolicy policy,
+                                              std::map<ObjectID, ObjectSnapshot>& read) {
     for (StoreChanges::Change& change : changes.updated) {
+        const ObjectID& id = change.values.id;
+        const std::shared_ptr<ManagedObject> held = registered(id);
+        const bool fromAbove = !held || (!held->loaded_ && !held->detached_);
         Error error;
-        std::optional<ObjectSnapshot> current = viewSnapshot(change.values.id, error);
+        std::optional<ObjectSnapshot> current = viewSnapshot(id, error);
         if (error) return error;
-        if (!current) return conflict(change.values.id, "removed");
-        if (!ConflictResolver::resolve(policy, change, *current)) return conflict(change.values.id, "changed");
+        if (!current) return conflict(id, "removed");
+        if (!ConflictResolver::resolve(policy, change, *current)) return conflict(id, "changed");
+        if (fromAbove) read.emplace(id, std::move(*current));
     }
     return {};
 }
 
 Error ManagedObjectContext::applyChildChanges(StoreChanges& changes, MergePolicy policy) {
-    if (Error error = checkChildChanges(changes, policy)) return error;
+    // The rows the check read are the objects' state here: reading them again would give the
+    // same, since nothing else runs on this queue meanwhile.
+    std::map<ObjectID, ObjectSnapshot> read;
+    if (Error error = checkChildChanges(changes, policy, read)) return error;
     for (const StoreChanges::Change& change : changes.inserted) {
         std::shared_ptr<ManagedObject> object = makeObject(change.values.id);
         ObjectSnapshot values = change.values;
@@ -661,7 +669,12 @@ Error ManagedObjectContext::applyChildChanges(StoreChanges& changes, MergePolicy
     }
     for (const StoreChanges::Change& change : changes.updated) {
         std::shared_ptr<ManagedObject> object = objectWithID(change.values.id);
-        fulfilFault(*object);
+        if (auto row = read.find(change.values.id); row != read.end() && !object->loaded_ && !object->detached_) {
+            applySnapshot(*object, std::move(row->second));
+            object->awakeFromFetch();
+        } else {
+            fulfilFault(*object);
+        }
         for (std::size_t i = 0; i < object->values_.size(); ++i) {
             if (object->values_[i] == change.values.attributes[i]) continue;
             object->values_[i] = change.values.attributes[i];

@@ -136,7 +136,8 @@ private:
     std::optional<ObjectSnapshot> viewSnapshot(const ObjectID& id, Error& error);
     std::optional<std::set<ObjectID>> viewRelated(const ObjectID& id, std::size_t index, Error& error);
     Error applyChildChanges(StoreChanges& changes, MergePolicy policy);
-    Error checkChildChanges(StoreChanges& changes, MergePolicy policy);
+    // `read`: the rows read from the level above for objects this context had not loaded.
+    Error checkChildChanges(StoreChanges& changes, MergePolicy policy, std::map<ObjectID, ObjectSnapshot>& read);
     bool hasPendingChanges(const EntityDescription& entity) const;
 
     // The level above: the parent on its queue, or the coordinator.

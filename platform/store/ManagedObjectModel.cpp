@@ -91,10 +91,15 @@ std::string ManagedObjectModel::versionHash() const {
     for (const auto& e : entities_) {
         shape += "E:" + e->name() + ";";
         for (const AttributeDescription& a : e->attributes()) {
-            shape += "A:" + a.name + ":" + attributeTypeName(a.type) + ";";
+            shape += "A:" + a.name + ":" + attributeTypeName(a.type) + (a.indexed ? ":I;" : ";");
         }
         for (const RelationshipDescription& r : e->relationships()) {
             shape += "R:" + r.name + ":" + r.destinationEntity + ":" + r.inverseName + (r.toMany ? ":N;" : ":1;");
+        }
+        for (const auto& index : e->compoundIndexes()) {
+            shape += "C";
+            for (const std::string& property : index) shape += ":" + property;
+            shape += ";";
         }
     }
     char hex[17];

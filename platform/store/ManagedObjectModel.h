@@ -35,7 +35,8 @@ public:
     // Throws pf::Exception describing the first inconsistency.
     void validate() const;
 
-    // A digest of everything that shapes the file (entities, attribute types, relationships).
+    // A digest of everything that shapes the file (entities, attribute types, relationships,
+    // indexes).
     // A store made for another model is refused rather than migrated.
     std::string versionHash() const;
 

@@ -20,7 +20,10 @@ struct ObjectID {
         return entity == other.entity && primaryKey == other.primaryKey;
     }
     std::strong_ordering operator<=>(const ObjectID& other) const {
-        if (auto order = entityIndex() <=> other.entityIndex(); order != 0) return order;
+        // Registries compare identifiers of one entity far most often: no look-up for those.
+        if (entity != other.entity) {
+            if (auto order = entityIndex() <=> other.entityIndex(); order != 0) return order;
+        }
         return primaryKey <=> other.primaryKey;
     }
 };

@@ -38,8 +38,10 @@ Error PersistentStoreCoordinator::addSQLiteStore(const std::filesystem::path& pa
     std::lock_guard lock(mutex_);
     if (store_) return StoreError::make(StoreError::kOpenFailed, "the coordinator has a store already");
     Error error;
-    store_ = SQLiteStore::open(path, *model_, options, error);
-    keys_.assign(model_->entities().size(), KeyBlock{});
+    store_ = SQLiteStore::open(path, *model_, options, kKeyBlockSize, error);
+    // A file laid out just now holds the first block of every entity's keys for this coordinator.
+    const bool reserved = store_ && store_->laidOut();
+    keys_.assign(model_->entities().size(), reserved ? KeyBlock{1, 1 + kKeyBlockSize} : KeyBlock{});
     return error;
 }
 

@@ -70,7 +70,7 @@ Value targetValue(const std::optional<ObjectID>& target) {
 }  // namespace
 
 std::unique_ptr<SQLiteStore> SQLiteStore::open(const std::filesystem::path& path, const ManagedObjectModel& model,
-                                               const StoreOptions& options, Error& error) {
+                                               const StoreOptions& options, std::int64_t keysOnLayOut, Error& error) {
     int code = SQLITE_OK;
     std::unique_ptr<SQLiteDatabase> db = SQLiteDatabase::open(path, code);
     if (!db) {
@@ -91,7 +91,7 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const std::filesystem::path& path
     }
     LikePattern::registerSQLFunction(db->handle());
     auto store = std::make_unique<SQLiteStore>(path, model, std::move(db));
-    error = store->layOutOrCheck();
+    error = store->layOutOrCheck(keysOnLayOut);
     if (error) {
         Log::write("cannot use store " + path.string() + ": " + error.localizedDescription());
         return nullptr;
@@ -120,7 +120,7 @@ SQLiteStatement* SQLiteStore::statement(const std::string& sql, Error& error) {
     return &statements_.emplace(sql, std::move(*prepared)).first->second;
 }
 
-Error SQLiteStore::layOutOrCheck() {
+Error SQLiteStore::layOutOrCheck(std::int64_t keysOnLayOut) {
     Error error;
     SQLiteStatement* tables = statement("SELECT name FROM sqlite_master WHERE type = 'table'", error);
     if (!tables) return StoreError::fromSQLite(StoreError::kOpenFailed, SQLITE_NOTADB, error.localizedDescription());
@@ -131,7 +131,7 @@ Error SQLiteStore::layOutOrCheck() {
         while ((code = tables->step()) == SQLITE_ROW) names.insert(tables->columnText(0).value_or(""));
         if (code != SQLITE_DONE) return StoreError::fromSQLite(StoreError::kOpenFailed, code, db_->errorMessage());
     }
-    if (names.empty()) return layOut();
+    if (names.empty()) return layOut(keysOnLayOut);
     if (!names.contains(StoreSchema::kMetadataTable)) {
         return StoreError::make(StoreError::kIncompatibleModel, "the file holds tables of something else");
     }
@@ -148,7 +148,7 @@ Error SQLiteStore::layOutOrCheck() {
     return {};
 }
 
-Error SQLiteStore::layOut() {
+Error SQLiteStore::layOut(std::int64_t keysOnLayOut) {
     Transaction transaction(*db_);
     if (transaction.beginCode() != SQLITE_OK) return sqlError(StoreError::kOpenFailed, "laying out", transaction.beginCode());
     for (const std::string& sql : schema_.creationStatements()) {
@@ -157,12 +157,13 @@ Error SQLiteStore::layOut() {
     }
     const std::string metadata = std::string("INSERT INTO ") + StoreSchema::kMetadataTable + " (Z_KEY, Z_VALUE) VALUES (?, ?)";
     if (Error e = run(metadata, {Value(StoreSchema::kModelHashKey), Value(model_.versionHash())})) return e;
-    const std::string keys = std::string("INSERT INTO ") + StoreSchema::kKeyTable + " (Z_ENTITY, Z_MAX) VALUES (?, 0)";
+    const std::string keys = std::string("INSERT INTO ") + StoreSchema::kKeyTable + " (Z_ENTITY, Z_MAX) VALUES (?, ?)";
     for (const auto& entity : model_.entities()) {
-        if (Error e = run(keys, {Value(entity->name())})) return e;
+        if (Error e = run(keys, {Value(entity->name()), keyValue(keysOnLayOut)})) return e;
     }
     const int code = transaction.commit();
     if (code != SQLITE_OK) return sqlError(StoreError::kOpenFailed, "laying out", code);
+    laidOut_ = true;
     return {};
 }
 

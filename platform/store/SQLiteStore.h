@@ -31,13 +31,17 @@ class ManagedObjectModel;
 class SQLiteStore {
 public:
     // Opens the file, runs the pragmas, then lays out an empty file or checks that the file was
-    // made for this model. None, with `error` set and a log line, when it cannot be used.
+    // made for this model. None, with `error` set and a log line, when it cannot be used. A file
+    // laid out here reserves keys 1 to `keysOnLayOut` of every entity for the opener, in the same
+    // transaction, so a fresh store's first inserts need no commit of their own.
     static std::unique_ptr<SQLiteStore> open(const std::filesystem::path& path, const ManagedObjectModel& model,
-                                             const StoreOptions& options, Error& error);
+                                             const StoreOptions& options, std::int64_t keysOnLayOut, Error& error);
 
     SQLiteStore(std::filesystem::path path, const ManagedObjectModel& model, std::unique_ptr<SQLiteDatabase> db);
 
     const std::filesystem::path& path() const { return path_; }
+    // Whether this open laid the file out (and so reserved the first keys).
+    bool laidOut() const { return laidOut_; }
 
     std::optional<std::vector<ObjectSnapshot>> fetch(const FetchRequest& request, Error& error);
     std::optional<std::size_t> count(const FetchRequest& request, Error& error);
@@ -55,8 +59,8 @@ public:
     std::optional<std::int64_t> reserveKeys(const EntityDescription& entity, std::int64_t count, Error& error);
 
 private:
-    Error layOutOrCheck();
-    Error layOut();
+    Error layOutOrCheck(std::int64_t keysOnLayOut);
+    Error layOut(std::int64_t keysOnLayOut);
     Error writeChanges(StoreChanges& changes, MergePolicy policy);
     Error writeUpdate(StoreChanges::Change& change, MergePolicy policy);
     Error writeRow(const std::string& sql, const ObjectSnapshot& row, bool keyFirst);
@@ -74,6 +78,7 @@ private:
     StoreSchema schema_;
     std::unique_ptr<SQLiteDatabase> db_;
     std::map<std::string, SQLiteStatement, std::less<>> statements_;
+    bool laidOut_ = false;
 };
 
 }  // namespace pf

@@ -121,10 +121,21 @@ std::vector<std::string> StoreSchema::creationStatements() const {
         for (const AttributeDescription& a : entity->attributes()) columns.push_back(quote(a.name) + " " + columnType(a.type));
         for (std::size_t index : sql.toOne) columns.push_back(quote(entity->relationships()[index].name) + " INTEGER");
         statements.push_back("CREATE TABLE " + sql.table + " (" + joined(columns, ", ") + ")");
+        auto addIndex = [&](const std::string& indexName, const std::vector<std::string>& indexed) {
+            std::vector<std::string> quoted;
+            for (const std::string& name : indexed) quoted.push_back(quote(name));
+            statements.push_back("CREATE INDEX " + quote(indexName) + " ON " + sql.table + " (" + joined(quoted, ", ") + ")");
+        };
         for (std::size_t index : sql.toOne) {
             const std::string& name = entity->relationships()[index].name;
-            statements.push_back("CREATE INDEX " + quote("Z_" + entity->name() + "_" + name + "_INDEX") + " ON " + sql.table +
-                                 " (" + quote(name) + ")");
+            addIndex("Z_" + entity->name() + "_" + name + "_INDEX", {name});
+        }
+        for (const AttributeDescription& a : entity->attributes()) {
+            if (a.indexed) addIndex("Z_" + entity->name() + "_" + a.name + "_INDEX", {a.name});
+        }
+        // Property names never start with a digit, so these names meet none of the ones above.
+        for (std::size_t i = 0; i < entity->compoundIndexes().size(); ++i) {
+            addIndex("Z_" + entity->name() + "_" + std::to_string(i) + "_COMPOUND", entity->compoundIndexes()[i]);
         }
         for (std::size_t i = 0; i < entity->relationships().size(); ++i) {
             auto join = ownedJoinTable(*entity, i);

@@ -17,6 +17,8 @@
 #include "tools/feed-server/MapFeedRoutes.h"
 #include "tools/feed-server/RouteReply.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
+#include "tools/feed-server/WidgetForecastRoutes.h"
+#include "tools/feed-server/WidgetTokenIssuer.h"
 
 namespace tools {
 
@@ -69,6 +71,8 @@ struct FeedServer::Impl {
         LocationFeedRoutes::install(server, kServicePath);
         GridFeedRoutes::install(server, kServicePath);
         AddOnFeedRoutes::install(server, kServicePath);
+        // The widget's provider has hosts of its own, so its services sit at the root.
+        WidgetForecastRoutes::install(server, std::make_shared<WidgetTokenIssuer>());
         // Errors the routes did not explain (an unknown path, a request the server could not
         // read, a body or address too long) say which they are.
         server.set_error_handler([](const httplib::Request&, httplib::Response& res) {

@@ -16,6 +16,9 @@ namespace tools {
 // Forecast feed: GET <kServicePath>/WeatherServiceFeed.php?format=xml&lid=<uid>&mode=<module>,
 // optionally with lat and lon in degrees; generated for the environment's "now". A missing or
 // invalid parameter is answered 400 with a one-line reason.
+//
+// The widget's token, point-forecast and sunrise-sunset services sit at the root (see
+// WidgetForecastRoutes).
 class FeedServer {
 public:
     static constexpr int kAnyPort = 0;

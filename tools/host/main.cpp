@@ -18,14 +18,16 @@
 #include "tools/host/NewsReport.h"
 #include "tools/host/RadarReport.h"
 #include "tools/host/SearchReport.h"
+#include "tools/host/SymbolSheets.h"
 #include "tools/host/WarningReport.h"
 #include "tools/host/WeatherReport.h"
 
 namespace {
 
 // The pages of the chosen location: its weather, then its warnings, the news, the radar, the
-// hours under it as a screen and the device's view of the place. A section that fails says why
-// and the others still run; without the weather nothing follows.
+// hours under it as a screen, the symbol and image-effect sheets and the device's view of the
+// place. A section that fails says why and the others still run; without the weather nothing
+// follows.
 bool showLocation(const host::HostOptions& options, const tools::FeedServer& server) {
     auto delegate = std::make_shared<host::HostServiceDelegate>(server.baseURL(), host::HostEnvironment::language());
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
@@ -37,6 +39,8 @@ bool showLocation(const host::HostOptions& options, const tools::FeedServer& ser
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
+    const auto radar = options.out / host::RadarReport::fileNameFor(*location);
+    shown = host::SymbolSheets(options.out, radar).print(std::cout) && shown;
     return host::DeviceReport(location, server.baseURL()).print(std::cout) && shown;
 }
 

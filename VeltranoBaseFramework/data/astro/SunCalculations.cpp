@@ -133,6 +133,15 @@ pf::DateFormatter& SunCalculations::dayOfTheYearFormatter() {
     return *dayOfTheYearFormatter_;
 }
 
+pf::Calendar& SunCalculations::calendarIn(const pf::TimeZone& zone) {
+    if (!calendar_) {
+        calendar_ = std::make_unique<pf::Calendar>(zone);
+    } else if (&calendar_->timeZone().icuTimeZone() != &zone.icuTimeZone()) {
+        calendar_->setTimeZone(zone);
+    }
+    return *calendar_;
+}
+
 int SunCalculations::dayOfYear(pf::Date date, const pf::TimeZone& zone) {
     pf::DateFormatter& formatter = dayOfTheYearFormatter();
     formatter.setTimeZone(zone);
@@ -146,7 +155,7 @@ std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, double l
                                                          int timeType, int twilight, const pf::TimeZone& zone) {
     if (!isPlace(longitude, latitude)) return std::nullopt;
     const int offset = zone.secondsFromGMT(date);
-    pf::Calendar calendar(zone);
+    pf::Calendar& calendar = calendarIn(zone);
     const pf::Calendar::Components today = calendar.components(date);
     const int dayNumber = dayOfYear(date, zone);
 

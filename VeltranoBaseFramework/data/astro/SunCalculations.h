@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "VeltranoBaseFramework/data/location/Location.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Error.h"
@@ -60,8 +61,11 @@ public:
 private:
     pf::DateFormatter& dayOfTheYearFormatter();
     int dayOfYear(pf::Date date, const pf::TimeZone& zone);
+    pf::Calendar& calendarIn(const pf::TimeZone& zone);
 
     std::unique_ptr<pf::DateFormatter> dayOfTheYearFormatter_;
+    // Kept like the formatter: building an ICU calendar costs more than the sun's arithmetic.
+    std::unique_ptr<pf::Calendar> calendar_;
 };
 
 }  // namespace vbase

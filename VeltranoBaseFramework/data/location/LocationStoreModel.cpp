@@ -22,7 +22,7 @@ void addStoredLocation(pf::ManagedObjectModel& model) {
     model.addEntity(LocationStoreModel::kStoredLocationEntity)
         .setClass<StoredLocation>()
         // 64 bits so that the identifier compares exactly with the one a lookup passes.
-        .addAttribute(S::kUid, AttributeType::Integer64)
+        .addIndexedAttribute(S::kUid, AttributeType::Integer64)
         .addAttribute(S::kLatitude, AttributeType::Double)
         .addAttribute(S::kLongitude, AttributeType::Double)
         .addAttribute(S::kTimezone, AttributeType::String)
@@ -50,7 +50,9 @@ void addNameEntity(pf::ManagedObjectModel& model, const char* entity, const char
         .addAttribute(nameKey, AttributeType::String)
         .addAttribute(Entry::kLanguage, AttributeType::String)
         .addRelationship(RelationshipDescription{Entry::kLocations, LocationStoreModel::kStoredLocationEntity, inverse,
-                                                 toMany});
+                                                 toMany})
+        // Looked up by number in the user's language.
+        .addCompoundIndex({idKey, Entry::kLanguage});
 }
 
 void addNameEntities(pf::ManagedObjectModel& model) {

@@ -35,6 +35,19 @@ bool isOnGlobe(float latitude, float longitude) {
     return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
 }
 
+// The identifier in the cell at grid point (x, y) of a tile; 0 for an empty cell or a short tile.
+std::int64_t cellValue(int x, int y, const pf::Data& tile) {
+    if (x < 0 || y < 0) return 0;
+    const std::size_t offset = static_cast<std::size_t>(y) * OVLocationIDService::kRowBytes +
+                               static_cast<std::size_t>(x) * OVLocationIDService::kCellBytes;
+    if (offset + OVLocationIDService::kCellBytes > tile.size()) return 0;
+    const std::uint8_t* cell = tile.data() + offset;
+    const std::int64_t base = (std::int64_t{cell[0]} << 16) | (std::int64_t{cell[1]} << 8) | cell[2];
+    if (base == 0) return 0;
+    const std::int64_t leading = (255 - cell[3]) / 2;
+    return OVLocationIDService::prependNumber(leading, base);
+}
+
 pf::Error locationError(const char* domain, const char* reason) {
     return pf::Error(domain, OVLocationIDService::kErrorCode,
                      {{OVLocationIDService::kReasonKey, pf::Value(reason)}});
@@ -92,25 +105,19 @@ void OVLocationIDService::findLocationIdForLat(float latitude, float longitude, 
 std::int64_t OVLocationIDService::findLocationIdForLat(float latitude, float longitude) {
     // A position off the globe would name a tile that does not exist, or the wrong one.
     if (!isOnGlobe(latitude, longitude)) return 0;
-    const int tile = imageForLat(latitude, longitude);
+    // Each grid point once: a look-up in the held tile is the map screen's hot path.
+    const int column = picPositionForLon(longitude);
+    const int row = picPositionForLat(latitude);
+    const int tile = column / kTileSide + kTilesAcross * (row / kTileSide);
     if (latestImgNumber_ != tile) {
         hold(tile, dataForTileID(tile));
         if (!locationData_) return 0;  // on its way
     }
-    return calculateLocationIdForLat(latitude, longitude, *locationData_);
+    return cellValue(column % kTileSide, row % kTileSide, *locationData_);
 }
 
 std::int64_t OVLocationIDService::calculateLocationIdForLat(float latitude, float longitude, const pf::Data& tile) {
-    const int x = xPositionInTileForLon(longitude);
-    const int y = yPositionInTileForLat(latitude);
-    if (x < 0 || y < 0) return 0;
-    const std::size_t offset = static_cast<std::size_t>(y) * kRowBytes + static_cast<std::size_t>(x) * kCellBytes;
-    if (offset + kCellBytes > tile.size()) return 0;
-    const std::uint8_t* cell = tile.data() + offset;
-    const std::int64_t base = (std::int64_t{cell[0]} << 16) | (std::int64_t{cell[1]} << 8) | cell[2];
-    if (base == 0) return 0;
-    const std::int64_t leading = (255 - cell[3]) / 2;
-    return prependNumber(leading, base);
+    return cellValue(xPositionInTileForLon(longitude), yPositionInTileForLat(latitude), tile);
 }
 
 // Geometry

@@ -25,13 +25,13 @@ public:
     const std::string& formattedSimpleWindMaxSpeed() const;
     // Formatted at every read.
     std::string formattedSunAccessible() const;
-    void setFormattedTx(std::string text) { formattedTx_ = std::move(text); }
-    void setFormattedTn(std::string text) { formattedTn_ = std::move(text); }
-    void setFormattedPrrr(std::string text) { formattedPrrr_ = std::move(text); }
-    void setFormattedRrr(std::string text) { formattedRrr_ = std::move(text); }
-    void setFormattedSun(std::string text) { formattedSun_ = std::move(text); }
-    void setFormattedSimpleWindSpeed(std::string text) { formattedSimpleWindSpeed_ = std::move(text); }
-    void setFormattedSimpleWindMaxSpeed(std::string text) { formattedSimpleWindMaxSpeed_ = std::move(text); }
+    void setFormattedTx(std::string text) { keepText(formattedTx_, std::move(text)); }
+    void setFormattedTn(std::string text) { keepText(formattedTn_, std::move(text)); }
+    void setFormattedPrrr(std::string text) { keepText(formattedPrrr_, std::move(text)); }
+    void setFormattedRrr(std::string text) { keepText(formattedRrr_, std::move(text)); }
+    void setFormattedSun(std::string text) { keepText(formattedSun_, std::move(text)); }
+    void setFormattedSimpleWindSpeed(std::string text) { keepText(formattedSimpleWindSpeed_, std::move(text)); }
+    void setFormattedSimpleWindMaxSpeed(std::string text) { keepText(formattedSimpleWindMaxSpeed_, std::move(text)); }
 
     // Saturday or Sunday in UTC, whatever the location's zone.
     bool isWeekend() const;

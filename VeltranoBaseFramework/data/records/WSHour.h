@@ -21,11 +21,11 @@ public:
     const std::string& formattedSimpleWindSpeed() const;
     // Formatted at every read.
     std::string formattedSunAccessible() const;
-    void setFormattedTt(std::string text) { formattedTt_ = std::move(text); }
-    void setFormattedPrrr(std::string text) { formattedPrrr_ = std::move(text); }
-    void setFormattedRrr(std::string text) { formattedRrr_ = std::move(text); }
-    void setFormattedSun(std::string text) { formattedSun_ = std::move(text); }
-    void setFormattedSimpleWindSpeed(std::string text) { formattedSimpleWindSpeed_ = std::move(text); }
+    void setFormattedTt(std::string text) { keepText(formattedTt_, std::move(text)); }
+    void setFormattedPrrr(std::string text) { keepText(formattedPrrr_, std::move(text)); }
+    void setFormattedRrr(std::string text) { keepText(formattedRrr_, std::move(text)); }
+    void setFormattedSun(std::string text) { keepText(formattedSun_, std::move(text)); }
+    void setFormattedSimpleWindSpeed(std::string text) { keepText(formattedSimpleWindSpeed_, std::move(text)); }
 
     void resetCache() override;
     pf::Dictionary asDict() const override;

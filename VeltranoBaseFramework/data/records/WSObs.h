@@ -23,12 +23,15 @@ public:
     const std::string& formattedTt() const;
     const std::string& formattedRrr() const;
     const std::string& formattedSimpleWindSpeed() const;
-    void setFormattedTt(std::string text) { formattedTt_ = std::move(text); }
-    void setFormattedRrr(std::string text) { formattedRrr_ = std::move(text); }
-    void setFormattedSimpleWindSpeed(std::string text) { formattedSimpleWindSpeed_ = std::move(text); }
+    void setFormattedTt(std::string text) { keepText(formattedTt_, std::move(text)); }
+    void setFormattedRrr(std::string text) { keepText(formattedRrr_, std::move(text)); }
+    void setFormattedSimpleWindSpeed(std::string text) { keepText(formattedSimpleWindSpeed_, std::move(text)); }
 
     bool daylightSet() const { return daylightSet_; }
-    void setDaylightSet(bool set) { daylightSet_ = set; }
+    void setDaylightSet(bool set) {
+        daylightSet_ = set;
+        if (set) followSettings();
+    }
     bool isDaylight() const { return isDaylight_; }
     void setIsDaylight(bool daylight) { isDaylight_ = daylight; }
 

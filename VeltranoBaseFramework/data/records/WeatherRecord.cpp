@@ -54,29 +54,37 @@ std::string WeatherRecord::sunAccessibleText(const std::string& unitKey) const {
 
 std::string WeatherRecord::localized(const std::string& key) { return WeatherValueTexts::localized(key); }
 
-void WeatherRecord::awakeFromFetch() { followSettings(); }
+// A fetched or new record keeps no text yet, so it has nothing to drop when the settings change.
+void WeatherRecord::awakeFromFetch() {}
 
-void WeatherRecord::awakeFromInsert() { followSettings(); }
+void WeatherRecord::awakeFromInsert() {}
 
-void WeatherRecord::willTurnIntoFault() { settingsToken_.reset(); }
+void WeatherRecord::willTurnIntoFault() { stopFollowingSettings(); }
 
 void WeatherRecord::didTurnIntoFault() {
-    settingsToken_.reset();
+    stopFollowingSettings();
     resetCache();
 }
 
 void WeatherRecord::prepareForDeletion() {
-    settingsToken_.reset();
+    stopFollowingSettings();
     resetCache();
 }
 
-void WeatherRecord::followSettings() {
-    if (!keepsTexts_) return;
-    std::weak_ptr<pf::ManagedObject> weak = weak_from_this();
+void WeatherRecord::followSettings() const {
+    if (!keepsTexts_ || following_) return;
+    following_ = true;
+    std::weak_ptr<const pf::ManagedObject> weak = weak_from_this();
     settingsToken_ = pf::NotificationCenter::defaultCenter().addObserver(
         OVUserDefaultsDidChangeNotification, nullptr, [weak](const pf::Notification&) {
-            if (auto record = std::dynamic_pointer_cast<WeatherRecord>(weak.lock())) record->resetCache();
+            auto record = std::const_pointer_cast<pf::ManagedObject>(weak.lock());
+            if (auto weather = std::dynamic_pointer_cast<WeatherRecord>(record)) weather->resetCache();
         });
+}
+
+void WeatherRecord::stopFollowingSettings() {
+    settingsToken_.reset();
+    following_ = false;
 }
 
 }  // namespace vbase

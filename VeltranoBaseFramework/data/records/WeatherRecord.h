@@ -37,10 +37,21 @@ protected:
 
     // Returns `cache`, first filling it through `compute` when it is empty.
     template <class Compute>
-    static const std::string& cached(std::string& cache, Compute&& compute) {
-        if (cache.empty()) cache = compute();
+    const std::string& cached(std::string& cache, Compute&& compute) const {
+        if (cache.empty()) {
+            cache = compute();
+            followSettings();
+        }
         return cache;
     }
+    // Keeps `text` in `cache` until the settings change.
+    void keepText(std::string& cache, std::string text) {
+        cache = std::move(text);
+        followSettings();
+    }
+    // A record follows the settings from its first kept text on: most fetched records are read
+    // for their numbers and never keep a text, and subscribing each costs more than reading it.
+    void followSettings() const;
 
     // The display texts, each of the value under `key`.
     std::string temperatureText(std::string_view key) const;
@@ -59,10 +70,11 @@ protected:
     void prepareForDeletion() override;
 
 private:
-    void followSettings();
+    void stopFollowingSettings();
 
     const bool keepsTexts_;
-    pf::NotificationToken settingsToken_;
+    mutable pf::NotificationToken settingsToken_;
+    mutable bool following_ = false;
 };
 
 }  // namespace vbase

@@ -1,16 +1,17 @@
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "VeltranoBaseFramework/data/units/LocalizedTextCache.h"
 #include "VeltranoBaseFramework/data/units/MeteoFormulas.h"
 #include "VeltranoBaseFramework/data/units/SharedNumberFormatter.h"
 #include "VeltranoBaseFramework/data/records/WeatherRules.h"
 #include "VeltranoBaseFramework/data/meteodb/WeatherTextQuery.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 
 namespace vbase {
@@ -30,7 +31,8 @@ constexpr std::array<double, 12> kBeaufortUpperKnots = {1, 3, 6, 10, 15, 21, 27,
 constexpr double kBeaufortTwelveKnots = 64;
 
 std::string localized(const std::string& key) {
-    return pf::Bundle::forDeliverable("VeltranoBaseFramework").localizedString(key);
+    static LocalizedTextCache texts("VeltranoBaseFramework");
+    return texts.text(key);
 }
 
 double knotsToBeaufort(double knots) {
@@ -58,7 +60,6 @@ void setUpPrecipitation(pf::NumberFormatter& formatter) {
 }
 
 void setUpHours(pf::NumberFormatter& formatter) {
-    formatter.setMaximumFractionDigits(1);
     formatter.setMinimumIntegerDigits(1);
     formatter.setPaddingCharacter(" ");
 }
@@ -226,14 +227,17 @@ std::string MeteoMapping::formattedTempString(const Number& celsius, int unitOut
 
 std::string MeteoMapping::formattedTempString(const Number& celsius, int unitOut, bool hideUnit) {
     if (celsius.integerValue() == kMissingValue) return kMissingText;
-    long shown = std::lround(mapTemperature(celsius.doubleValue(), 0, unitOut));
-    if (hideUnit && unitOut != 2) return pf::format("%d°", shown);
-    return pf::format("%d%@", shown, tempUnitForUnit(unitOut));
+    // Whole numbers and a unit text: written directly, since screens format many at a time.
+    std::string shown = std::to_string(std::lround(mapTemperature(celsius.doubleValue(), 0, unitOut)));
+    if (hideUnit && unitOut != 2) return shown + "°";
+    return shown + tempUnitForUnit(unitOut);
 }
 
 std::string MeteoMapping::formattedWindString(const Number& knots, int unitOut) {
     if (knots.integerValue() < 0) return kMissingText;
-    return pf::format("%0.0f %@", mapKnotsToUnit(unitOut, knots.doubleValue()), windUnitForUnit(unitOut));
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.0f ", mapKnotsToUnit(unitOut, knots.doubleValue()));
+    return shown + windUnitForUnit(unitOut);
 }
 
 std::string MeteoMapping::formattedPressureString(const std::optional<Number>& hPa, int unitOut) {
@@ -244,10 +248,7 @@ std::string MeteoMapping::formattedPressureString(const std::optional<Number>& h
     if (!hPa || hPa->integerValue() < 0) return kMissingText;
     std::string suffix = hideUnit ? std::string() : pressureUnitForUnit(unitOut);
     int digits = unitOut == 1 ? 2 : 1;
-    return pressurenf().format(mapHpaToUnit(unitOut, hPa->doubleValue()), [&](pf::NumberFormatter& formatter) {
-        formatter.setMaximumFractionDigits(digits);
-        formatter.setPositiveSuffix(suffix);
-    });
+    return pressurenf().format(mapHpaToUnit(unitOut, hPa->doubleValue()), {digits, "", std::move(suffix)});
 }
 
 std::string MeteoMapping::formattedPrecipitationString(const Number& mm, int unitOut) {
@@ -263,11 +264,7 @@ std::string MeteoMapping::formattedPrecipitationString(const Number& mm, int uni
     const std::string prefix = trace ? "<" : "";
     if (trace) amount = 0.1;
     const int digits = unitOut == 1 ? 2 : 1;
-    return precnf().format(mapMMToUnit(unitOut, amount), [&](pf::NumberFormatter& formatter) {
-        formatter.setPositiveSuffix(suffix);
-        formatter.setPositivePrefix(prefix);
-        formatter.setMaximumFractionDigits(digits);
-    });
+    return precnf().format(mapMMToUnit(unitOut, amount), {digits, prefix, std::move(suffix)});
 }
 
 std::string MeteoMapping::formattedAltitudeString(const Number& metres, int unitOut, bool hideUnit) {
@@ -278,8 +275,7 @@ std::string MeteoMapping::formattedAltitudeString(const Number& metres, int unit
 
 std::string MeteoMapping::formattedHoursString(const Number& hours, const std::string& unit) {
     if (hours.integerValue() < 0) return kMissingText;
-    return hoursnf().format(hours.doubleValue(),
-                            [&](pf::NumberFormatter& formatter) { formatter.setPositiveSuffix(unit); });
+    return hoursnf().format(hours.doubleValue(), {1, "", unit});
 }
 
 std::string MeteoMapping::formattedMinString(const Number& minutes, const std::string& unit) {

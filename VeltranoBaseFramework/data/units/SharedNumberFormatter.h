@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -8,36 +10,37 @@
 
 namespace vbase {
 
-// One number formatter that callers on any thread share. A use holds the lock while it sets
-// what it relies on and formats, so one caller's suffix or digits never reach another's text.
-// The formatter is built on first use, in the locale of that moment, and can be let go to be
-// built again on the next use.
+// Number formatters that callers on any thread share, one per style: a style's formatter is
+// configured once, when it is built, so no use changes another's settings and none pays for
+// configuring ICU again. A use holds the lock while it formats. The formatters are built on
+// first use, in the locale of that moment, and can be let go to be built again on the next use.
 class SharedNumberFormatter {
 public:
     using SetUp = void (*)(pf::NumberFormatter&);
 
-    // `setUp` gives a newly built formatter its lasting settings.
+    // What differs between the uses of one shared formatter.
+    struct Style {
+        int maximumFractionDigits = 0;
+        std::string prefix;
+        std::string suffix;
+        auto operator<=>(const Style&) const = default;
+    };
+
+    // `setUp` gives each newly built formatter the settings all styles share.
     explicit SharedNumberFormatter(SetUp setUp) : setUp_(setUp) {}
     SharedNumberFormatter(const SharedNumberFormatter&) = delete;
     SharedNumberFormatter& operator=(const SharedNumberFormatter&) = delete;
 
-    // `configure(formatter)` sets the per-use settings; then `number` is formatted.
-    template <class Configure>
-    std::string format(double number, Configure&& configure) {
-        std::lock_guard lock(mutex_);
-        pf::NumberFormatter& formatter = formatterLocked();
-        configure(formatter);
-        return formatter.stringFromNumber(number);
-    }
+    std::string format(double number, const Style& style);
 
     void release();
 
 private:
-    pf::NumberFormatter& formatterLocked();
+    pf::NumberFormatter& formatterLocked(const Style& style);
 
     SetUp setUp_;
     std::mutex mutex_;
-    std::unique_ptr<pf::NumberFormatter> formatter_;
+    std::map<Style, std::unique_ptr<pf::NumberFormatter>> formatters_;
 };
 
 }  // namespace vbase

@@ -31,6 +31,9 @@ void addAttributes(pf::EntityDescription& entity, std::initializer_list<const ch
             entity.addAttribute(key, AttributeType::Float);
         }
     }
+    // Every template but the clean-up asks for one location's records at or between dates; the
+    // rare clean-up of old dates gives its rows in key order, so SQLite walks the table for it anyway.
+    entity.addCompoundIndex({K::uid, K::date});
 }
 
 Predicate ofLocation() { return Predicate::key(K::uid) == Expression::variable("UID"); }

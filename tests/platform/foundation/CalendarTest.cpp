@@ -144,3 +144,31 @@ TEST(CalendarTest, CopiesAreIndependent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CalendarTest, NanosecondsAndTheEraTravelThroughComponents) {
+    auto berlin = calendarIn("Europe/Berlin");
+    const pf::Date instant = utc(2021, 5, 17, 12, 37).dateByAddingTimeInterval(12.5);
+    const auto parts = berlin.components(instant);
+    EXPECT_EQ(parts.era, 1);
+    EXPECT_EQ(parts.second, 12);
+    EXPECT_EQ(parts.nanosecond, 500'000'000);
+    EXPECT_EQ(berlin.date(parts), instant);
+
+    pf::Calendar::Components bc;
+    bc.era = 0;
+    bc.year = 1;
+    bc.month = 1;
+    bc.day = 1;
+    const auto firstBC = berlin.date(bc);
+    ASSERT_TRUE(firstBC);
+    EXPECT_EQ(berlin.components(*firstBC).year, 0);  // the proleptic year of 1 BC
+    EXPECT_EQ(berlin.components(*firstBC).era, 0);
+
+    pf::Calendar::Components step;
+    step.nanosecond = 250'000'000;
+    EXPECT_EQ(berlin.dateByAdding(step, instant), instant.dateByAddingTimeInterval(0.25));
+}
+
+}  // namespace

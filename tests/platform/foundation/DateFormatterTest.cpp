@@ -151,4 +151,32 @@ TEST_F(DateFormatterTest, OneFormatterServesSeveralThreads) {
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
+TEST(DateFormatterStylesTest, StylesGiveTheLocalesPatterns) {
+    using Style = pf::DateFormatter::Style;
+    EXPECT_EQ(pf::DateFormatter::patternForStyles(Style::Short, Style::Short, pf::Locale("en_US")), "M/d/yy, h:mm\u202fa");
+    EXPECT_EQ(pf::DateFormatter::patternForStyles(Style::Short, Style::Short, pf::Locale("de_DE")), "dd.MM.yy, HH:mm");
+    EXPECT_EQ(pf::DateFormatter::patternForStyles(Style::None, Style::Short, pf::Locale("de_DE")), "HH:mm");
+    EXPECT_EQ(pf::DateFormatter::patternForStyles(Style::None, Style::None, pf::Locale("de_DE")), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DateFormatterTest, NamedStylesGiveTheLocalesPatterns) {
+    pf::DateFormatter formatter;
+    formatter.setLocale(pf::Locale("en_US"));
+    formatter.setTimeZone(*pf::TimeZone::named("Europe/Berlin"));
+    const pf::Date instant(1621255020);  // 2021-05-17 12:37 UTC
+    formatter.setStyles(pf::DateFormatter::Style::Short, pf::DateFormatter::Style::None);
+    EXPECT_EQ(formatter.stringFromDate(instant), "5/17/21");
+    formatter.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short);
+    EXPECT_EQ(formatter.stringFromDate(instant), "2:37\u202fPM");
+    formatter.setStyles(pf::DateFormatter::Style::Long, pf::DateFormatter::Style::None);
+    EXPECT_EQ(formatter.stringFromDate(instant), "May 17, 2021");
+    formatter.setLocale(pf::Locale("de_DE"));
+    formatter.setStyles(pf::DateFormatter::Style::Medium, pf::DateFormatter::Style::Short);
+    EXPECT_EQ(formatter.stringFromDate(instant), "17.05.2021, 14:37");
+}
+
 }  // namespace

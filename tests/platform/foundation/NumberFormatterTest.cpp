@@ -112,3 +112,26 @@ TEST(NumberFormatterTest, AffixesOfPositiveNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberFormatterTest, PercentStyleWritesWholePercentInTheLocalesForm) {
+    struct Case {
+        const char* locale;
+        double fraction;
+        const char* text;
+    };
+    const Case cases[] = {{"en_US", 0.67, "67%"}, {"en_US", 0.0, "0%"}, {"en_US", 0.333, "33%"},
+                          {"de_DE", 0.33, "33\u00a0%"}, {"fr_FR", 0.5, "50\u00a0%"}};
+    for (const Case& c : cases) {
+        pf::NumberFormatter formatter{pf::Locale(c.locale)};
+        formatter.setNumberStyle(pf::NumberFormatter::Style::Percent);
+        EXPECT_EQ(formatter.stringFromNumber(c.fraction), c.text) << c.locale << " " << c.fraction;
+    }
+    pf::NumberFormatter back{pf::Locale("en_US")};
+    back.setNumberStyle(pf::NumberFormatter::Style::Percent);
+    back.setNumberStyle(pf::NumberFormatter::Style::Decimal);
+    EXPECT_EQ(back.stringFromNumber(0.67), "1");
+}
+
+}  // namespace

@@ -125,3 +125,28 @@ TEST(URLTest, FileURLsCarryTheirPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(URLTest, QueryValueEncodingKeepsTheSubDelimitersAQueryAllows) {
+    struct Case {
+        const char* value;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {"13.5403,52.4311", "13.5403,52.4311"},
+        {"America/Chicago", "America/Chicago"},
+        {"2020-10-11T22:00:00Z", "2020-10-11T22:00:00Z"},
+        {"Etc/GMT+5", "Etc/GMT%2B5"},
+        {"a b", "a%20b"},
+        {"(x)~_-.", "(x)~_-."},
+        {"a&b=c#d?", "a%26b%3Dc%23d%3F"},
+        {"Zürich", "Z%C3%BCrich"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pf::URL::percentEncodeQueryValue(c.value), c.encoded) << c.value;
+    EXPECT_EQ(pf::URL::percentEncode("a,b:c"), "a%2Cb%3Ac");
+    EXPECT_EQ(pf::URL::queryValueString({{"locatedAt", "13.0,52.0"}, {"timezone", "Etc/GMT+5"}}),
+              "locatedAt=13.0,52.0&timezone=Etc/GMT%2B5");
+}
+
+}  // namespace

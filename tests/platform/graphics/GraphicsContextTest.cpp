@@ -126,6 +126,50 @@ TEST(GraphicsContextTest, ArcsCountClockwiseAsWhenYPointsUp) {
     EXPECT_FALSE(path.contains({10, 5}));
 }
 
+TEST(GraphicsContextTest, ArcsJoinTheSubPathBeforeThem) {
+    // Four quarter arcs from the middle of the right side make one filled disc.
+    const Image image = render(20, 20, [](GraphicsContext& context) {
+        context.setFillColor({0, 0, 1});
+        context.moveTo(18, 10);
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            context.addArc(10, 10, 8, quarter * std::numbers::pi / 2, (quarter + 1) * std::numbers::pi / 2, false);
+        }
+        context.closePath();
+        context.fillPath();
+    });
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{10, 10}, std::pair{30, 30}, std::pair{30, 10}}) {
+        EXPECT_TRUE(pixelNear(image, x, y, kBluePixel)) << x << ", " << y;
+    }
+}
+
+TEST(GraphicsContextTest, InterpolationQualityChoosesTheSampling) {
+    const Image two = *Image::fromPixels(2, 1, Image::PixelLayout::RGB8, 6, pf::Data{255, 0, 0, 0, 0, 255});
+    const auto stretched = [&](GraphicsContext::InterpolationQuality quality) {
+        return render(10, 1, [&](GraphicsContext& context) {
+            context.setInterpolationQuality(quality);
+            EXPECT_EQ(context.interpolationQuality(), quality);
+            context.drawImageInRect(two, {0, 0, 10, 1});
+        });
+    };
+    EXPECT_TRUE(pixelNear(stretched(GraphicsContext::InterpolationQuality::None), 8, 0, kRedPixel, 0));
+    EXPECT_FALSE(pixelNear(stretched(GraphicsContext::InterpolationQuality::Medium), 8, 0, kRedPixel, 10));
+}
+
+TEST(GraphicsContextTest, MaskLetsGreyBrightnessOrAlphaThrough) {
+    // Top half white, bottom half black, as the mask lies over the rect in a y-up space.
+    const Image grey = *Image::fromPixels(1, 10, Image::PixelLayout::Grey8, 1, pf::Data{255, 255, 255, 255, 255, 0, 0, 0, 0, 0});
+    const Image image = render(10, 10, [&](GraphicsContext& context) {
+        context.translate(0, 10);
+        context.scale(1, -1);
+        context.drawMasked(grey, {0, 0, 10, 10}, [&] {
+            context.setFillColor({1, 0, 0});
+            context.fillRect({0, 0, 10, 10});
+        });
+    });
+    EXPECT_TRUE(pixelNear(image, 10, 2, kRedPixel));
+    EXPECT_TRUE(pixelNear(image, 10, 18, kClearPixel));
+}
+
 TEST(GraphicsContextTest, ClipsTransformsAndRestoresWithTheState) {
     Rect clipBox;
     const Image image = render(20, 20, [&](GraphicsContext& context) {
@@ -180,6 +224,23 @@ TEST(GraphicsContextTest, LinearGradientsBlendBetweenTheirStopsAndStopAtTheirEnd
         context.drawLinearGradient(gradient, {0, 0}, {80, 0}, GraphicsContext::DrawsAfterEndLocation);
     });
     EXPECT_TRUE(pixelNear(padded, 170, 5, kBluePixel));
+}
+
+TEST(GraphicsContextTest, GradientsWithoutPaddingPaintAtEveryScaleAndDirection) {
+    const pf::Gradient gradient({{1, 0, 0}, {0, 0, 1}});
+    for (const double scale : {1.0, 2.0, 3.0}) {
+        for (const bool vertical : {false, true}) {
+            pf::Error error;
+            const std::optional<Image> image = pf::ImageRenderer({40, 40}, scale).image(
+                [&](GraphicsContext& context) {
+                    context.drawLinearGradient(gradient, {0, 0}, vertical ? pf::Point{0, 40} : pf::Point{40, 0});
+                },
+                &error);
+            ASSERT_TRUE(image) << error.description();
+            const int middle = static_cast<int>(20 * scale);
+            EXPECT_EQ(pixelAt(*image, middle, middle)[3], 255) << "scale " << scale << (vertical ? " vertical" : "");
+        }
+    }
 }
 
 TEST(GraphicsContextTest, PicturesStandUprightInRectsTurnedByTheirOrientation) {

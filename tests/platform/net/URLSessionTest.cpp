@@ -328,3 +328,21 @@ TEST_F(URLSessionTest, SynchronousSendFromTheDeliveryQueueDoesNotWaitOnItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(URLSessionTest, HeaderTextWithALineBreakOrNulIsRefusedAndNothingIsSent) {
+    const std::string values[] = {"token\r\nX-Injected: 1", "token\nX-Injected: 1", "token\rrest",
+                                  std::string("tok\0en", 6)};
+    auto session = makeSession();
+    for (const std::string& value : values) {
+        pf::URLRequest request(server.url("/hello.txt"));
+        request.setValue(value, "Authorization");
+        const auto outcome = fetch(*session, request);
+        EXPECT_TRUE(outcome.error) << value;
+        EXPECT_FALSE(outcome.response) << value;
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace

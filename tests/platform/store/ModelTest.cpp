@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Exception.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -73,6 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadModelCase{"ReservedName", [](ManagedObjectModel& m) { m.addEntity("Z_PK"); }},
         BadModelCase{"NotAnIdentifier",
                      [](ManagedObjectModel& m) { m.addEntity("A").addAttribute("x\" TEXT; --", AttributeType::String); }},
+        BadModelCase{"IndexOfAnUnknownProperty",
+                     [](ManagedObjectModel& m) { m.addEntity("A").addAttribute("x", AttributeType::Double).addCompoundIndex({"x", "y"}); }},
+        BadModelCase{"IndexOfAToManyRelationship",
+                     [](ManagedObjectModel& m) {
+                         m.addEntity("B").addRelationship({"a", "A", "bs", false});
+                         m.addEntity("A").addRelationship({"bs", "B", "a", true}).addCompoundIndex({"bs"});
+                     }},
+        BadModelCase{"EmptyIndex", [](ManagedObjectModel& m) { m.addEntity("A").addCompoundIndex({}); }},
         BadModelCase{"TemplateOfUnknownEntity",
                      [](ManagedObjectModel& m) {
                          m.addEntity("A");
@@ -91,6 +101,28 @@ TEST(ModelVersionTest, HashFollowsTheShapeOfTheFile) {
     EXPECT_EQ(declare(AttributeType::Double, DeleteRule::Nullify), declare(AttributeType::Double, DeleteRule::Nullify));
     EXPECT_EQ(declare(AttributeType::Double, DeleteRule::Nullify), declare(AttributeType::Double, DeleteRule::Cascade));
     EXPECT_NE(declare(AttributeType::Double, DeleteRule::Nullify), declare(AttributeType::Float, DeleteRule::Nullify));
+}
+
+// Indexes are laid out with the file, so a model that adds, drops or reorders one is another model.
+TEST(ModelVersionTest, HashFollowsTheIndexes) {
+    auto declare = [](bool indexed, std::vector<std::vector<std::string>> compound) {
+        auto m = std::make_shared<ManagedObjectModel>();
+        auto& e = m->addEntity("A");
+        if (indexed) {
+            e.addIndexedAttribute("x", AttributeType::Double);
+        } else {
+            e.addAttribute("x", AttributeType::Double);
+        }
+        e.addAttribute("y", AttributeType::Double);
+        for (auto& index : compound) e.addCompoundIndex(std::move(index));
+        return m->versionHash();
+    };
+    const std::string plain = declare(false, {});
+    EXPECT_EQ(plain, declare(false, {}));
+    EXPECT_NE(plain, declare(true, {}));
+    EXPECT_NE(plain, declare(false, {{"x", "y"}}));
+    EXPECT_NE(declare(false, {{"x", "y"}}), declare(false, {{"y", "x"}}));
+    EXPECT_NE(declare(false, {{"x"}, {"y"}}), declare(false, {{"x", "y"}}));
 }
 
 }  // namespace

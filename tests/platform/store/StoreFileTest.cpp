@@ -186,6 +186,27 @@ TEST_F(StoreFileTest, TwoCoordinatorsOnOneFileHandOutDistinctKeys) {
     EXPECT_EQ(rootContext()->count(pf::FetchRequest("Reading")), 2u);
 }
 
+// The coordinator that lays a file out reserves its first block of keys in the same
+// transaction, so its first inserts write no counter of their own; others start after it.
+TEST_F(StoreFileTest, TheFileLaidOutHoldsTheFirstBlockOfKeysForItsOpener) {
+    auto first = rootContext();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* counters = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT Z_ENTITY, Z_MAX FROM Z_PRIMARYKEY ORDER BY Z_ENTITY", -1, &counters, nullptr),
+              SQLITE_OK);
+    int entities = 0;
+    while (sqlite3_step(counters) == SQLITE_ROW) {
+        ++entities;
+        EXPECT_EQ(sqlite3_column_int64(counters, 1), 1000) << sqlite3_column_text(counters, 0);
+    }
+    sqlite3_finalize(counters);
+    sqlite3_close(db);
+    EXPECT_EQ(entities, 3);
+    EXPECT_EQ(first->insertNewObject("Reading")->objectID().primaryKey, 1);
+    EXPECT_EQ(rootContext()->insertNewObject("Reading")->objectID().primaryKey, 1001);
+}
+
 TEST_F(StoreFileTest, DestroyingTheOpenStoreClosesItFirst) {
     auto coordinator = openCoordinator();
     ASSERT_TRUE(coordinator->hasStore());

@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "tests/support/QueryPlan.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -244,6 +245,29 @@ TEST_F(LocationStoreTest, FileThatIsNoStoreOfTheModelIsReplacedByAnEmptyStore) {
         EXPECT_EQ(countOf(*store, LocationStoreModel::kStoredLocationEntity), 0u);
         ASSERT_TRUE(store->addLocation(*place(5, "Köln", 50.94, 6.96)));
         EXPECT_TRUE(store->locationForID(5)) << path;
+    }
+}
+
+// Looking a place, a country or a name up by number reads its index entry, not every row.
+TEST_F(LocationStoreTest, LookUpsByNumberSearchAnIndex) {
+    const auto path = env.sandbox() / "places.sqlite";
+    auto store = LocationStore::create(path);
+    ASSERT_TRUE(store->addLocation(*place(5, "Köln", 50.94, 6.96)));
+    const auto model = LocationStoreModel::create();
+    const struct {
+        const char* name;
+        pf::Dictionary variables;
+        const char* search;
+    } cases[] = {
+        {LocationStoreModel::kFetchLocationRequest, {{"UID", 5}}, "SEARCH StoredLocation USING INDEX Z_StoredLocation_uid_INDEX (uid=?)"},
+        {LocationStoreModel::kFetchCountryRequest, {{"COUNTRY", 49}, {"LANGUAGE", "de"}},
+         "SEARCH Country USING INDEX Z_Country_0_COMPOUND (countryID=? AND language=?)"},
+        {LocationStoreModel::kFetchNameRequest, {{"UID", 5}, {"LANGUAGE", "de"}},
+         "SEARCH LocationName USING INDEX Z_LocationName_0_COMPOUND (uid=? AND language=?)"},
+    };
+    for (const auto& c : cases) {
+        const std::string plan = testsupport::queryPlan(path, *model, c.name, c.variables);
+        EXPECT_NE(plan.find(c.search), std::string::npos) << c.name << ": " << plan;
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
@@ -95,6 +96,40 @@ TEST_F(WeatherServiceStoreTest, ADamagedStoreFileIsReplacedByAnEmptyStore) {
     EXPECT_TRUE(service().persistentStoreCoordinator()->hasStore());
     EXPECT_EQ(storeObservation(service(), 7), 1u);
     EXPECT_EQ(readHeader(path), "SQLite format 3");
+}
+
+// A file of the model before its indexes (here: its indexes dropped and another model's digest)
+// is made anew with them, as a file of any other model is.
+TEST_F(WeatherServiceStoreTest, AStoreOfAnEarlierModelIsMadeAnewWithTheIndexes) {
+    const fs::path path = storeFolder() / "CDmeteo4.sqlite";
+    fs::create_directories(path.parent_path());
+    {
+        pf::PersistentStoreCoordinator coordinator(WeatherStoreModel::create());
+        ASSERT_FALSE(coordinator.addSQLiteStore(path));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql;
+    for (const char* entity : {WeatherStoreModel::kObsEntity, WeatherStoreModel::kHourEntity,
+                               WeatherStoreModel::kDayEntity, WeatherStoreModel::kRangeEntity}) {
+        sql += std::string("DROP INDEX \"Z_") + entity + "_0_COMPOUND\"; ";
+    }
+    sql += "INSERT INTO \"WSObs\" (Z_PK, uid) VALUES (1, 7); UPDATE Z_METADATA SET Z_VALUE = '0123456789abcdef'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(service().persistentStoreCoordinator()->hasStore());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("making it anew"), std::string::npos);
+    EXPECT_EQ(storeObservation(service(), 8), 1u);
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* indexes = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%_COMPOUND'", -1,
+                       &indexes, nullptr);
+    ASSERT_EQ(sqlite3_step(indexes), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(indexes, 0), 4);
+    sqlite3_finalize(indexes);
+    sqlite3_close(db);
 }
 
 TEST_F(WeatherServiceStoreTest, AStoreThatCannotBeMadeRaisesWithTheServiceAndTheAddress) {

@@ -5,6 +5,7 @@
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/records/WSRange.h"
 #include "tests/VeltranoBaseFramework/data/weather/WeatherStoreTestSupport.h"
+#include "tests/support/QueryPlan.h"
 #include "tests/support/TestDates.h"
 
 namespace {
@@ -74,6 +75,32 @@ INSTANTIATE_TEST_SUITE_P(
                     TemplateCase{"CleanDayFetchRequest", {{"DATE", kNoon.dateByAddingTimeInterval(1)}}, 4},
                     TemplateCase{"CleanHourFetchRequest", {{"DATE", kYesterday}}, 0},
                     TemplateCase{"CleanRangeFetchRequest", {{"DATE", kToday}}, 2}));
+
+// What the import and the queries ask for one location reads that location's index entries,
+// not the records of every stored location.
+TEST(WeatherStoreModel, TemplatesOfOneLocationSearchItsIndex) {
+    weatherstoretest::WeatherStore store;
+    const auto model = WeatherStoreModel::create();
+    const auto path = store.env().sandbox() / "CDmeteo4.sqlite";
+    const struct {
+        const char* name;
+        const char* entity;
+        pf::Dictionary variables;
+    } cases[] = {
+        {WeatherStoreModel::kConcreteObsFetchRequest, WeatherStoreModel::kObsEntity, {{"UID", 100}}},
+        {WeatherStoreModel::kConcreteDayFetchRequest, WeatherStoreModel::kDayEntity, {{"UID", 100}, {"DATE", kNoon}}},
+        {WeatherStoreModel::kConcreteRangeFetchRequest, WeatherStoreModel::kRangeEntity, {{"UID", 100}, {"DATE", kNoon}}},
+        {WeatherStoreModel::kHoursFetchRequest, WeatherStoreModel::kHourEntity, kWholeDay},
+        {WeatherStoreModel::kDayFetchRequest, WeatherStoreModel::kDayEntity, kWholeDay},
+        {WeatherStoreModel::kRangeFetchRequest, WeatherStoreModel::kRangeEntity, kWholeDay},
+    };
+    for (const auto& c : cases) {
+        const std::string plan = testsupport::queryPlan(path, *model, c.name, c.variables);
+        EXPECT_NE(plan.find(std::string("SEARCH ") + c.entity + " USING INDEX Z_" + c.entity + "_0_COMPOUND (uid=?"),
+                  std::string::npos)
+            << c.name << ": " << plan;
+    }
+}
 
 TEST(WeatherStoreModel, RecordsComeBackAsTheirClassesWithSingleValuesKept) {
     weatherstoretest::WeatherStore store;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace app {
+
+// The values the application is configured with rather than built with: the three service
+// hosts, the addresses of its web pages, the store identifiers and the store's affiliate token.
+// They come from "AppSettings.plist" in the application's resources; a key that is missing or of
+// the wrong type keeps its default, with a log line. The demo host points the hosts at its feed
+// server.
+struct AppSettings {
+    static constexpr const char* kResourceName = "AppSettings";
+
+    std::string contentHost = "https://content.veltrano.example";
+    std::string warningHost = "https://warnings.veltrano.example";
+    std::string weatherHost = "https://weather.veltrano.example";
+
+    std::string helpCentre = "https://www.veltrano.example/help";
+    std::string supportForm = "https://www.veltrano.example/support";
+    std::string terms = "https://www.veltrano.example/terms";
+    std::string privacyPolicy = "https://www.veltrano.example/privacy";
+    std::string imprint = "https://www.veltrano.example/imprint";
+    std::string watchHelp = "https://www.veltrano.example/watch";
+    std::string webSite = "https://www.veltrano.example";
+
+    std::string appStoreID = "0";
+    std::vector<std::string> sisterAppStoreIDs;
+    std::string affiliateToken = "83kpvw";
+
+    // The application bundle's file, else the defaults.
+    static AppSettings fromBundle();
+    static AppSettings fromFile(const std::filesystem::path& file);
+    static AppSettings fromDictionary(const pf::Dictionary& dict);
+};
+
+}  // namespace app

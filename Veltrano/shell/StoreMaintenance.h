@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+
+namespace vbase {
+class SQLiteConnection;
+}
+
+namespace app {
+
+// The background clean-up of what the legacy pictures leave behind: database rows older than a
+// day and cached files older than two days (forecast pictures at any age).
+class StoreMaintenance {
+public:
+    static constexpr double kPictureRowLifetime = 86400;
+    static constexpr double kFileLifetime = 172800;
+    // Forecast picture paths carry this; they are always deleted.
+    static constexpr const char* kForecastMarker = "prog";
+    static constexpr const char* kDeleteOldPictures = "delete from t_data_pics where DTG < ? ";
+
+    StoreMaintenance() = delete;
+
+    // Picture rows whose time (seconds since 1970) lies more than a day before `now`.
+    static void deleteOldPictureRows(vbase::SQLiteConnection* db, pf::Date now);
+    // documents/player, caches/player and documents/URLCache.
+    static std::vector<std::filesystem::path> pictureFolders();
+    // Every file below `folder`, at any depth, relative to it; links are listed, never followed.
+    static std::vector<std::string> filesBelow(const std::filesystem::path& folder);
+    // Deletes the item when it is a file (or link) due for deletion; true when it was deleted.
+    // Items that cannot be read or deleted are skipped.
+    static bool checkAndDeletePathItem(const std::string& relativePath, const std::filesystem::path& basePath,
+                                       pf::Date now);
+};
+
+}  // namespace app
