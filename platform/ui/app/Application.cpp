@@ -137,11 +137,10 @@ void Application::openURL(const URL& url, const Dictionary& options, std::functi
     bool opened = false;
     if (ownSchemes_.count(scheme)) {
         opened = delegate_ && delegate_->openURL(*this, url, options).value_or(false);
-    } else if (openableSchemes_.count(scheme)) {
+    } else {
+        // Another application (or the browser) takes it; the system keeps the record.
         openedOutside_.push_back(url);
         opened = true;
-    } else {
-        Log::write("application: no application opens \"" + scheme + "\" links");
     }
     if (completion) completion(opened);
 }

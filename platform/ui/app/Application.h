@@ -73,8 +73,8 @@ public:
     // The delegate's answer, else the root controller's.
     unsigned supportedInterfaceOrientationsForWindow(Window* window);
 
-    // Links: the application's own schemes go to the delegate; others it may open (http, https
-    // and those allowed here) are recorded as opened outside; the rest fail.
+    // Links: the application's own schemes go to the delegate; the others are recorded as opened
+    // outside. canOpenURL answers yes for the own schemes, http, https and those allowed here.
     void registerURLScheme(const std::string& scheme);
     void allowOpeningScheme(const std::string& scheme);
     bool canOpenURL(const URL& url) const;

@@ -44,6 +44,9 @@ ViewController::ViewController() = default;
 ViewController::~ViewController() {
     if (auto* root = dynamic_cast<ControllerRootView*>(view_.get())) root->detach();
     for (const std::shared_ptr<ViewController>& child : children_) child->parent_ = nullptr;
+    // What this controller presented may live on (a test or the window holds it): it must not
+    // find its way back here.
+    if (presented_) presented_->presenting_ = nullptr;
     if (userActivity_) userActivity_->setUpdateHandler({});
 }
 

@@ -30,6 +30,7 @@ class TransitioningDelegate;
 class UserActivity;
 class View;
 class Window;
+class ModalTransition;
 
 // Manages one screen: its view (made on first use), the calls around its appearing and
 // disappearing, layout, traits and size changes, what it shows in bars, the screens it presents
@@ -204,18 +205,23 @@ public:
     // The root of the chain of containers this controller is in.
     ViewController& rootContainer();
 
-    // Presentation bookkeeping, kept by the presentation machinery.
-    void setPresented(std::shared_ptr<ViewController> presented) { presented_ = std::move(presented); }
+    // What this very controller presents (presentedViewController asks the root container).
     const std::shared_ptr<ViewController>& presentedPtr() const { return presented_; }
-    void setPresenting(ViewController* presenting) { presenting_ = presenting; }
-    void setBeingPresented(bool being) { beingPresented_ = being; }
-    void setBeingDismissed(bool being) { beingDismissed_ = being; }
+    // A transitioning delegate's own presentation controller, set before the presentation.
     void setPresentationController(std::shared_ptr<PresentationController> controller);
     bool hasPresentationController() const { return presentationController_ != nullptr; }
+    // Containers mark the controllers they push or pop while the change runs.
     void setMovingToParent(bool moving) { movingToParent_ = moving; }
     void setMovingFromParent(bool moving) { movingFromParent_ = moving; }
 
 private:
+    friend class ModalTransition;
+
+    void setPresented(std::shared_ptr<ViewController> presented) { presented_ = std::move(presented); }
+    void setPresenting(ViewController* presenting) { presenting_ = presenting; }
+    void setBeingPresented(bool being) { beingPresented_ = being; }
+    void setBeingDismissed(bool being) { beingDismissed_ = being; }
+
     std::shared_ptr<View> view_;
     std::string title_;
     std::shared_ptr<NavigationItem> navigationItem_;

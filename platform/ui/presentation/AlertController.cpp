@@ -101,9 +101,12 @@ void AlertController::buildBox() {
         button->setAlpha(action->isEnabled() ? 1 : 0.4);
         button->setUserInteractionEnabled(true);
         std::weak_ptr<AlertAction> weak = action;
-        button->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this, weak](GestureRecognizer& tap) {
+        std::weak_ptr<ViewController> self = weak_from_this();
+        button->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([self, weak](GestureRecognizer& tap) {
             if (tap.state() != GestureRecognizer::Recognized) return;
-            if (const auto pressed = weak.lock()) pressAction(*pressed);
+            const auto alert = std::static_pointer_cast<AlertController>(self.lock());
+            const auto pressed = weak.lock();
+            if (alert && pressed) alert->pressAction(*pressed);
         }));
         box_->addSubview(button);
         buttons_.push_back(std::move(button));

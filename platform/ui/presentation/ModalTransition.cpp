@@ -114,13 +114,13 @@ void ModalTransition::present(ViewController& source, std::shared_ptr<ViewContro
                               std::function<void()> completion) {
     if (!controller) return;
     ViewController& host = source.rootContainer();
-    const std::string attempt = "Attempt to present " + controller->description() + " on " + host.description();
+    const std::string attempt = "Warning: Attempt to present " + controller->description() + " on " + host.description();
     if (host.presentedPtr()) {
         refuse(attempt + " which is already presenting " + host.presentedPtr()->description());
         return;
     }
     if (host.isBeingPresented() || host.isBeingDismissed()) {
-        refuse(attempt + " while a presentation or dismiss is in progress");
+        refuse(attempt + " while a presentation is in progress!");
         return;
     }
     if (controller.get() == &host || controller->presentingViewController() || controller->parentViewController()) {
@@ -129,7 +129,7 @@ void ModalTransition::present(ViewController& source, std::shared_ptr<ViewContro
     }
     Window* window = host.isViewLoaded() ? host.view().window() : nullptr;
     if (!window) {
-        refuse(attempt + " whose view is not in the window hierarchy");
+        refuse(attempt + " whose view is not in the window hierarchy!");
         return;
     }
 
@@ -221,7 +221,8 @@ void ModalTransition::dismiss(ViewController& source, bool animated, std::functi
         return;
     }
     if (victim->isBeingPresented() || victim->isBeingDismissed()) {
-        refuse("Attempt to dismiss " + victim->description() + " while a presentation or dismiss is in progress");
+        refuse("Warning: Attempt to dismiss from view controller " + host->description() +
+               " while a presentation or dismiss is in progress!");
         return;
     }
     dismissPresentedAtOnce(*victim);

@@ -55,6 +55,13 @@ std::vector<ViewController*> Driver::controllersOnScreen() const {
 std::shared_ptr<ViewController> Driver::firmPress(const Point& at) {
     previewed_ = nullptr;
     previewContext_ = nullptr;
+    if (std::shared_ptr<ViewController> preview = askForPreview(at)) return preview;
+    // Nothing to preview: the press is an ordinary one.
+    touches_.tap(at);
+    return nullptr;
+}
+
+std::shared_ptr<ViewController> Driver::askForPreview(const Point& at) {
     std::vector<ViewController*> screens = controllersOnScreen();
     for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
         for (const std::shared_ptr<PreviewingContext>& context : (*it)->previewingContexts()) {
@@ -66,9 +73,9 @@ std::shared_ptr<ViewController> Driver::firmPress(const Point& at) {
             if (!delegate) continue;
             std::shared_ptr<ViewController> preview = delegate->viewControllerForLocation(*context, local);
             if (!preview) return nullptr;
-            previewed_ = std::move(preview);
+            previewed_ = preview;
             previewContext_ = context;
-            return previewed_;
+            return preview;
         }
     }
     return nullptr;

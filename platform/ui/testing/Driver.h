@@ -34,7 +34,8 @@ public:
     void swipe(const Point& from, const Point& to) { touches_.swipe(from, to); }
 
     // A firm press: the first previewing registration (topmost screen first) whose source view
-    // holds the point is asked for a controller; answers it (null: no preview, an ordinary press).
+    // holds the point is asked for a controller; answers it. Without one the press is an ordinary
+    // tap there, and the answer is null.
     std::shared_ptr<ViewController> firmPress(const Point& at);
     // Pressing through the preview shown: the delegate commits the previewed controller.
     void commitPreview();
@@ -62,6 +63,7 @@ public:
 
 private:
     std::vector<ViewController*> controllersOnScreen() const;
+    std::shared_ptr<ViewController> askForPreview(const Point& at);
 
     Window& window_;
     TouchDriver touches_;

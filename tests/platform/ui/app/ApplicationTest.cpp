@@ -132,11 +132,16 @@ TEST(ApplicationTest, LinksFetchesRegistrationsAndHandedOverActivities) {
     const auto note = [&](bool ok) { opened.push_back(ok); };
     app.openURL(*pf::URL::parse("veltrano://forecast?id=10865"), {}, note);
     app.openURL(*pf::URL::parse("https://apps.example/app/id1"), {}, note);
-    app.openURL(*pf::URL::parse("unknown://x"), {}, note);
-    EXPECT_EQ(opened, (std::vector<bool>{true, true, false}));
-    ASSERT_EQ(app.urlsOpenedOutside().size(), 1u);
+    app.openURL(*pf::URL::parse("itms-apps://apps.example/id2"), {}, note);
+    EXPECT_EQ(opened, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(delegate->calls, (Lines{"open veltrano"}));
+    ASSERT_EQ(app.urlsOpenedOutside().size(), 2u);
     EXPECT_EQ(app.urlsOpenedOutside()[0].scheme(), "https");
+    EXPECT_EQ(app.urlsOpenedOutside()[1].scheme(), "itms-apps");
     EXPECT_TRUE(app.canOpenURL(*pf::URL::parse("Veltrano://x")));
+    EXPECT_FALSE(app.canOpenURL(*pf::URL::parse("itms-apps://x")));
+    app.allowOpeningScheme("itms-apps");
+    EXPECT_TRUE(app.canOpenURL(*pf::URL::parse("itms-apps://x")));
 
     EXPECT_FALSE(app.performBackgroundFetch({})) << "no interval set: never";
     app.setMinimumBackgroundFetchInterval(3600);

@@ -298,6 +298,31 @@ TEST(UserActivityTest, TheCurrentActivityAsksItsControllerForAnUpdateUntilInvali
 
 namespace {
 
+TEST(LayoutCallbacksTest, AControllersLayoutRunsBetweenItsWillAndDidCallbacks) {
+    testsupport::TestEnvironment env;
+    struct Laying : ViewController {
+        void viewDidLoad() override {
+            child = std::make_shared<pf::ui::View>();
+            child->setAutoresizingMask(pf::ui::View::FlexibleWidth);
+            view().addSubview(child);
+        }
+        void viewWillLayoutSubviews() override { seen.push_back("will " + std::to_string(int(view().bounds().width))); }
+        void viewDidLayoutSubviews() override {
+            child->setFrame({0, 0, view().bounds().width, 10});
+            seen.push_back("did");
+        }
+        std::shared_ptr<pf::ui::View> child;
+        Lines seen;
+    };
+    auto screen = std::make_shared<Laying>();
+    auto window = showInWindow(screen);
+    EXPECT_EQ(screen->seen, (Lines{"will 375", "did"}));
+    pf::ui::TransitionCoordinator::transitionWindowToSize(*window, {667, 375});
+    EXPECT_EQ(screen->seen.back(), "did");
+    EXPECT_EQ(screen->seen[screen->seen.size() - 2], "will 667");
+    EXPECT_EQ(screen->child->frame().width, 667);
+}
+
 TEST(ResponderChainTest, AControllerFollowsItsViewAndLeadsToTheViewAboveOrItsParent) {
     testsupport::TestEnvironment env;
     auto child = std::make_shared<ViewController>();

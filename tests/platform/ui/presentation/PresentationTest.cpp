@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
@@ -27,6 +28,11 @@ using Style = ViewController::ModalPresentationStyle;
 
 void settle() { pf::RunLoop::main().runUntilIdle(); }
 
+bool logged(const std::string& text) {
+    const auto lines = pf::CrashReporter::shared().lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
 TEST(PresentationTest, APresentationWhileAnotherRunsOrFromOutsideAWindowIsRefusedWithoutCompletion) {
     testsupport::TestEnvironment env;
     auto root = std::make_shared<ViewController>();
@@ -40,12 +46,15 @@ TEST(PresentationTest, APresentationWhileAnotherRunsOrFromOutsideAWindowIsRefuse
     first->presentViewController(second, true, [&] { completions += 100; }) ;
     settle();
     EXPECT_EQ(completions, 1) << "the second one, asked while the first ran, is refused";
+    EXPECT_TRUE(logged("which is already presenting pf::ui::ViewController"));
+    EXPECT_TRUE(logged("while a presentation is in progress!"));
     EXPECT_EQ(root->presentedViewController(), first.get());
 
     auto loose = std::make_shared<ViewController>();
     loose->presentViewController(std::make_shared<ViewController>(), false, [&] { completions += 1000; });
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(loose->presentedViewController(), nullptr);
+    EXPECT_TRUE(logged("whose view is not in the window hierarchy!"));
 
     root->dismissViewController(false, [&] { ++completions; });
     EXPECT_EQ(completions, 2);
@@ -145,6 +154,33 @@ TEST(PopoverTest, OnACompactWidthItAdaptsToFullScreenUnlessTheDelegateAnswersNon
     EXPECT_EQ(popover->arrowDirection(), PopoverPresentationController::Up);
     EXPECT_EQ(kept.content->view().frame(), (Rect{10, 143, 200, 150})) << "below the source, inside the window";
     EXPECT_EQ(kept.root->appearanceState(), ViewController::AppearanceState::Appeared);
+}
+
+TEST(PopoverTest, WhenItAdaptsTheDelegateMayHandAControllerToShowInstead) {
+    testsupport::TestEnvironment env;
+    struct Wrapping : pf::ui::PopoverPresentationControllerDelegate {
+        std::shared_ptr<ViewController> viewControllerForAdaptivePresentationStyle(pf::ui::PresentationController& pc,
+                                                                                   Style style) override {
+            EXPECT_EQ(style, Style::FullScreen);
+            wrapper = std::make_shared<pf::ui::NavigationController>(pc.presentedViewController().shared_from_this());
+            return wrapper;
+        }
+        std::shared_ptr<pf::ui::NavigationController> wrapper;
+    };
+    auto root = std::make_shared<ViewController>();
+    auto window = showInWindow(root);
+    auto content = std::make_shared<ViewController>();
+    content->setModalPresentationStyle(Style::Popover);
+    auto delegate = std::make_shared<Wrapping>();
+    content->popoverPresentationController()->setDelegate(delegate);
+    content->popoverPresentationController()->setSourceView(root->viewPtr());
+    root->presentViewController(content, false);
+    ASSERT_NE(delegate->wrapper, nullptr);
+    EXPECT_EQ(root->presentedViewController(), delegate->wrapper.get());
+    EXPECT_EQ(content->navigationController(), delegate->wrapper.get());
+    EXPECT_EQ(content->appearanceState(), ViewController::AppearanceState::Appeared);
+    content->dismissViewController(false);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST(PopoverTest, APassThroughViewGetsTheTapAndATapOutsideClosesIt) {
@@ -313,6 +349,25 @@ TEST(CustomTransitionTest, AnInteractiveDismissalEndsWithTheAnimatorsFramesAfter
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(panel->viewIfLoaded()->superview(), nullptr);
     EXPECT_EQ(panel->appearanceState(), ViewController::AppearanceState::Disappeared);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PresentationTest, APresentedScreenOutlivingItsPresenterDismissesWithoutReachingIt) {
+    testsupport::TestEnvironment env;
+    auto presented = std::make_shared<ViewController>();
+    {
+        auto root = std::make_shared<ViewController>();
+        auto window = showInWindow(root);
+        root->presentViewController(presented, false);
+        window->setRootViewController(nullptr);
+    }
+    EXPECT_EQ(presented->presentingViewController(), nullptr);
+    int completions = 0;
+    presented->dismissViewController(false, [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
 }
 
 }  // namespace

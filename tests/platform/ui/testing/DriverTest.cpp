@@ -9,6 +9,7 @@
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controller/PreviewingContext.h"
 #include "platform/ui/controller/TabBarController.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/presentation/AlertController.h"
 #include "tests/platform/ui/controller/ControllerJournal.h"
 #include "tests/support/TestEnvironment.h"
@@ -130,9 +131,15 @@ TEST(DriverTest, ACommittedPreviewShowsThePreviewedControllerItself) {
     const auto context = app.hours->registerForPreviewing(previews, table);
     Driver driver(*app.window);
 
+    int taps = 0;
+    table->addGestureRecognizer(std::make_shared<pf::ui::TapGestureRecognizer>([&](auto& tap) {
+        if (tap.state() == pf::ui::GestureRecognizer::Recognized) ++taps;
+    }));
     EXPECT_EQ(driver.firmPress({100, 64 + 300}), nullptr) << "below the rows";
+    EXPECT_EQ(taps, 1) << "a press with nothing to preview is an ordinary press";
     const std::shared_ptr<ViewController> preview = driver.firmPress({100, 64 + 2 * 44 + 10});
     ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(taps, 1);
     EXPECT_EQ(preview->title(), "Hour 2");
     EXPECT_EQ(context->sourceRect(), (Rect{0, 88, 375, 44}));
     driver.commitPreview();

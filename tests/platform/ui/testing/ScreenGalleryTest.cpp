@@ -4,6 +4,10 @@
 #include <string>
 
 #include "platform/graphics/ImageRenderer.h"
+#include "platform/ui/appearance/Appearance.h"
+#include "platform/ui/bars/NavigationBar.h"
+#include "platform/ui/bars/TabBar.h"
+#include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controller/TableViewController.h"
 #include "platform/ui/controller/SplitViewController.h"
@@ -95,6 +99,37 @@ TEST(ScreenGalleryTest, WritesANavigationAndTabScreenForPeopleToLookAt) {
     EXPECT_EQ(written->height(), 1334);
     EXPECT_EQ(tabs->appearanceState(), ViewController::AppearanceState::Disappeared) << "it left the window";
     EXPECT_TRUE(gallery().write(tabs->viewControllers()[1], "refused", Gallery::Device::Phone)) << "inside a container";
+}
+
+TEST(ScreenGalleryTest, WritesBarsInTheLookTheAppearanceGivesThem) {
+    testsupport::TestEnvironment env;
+    pf::ui::Appearance& appearance = pf::ui::Appearance::shared();
+    appearance.removeAllRules();
+    const Color navy{2 / 255.0, 69 / 255.0, 127 / 255.0};
+    pf::TextAttributes title;
+    title.font = pf::Font::boldSystemFontOfSize(18);
+    title.foregroundColor = Color::whiteColor();
+    auto& bars = appearance.forClass<pf::ui::NavigationBar>();
+    bars.tintColor = Color::whiteColor();
+    bars.translucent = false;
+    bars.titleTextAttributes = title;
+    bars.standardAppearance = pf::ui::BarAppearance{navy, std::nullopt, title};
+    appearance.forClass<pf::ui::TabBar>().standardAppearance = pf::ui::BarAppearance{navy, std::nullopt, {}};
+    appearance.forClass<pf::ui::TabBar>().tintColor = Color::whiteColor();
+    appearance.forClass<pf::ui::Toolbar>().barTintColor = Color::colorWithWhite(0.92);
+
+    auto tabs = fourTabs();
+    auto* weather = static_cast<pf::ui::NavigationController*>(tabs->viewControllers()[0].get());
+    weather->popViewController(false);
+    weather->setToolbarHidden(false);
+    weather->topViewController()->setToolbarItems(
+        {BarButtonItem::withSystemItem(BarButtonItem::SystemItem::Action),
+         BarButtonItem::withSystemItem(BarButtonItem::SystemItem::FlexibleSpace), BarButtonItem::withTitle("Today"),
+         BarButtonItem::withSystemItem(BarButtonItem::SystemItem::FlexibleSpace),
+         BarButtonItem::withSystemItem(BarButtonItem::SystemItem::Stop)});
+    EXPECT_FALSE(gallery().write(tabs, "ui-appearance-tabs", Gallery::Device::Phone));
+    EXPECT_EQ(weather->navigationBar().effectiveBackgroundColor(), navy);
+    appearance.removeAllRules();
 }
 
 TEST(ScreenGalleryTest, WritesAnAlertAndAPopoverOnATablet) {
