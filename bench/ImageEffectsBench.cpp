@@ -63,6 +63,7 @@ void BM_ApplyLightEffect(benchmark::State& state) {
         benchmark::DoNotOptimize(b.data);
     }
     state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
+    state.SetLabel("no goal set; ratio only");
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ void BM_ImageLoaderMemoryHit(benchmark::State& state) {
         pf::RunLoop::main().runUntil([&] { return done; }, 15);
     }
     state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
-    state.counters["goal"] = 1.5;
+    state.SetLabel("no goal set; ratio only");
 }
 
 std::size_t bareTaskAndDecode(pf::URLSession& session, const std::string& url) {
@@ -153,7 +153,7 @@ void BM_ImageLoaderColdLoad(benchmark::State& state) {
     const auto bareStart = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < state.iterations(); ++i) benchmark::DoNotOptimize(bareTaskAndDecode(*session, url));
     state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
-    state.counters["goal"] = 1.5;
+    state.SetLabel("no goal set; ratio only");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ void BM_KeychainWriteAndRead(benchmark::State& state) {
         ours += between - start;
     }
     state.counters["ratio_to_raw"] = nanosPerIteration(ours, state.iterations()) / nanosPerIteration(bare, state.iterations());
-    state.counters["goal"] = 1.5;
+    state.SetLabel("no goal set; ratio only");
 }
 
 }  // namespace

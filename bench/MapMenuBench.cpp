@@ -80,7 +80,6 @@ double nanosPer(std::chrono::steady_clock::duration elapsed, benchmark::State& s
 
 constexpr double kGoal = 1.5;
 double rawLookUpNanos = 0;
-std::map<int, double> rawPairingNanos;
 
 const vbase::MapParameterDescriptor* bareFind(const vbase::MapMenuItem* item, const std::string& id) {
     if (const auto* layer = dynamic_cast<const vbase::MapParameterDescriptor*>(item)) {
@@ -156,54 +155,75 @@ pf::Value frameList(int count) {
 // The same frames and window: the times sorted, each paired with the first entry of its time
 // (a sorted list of the entries' times, searched), the entries copied out in time order, and the
 // last 40 times but the newest.
+void barePairing(const pf::Value& list) {
+    std::vector<pf::Date> times;
+    for (const pf::Value& t : *list[vbase::MapParserDTGKey].array()) {
+        if (auto date = t.dateValue()) times.push_back(*date);
+    }
+    std::stable_sort(times.begin(), times.end());
+    std::vector<std::pair<double, const pf::Value*>> entries;
+    for (const pf::Value& entry : *list[vbase::MapParserMTimeKey].array()) {
+        if (auto time = entry[vbase::MapDTGKey].dateValue()) entries.emplace_back(time->timeIntervalSince1970(), &entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    pf::Array frames;
+    frames.reserve(times.size());
+    for (const pf::Date& time : times) {
+        const double key = time.timeIntervalSince1970();
+        auto it = std::lower_bound(entries.begin(), entries.end(), key, [](const auto& e, double k) { return e.first < k; });
+        if (it != entries.end() && it->first == key) frames.push_back(*it->second);
+    }
+    auto last = times.end();
+    auto first = times.begin();
+    if (times.size() > vbase::MapFrameList::kWindowLength) {
+        last = times.end() - 1;
+        first = last - vbase::MapFrameList::kWindowLength;
+    }
+    pf::Array window(first, last);
+    benchmark::DoNotOptimize(frames);
+    benchmark::DoNotOptimize(window);
+}
+
+void ourPairing(const pf::Value& list) {
+    pf::Array frames = vbase::MapFrameList::frameDictionaries(list);
+    pf::Array window = vbase::MapFrameList::frameTimeWindow(list);
+    benchmark::DoNotOptimize(frames);
+    benchmark::DoNotOptimize(window);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 void BM_RawTimeSort(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const pf::Value list = frameList(count);
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::vector<pf::Date> times;
-        for (const pf::Value& t : *list[vbase::MapParserDTGKey].array()) {
-            if (auto date = t.dateValue()) times.push_back(*date);
-        }
-        std::stable_sort(times.begin(), times.end());
-        std::vector<std::pair<double, const pf::Value*>> entries;
-        for (const pf::Value& entry : *list[vbase::MapParserMTimeKey].array()) {
-            if (auto time = entry[vbase::MapDTGKey].dateValue()) entries.emplace_back(time->timeIntervalSince1970(), &entry);
-        }
-        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        pf::Array frames;
-        frames.reserve(times.size());
-        for (const pf::Date& time : times) {
-            const double key = time.timeIntervalSince1970();
-            auto it = std::lower_bound(entries.begin(), entries.end(), key, [](const auto& e, double k) { return e.first < k; });
-            if (it != entries.end() && it->first == key) frames.push_back(*it->second);
-        }
-        auto last = times.end();
-        auto first = times.begin();
-        if (times.size() > vbase::MapFrameList::kWindowLength) {
-            last = times.end() - 1;
-            first = last - vbase::MapFrameList::kWindowLength;
-        }
-        pf::Array window(first, last);
-        benchmark::DoNotOptimize(frames);
-        benchmark::DoNotOptimize(window);
-    }
-    rawPairingNanos[count] = nanosPer(std::chrono::steady_clock::now() - start, state, count);
+    for (auto _ : state) barePairing(list);
+    state.counters["ns_per_frame"] = nanosPer(std::chrono::steady_clock::now() - start, state, count);
 }
 
+// Ours and the bare pairing one after the other in each iteration, medians compared, so that a
+// busy machine weighs on both alike and the odd preempted iteration moves neither.
 void BM_FramePairing(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const pf::Value list = frameList(count);
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> ours, bare;
     for (auto _ : state) {
-        pf::Array frames = vbase::MapFrameList::frameDictionaries(list);
-        pf::Array window = vbase::MapFrameList::frameTimeWindow(list);
-        benchmark::DoNotOptimize(frames);
-        benchmark::DoNotOptimize(window);
+        const auto start = std::chrono::steady_clock::now();
+        ourPairing(list);
+        const auto between = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        barePairing(list);
+        const auto end = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        ours.push_back(std::chrono::duration<double, std::nano>(between - start).count());
+        bare.push_back(std::chrono::duration<double, std::nano>(end - between).count());
     }
-    const double ours = nanosPer(std::chrono::steady_clock::now() - start, state, count);
-    state.counters["ns_per_frame"] = ours;
-    if (rawPairingNanos[count] > 0) state.counters["ratio_to_raw"] = ours / rawPairingNanos[count];
+    state.counters["ns_per_frame"] = median(ours) / count;
+    if (median(bare) > 0) state.counters["ratio_to_raw"] = median(ours) / median(bare);
     state.counters["goal"] = kGoal;
 }
 

@@ -135,6 +135,7 @@ void BM_FourTabsFromStoryboards(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["ratio_to_raw"] = nanosPerIteration(ours, state.iterations()) / nanosPerIteration(bare, state.iterations());
+    state.SetLabel("no goal set; ratio only");
 }
 
 }  // namespace

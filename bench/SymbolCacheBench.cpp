@@ -109,6 +109,7 @@ void BM_SymbolColdComposition(benchmark::State& state) {
     const auto bareStart = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < state.iterations(); ++i) paintAndWrite(layers, layout.canvas(), file);
     state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
+    state.SetLabel("no goal set; ratio only");
 }
 
 void BM_SymbolMemoryHit(benchmark::State& state) {
@@ -128,6 +129,7 @@ void BM_SymbolMemoryHit(benchmark::State& state) {
     const auto bareStart = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < state.iterations(); ++i) benchmark::DoNotOptimize(bare.object(key));
     state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
+    state.SetLabel("no goal set; ratio only");
 }
 
 std::size_t readAndDecode(const fs::path& file) {
@@ -158,6 +160,7 @@ void BM_SymbolDiskHit(benchmark::State& state) {
     const auto bareStart = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < state.iterations(); ++i) benchmark::DoNotOptimize(readAndDecode(file));
     state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
+    state.SetLabel("no goal set; ratio only");
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ void BM_TableScreenSnapshot(benchmark::State& state) {
     pango_font_description_free(detailFont);
     table->setDataSource(nullptr);
     state.counters["ratio_to_raw"] = nanosPerIteration(ours, state.iterations()) / nanosPerIteration(bare, state.iterations());
+    state.SetLabel("no goal set; ratio only");
 }
 
 }  // namespace

@@ -151,17 +151,21 @@ void warmTileHit(benchmark::State& state, bool png, Bare bare) {
     double ours = 0, bareTime = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto request = png ? tile("rad_eu", 34, 6) : tile(std::nullopt, 34, 6);
-        f.service->loadImageForImageDescriptor(request, false, [](std::shared_ptr<pf::Image> picture, pf::Error) {
-            benchmark::DoNotOptimize(picture);
-        });
+        // Our picture is released before the bare decode starts, as the bare one is released at
+        // its end: kept alive, it made the bare side take fresh pages for its own pixels.
+        {
+            auto request = png ? tile("rad_eu", 34, 6) : tile(std::nullopt, 34, 6);
+            f.service->loadImageForImageDescriptor(request, false, [](std::shared_ptr<pf::Image> picture, pf::Error) {
+                benchmark::DoNotOptimize(picture);
+            });
+            if (!request->image()) state.SkipWithError("no tile on disk");
+        }
         const auto bareStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(bare(png ? f.pngFile : f.jpegFile));
         const auto end = std::chrono::steady_clock::now();
         ours += std::chrono::duration<double>(bareStart - start).count();
         bareTime += std::chrono::duration<double>(end - bareStart).count();
         state.SetIterationTime(std::chrono::duration<double>(bareStart - start).count());
-        if (!request->image()) state.SkipWithError("no tile on disk");
     }
     state.counters["peak_rss_growth_kB"] = peakKilobytes() - peakBefore;
     state.counters["peak_rss_kB"] = peakKilobytes();

@@ -58,6 +58,7 @@ void BM_ViewAnimationsToCompletion(benchmark::State& state) {
         ours += between - start;
     }
     state.counters["ratio_to_raw"] = nanosPerIteration(ours, state.iterations()) / nanosPerIteration(bare, state.iterations());
+    state.SetLabel("no goal set; ratio only");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // fetches find a location's records through its index entries, so the size of the store
 // should hardly show.
 // Each import starts from a copy of the store made once per size, so every timed import adds
-// the same location to a store of exactly that size; only the import itself is timed.
+// the same location to a store of exactly that size; only the import itself is timed, the copy
+// already on the disk.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
@@ -42,10 +46,20 @@ fs::path folder() {
     return made;
 }
 
+// Writes the file's pages to the disk now. A fresh copy left in the page cache would be flushed by
+// the import's first sync instead, and that cost grows with the store: the copy, not the import.
+void flushToDisk(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 void copyStore(const fs::path& from, const fs::path& to) {
     std::error_code ignored;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(to.string() + suffix, ignored);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    flushToDisk(to);
 }
 
 struct Feed {

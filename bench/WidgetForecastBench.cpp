@@ -108,6 +108,7 @@ void BM_DecodeAndBuild(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.answer.size()));
     state.counters["answer_bytes"] = static_cast<double>(f.answer.size());
     if (rawNanos > 0) state.counters["ratio_to_raw"] = ours / rawNanos;
+    state.SetLabel("no goal set; ratio only");
 }
 
 }  // namespace
