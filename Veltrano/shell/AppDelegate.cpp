@@ -12,9 +12,12 @@
 #include "Veltrano/shell/RatingPromptSetup.h"
 #include "Veltrano/shell/RunMode.h"
 #include "Veltrano/shell/SettingsKeys.h"
+#include "Veltrano/shell/ShellAppearance.h"
 #include "Veltrano/shell/ShellInterface.h"
 #include "Veltrano/shell/WatchHelp.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
@@ -23,7 +26,10 @@
 #include "platform/services/WatchSession.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/rating/RatingPrompt.h"
+#include "platform/ui/presentation/AlertAction.h"
+#include "platform/ui/presentation/AlertController.h"
 #include "platform/ui/view/Window.h"
+#include "platform/ui/web/StoreProductViewController.h"
 
 namespace app {
 
@@ -105,9 +111,13 @@ void AppDelegate::setupInterfaceForApplication(Application& application) {
     if (!window_) window_ = ShellInterface::makeWindow();
     tabBarController_ = ShellInterface::setupInterface(
         *window_, std::static_pointer_cast<pf::ui::TabBarControllerDelegate>(shared_from_this()));
+    // The proxies reach views as they enter the window, so the look is set before it shows.
+    setupAppearace();
     window_->makeKeyAndVisible();
     application.setKeyWindow(window_);
 }
+
+void AppDelegate::setupAppearace() { ShellAppearance::setupAppearance(window_.get()); }
 
 void AppDelegate::observeFeaturedConfig() {
     std::weak_ptr<AppDelegate> weak = shared_from_this();
@@ -208,6 +218,54 @@ std::optional<std::string> AppDelegate::serverForService(const pf::Object& servi
 std::optional<std::string> AppDelegate::pathForService(const pf::Object& service) {
     if (dynamic_cast<const vbase::GeoService*>(&service)) return std::string(kGeoServicePath);
     return std::nullopt;
+}
+
+void AppDelegate::downloadFailedForService(const pf::Object& service, const pf::Error& error) {
+    if (!dynamic_cast<const vbase::GeoService*>(&service)) return;
+    auto* root = rootViewController();
+    if (!root) return;
+    const auto& bundle = pf::Bundle::forDeliverable("Veltrano");
+    auto alert = std::make_shared<pf::ui::AlertController>(
+        bundle.localizedString("Error"),
+        pf::format(bundle.localizedString(kSearchFailedFormat), error.localizedDescription()));
+    alert->addAction(
+        std::make_shared<pf::ui::AlertAction>(bundle.localizedString("OK"), pf::ui::AlertAction::Style::Cancel));
+    root->presentViewController(alert, true);
+}
+
+// ---- Navigation services ----------------------------------------------------------------
+
+bool AppDelegate::networkAvailable() {
+    auto delegate = shared();
+    if (!delegate || !delegate->reachability_) return false;
+    return delegate->reachability_->currentReachabilityStatus() != pf::Reachability::Status::NotReachable;
+}
+
+void AppDelegate::presentViewController(std::shared_ptr<pf::ui::ViewController> controller, bool animated) {
+    auto delegate = shared();
+    if (auto* root = delegate ? delegate->rootViewController() : nullptr)
+        root->presentViewController(std::move(controller), animated);
+}
+
+void AppDelegate::openAppStoreWithAppID(const std::string& appID) {
+    auto delegate = shared();
+    pf::ui::ViewController* top = delegate ? delegate->rootViewController() : nullptr;
+    if (!top) return;
+    while (auto* presented = top->presentedViewController()) top = presented;
+    auto page = std::make_shared<pf::ui::StoreProductViewController>();
+    page->setDelegate(std::static_pointer_cast<pf::ui::StoreProductViewControllerDelegate>(delegate));
+    page->loadProductWithParameters({{pf::ui::StoreProductViewController::kParameterITunesItemIdentifier, pf::Value(appID)},
+                                     {pf::ui::StoreProductViewController::kParameterAffiliateToken,
+                                      pf::Value(delegate->settings_.affiliateToken)}});
+    top->presentViewController(page, true);
+}
+
+void AppDelegate::dismiss() {
+    if (auto* root = rootViewController()) root->dismissViewController(true);
+}
+
+void AppDelegate::productViewControllerDidFinish(pf::ui::StoreProductViewController& controller) {
+    controller.dismissViewController(true);
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/ApplicationDelegate.h"
 #include "platform/ui/controller/TabBarControllerDelegate.h"
+#include "platform/ui/web/StoreProductViewControllerDelegate.h"
 
 namespace pf {
 class Reachability;
@@ -43,11 +44,13 @@ class AppDelegate : public OVApplicationDelegate,
                     public vbase::GeoServiceDelegate,
                     public pf::WatchSessionDelegate,
                     public pf::ui::TabBarControllerDelegate,
+                    public pf::ui::StoreProductViewControllerDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     static constexpr const char* kUITestingArgument = "-ui_testing";
     static constexpr double kMinimumBackgroundFetchInterval = 3600;
     static constexpr const char* kGeoServicePath = "/veltrano";
+    static constexpr const char* kSearchFailedFormat = "The search could not be completed. %@";
 
     AppDelegate(AppSettings settings, AppNeighbours neighbours);
     ~AppDelegate() override;
@@ -71,6 +74,19 @@ public:
     // ---- Service answers ----
     std::optional<std::string> serverForService(const pf::Object& service) override;
     std::optional<std::string> pathForService(const pf::Object& service) override;
+    // Only the location search's failures are shown.
+    void downloadFailedForService(const pf::Object& service, const pf::Error& error) override;
+
+    // ---- Navigation services ----
+    // Whether the consumer service's host is reachable now, as the shared delegate's probe says.
+    static bool networkAvailable();
+    // On the shared delegate's root screen.
+    static void presentViewController(std::shared_ptr<pf::ui::ViewController> controller, bool animated);
+    // The store page of another application, over whatever the root screen presents.
+    static void openAppStoreWithAppID(const std::string& appID);
+    void dismiss();
+    void productViewControllerDidFinish(pf::ui::StoreProductViewController& controller) override;
+    void setupAppearace();
 
     // ---- Launch steps others call as well ----
     void setupAnalyticsForApplication(pf::ui::Application& application, const pf::Dictionary& options);
