@@ -7,6 +7,7 @@
 #include "Veltrano/shell/DataStore.h"
 #include "Veltrano/shell/DataStoreNotifications.h"
 #include "Veltrano/shell/DeviceClockCheck.h"
+#include "Veltrano/shell/LinkRouter.h"
 #include "Veltrano/shell/OrientationRule.h"
 #include "Veltrano/shell/PushSetup.h"
 #include "Veltrano/shell/RatingPromptSetup.h"
@@ -206,6 +207,27 @@ std::optional<unsigned> AppDelegate::supportedInterfaceOrientationsForWindow(App
 
 void AppDelegate::performFetch(Application&, std::function<void(FetchResult)> completion) {
     fetch_.perform(*dataStore_, std::move(completion));
+}
+
+// ---- Links, activities and quick actions ---------------------------------------------------
+
+std::optional<bool> AppDelegate::openURL(Application&, const pf::URL& url, const pf::Dictionary&) {
+    return LinkRouter::openURL(*this, url);
+}
+
+std::optional<bool> AppDelegate::willContinueUserActivityWithType(Application&, const std::string& type) {
+    return LinkRouter::willContinueUserActivityWithType(type);
+}
+
+std::optional<bool> AppDelegate::continueUserActivity(Application&, pf::ui::UserActivity& activity,
+                                                      RestorationHandler) {
+    return LinkRouter::continueUserActivity(*this, activity);
+}
+
+void AppDelegate::performActionForShortcutItem(Application&, const pf::ui::ShortcutItem& item,
+                                               std::function<void(bool)> completion) {
+    bool known = LinkRouter::performActionForShortcutItem(*this, item.type);
+    if (completion) completion(known);
 }
 
 // ---- Service answers --------------------------------------------------------------------

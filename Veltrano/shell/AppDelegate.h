@@ -70,6 +70,14 @@ public:
     std::optional<unsigned> supportedInterfaceOrientationsForWindow(pf::ui::Application& application,
                                                                     pf::ui::Window* window) override;
     void performFetch(pf::ui::Application& application, std::function<void(FetchResult)> completion) override;
+    std::optional<bool> openURL(pf::ui::Application& application, const pf::URL& url,
+                                const pf::Dictionary& options) override;
+    std::optional<bool> willContinueUserActivityWithType(pf::ui::Application& application,
+                                                         const std::string& type) override;
+    std::optional<bool> continueUserActivity(pf::ui::Application& application, pf::ui::UserActivity& activity,
+                                             RestorationHandler restoration) override;
+    void performActionForShortcutItem(pf::ui::Application& application, const pf::ui::ShortcutItem& item,
+                                      std::function<void(bool succeeded)> completion) override;
 
     // ---- Service answers ----
     std::optional<std::string> serverForService(const pf::Object& service) override;
