@@ -9,7 +9,9 @@
 #include "Veltrano/shell/DeviceClockCheck.h"
 #include "Veltrano/shell/LinkRouter.h"
 #include "Veltrano/shell/OrientationRule.h"
+#include "Veltrano/shell/PushRegistration.h"
 #include "Veltrano/shell/PushSetup.h"
+#include "VeltranoBaseFramework/data/push/OVNotificationService.h"
 #include "Veltrano/shell/RatingPromptSetup.h"
 #include "Veltrano/shell/RunMode.h"
 #include "Veltrano/shell/SettingsKeys.h"
@@ -208,6 +210,23 @@ std::optional<unsigned> AppDelegate::supportedInterfaceOrientationsForWindow(App
 void AppDelegate::performFetch(Application&, std::function<void(FetchResult)> completion) {
     fetch_.perform(*dataStore_, std::move(completion));
 }
+
+// ---- Push registration --------------------------------------------------------------------
+
+void AppDelegate::didRegisterUserNotificationSettings(Application&, const pf::Dictionary& settings) {
+    PushRegistration::didRegisterUserNotificationSettings(settings);
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(Application&, const pf::Data& token) {
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    // The maker's notification server answers on the content host.
+    PushRegistration::didRegisterForRemoteNotificationsWithDeviceToken(
+        token, settings_.contentHost, [weak](std::shared_ptr<vbase::OVNotificationService> service) {
+            if (auto self = weak.lock()) self->notificationService_ = std::move(service);
+        });
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(Application&, const pf::Error&) {}
 
 // ---- Links, activities and quick actions ---------------------------------------------------
 

@@ -29,7 +29,8 @@ class Window;
 }  // namespace pf::ui
 namespace vbase {
 class GeoService;
-}
+class OVNotificationService;
+}  // namespace vbase
 
 namespace app {
 
@@ -70,6 +71,11 @@ public:
     std::optional<unsigned> supportedInterfaceOrientationsForWindow(pf::ui::Application& application,
                                                                     pf::ui::Window* window) override;
     void performFetch(pf::ui::Application& application, std::function<void(FetchResult)> completion) override;
+    void didRegisterUserNotificationSettings(pf::ui::Application& application, const pf::Dictionary& settings) override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(pf::ui::Application& application,
+                                                          const pf::Data& token) override;
+    void didFailToRegisterForRemoteNotificationsWithError(pf::ui::Application& application,
+                                                          const pf::Error& error) override;
     std::optional<bool> openURL(pf::ui::Application& application, const pf::URL& url,
                                 const pf::Dictionary& options) override;
     std::optional<bool> willContinueUserActivityWithType(pf::ui::Application& application,
@@ -108,6 +114,7 @@ public:
     DataStore* dataStore() const { return dataStore_.get(); }
     const std::shared_ptr<pf::Reachability>& reachability() const { return reachability_; }
     const std::shared_ptr<vbase::GeoService>& geoService() const { return geoService_; }
+    const std::shared_ptr<vbase::OVNotificationService>& notificationService() const { return notificationService_; }
     bool fetchingInBackground() const { return fetch_.fetchingInBackground(); }
     bool didEnterBackground() const { return didEnterBackground_; }
     std::optional<pf::Date> latestActivation() const { return latestActivation_; }
@@ -132,6 +139,7 @@ private:
     std::shared_ptr<bool> cleanedDeletedDB_ = std::make_shared<bool>(false);
     std::shared_ptr<pf::Reachability> reachability_;
     std::shared_ptr<vbase::GeoService> geoService_;
+    std::shared_ptr<vbase::OVNotificationService> notificationService_;
     BackgroundFetch fetch_;
     bool didEnterBackground_ = false;
     bool uiTesting_ = false;
