@@ -9,6 +9,7 @@
 #include "Veltrano/shell/DeviceClockCheck.h"
 #include "Veltrano/shell/LinkRouter.h"
 #include "Veltrano/shell/OrientationRule.h"
+#include "Veltrano/shell/PushPayload.h"
 #include "Veltrano/shell/PushRegistration.h"
 #include "Veltrano/shell/PushSetup.h"
 #include "VeltranoBaseFramework/data/push/OVNotificationService.h"
@@ -78,7 +79,8 @@ std::optional<bool> AppDelegate::didFinishLaunchingWithOptions(Application& appl
     RatingPromptSetup::apply(pf::ui::RatingPrompt::sharedInstance(), settings_);
     application.setMinimumBackgroundFetchInterval(kMinimumBackgroundFetchInterval);
     createReachability();
-    // A push that launched the application goes to the push handling once it exists here.
+    if (const pf::Value* push = pf::find(options, kLaunchOptionsRemoteNotificationKey); push && push->dictionary())
+        PushPayload::handlePushWithContent(*this, application, *push->dictionary());
     if (!uiTesting_) askWelcomeTest(application);
     return true;
 }
@@ -227,6 +229,10 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(Application&,
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(Application&, const pf::Error&) {}
+
+void AppDelegate::didReceiveRemoteNotification(Application& application, const pf::Dictionary& userInfo) {
+    PushPayload::handlePushWithContent(*this, application, userInfo);
+}
 
 // ---- Links, activities and quick actions ---------------------------------------------------
 

@@ -51,6 +51,8 @@ public:
     static constexpr const char* kUITestingArgument = "-ui_testing";
     static constexpr double kMinimumBackgroundFetchInterval = 3600;
     static constexpr const char* kGeoServicePath = "/veltrano";
+    // The launch option carrying the push that launched the application, until the platform names it.
+    static constexpr const char* kLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
     static constexpr const char* kSearchFailedFormat = "The search could not be completed. %@";
 
     AppDelegate(AppSettings settings, AppNeighbours neighbours);
@@ -76,6 +78,7 @@ public:
                                                           const pf::Data& token) override;
     void didFailToRegisterForRemoteNotificationsWithError(pf::ui::Application& application,
                                                           const pf::Error& error) override;
+    void didReceiveRemoteNotification(pf::ui::Application& application, const pf::Dictionary& userInfo) override;
     std::optional<bool> openURL(pf::ui::Application& application, const pf::URL& url,
                                 const pf::Dictionary& options) override;
     std::optional<bool> willContinueUserActivityWithType(pf::ui::Application& application,
