@@ -18,6 +18,7 @@
 #include "Veltrano/shell/SettingsKeys.h"
 #include "Veltrano/shell/ShellAppearance.h"
 #include "Veltrano/shell/ShellInterface.h"
+#include "Veltrano/shell/WatchChannel.h"
 #include "Veltrano/shell/WatchHelp.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -211,6 +212,27 @@ std::optional<unsigned> AppDelegate::supportedInterfaceOrientationsForWindow(App
 
 void AppDelegate::performFetch(Application&, std::function<void(FetchResult)> completion) {
     fetch_.perform(*dataStore_, std::move(completion));
+}
+
+// ---- Watch channel ------------------------------------------------------------------------
+
+namespace {
+// The delegate's store once the launch took it; a message before that gets the empty reply
+// rather than making the store on the channel's queue.
+WatchChannel::StoreProvider storeOf(std::weak_ptr<AppDelegate> weak) {
+    return [weak]() -> std::shared_ptr<DataStore> {
+        auto self = weak.lock();
+        return self && self->dataStore() ? self->dataStore()->shared_from_this() : nullptr;
+    };
+}
+}  // namespace
+
+void AppDelegate::didReceiveMessage(pf::WatchSession&, const pf::Dictionary& message, ReplyHandler reply) {
+    WatchChannel::didReceiveMessage(storeOf(weak_from_this()), message, std::move(reply));
+}
+
+void AppDelegate::didReceiveUserInfo(pf::WatchSession&, const pf::Dictionary& userInfo) {
+    WatchChannel::didReceiveUserInfo(storeOf(weak_from_this()), userInfo);
 }
 
 // ---- Push registration --------------------------------------------------------------------

@@ -88,6 +88,10 @@ public:
     void performActionForShortcutItem(pf::ui::Application& application, const pf::ui::ShortcutItem& item,
                                       std::function<void(bool succeeded)> completion) override;
 
+    // ---- Watch channel ----
+    void didReceiveMessage(pf::WatchSession& session, const pf::Dictionary& message, ReplyHandler reply) override;
+    void didReceiveUserInfo(pf::WatchSession& session, const pf::Dictionary& userInfo) override;
+
     // ---- Service answers ----
     std::optional<std::string> serverForService(const pf::Object& service) override;
     std::optional<std::string> pathForService(const pf::Object& service) override;
