@@ -8,6 +8,7 @@
 #include "Veltrano/shell/DataStoreNotifications.h"
 #include "Veltrano/shell/DeviceClockCheck.h"
 #include "Veltrano/shell/LinkRouter.h"
+#include "Veltrano/shell/NotificationDelegate.h"
 #include "Veltrano/shell/OrientationRule.h"
 #include "Veltrano/shell/PushPayload.h"
 #include "Veltrano/shell/PushRegistration.h"
@@ -28,6 +29,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/services/UserNotificationCenter.h"
 #include "platform/services/WatchSession.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/rating/RatingPrompt.h"
@@ -158,6 +160,9 @@ void AppDelegate::askWelcomeTest(Application& application) {
 }
 
 void AppDelegate::setupPushNotificationsForApplication(Application& application) {
+    // A new delegate at each set-up; the centre holds it weakly, the application delegate keeps it.
+    notificationDelegate_ = std::make_shared<NotificationDelegate>();
+    pf::UserNotificationCenter::current().setDelegate(notificationDelegate_);
     PushSetup::run(application, this);
 }
 

@@ -35,6 +35,7 @@ class OVNotificationService;
 namespace app {
 
 class DataStore;
+class NotificationDelegate;
 
 // The application's spine: it runs the launch in its fixed order, builds the interface, routes
 // the process's changes of state to the central store, keeps the run-mode key current and hosts
@@ -122,6 +123,7 @@ public:
     const std::shared_ptr<pf::Reachability>& reachability() const { return reachability_; }
     const std::shared_ptr<vbase::GeoService>& geoService() const { return geoService_; }
     const std::shared_ptr<vbase::OVNotificationService>& notificationService() const { return notificationService_; }
+    const std::shared_ptr<NotificationDelegate>& notificationDelegate() const { return notificationDelegate_; }
     bool fetchingInBackground() const { return fetch_.fetchingInBackground(); }
     bool didEnterBackground() const { return didEnterBackground_; }
     std::optional<pf::Date> latestActivation() const { return latestActivation_; }
@@ -147,6 +149,7 @@ private:
     std::shared_ptr<pf::Reachability> reachability_;
     std::shared_ptr<vbase::GeoService> geoService_;
     std::shared_ptr<vbase::OVNotificationService> notificationService_;
+    std::shared_ptr<NotificationDelegate> notificationDelegate_;
     BackgroundFetch fetch_;
     bool didEnterBackground_ = false;
     bool uiTesting_ = false;
