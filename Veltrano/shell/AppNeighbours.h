@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/URL.h"
+#include "platform/ui/controller/ViewController.h"
+
+namespace app {
+
+// The neighbours the application delegate calls during launch, each with just the operations it
+// uses. The host hands in stand-ins, tests recording fakes, later subsystems the real ones.
+
+// The onboarding pages' test whether they are due; when they are, they ask for the permissions
+// themselves.
+class WelcomeTest {
+public:
+    virtual ~WelcomeTest() = default;
+    virtual void shouldShowWelcomeScreenWithCompletionHandler(std::function<void(bool show)> completion) = 0;
+};
+
+// The device-location wrapper's permission request.
+class LocationPermission {
+public:
+    virtual ~LocationPermission() = default;
+    virtual void requestWhenInUseAuthorization() = 0;
+};
+
+// The weather-station device manager.
+class NADeviceManager {
+public:
+    virtual ~NADeviceManager() = default;
+    virtual void sync() = 0;
+};
+
+// The web page screen as the shell opens it: made from a nib, titled, given its page.
+class WebPageScreen : public pf::ui::ViewController {
+public:
+    virtual void setCurrentRequest(const pf::URL& request) = 0;
+};
+
+// A neighbour left empty is not called (no web page screen: the watch help page is not shown).
+struct AppNeighbours {
+    // The central store the launch takes; the process's shared one when empty.
+    std::function<std::shared_ptr<class DataStore>()> store;
+    std::shared_ptr<WelcomeTest> welcome;
+    std::shared_ptr<LocationPermission> location;
+    std::shared_ptr<NADeviceManager> stations;
+    std::function<std::shared_ptr<WebPageScreen>(const std::string& nibName)> makeWebPage;
+};
+
+}  // namespace app

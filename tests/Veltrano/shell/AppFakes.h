@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShellFakes.h"
+#include "Veltrano/shell/AppDelegate.h"
+#include "Veltrano/shell/AppNeighbours.h"
+#include "Veltrano/shell/DataStore.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/storyboard/Storyboard.h"
+
+namespace shelltest {
+
+class FakeWelcome : public app::WelcomeTest {
+public:
+    explicit FakeWelcome(CallLog log) : log_(std::move(log)) {}
+    void shouldShowWelcomeScreenWithCompletionHandler(std::function<void(bool)> completion) override {
+        log_->push_back("shouldShowWelcomeScreen");
+        completion(show);
+    }
+    bool show = false;
+
+private:
+    CallLog log_;
+};
+
+class FakeLocationPermission : public app::LocationPermission {
+public:
+    explicit FakeLocationPermission(CallLog log) : log_(std::move(log)) {}
+    void requestWhenInUseAuthorization() override {
+        log_->push_back("requestWhenInUseAuthorization");
+        if (onRequest) onRequest();
+    }
+    std::function<void()> onRequest;
+
+private:
+    CallLog log_;
+};
+
+class FakeDeviceManager : public app::NADeviceManager {
+public:
+    explicit FakeDeviceManager(CallLog log) : log_(std::move(log)) {}
+    void sync() override { log_->push_back("NADeviceManager sync"); }
+
+private:
+    CallLog log_;
+};
+
+class FakeWebPage : public app::WebPageScreen {
+public:
+    explicit FakeWebPage(std::string nib) : nibName(std::move(nib)) {}
+    void setCurrentRequest(const pf::URL& request) override { currentRequest = request; }
+    std::string nibName;
+    std::optional<pf::URL> currentRequest;
+};
+
+// A placeholder screen for each tab's storyboard, titled by the storyboard's name; "graphs" in
+// a navigation controller as the real one is.
+inline void registerTabStoryboards() {
+    using namespace pf::ui;
+    for (const char* name : {"weather", "maps", "more"}) {
+        std::string title = name;
+        Storyboard::registerScene<ViewController>(name, "root", {[title](ViewController& c, NibBuilder&) {
+                                                      c.setTitle(title);
+                                                  }});
+        Storyboard::setInitialScene(name, "root");
+    }
+    Storyboard::registerScene<NavigationController>(
+        "graphs", "root", {[](NavigationController& navigation, NibBuilder&) {
+            auto chart = std::make_shared<ViewController>();
+            chart->setTitle("graphs");
+            navigation.setViewControllers({chart});
+            navigation.setTitle("graphs");
+        }});
+    Storyboard::setInitialScene("graphs", "root");
+}
+
+// The fakes of the shell core and of the launch, all writing to one log.
+struct AppFakes : Fakes {
+    std::shared_ptr<FakeWelcome> welcome = std::make_shared<FakeWelcome>(log);
+    std::shared_ptr<FakeLocationPermission> permission = std::make_shared<FakeLocationPermission>(log);
+    std::shared_ptr<FakeDeviceManager> devices = std::make_shared<FakeDeviceManager>(log);
+    std::vector<std::shared_ptr<FakeWebPage>> webPages;
+    std::shared_ptr<app::DataStore> store;
+
+    app::AppNeighbours neighbours() {
+        app::AppNeighbours neighbours;
+        neighbours.store = [this] {
+            store = app::DataStore::create(context());
+            return store;
+        };
+        neighbours.welcome = welcome;
+        neighbours.location = permission;
+        neighbours.stations = devices;
+        neighbours.makeWebPage = [this](const std::string& nib) {
+            webPages.push_back(std::make_shared<FakeWebPage>(nib));
+            return webPages.back();
+        };
+        return neighbours;
+    }
+};
+
+}  // namespace shelltest
