@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/animation/AnimationContext.h"
 #include "platform/ui/controller/UserActivity.h"
 #include "platform/ui/controller/ViewController.h"
 #include "platform/ui/view/Window.h"
@@ -39,7 +40,12 @@ int Application::main(std::vector<std::string> arguments, std::shared_ptr<Applic
     return 0;
 }
 
-Application::Application() = default;
+// The application's window outlives every view it holds, so what tearing views down calls on — the
+// main loop, the animation context, the notification centre — is made first and outlives it at exit.
+Application::Application() {
+    AnimationContext::main();
+    NotificationCenter::defaultCenter();
+}
 
 Application::~Application() { *alive_ = false; }
 
