@@ -1,13 +1,14 @@
 // The weather symbol's three paths beside the bare work they stand for: a cold composition
 // (layers drawn, PNG encoded and written to the cache) against bare Cairo painting the same
 // decoded layers into the same rectangles plus the PNG encode and write; a memory hit against a
-// bare pf::MemoryCache lookup; a disk hit against a bare file read and PNG decode. Each reports
-// the ratio to its bare counterpart, measured in the same run.
+// bare pf::MemoryCache lookup under a key built with snprintf; a disk hit against a bare file read
+// and PNG decode. Each reports the ratio to its bare counterpart, measured in the same run.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,11 +124,22 @@ void BM_SymbolMemoryHit(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(symbol.symbolForCode(kCode, kSize));
     const double ours = nanosPerIteration(std::chrono::steady_clock::now() - start, state.iterations());
 
+    // A caller holds a code and a size, not a key: the bare side builds the same key as cheaply as
+    // C can before its lookup, so the ratio shows what the symbol's own path adds to that work.
     pf::MemoryCache<pf::Image> bare;
     const std::string key = symbol.cacheKeyForCode(kCode, std::nullopt, kSize, 2);
     bare.setObject(key, *drawn, drawn->bytes().size());
+    const auto bareKey = [](std::int64_t code, const pf::Size& size, double scale) {
+        char text[96];
+        const int n = std::snprintf(text, sizeof text, "%d+%lld+%04.2f+%04.2f+%2.2f.png", 0,
+                                    static_cast<long long>(code), size.width, size.height, scale);
+        return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+    };
+    if (bareKey(kCode, kSize, 2) != key) return state.SkipWithError("the bare key differs");
     const auto bareStart = std::chrono::steady_clock::now();
-    for (std::int64_t i = 0; i < state.iterations(); ++i) benchmark::DoNotOptimize(bare.object(key));
+    for (std::int64_t i = 0; i < state.iterations(); ++i) {
+        benchmark::DoNotOptimize(bare.object(bareKey(kCode, kSize, 2)));
+    }
     state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
     state.SetLabel("no goal set; ratio only");
 }

@@ -58,22 +58,47 @@ Spec parseSpec(std::string_view fmt, std::size_t start) {
     return spec;
 }
 
-std::string cSpec(const Spec& spec, std::string_view length, char conversion) {
-    std::string out = "%" + spec.flags;
-    if (spec.width >= 0) out += std::to_string(spec.width);
-    if (spec.precision >= 0) out += "." + std::to_string(spec.precision);
-    out += length;
-    out += conversion;
+// The C format of one conversion, built on the stack: layouts format many numbers per line.
+struct CFormat {
+    char text[48];
+};
+
+CFormat cSpec(const Spec& spec, std::string_view length, char conversion) {
+    CFormat out{};
+    std::size_t n = 0;
+    const auto put = [&](char c) {
+        if (n + 1 < sizeof out.text) out.text[n++] = c;
+    };
+    const auto putNumber = [&](int value) {
+        char digits[12];
+        const int count = std::snprintf(digits, sizeof digits, "%d", value);
+        for (int i = 0; i < count; ++i) put(digits[i]);
+    };
+    put('%');
+    // A repeated flag means what it means once, so each is written once and the format stays short.
+    for (char flag : std::string_view("-+ #0'")) {
+        if (spec.flags.find(flag) != std::string::npos) put(flag);
+    }
+    if (spec.width >= 0) putNumber(spec.width);
+    if (spec.precision >= 0) {
+        put('.');
+        putNumber(spec.precision);
+    }
+    for (char c : length) put(c);
+    put(conversion);
     return out;
 }
 
-// `value` is a scalar, so this never hands a non-trivial type to C varargs.
+// `value` is a scalar, so this never hands a non-trivial type to C varargs. Most numbers fit the
+// stack buffer, so one call prints them; only wide fields print twice.
 template <class T>
-std::string printScalar(const std::string& cFormat, T value) {
-    int n = std::snprintf(nullptr, 0, cFormat.c_str(), value);
+std::string printScalar(const CFormat& cFormat, T value) {
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, cFormat.text, value);
     if (n <= 0) return {};
+    if (static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(n));
     std::string out(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), cFormat.c_str(), value);
+    std::snprintf(out.data(), out.size(), cFormat.text, value);
     out.resize(static_cast<std::size_t>(n));
     return out;
 }

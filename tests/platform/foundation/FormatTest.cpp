@@ -36,8 +36,13 @@ TEST(FormatTest, ConversionsAsPrintfDoes) {
         {pf::format("%d", std::int64_t{(1LL << 32) + 5}), "5"},  // an int is read, as the platform does
         {pf::format("%lld", std::int64_t{(1LL << 32) + 5}), "4294967301"},
         {pf::format("100%%"), "100%"},
+        {pf::format("%--+-+4d|%0000005.1f", 7, 2.25), "+7  |002.2"},  // repeated flags count once
+        {pf::format("%1e", 1e300), "1.000000e+300"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+    // Fields wider than a short number still come out whole.
+    EXPECT_EQ(pf::format("%70d|", 5), std::string(69, ' ') + "5|");
+    EXPECT_EQ(pf::format("%-70.2f|", 1.5), "1.50" + std::string(66, ' ') + "|");
 }
 
 TEST(FormatTest, ObjectConversionTakesDescriptions) {
