@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,8 +58,15 @@ struct FeedServer::Impl {
     int port = -1;
     std::thread thread;
     std::atomic<bool> listenEnded{false};
+    mutable std::mutex targetsLock;
+    std::vector<std::string> targets;
 
     void routes() {
+        server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+            std::lock_guard<std::mutex> lock(targetsLock);
+            targets.push_back(req.target);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         server.Get("/", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(kPlaceholder, RouteReply::kText);
         });
@@ -115,6 +123,11 @@ FeedServer::FeedServer(int port) : impl_(std::make_unique<Impl>()) {
 FeedServer::~FeedServer() {
     impl_->server.stop();
     impl_->thread.join();
+}
+
+std::vector<std::string> FeedServer::requestTargets() const {
+    std::lock_guard<std::mutex> lock(impl_->targetsLock);
+    return impl_->targets;
 }
 
 int FeedServer::port() const { return impl_->port; }
