@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -59,11 +60,13 @@ struct FeedServer::Impl {
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     mutable std::mutex targetsLock;
-    std::vector<std::string> targets;
+    std::deque<std::string> targets;
 
     void routes() {
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
             std::lock_guard<std::mutex> lock(targetsLock);
+            // A long-running server keeps only the latest ones.
+            if (targets.size() == kRecordedTargets) targets.pop_front();
             targets.push_back(req.target);
             return httplib::Server::HandlerResponse::Unhandled;
         });
@@ -127,7 +130,7 @@ FeedServer::~FeedServer() {
 
 std::vector<std::string> FeedServer::requestTargets() const {
     std::lock_guard<std::mutex> lock(impl_->targetsLock);
-    return impl_->targets;
+    return {impl_->targets.begin(), impl_->targets.end()};
 }
 
 int FeedServer::port() const { return impl_->port; }
