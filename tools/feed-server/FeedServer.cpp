@@ -3,7 +3,9 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,8 +59,17 @@ struct FeedServer::Impl {
     int port = -1;
     std::thread thread;
     std::atomic<bool> listenEnded{false};
+    mutable std::mutex targetsLock;
+    std::deque<std::string> targets;
 
     void routes() {
+        server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+            std::lock_guard<std::mutex> lock(targetsLock);
+            // A long-running server keeps only the latest ones.
+            if (targets.size() == kRecordedTargets) targets.pop_front();
+            targets.push_back(req.target);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         server.Get("/", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(kPlaceholder, RouteReply::kText);
         });
@@ -115,6 +126,11 @@ FeedServer::FeedServer(int port) : impl_(std::make_unique<Impl>()) {
 FeedServer::~FeedServer() {
     impl_->server.stop();
     impl_->thread.join();
+}
+
+std::vector<std::string> FeedServer::requestTargets() const {
+    std::lock_guard<std::mutex> lock(impl_->targetsLock);
+    return {impl_->targets.begin(), impl_->targets.end()};
 }
 
 int FeedServer::port() const { return impl_->port; }

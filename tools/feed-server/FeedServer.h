@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tools {
 
@@ -36,6 +37,13 @@ public:
     int port() const;
     // "http://127.0.0.1:<port>", the scheme and host the application's delegates answer.
     std::string baseURL() const;
+
+    // How many request targets the server remembers.
+    static constexpr std::size_t kRecordedTargets = 1024;
+
+    // The latest request targets (path and query exactly as sent, before any decoding), in
+    // order of arrival: what a client really put on the wire.
+    std::vector<std::string> requestTargets() const;
 
 private:
     struct Impl;

@@ -21,6 +21,8 @@ std::string shortest(double value, std::chars_format form) {
 
 std::optional<std::string> QueryFormat::coordinate(double value) {
     if (!std::isfinite(value)) return std::nullopt;
+    // -0.0 is no negative number and equals 0.0 as a position, so both are sent as "0.0".
+    if (value == 0) value = 0.0;
     if (value != 0 && std::fabs(value) < kExponentBelow) return shortest(value, std::chars_format::scientific);
     std::string text = shortest(value, std::chars_format::fixed);
     if (text.find('.') == std::string::npos) text += ".0";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SkyglassWidgetExtension/data/builder/ForecastBuilder.h"
 #include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
 #include "SkyglassWidgetExtension/data/network/NetworkClient.h"
@@ -29,11 +31,11 @@ TEST(FeedServerRoundTripTest, TokenSearchSunAndBuilderGiveTheWidgetsHoursAndDays
     const widget::ClosedDateRange range{*DateHelpers::add(DateHelpers::today(), widget::DateComponents::days(-1)),
                                         *DateHelpers::add(DateHelpers::today(), widget::DateComponents::days(16))};
 
-    EXPECT_EQ(widget::NetworkClient::searchAddress(settings, berlin, range),
-              server.baseURL() +
-                  "/search?locatedAt=13.5403,52.4311&timezone=Europe/Berlin&validFrom=2026-01-13T23:00:00Z"
-                  "&validUntil=2026-01-30T23:00:00Z&validPeriod=PT0S,PT1H,PT3H,PT6H,PT12H,PT24H&fields=" +
-                  widget::NetworkClient::fieldsQueryValue());
+    const std::string expectedSearch =
+        "/search?locatedAt=13.5403,52.4311&timezone=Europe/Berlin&validFrom=2026-01-13T23:00:00Z"
+        "&validUntil=2026-01-30T23:00:00Z&validPeriod=PT0S,PT1H,PT3H,PT6H,PT12H,PT24H&fields=" +
+        widget::NetworkClient::fieldsQueryValue();
+    EXPECT_EQ(widget::NetworkClient::searchAddress(settings, berlin, range), server.baseURL() + expectedSearch);
 
     const auto token = waitFor(client.token(widget::Identifier::client()));
     ASSERT_FALSE(token.failure);
@@ -42,6 +44,16 @@ TEST(FeedServerRoundTripTest, TokenSearchSunAndBuilderGiveTheWidgetsHoursAndDays
                                         client.sunPosition(berlin, range, token.values[0])));
     ASSERT_FALSE(joined.failure) << joined.failure->underlying().description();
     ASSERT_EQ(joined.values.size(), 1u);
+    // What reached the server, byte for byte, not only what the client meant to send.
+    const auto targets = server.requestTargets();
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[0], "/token-provider/token?identifier=uygpnxnh-oqexsfzp-oapydh");
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), expectedSearch), 1) << targets[1] << "\n" << targets[2];
+    EXPECT_EQ(std::count(targets.begin(), targets.end(),
+                         "/sunrise-sunset?locatedAt=13.5403,52.4311&validFrom=2026-01-14&validUntil=2026-01-31"),
+              1)
+        << targets[1] << "\n" << targets[2];
+
     const widget::ForecastBuilder builder(joined.values[0].first, joined.values[0].second);
     EXPECT_EQ(builder.sunPositionsResponse().size(), 18u);
 

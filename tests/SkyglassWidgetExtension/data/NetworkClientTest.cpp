@@ -54,6 +54,8 @@ TEST(QueryFormatTest, CoordinatesAreTheShortestRoundTripText) {
         {0.0, "0.0"},         {-0.5, "-0.5"},       {-180.0, "-180.0"}, {0.0001, "0.0001"},
         {5e-05, "5e-05"},     {-5e-05, "-5e-05"},   {0.1 + 0.2, "0.30000000000000004"},
         {123456789.125, "123456789.125"},
+        {-0.0, "0.0"},        {-0.0001, "-0.0001"}, {9.99e-05, "9.99e-05"}, {1e-300, "1e-300"},
+        {-179.99999999999997, "-179.99999999999997"},
     };
     for (const Case& c : cases) EXPECT_EQ(widget::QueryFormat::coordinate(c.value), c.text) << c.text;
     EXPECT_EQ(widget::QueryFormat::coordinate(std::nan("")), std::nullopt);
@@ -165,6 +167,29 @@ TEST_F(NetworkClientTest, APlusInTheZoneGoesEncodedAndAnEmptyTokenStillSendsTheS
     const auto request = server.requests().at(0);
     EXPECT_NE(request.query.find("&timezone=Etc/GMT%2B5&"), std::string::npos) << request.query;
     EXPECT_EQ(request.headers.at("Authorization"), "Bearer");  // the server trims the blank
+}
+
+// Query values as they reach the server: a blank as %20, "+" as %2B (a bare "+" reads as a
+// blank), "&", "=" and "#" encoded so they cannot start another item, the allowed marks kept.
+TEST_F(NetworkClientTest, QueryValuesReachTheServerEncoded) {
+    struct Case {
+        const char* identifier;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"client id", "identifier=client%20id"},
+        {"a+b", "identifier=a%2Bb"},
+        {"a b+c", "identifier=a%20b%2Bc"},
+        {"a&b=c#d", "identifier=a%26b%3Dc%23d"},
+        {"a-b_c.d,e:f/g(h)", "identifier=a-b_c.d,e:f/g(h)"},
+    };
+    server.answer("/token-provider/token", FixtureServer::Answer{.body = "tok"});
+    for (const Case& c : cases) {
+        widget::WidgetSettings settings = settingsFor(server.baseURL());
+        settings.clientIdentifier = c.identifier;
+        ASSERT_FALSE(waitFor(NetworkClient::live(settings).token(widget::Identifier::client())).failure) << c.identifier;
+        EXPECT_EQ(server.requests().back().query, c.query) << c.identifier;
+    }
 }
 
 TEST_F(NetworkClientTest, AnythingButStatus200IsUnauthorized) {

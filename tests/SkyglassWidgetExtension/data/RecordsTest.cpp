@@ -91,10 +91,24 @@ TEST(ForecastRecordsTest, EveryBadValueFailsTheRecord) {
         R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validPeriod":"PT0S"})",
         R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validUntil":"2021-05-01T06:00:00Z"})",
         R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validUntil":"2021-05-01T06:00:00Z","validPeriod":"PT2H"})",
+        R"({"locatedAt":[1,2],"validUntil":"2021-05-01T06:00:00Z","validPeriod":"PT0S"})",
+        R"({"locatedAt":[1,2],"validFrom":1619848800,"validUntil":"2021-05-01T06:00:00Z","validPeriod":"PT0S"})",
+        R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validUntil":null,"validPeriod":"PT0S"})",
+        R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validUntil":"2021-05-01T06:00:00.5Z","validPeriod":"PT0S"})",
+        R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validUntil":"2021-05-01T06:00","validPeriod":"PT0S"})",
+        R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validUntil":["2021-05-01T06:00:00Z"],"validPeriod":"PT0S"})",
+        R"({"locatedAt":{"0":1},"validFrom":"2021-05-01T06:00:00Z","validUntil":"2021-05-01T06:00:00Z","validPeriod":"PT0S"})",
+        R"({"locatedAt":[1,null],"validFrom":"2021-05-01T06:00:00Z","validUntil":"2021-05-01T06:00:00Z","validPeriod":"PT0S"})",
+        R"({"locatedAt":[1,2],"validFrom":"2021-05-01T06:00:00Z","validUntil":"2021-05-01T06:00:00Z","validPeriod":"PT0S",)"
+        R"("precipitationProbabilityInPercent":"30"})",
+        "[]",
+        R"("PT0S")",
     };
     for (const std::string& text : cases) {
         pf::Error error;
-        EXPECT_FALSE(widget::ZeroSeconds::decode(json(text), &error)) << text;
+        const auto value = pf::JSON::parse(text, pf::JSON::ReadOptions{true});
+        ASSERT_TRUE(value) << text;
+        EXPECT_FALSE(widget::ZeroSeconds::decode(*value, &error)) << text;
         EXPECT_TRUE(error) << text;
     }
     pf::Error error;
@@ -190,6 +204,46 @@ TEST(SunPositionResponseTest, DecodesByTheMinutePatternWithAnHourMinuteOffset) {
         json(R"({"validAt":"v","officialSunsetTime":1602480060,"locatedAt":[1],"locationTimeZoneName":"UTC"})"), &error));
     EXPECT_FALSE(widget::SunPositionResponse::decode(json(R"({"locatedAt":[1],"locationTimeZoneName":"UTC"})"), &error));
     EXPECT_FALSE(widget::SunPositionResponse::decode(json(R"({"validAt":3,"locatedAt":[1],"locationTimeZoneName":"UTC"})"), &error));
+}
+
+// Each required key missing, each key of the wrong type, and each level of the answer that is
+// not what it should be, fails the record and with it the whole answer.
+TEST(SunPositionResponseTest, EveryMissingOrMistypedKeyFailsTheWholeAnswer) {
+    const std::string sound = R"({"validAt":"2020-10-12","officialSunriseTime":"2020-10-12T07:21+0200",)"
+                              R"("officialSunsetTime":"2020-10-12T18:30+0200","locatedAt":[13.5,52.4],)"
+                              R"("locationTimeZoneName":"Europe/Berlin"})";
+    const std::string records[] = {
+        R"({"officialSunriseTime":null,"locatedAt":[13.5,52.4],"locationTimeZoneName":"Europe/Berlin"})",
+        R"({"validAt":null,"locatedAt":[13.5,52.4],"locationTimeZoneName":"Europe/Berlin"})",
+        R"({"validAt":"v","locationTimeZoneName":"Europe/Berlin"})",
+        R"({"validAt":"v","locatedAt":null,"locationTimeZoneName":"Europe/Berlin"})",
+        R"({"validAt":"v","locatedAt":[13.5,"52.4"],"locationTimeZoneName":"Europe/Berlin"})",
+        R"({"validAt":"v","locatedAt":"13.5,52.4","locationTimeZoneName":"Europe/Berlin"})",
+        R"({"validAt":"v","locatedAt":[13.5,52.4]})",
+        R"({"validAt":"v","locatedAt":[13.5,52.4],"locationTimeZoneName":null})",
+        R"({"validAt":"v","locatedAt":[13.5,52.4],"locationTimeZoneName":1})",
+        R"({"validAt":"v","officialSunriseTime":1602480060,"locatedAt":[13.5,52.4],"locationTimeZoneName":"UTC"})",
+        R"({"validAt":"v","officialSunriseTime":"2020-10-12T07:21:00+0200","locatedAt":[1],"locationTimeZoneName":"UTC"})",
+        R"({"validAt":"v","officialSunsetTime":true,"locatedAt":[1],"locationTimeZoneName":"UTC"})",
+        R"(["v"])",
+        R"("v")",
+    };
+    const auto decodes = [](const std::string& text) {
+        pf::Error error;
+        const auto lists = widget::SunPositionResponse::decodeAnswer(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), &error);
+        EXPECT_EQ(!lists, bool(error)) << text;
+        return lists.has_value();
+    };
+    ASSERT_TRUE(decodes(R"({"sunriseSunsetTime":[)" + sound + "]}"));
+    for (const std::string& bad : records) {
+        EXPECT_FALSE(decodes(R"({"sunriseSunsetTime":[)" + sound + "," + bad + "]}")) << bad;
+        EXPECT_FALSE(decodes(R"({"sunriseSunsetTime":[)" + sound + R"(],"other":[)" + bad + "]}")) << bad;
+    }
+    for (const char* answer : {R"([])", R"("sunriseSunsetTime")", "3", "null", R"({"sunriseSunsetTime":null})",
+                               R"({"sunriseSunsetTime":{}})", R"({"sunriseSunsetTime":[],"other":3})"}) {
+        EXPECT_FALSE(decodes(answer)) << answer;
+    }
 }
 
 TEST(TimeZoneISO8601Test, TheTailAfterTheSecondsNamesTheZone) {
