@@ -1,6 +1,7 @@
 #include "platform/foundation/WorkerPool.h"
 
 #include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -17,6 +18,7 @@ WorkerPool::WorkerPool() {
     // joined when the pool goes at exit.
     Environment::current();
     RunLoop::instance();
+    DispatchQueue::main();  // completions hop to it from the workers
     NotificationCenter::defaultCenter();
     // Jobs log as they end, also while the process exits.
     CrashReporter::shared();
