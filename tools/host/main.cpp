@@ -15,6 +15,7 @@
 #include "tools/host/LocationChoice.h"
 #include "tools/host/NewsReport.h"
 #include "tools/host/RadarReport.h"
+#include "tools/host/ScreensWalk.h"
 #include "tools/host/SearchReport.h"
 #include "tools/host/ShellReport.h"
 #include "tools/host/SymbolSheets.h"
@@ -25,8 +26,9 @@ namespace {
 
 // The pages of the chosen location: the application shell's start, its weather and share text,
 // then its warnings, the news, the radar, the hours under it as a screen, the symbol and
-// image-effect sheets, the device's view of the place, a maintenance pass and the palette. A
-// section that fails says why and the others still run; without the weather nothing follows.
+// image-effect sheets, the device's view of the place, a maintenance pass, a walk through the
+// screens and the palette. A section that fails says why and the others still run; without the
+// weather nothing follows.
 bool showLocation(const host::HostOptions& options, const tools::FeedServer& server) {
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
     if (!location) return false;
@@ -45,6 +47,7 @@ bool showLocation(const host::HostOptions& options, const tools::FeedServer& ser
     shown = host::SymbolSheets(options.out, radar).print(std::cout) && shown;
     shown = host::DeviceReport(location, server.baseURL()).print(std::cout) && shown;
     shown = shell.runMaintenance(std::cout) && shown;
+    shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     return shell.writePalette(std::cout) && shown;
 }
 

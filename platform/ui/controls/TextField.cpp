@@ -4,6 +4,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
+#include "platform/ui/appearance/AppearanceValues.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/input/Touch.h"
 
@@ -42,7 +43,14 @@ void TextField::setFont(const Font& font) {
 }
 
 void TextField::setTextColor(const Color& color) {
+    ownTextColor_ = true;
     textColor_ = color;
+    refresh();
+}
+
+void TextField::applyAppearance(const AppearanceValues& values) {
+    if (ownTextColor_ || !values.textColor) return;
+    textColor_ = *values.textColor;
     refresh();
 }
 

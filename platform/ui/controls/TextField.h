@@ -6,6 +6,7 @@
 
 #include "platform/graphics/text/Font.h"
 #include "platform/graphics/text/ParagraphStyle.h"
+#include "platform/ui/appearance/AppearanceTarget.h"
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/controls/TextRange.h"
 
@@ -34,7 +35,7 @@ public:
 // insertText / deleteBackward at the end of the text (the keyboard of tests and the host), "\n"
 // being the return key. Each change asks the delegate first and then sends editing-changed;
 // editing sends editing-did-begin and -end, the return key editing-did-end-on-exit.
-class TextField : public Control {
+class TextField : public Control, public AppearanceTarget {
 public:
     enum class BorderStyle { None, Line, Bezel, RoundedRect };
     enum class ViewMode { Never, WhileEditing, UnlessEditing, Always };
@@ -51,6 +52,8 @@ public:
     void setFont(const Font& font);
     Color textColor() const { return textColor_; }
     void setTextColor(const Color& color);
+    // The appearance's text colour (text fields in search bars), unless the field has its own.
+    void applyAppearance(const AppearanceValues& values) override;
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment);
     BorderStyle borderStyle() const { return borderStyle_; }
@@ -95,6 +98,7 @@ private:
     std::string placeholder_;
     Font font_ = Font::systemFontOfSize(17);
     Color textColor_ = Color::blackColor();
+    bool ownTextColor_ = false;
     TextAlignment alignment_ = TextAlignment::Natural;
     BorderStyle borderStyle_ = BorderStyle::None;
     ViewMode clearButtonMode_ = ViewMode::Never;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Exception.h"
+#include "platform/ui/appearance/AppearanceValues.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/input/Touch.h"
 #include "platform/ui/table/TableViewDataSource.h"
@@ -65,6 +66,20 @@ void TableView::setRowHeight(double height) {
 void TableView::setEstimatedRowHeight(double height) {
     requireFiniteHeight(height, "estimated row height");
     estimatedRowHeight_ = height;
+}
+
+void TableView::setSectionHeaderTopPadding(double padding) {
+    requireFiniteHeight(padding, "header top padding");
+    ownHeaderTopPadding_ = true;
+    sectionHeaderTopPadding_ = std::max(0.0, padding);
+    layoutValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::applyAppearance(const AppearanceValues& values) {
+    if (ownHeaderTopPadding_ || !values.sectionHeaderTopPadding) return;
+    setSectionHeaderTopPadding(*values.sectionHeaderTopPadding);
+    ownHeaderTopPadding_ = false;
 }
 
 void TableView::setSectionHeaderHeight(double height) {
@@ -221,6 +236,11 @@ double TableView::measureRow(const IndexPath& indexPath) {
 }
 
 double TableView::headerHeight(int section) {
+    const double height = shownHeaderHeight(section);
+    return height > 0 ? height + sectionHeaderTopPadding_ : height;
+}
+
+double TableView::shownHeaderHeight(int section) {
     if (tableDelegate_) {
         if (auto height = tableDelegate_->heightForHeaderInSection(*this, section); height && *height >= 0) return *height;
     }
@@ -361,6 +381,9 @@ void TableView::tileSupplementaryViews(const Rect& visible) {
 // section's end pushes it away.
 Rect TableView::headerFrame(int section, const Rect& visible) const {
     Rect r = layout_.headerRect(section);
+    const double padding = std::min(sectionHeaderTopPadding_, r.height);
+    r.y += padding;
+    r.height -= padding;
     if (style_ != Style::Plain) return r;
     const Rect whole = layout_.sectionRect(section);
     const double top = visible.y + contentInset().top;

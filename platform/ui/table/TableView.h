@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/appearance/AppearanceTarget.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/table/IndexPath.h"
 #include "platform/ui/table/TableLayout.h"
@@ -34,7 +35,7 @@ class TableViewDelegate;
 // The touch handling reports the user's actions through tapRowAtPoint and moveRowFromUser;
 // programs select with selectRowAtIndexPath, which tells the delegate nothing, as on the platform.
 // The data source and delegate are not owned.
-class TableView : public ScrollView {
+class TableView : public ScrollView, public AppearanceTarget {
 public:
     enum class Style { Plain, Grouped };
     enum class ScrollPosition { None, Top, Middle, Bottom };
@@ -69,6 +70,12 @@ public:
     // automatic.
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
     void setSectionHeaderHeight(double height);
+    // Space above every header shown (one with a title or a view), outside the header itself;
+    // none unless set here or through the appearance.
+    double sectionHeaderTopPadding() const { return sectionHeaderTopPadding_; }
+    void setSectionHeaderTopPadding(double padding);
+    // The appearance's padding, unless the table has its own.
+    void applyAppearance(const AppearanceValues& values) override;
     double sectionFooterHeight() const { return sectionFooterHeight_; }
     void setSectionFooterHeight(double height);
     SeparatorStyle separatorStyle() const { return separatorStyle_; }
@@ -170,7 +177,9 @@ private:
     void ensureTiled();
     double heightForRow(const IndexPath& indexPath);
     double measureRow(const IndexPath& indexPath);
+    // With the top padding; shownHeaderHeight without it.
     double headerHeight(int section);
+    double shownHeaderHeight(int section);
     double footerHeight(int section);
     void tile();
     void tileSupplementaryViews(const Rect& visible);
@@ -193,6 +202,8 @@ private:
     double estimatedRowHeight_ = 0;
     double sectionHeaderHeight_ = kAutomaticDimension;
     double sectionFooterHeight_ = kAutomaticDimension;
+    double sectionHeaderTopPadding_ = 0;
+    bool ownHeaderTopPadding_ = false;
     SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
     Color separatorColor_{0.78, 0.78, 0.8};
     EdgeInsets separatorInset_{0, TableViewCell::kMargin, 0, 0};

@@ -8,6 +8,10 @@
 #include "platform/ui/bars/TabBar.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controller/TabBarController.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewDataSource.h"
 #include "tests/platform/ui/controller/ControllerJournal.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -81,6 +85,57 @@ TEST_F(AppearanceTest, AContainmentRuleReachesOnlyViewsInsideItsContainerAndWins
     EXPECT_EQ(outside->tintColor(), (Color{0, 1, 0}));
     EXPECT_EQ(ownTint->tintColor(), (Color{0, 0, 1}));
     EXPECT_EQ(Appearance::shared().valuesFor(*cell).tintColor, std::nullopt);
+}
+
+// Two titled sections of two rows each.
+class TwoSections : public pf::ui::TableViewDataSource {
+public:
+    std::optional<int> numberOfSectionsInTableView(pf::ui::TableView&) override { return 2; }
+    int numberOfRowsInSection(pf::ui::TableView&, int) override { return 2; }
+    std::shared_ptr<pf::ui::TableViewCell> cellForRowAtIndexPath(pf::ui::TableView&, const pf::ui::IndexPath&) override {
+        return std::make_shared<pf::ui::TableViewCell>();
+    }
+    std::optional<std::string> titleForHeaderInSection(pf::ui::TableView&, int section) override {
+        return "Section " + std::to_string(section);
+    }
+};
+
+TEST_F(AppearanceTest, TextFieldsInSearchBarsTakeTheTextColourUnlessTheyHaveTheirOwn) {
+    const Color tint{0.1, 0.3, 0.6};
+    Appearance::shared().forClassContainedIn<pf::ui::TextField, pf::ui::SearchBar>().textColor = tint;
+    auto root = std::make_shared<pf::ui::ViewController>();
+    auto search = std::make_shared<pf::ui::SearchBar>(pf::Rect{0, 0, 320, 44});
+    auto own = std::make_shared<pf::ui::SearchBar>(pf::Rect{0, 50, 320, 44});
+    own->searchField().setTextColor(Color::blackColor());
+    auto loose = std::make_shared<pf::ui::TextField>(pf::Rect{0, 100, 320, 30});
+    root->view().addSubview(search);
+    root->view().addSubview(own);
+    root->view().addSubview(loose);
+    auto window = controllertest::showInWindow(root);
+    EXPECT_EQ(search->searchField().textColor(), tint);
+    EXPECT_EQ(own->searchField().textColor(), Color::blackColor());
+    EXPECT_EQ(loose->textColor(), Color::blackColor()) << "outside a search bar";
+}
+
+TEST_F(AppearanceTest, TheSectionHeaderTopPaddingMovesHeadersDownUnlessTheTableHasItsOwn) {
+    TwoSections source;
+    const auto headerTops = [&](const std::shared_ptr<pf::ui::TableView>& table) {
+        table->setDataSource(&source);
+        auto root = std::make_shared<pf::ui::ViewController>();
+        table->setFrame({0, 0, 320, 400});
+        root->view().addSubview(table);
+        auto window = controllertest::showInWindow(root);
+        table->layoutIfNeeded();
+        return std::pair{table->rectForHeaderInSection(1).y, table->rectForRowAtIndexPath({0, 0}).y};
+    };
+    const auto plain = headerTops(std::make_shared<pf::ui::TableView>());
+    Appearance::shared().forClass<pf::ui::TableView>().sectionHeaderTopPadding = 10;
+    const auto padded = headerTops(std::make_shared<pf::ui::TableView>());
+    EXPECT_DOUBLE_EQ(padded.first, plain.first + 10) << "the first section's header is 10 taller";
+    EXPECT_DOUBLE_EQ(padded.second, plain.second + 10) << "rows follow the padded header";
+    auto own = std::make_shared<pf::ui::TableView>();
+    own->setSectionHeaderTopPadding(0);
+    EXPECT_EQ(headerTops(own), plain);
 }
 
 }  // namespace
