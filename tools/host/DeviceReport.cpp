@@ -10,9 +10,16 @@
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationSimulator.h"
 #include "platform/net/Reachability.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/map/MapView.h"
+#include "platform/ui/map/MapViewDelegate.h"
+#include "platform/ui/map/PinAnnotationView.h"
+#include "platform/ui/map/PointAnnotation.h"
+#include "platform/ui/testing/Gallery.h"
 #include "tools/feed-server/Gazetteer.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/StartupReport.h"
 
 namespace host {
 namespace {
@@ -37,6 +44,30 @@ pf::Placemark placemarkOf(const tools::GazetteerPlace& place) {
     return mark;
 }
 
+// The fix's place as a red pin whose callout is open once its view is in place.
+class PinDelegate : public pf::ui::MapViewDelegate {
+public:
+    explicit PinDelegate(std::shared_ptr<pf::ui::MapAnnotation> place) : place_(std::move(place)) {}
+
+    std::optional<std::shared_ptr<pf::ui::AnnotationView>> viewForAnnotation(
+        pf::ui::MapView&, const std::shared_ptr<pf::ui::MapAnnotation>& annotation) override {
+        if (annotation != place_) return std::nullopt;
+        auto pin = std::make_shared<pf::ui::PinAnnotationView>(annotation, "place");
+        pin->setCanShowCallout(true);
+        return pin;
+    }
+    void didAddAnnotationViews(pf::ui::MapView& map, const std::vector<std::shared_ptr<pf::ui::AnnotationView>>&) override {
+        map.selectAnnotation(place_, false);
+    }
+
+private:
+    std::shared_ptr<pf::ui::MapAnnotation> place_;
+};
+
+std::string degrees(double value, const char* positive, const char* negative) {
+    return pf::format("%.4f°%@", value < 0 ? -value : value, value < 0 ? negative : positive);
+}
+
 // The names the place mark has, from the most particular to the country.
 std::string names(const pf::Placemark& mark) {
     std::string joined;
@@ -49,8 +80,9 @@ std::string names(const pf::Placemark& mark) {
 
 }  // namespace
 
-DeviceReport::DeviceReport(std::shared_ptr<vbase::LocationResult> location, std::string server)
-    : location_(std::move(location)), server_(std::move(server)) {}
+DeviceReport::DeviceReport(std::shared_ptr<vbase::LocationResult> location, std::string server,
+                           std::filesystem::path out)
+    : location_(std::move(location)), server_(std::move(server)), out_(std::move(out)) {}
 
 bool DeviceReport::print(std::ostream& out) {
     out << "\n" << HostTexts::text("Device") << "\n";
@@ -59,8 +91,10 @@ bool DeviceReport::print(std::ostream& out) {
     out << "  " << HostTexts::format("fix: %@", fix->description()) << "\n";
     const auto mark = placemark(*fix);
     if (mark) out << "  " << HostTexts::format("place: %@", names(*mark)) << "\n";
+    const bool mapped = mark && writeMap(out, *fix, *mark);
     printReachability(out);
-    return mark.has_value();
+    const bool started = StartupReport().print(out);
+    return mark.has_value() && mapped && started;
 }
 
 // The user allows access when asked, then the hardware reports the shown place.
@@ -100,6 +134,26 @@ std::optional<pf::Placemark> DeviceReport::placemark(const pf::Location& fix) {
     });
     if (!MainLoopWait::until([&] { return answered; }, kLimitSeconds, "the geocoder")) return std::nullopt;
     return found;
+}
+
+bool DeviceReport::writeMap(std::ostream& out, const pf::Location& fix, const pf::Placemark& mark) const {
+    const pf::LocationCoordinate2D where = fix.coordinate();
+    auto place = std::make_shared<pf::ui::PointAnnotation>(
+        where, mark.name.value_or(names(mark)),
+        degrees(where.latitude, "N", "S") + ", " + degrees(where.longitude, "E", "W"));
+    auto delegate = std::make_shared<PinDelegate>(place);
+    auto map = std::make_shared<pf::ui::MapView>(pf::Rect{0, 0, 375, 300});
+    map->setDelegate(delegate);
+    map->setRegion({where, {4, 4}});
+    map->addAnnotation(place);
+    pf::RunLoop::main().runUntilIdle();
+    const pf::ui::testing::Gallery gallery(out_ / "gallery");
+    if (const pf::Error error = gallery.write(*map, kMapName, 2)) {
+        std::cerr << "host: the map view was not written: " << error.localizedDescription() << "\n";
+        return false;
+    }
+    out << "  " << HostTexts::format("map: %@", (gallery.folder() / (std::string(kMapName) + ".png")).string()) << "\n";
+    return true;
 }
 
 void DeviceReport::printReachability(std::ostream& out) const {

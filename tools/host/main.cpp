@@ -45,7 +45,7 @@ bool showLocation(const host::HostOptions& options, const tools::FeedServer& ser
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     const auto radar = options.out / host::RadarReport::fileNameFor(*location);
     shown = host::SymbolSheets(options.out, radar).print(std::cout) && shown;
-    shown = host::DeviceReport(location, server.baseURL()).print(std::cout) && shown;
+    shown = host::DeviceReport(location, server.baseURL(), options.out).print(std::cout) && shown;
     shown = shell.runMaintenance(std::cout) && shown;
     shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     return shell.writePalette(std::cout) && shown;
