@@ -34,7 +34,8 @@ struct Provider::Request {
 };
 
 std::string Entry::placeName() const {
-    if (configuration.location && configuration.location->name) return *configuration.location->name;
+    const auto placemark = configuration.location();
+    if (placemark && placemark->name) return *placemark->name;
     if (selectedCity) return *selectedCity;
     return "Berlin";
 }
@@ -68,8 +69,8 @@ void Provider::getTimeline(const SearchLocationIntent& configuration, const pf::
 
     // A configured place needs no device lookup: its own locality names it, so a denied fix or
     // a failed lookup cannot leave that widget unanswered.
-    if (configuration.location) {
-        const pf::Placemark placemark = *configuration.location;
+    if (const std::optional<pf::Placemark> configured = configuration.location()) {
+        const pf::Placemark placemark = *configured;
         // Answered on the main queue, as a lookup would be, never before returning.
         pf::DispatchQueue::main().async([weak, placemark] {
             if (auto request = weak.lock()) answer(request, placemark.location, placemark.locality.value_or(""));

@@ -71,7 +71,7 @@ protected:
 
     static widget::SearchLocationIntent configured(const std::string& name, double latitude, double longitude) {
         widget::SearchLocationIntent intent;
-        intent.location = pf::Placemark{name, "Potsdam", {}, {}, {}, {}, pf::Location(pf::LocationCoordinate2D{latitude, longitude})};
+        intent.setLocation(pf::Placemark{name, "Potsdam", {}, {}, {}, {}, pf::Location(pf::LocationCoordinate2D{latitude, longitude})});
         return intent;
     }
 
@@ -89,7 +89,7 @@ TEST_F(ProviderTest, PlaceholderAndSnapshotUseTheSampleValues) {
     const Entry placeholder = provider->placeholder(context);
     EXPECT_EQ(placeholder.selectedCity, "Sydney");
     EXPECT_EQ(placeholder.placeName(), "Sydney");
-    EXPECT_FALSE(placeholder.configuration.location);
+    EXPECT_FALSE(placeholder.configuration.location());
     EXPECT_EQ(placeholder.nextHours,
               (std::vector<widget::Hourly>{widget::Hourly::placeholder(), widget::Hourly::placeholder1(),
                                            widget::Hourly::placeholder3()}));
