@@ -80,4 +80,20 @@ Icon WeatherIcon::chooseIcon() const {
                 cloud(c, key, special), std::nullopt};
 }
 
+std::vector<pf::ViewPtr> WeatherIcon::layers(const Icon& icon) {
+    constexpr double kCloudSide = 30;
+    return {pf::View::image(icon.background, true, true), pf::View::image(icon.condition, true, true),
+            pf::View::frame(pf::View::image(icon.cloud, true, true), kCloudSide, kCloudSide)};
+}
+
+pf::ViewPtr WeatherIcon::body() const {
+    auto stack = pf::View::zstack(pf::Alignment::center(), icon_ ? layers(*icon_) : std::vector<pf::ViewPtr>{});
+    WeatherIcon self = *this;
+    stack->drawingGroup().onAppear([self](pf::View& view) mutable {
+        self.show();
+        view.mutableChildren() = layers(*self.icon());
+    });
+    return stack;
+}
+
 }  // namespace widget

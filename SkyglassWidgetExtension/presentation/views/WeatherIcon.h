@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SkyglassWidgetExtension/presentation/views/Icon.h"
+#include "platform/widgetui/View.h"
 
 namespace widget {
 
@@ -32,6 +33,10 @@ public:
     // The show action: chooses the layers and keeps them.
     void show() { icon_ = chooseIcon(); }
     Icon chooseIcon() const;
+    // A centred overlay of the chosen layers, flattened; empty until shown.
+    pf::ViewPtr body() const;
+    // The layers of an icon, bottom to top; the cloud framed to 30 by 30 points.
+    static std::vector<pf::ViewPtr> layers(const Icon& icon);
 
 private:
     std::int64_t weatherCode_;
