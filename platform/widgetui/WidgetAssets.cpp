@@ -19,6 +19,7 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 void drawSun(cairo_t* cr, char variant) {
     const double radius = variant == 'C' ? 0.26 : (variant == 'B' ? 0.2 : 0.23);
     setColor(cr, 1.0, 0.82, 0.25);
+    cairo_new_sub_path(cr);
     cairo_arc(cr, 0.5, 0.5, radius, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_set_line_width(cr, 0.05);
@@ -33,9 +34,11 @@ void drawSun(cairo_t* cr, char variant) {
 
 void drawMoon(cairo_t* cr) {
     setColor(cr, 0.93, 0.93, 0.85);
+    cairo_new_sub_path(cr);
     cairo_arc(cr, 0.5, 0.5, 0.24, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_new_sub_path(cr);
     cairo_arc(cr, 0.62, 0.42, 0.2, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -45,13 +48,13 @@ void drawCloud(cairo_t* cr, int level, char variant) {
     const double grey = variant == 'b' ? 0.96 : 0.86 - 0.08 * (level - 1);
     setColor(cr, grey, grey, grey + 0.02);
     const double bottom = 0.78;
-    cairo_arc(cr, 0.35, 0.58, 0.16, 0, 2 * M_PI);
-    cairo_arc(cr, 0.55, 0.5, 0.2, 0, 2 * M_PI);
-    cairo_arc(cr, 0.72, 0.6, 0.14, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0.35, 0.58, 0.37, bottom - 0.58);
-    cairo_fill(cr);
-    cairo_arc(cr, 0.35, bottom - 0.16, 0.16, M_PI / 2, M_PI);
+    // Each puff is its own sub-path, so no joining line runs from one to the next.
+    const double puffs[][3] = {{0.35, 0.6, 0.17}, {0.55, 0.5, 0.2}, {0.72, 0.62, 0.15}};
+    for (const auto& puff : puffs) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, puff[0], puff[1], puff[2], 0, 2 * M_PI);
+    }
+    cairo_rectangle(cr, 0.35, 0.6, 0.37, bottom - 0.6);
     cairo_fill(cr);
 }
 
@@ -70,6 +73,7 @@ void drawCondition(cairo_t* cr, long code) {
     } else if (key >= 70 && key < 80) {
         setColor(cr, 1, 1, 1);
         for (double x : {0.38, 0.52, 0.66}) {
+            cairo_new_sub_path(cr);
             cairo_arc(cr, x, 0.88, 0.035, 0, 2 * M_PI);
             cairo_fill(cr);
         }
