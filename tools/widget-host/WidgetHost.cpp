@@ -101,7 +101,7 @@ bool runKind(const std::string& kind, const widget::NetworkClient& client, const
     for (int request = 0; request <= options.reloads; ++request) {
         std::optional<pf::Timeline<widget::Entry>> latest;
         provider.getTimeline(intent, context, [&](pf::Timeline<widget::Entry> timeline) { latest = std::move(timeline); });
-        if (!pf::RunLoop::main().runUntil([&] { return latest.has_value(); }, WidgetHost::kAnswerSeconds)) {
+        if (!pf::RunLoop::main().runUntil([&] { return latest.has_value(); }, options.waitSeconds)) {
             std::cerr << "widget-host: " << kind << " timeline request " << request << " went unanswered\n";
             return false;
         }
@@ -113,7 +113,7 @@ bool runKind(const std::string& kind, const widget::NetworkClient& client, const
         }
         // The host shows an entry once its date has come and asks again by the policy.
         const auto reload = latest->policy.reloadDate(entries.empty() ? std::nullopt : std::optional(entries.back().date));
-        if (!reload) break;
+        if (!reload || request == options.reloads) break;
         clock.advance(std::max(reload->timeIntervalSinceDate(pf::Date::now()), WidgetHost::kMinimumReloadSeconds));
     }
     return true;

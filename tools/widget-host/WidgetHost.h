@@ -16,7 +16,6 @@ public:
     static constexpr const char* kDailyKind = "SkyglassWidgetDaily";
     // The host asks again at most this often.
     static constexpr double kMinimumReloadSeconds = 15 * 60;
-    static constexpr double kAnswerSeconds = 30;
 
     static int run(const WidgetHostOptions& options);
 };

@@ -33,7 +33,7 @@ std::optional<std::pair<double, double>> coordinate(const std::string& text, boo
 
 const char* WidgetHostOptions::usage() {
     return "usage: widget-host [--feed URL] [--place NAME | --intent FILE] [--device LAT,LON|none] "
-           "[--now yyyy-MM-ddTHH:mm] [--reloads N] [--out DIR]";
+           "[--now yyyy-MM-ddTHH:mm] [--reloads N] [--wait SECONDS] [--out DIR]";
 }
 
 std::optional<WidgetHostOptions> WidgetHostOptions::parse(const std::vector<std::string>& args, std::string* error) {
@@ -67,6 +67,13 @@ std::optional<WidgetHostOptions> WidgetHostOptions::parse(const std::vector<std:
                 return std::nullopt;
             }
             options.reloads = static_cast<int>(*n);
+        } else if (option == "--wait") {
+            const auto n = number(value);
+            if (!n || *n <= 0) {
+                *error = "--wait takes a positive number of seconds";
+                return std::nullopt;
+            }
+            options.waitSeconds = *n;
         } else if (option == "--out") {
             options.out = value;
         } else {

@@ -14,6 +14,7 @@ struct WidgetHostOptions {
     std::optional<std::pair<double, double>> device{{52.4311, 13.5403}};  // latitude, longitude; none: no fix
     std::optional<std::string> now;             // "yyyy-MM-dd'T'HH:mm" in the device's zone
     int reloads = 0;
+    double waitSeconds = 30;                    // how long a timeline request may take, in real time
     std::string out = "out";
 
     // None, with `error` set, for an unknown option or a bad value.

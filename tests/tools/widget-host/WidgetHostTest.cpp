@@ -49,6 +49,7 @@ TEST(WidgetHostTest, NoPlaceAndNoDeviceIsReportedUnanswered) {
     testsupport::TestEnvironment environment;
     WidgetHostOptions options;
     options.device.reset();
+    options.waitSeconds = 1;
     options.out = (environment.sandbox() / "out").string();
     EXPECT_NE(WidgetHost::run(options), 0);
 }
