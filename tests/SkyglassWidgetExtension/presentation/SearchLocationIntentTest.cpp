@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SkyglassWidgetExtension/presentation/intent/IntentLocationResolutionResult.h"
+#include "SkyglassWidgetExtension/presentation/intent/SearchLocationIntentHandling.h"
 #include "SkyglassWidgetExtension/presentation/intent/SearchLocationIntentResponse.h"
 #include "platform/intents/PlacemarkObject.h"
 
