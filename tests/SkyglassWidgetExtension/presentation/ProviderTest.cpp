@@ -172,3 +172,20 @@ TEST_F(ProviderTest, StoredDataAnswersAtOnceAndNewDataAddsAnEntry) {
 }
 
 }  // namespace
+
+#include "SkyglassWidgetExtension/presentation/provider/SkyglassBundle.h"
+
+namespace {
+
+TEST_F(ProviderTest, BundleListsBothMediumWidgetsEachWithItsOwnStore) {
+    const auto widgets = widget::SkyglassBundle{}.widgets(widget::NetworkClient::mock());
+    ASSERT_EQ(widgets.size(), 2u);
+    EXPECT_EQ(widgets[0].kind, "SkyglassWidget");
+    EXPECT_EQ(widgets[1].kind, "SkyglassWidgetDaily");
+    EXPECT_EQ(widgets[0].displayName, "Hourly Forecast");
+    EXPECT_EQ(widgets[1].displayName, "Daily Forecast");
+    EXPECT_EQ(widgets[0].supportedFamilies, std::vector<pf::WidgetFamily>{pf::WidgetFamily::systemMedium});
+    EXPECT_NE(widgets[0].provider->viewStore().store(), widgets[1].provider->viewStore().store());
+}
+
+}  // namespace
