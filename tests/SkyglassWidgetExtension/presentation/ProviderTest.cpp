@@ -6,6 +6,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/location/LocationSimulator.h"
+#include "platform/location/ScriptedGeocoder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/feed-server/FeedServer.h"
 
@@ -14,13 +15,6 @@ namespace {
 using widget::DateHelpers;
 using widget::Entry;
 using widget::Provider;
-
-// What the scripted geocoder answers: a locality, an error, no placemark, or one without locality.
-struct GeocodeScript {
-    enum class Kind { locality, error, empty, noLocality } kind = Kind::locality;
-    std::string locality = "Köpenick";
-    int calls = 0;
-};
 
 class ProviderTest : public ::testing::Test {
 protected:
@@ -39,17 +33,9 @@ protected:
     }
 
     Provider::ReverseGeocode scriptedGeocoder() {
-        auto script = geocodeScript;
-        return [script](const pf::Location& location, pf::Geocoder::Completion completion) {
-            ++script->calls;
-            pf::RunLoop::main().post([script, location, completion] {
-                using Kind = GeocodeScript::Kind;
-                pf::Placemark placemark{"Somewhere", script->locality, {}, {}, {}, {}, location};
-                if (script->kind == Kind::noLocality) placemark.locality.reset();
-                if (script->kind == Kind::error) return completion({}, pf::Error("GeocoderSimulator", 2, {}));
-                if (script->kind == Kind::empty) return completion({}, {});
-                completion({placemark}, {});
-            });
+        auto geocoder = geocodeScript;
+        return [geocoder](const pf::Location& location, pf::Geocoder::Completion completion) {
+            geocoder->reverseGeocodeLocation(location, std::move(completion));
         };
     }
 
@@ -78,7 +64,8 @@ protected:
     testsupport::TestEnvironment environment;
     tools::FeedServer server;
     widget::WidgetSettings settings;
-    std::shared_ptr<GeocodeScript> geocodeScript = std::make_shared<GeocodeScript>();
+    std::shared_ptr<pf::ScriptedGeocoder> geocodeScript = std::make_shared<pf::ScriptedGeocoder>(
+        pf::ScriptedGeocoder::Answer::placemark, pf::Placemark{"Somewhere", "Köpenick", {}, {}, {}, {}, {}});
     std::shared_ptr<widget::WidgetStore> store;
     std::unique_ptr<Provider> provider;
     std::vector<pf::Timeline<Entry>> timelines;
@@ -105,7 +92,7 @@ TEST_F(ProviderTest, PlaceholderAndSnapshotUseTheSampleValues) {
     provider->getSnapshot(configured("Sanssouci", 52.40, 13.04), context, [&](Entry e) { snapshot = e; });
     EXPECT_EQ(snapshot->placeName(), "Sanssouci");
     EXPECT_EQ(store->runningEffects(), 0u);
-    EXPECT_EQ(geocodeScript->calls, 0);
+    EXPECT_EQ(geocodeScript->lookups(), 0);
 }
 
 TEST_F(ProviderTest, ConfiguredPlaceIsSearchedAndNamedWithoutADeviceLookup) {
@@ -122,23 +109,23 @@ TEST_F(ProviderTest, ConfiguredPlaceIsSearchedAndNamedWithoutADeviceLookup) {
     EXPECT_EQ(entry.nextHours.size(), 3u);
     EXPECT_EQ(entry.daily.size(), 3u);
     EXPECT_DOUBLE_EQ(store->state().selectedLocation->coordinate().latitude, 52.40);
-    EXPECT_EQ(geocodeScript->calls, 0);
+    EXPECT_EQ(geocodeScript->lookups(), 0);
 }
 
 TEST_F(ProviderTest, DevicePositionIsSearchedAndNamedByItsLocality) {
     giveDeviceFix(52.45, 13.58);
     provider->getTimeline({}, context, record());
     ASSERT_TRUE(waitForAnswers(1));
-    EXPECT_EQ(geocodeScript->calls, 1);
+    EXPECT_EQ(geocodeScript->lookups(), 1);
     EXPECT_EQ(timelines.back().entries.back().placeName(), "Köpenick");
     EXPECT_DOUBLE_EQ(store->state().selectedLocation->coordinate().latitude, 52.45);
 }
 
 TEST_F(ProviderTest, WithoutAPlacemarkAFailedLookupLeavesTheRequestUnanswered) {
-    using Kind = GeocodeScript::Kind;
+    using Kind = pf::ScriptedGeocoder::Answer;
     giveDeviceFix(52.45, 13.58);
     for (Kind kind : {Kind::error, Kind::empty, Kind::noLocality}) {
-        geocodeScript->kind = kind;
+        geocodeScript->setAnswer(kind);
         provider->getTimeline({}, context, record());
         pf::RunLoop::main().runUntilIdle();
         EXPECT_TRUE(timelines.empty()) << static_cast<int>(kind);
@@ -146,11 +133,23 @@ TEST_F(ProviderTest, WithoutAPlacemarkAFailedLookupLeavesTheRequestUnanswered) {
     }
 }
 
+TEST_F(ProviderTest, ScriptedGeocoderAnswersOnceAfterItsRelease) {
+    std::vector<std::optional<std::string>> answers;
+    {
+        pf::ScriptedGeocoder geocoder(pf::ScriptedGeocoder::Answer::placemark, pf::Placemark{{}, "Köpenick", {}, {}, {}, {}, {}});
+        geocoder.reverseGeocodeLocation(pf::Location(pf::LocationCoordinate2D{52.45, 13.58}),
+                                        [&](std::vector<pf::Placemark> marks, pf::Error) { answers.push_back(marks.front().locality); });
+        EXPECT_TRUE(answers.empty());  // never before returning
+    }
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"Köpenick"}));
+}
+
 TEST_F(ProviderTest, WithoutAPlacemarkOrADeviceFixNothingIsAsked) {
     provider->getTimeline({}, context, record());
     pf::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(timelines.empty());
-    EXPECT_EQ(geocodeScript->calls, 0);
+    EXPECT_EQ(geocodeScript->lookups(), 0);
 }
 
 TEST_F(ProviderTest, StoredDataAnswersAtOnceAndNewDataAddsAnEntry) {
