@@ -73,7 +73,12 @@ std::string LayoutFunctions::hourLabel(pf::Date date) {
 }
 
 bool LayoutFunctions::isCurrentDay(pf::Date date) {
-    return DateHelpers::startOfDay(pf::Date::now()) == DateHelpers::startOfDay(date);
+    // The calendar day itself is compared: a start of day keeps the part below the second, and
+    // "now" has one.
+    pf::Calendar calendar(pf::TimeZone::defaultTimeZone());
+    const auto today = calendar.components(pf::Date::now());
+    const auto day = calendar.components(date);
+    return today.era == day.era && today.year == day.year && today.month == day.month && today.day == day.day;
 }
 
 std::string LayoutFunctions::dayLabel(pf::Date date) {

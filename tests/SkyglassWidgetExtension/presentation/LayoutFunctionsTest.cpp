@@ -63,6 +63,10 @@ TEST_F(LayoutFunctionsClockTest, DayLabelsSayTodayOrTheWeekday) {
     // 23:30 UTC on the 14th is already the 15th in Berlin.
     EXPECT_EQ(LayoutFunctions::dayLabel(pf::Date(*DateHelpers::make(2026, 3, 14, 23, 0))), "Today");
     EXPECT_EQ(LayoutFunctions::dayLabel(*DateHelpers::make(2026, 3, 15, 12)), "Sun");
+    // A clock with a part below the second still finds today's midnight on today.
+    environment.clock().set(DateHelpers::make(2026, 3, 14, 9, 15)->dateByAddingTimeInterval(0.25));
+    EXPECT_TRUE(LayoutFunctions::isCurrentDay(*DateHelpers::make(2026, 3, 14)));
+    EXPECT_FALSE(LayoutFunctions::isCurrentDay(*DateHelpers::make(2026, 3, 13, 23, 59)));
 }
 
 }  // namespace
