@@ -18,6 +18,7 @@ build: configure
 
 run: build
 	@$(BUILD)/tools/host --out out
+	@$(BUILD)/tools/widget-host --out out --place Potsdam
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

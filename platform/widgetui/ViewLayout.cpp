@@ -1,0 +1,253 @@
+#include "platform/widgetui/ViewLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "platform/graphics/text/AttributedString.h"
+#include "platform/graphics/text/TextLayout.h"
+#include "platform/widgetui/WidgetAssets.h"
+
+namespace pf {
+
+namespace {
+
+// Shapes and containers without content of their own answer this when asked for their ideal.
+constexpr double kIdealShapeLength = 10;
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
+double clean(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
+Size clean(Size s) { return {clean(s.width), clean(s.height)}; }
+
+void appear(View& view) {
+    if (view.appeared_ || !view.onAppear_) return;
+    view.appeared_ = true;
+    view.onAppear_(view);
+}
+
+Size measure(const std::string& text, double size, bool semibold, std::optional<double> width, bool* truncated,
+             std::string* shown) {
+    TextAttributes attributes;
+    attributes.font = Font::systemFontOfSize(size, semibold ? Font::Weight::Semibold : Font::Weight::Regular);
+    TextLayout::Options options;
+    options.numberOfLines = 1;
+    options.lineBreakMode = LineBreakMode::TruncateTail;
+    TextLayout layout(AttributedString(text, attributes), Size{width ? std::max(*width, 0.0) : 0, 0}, options);
+    if (truncated) *truncated = layout.isTruncated();
+    if (shown) *shown = text;
+    return layout.size();
+}
+
+double inset(const View& v, bool top, bool leading, bool bottom, bool trailing) {
+    double total = 0;
+    if (top && v.edges_.top) total += v.amount_;
+    if (leading && v.edges_.leading) total += v.amount_;
+    if (bottom && v.edges_.bottom) total += v.amount_;
+    if (trailing && v.edges_.trailing) total += v.amount_;
+    return total;
+}
+
+double alignedOffset(double space, double used, HorizontalAlignment a) {
+    if (a == HorizontalAlignment::leading) return 0;
+    if (a == HorizontalAlignment::trailing) return space - used;
+    return (space - used) / 2;
+}
+
+double alignedOffset(double space, double used, VerticalAlignment a) {
+    if (a == VerticalAlignment::top) return 0;
+    if (a == VerticalAlignment::bottom) return space - used;
+    return (space - used) / 2;
+}
+
+}  // namespace
+
+ViewLayout::FittedText ViewLayout::fitText(const std::string& text, FontSpec font, double minimumScale,
+                                           std::optional<double> width) {
+    const Size natural = measure(text, font.size, font.semibold, std::nullopt, nullptr, nullptr);
+    if (!width || natural.width <= *width) return {natural, font.size, text, false};
+    // Shrinks first, down to the minimum scale, then cuts.
+    const double scale = std::max(std::clamp(minimumScale, 0.0, 1.0), *width / natural.width);
+    const double size = font.size * scale;
+    bool truncated = false;
+    const Size fitted = measure(text, size, font.semibold, std::nullopt, nullptr, nullptr);
+    if (fitted.width <= *width + 0.01) return {fitted, size, text, false};
+    const Size cut = measure(text, size, font.semibold, *width, &truncated, nullptr);
+    return {{std::min(cut.width, *width), cut.height}, size, text, truncated};
+}
+
+std::vector<Size> ViewLayout::stackSizes(const View& stack, ProposedSize proposal, bool horizontal, FontSpec font) {
+    const auto& children = stack.children_;
+    const std::size_t n = children.size();
+    std::vector<Size> sizes(n);
+    if (n == 0) return sizes;
+    const double spacing = stack.spacing_.value_or(ViewMetrics::kDefaultSpacing) * static_cast<double>(n - 1);
+    const std::optional<double> along = horizontal ? proposal.width : proposal.height;
+    const std::optional<double> across = horizontal ? proposal.height : proposal.width;
+    auto propose = [&](std::optional<double> length) {
+        return horizontal ? ProposedSize{length, across} : ProposedSize{across, length};
+    };
+    auto length = [&](Size s) { return horizontal ? s.width : s.height; };
+    if (!along) {
+        for (std::size_t i = 0; i < n; ++i) {
+            sizes[i] = children[i]->kind_ == View::Kind::spacer ? Size{} : sizeThatFits(children[i], propose(std::nullopt), font);
+        }
+        return sizes;
+    }
+    // Least flexible first; spacers last, taking what the others leave.
+    std::vector<double> flexibility(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (children[i]->kind_ == View::Kind::spacer) {
+            flexibility[i] = kUnbounded;
+            continue;
+        }
+        flexibility[i] = length(sizeThatFits(children[i], propose(kUnbounded), font)) - length(sizeThatFits(children[i], propose(0.0), font));
+    }
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return flexibility[a] < flexibility[b]; });
+    double remaining = *along - spacing;
+    std::size_t left = n;
+    for (std::size_t i : order) {
+        const double offer = std::max(remaining, 0.0) / static_cast<double>(left--);
+        if (children[i]->kind_ == View::Kind::spacer) {
+            sizes[i] = horizontal ? Size{offer, 0} : Size{0, offer};
+        } else {
+            sizes[i] = sizeThatFits(children[i], propose(offer), font);
+        }
+        remaining -= length(sizes[i]);
+    }
+    return sizes;
+}
+
+Size ViewLayout::sizeThatFits(const ViewPtr& view, ProposedSize proposal, FontSpec inherited) {
+    View& v = *view;
+    appear(v);
+    const FontSpec font = v.font_.value_or(inherited);
+    const double w = clean(proposal.width.value_or(kIdealShapeLength));
+    const double h = clean(proposal.height.value_or(kIdealShapeLength));
+    switch (v.kind_) {
+        case View::Kind::empty:
+            return {};
+        case View::Kind::text:
+            return clean(fitText(v.text_, font, v.minimumScaleFactor_.value_or(1), proposal.width).size);
+        case View::Kind::image: {
+            const Size intrinsic = WidgetAssets::intrinsicSize(v.imageName_, v.isSymbol_);
+            if (!v.resizable_) return intrinsic;
+            if (!proposal.width && !proposal.height) return intrinsic;
+            if (!v.fit_) return {proposal.width ? w : intrinsic.width, proposal.height ? h : intrinsic.height};
+            double scale = kUnbounded;
+            if (proposal.width) scale = std::min(scale, w / intrinsic.width);
+            if (proposal.height) scale = std::min(scale, h / intrinsic.height);
+            return clean(Size{intrinsic.width * scale, intrinsic.height * scale});
+        }
+        case View::Kind::spacer:
+            return {proposal.width ? w : 0, proposal.height ? h : 0};
+        case View::Kind::geometry:
+        case View::Kind::roundedRectangle:
+        case View::Kind::linearGradient:
+            return {w, h};
+        case View::Kind::padding: {
+            const double dx = inset(v, false, true, false, true), dy = inset(v, true, false, true, false);
+            ProposedSize inner{proposal.width ? std::optional(std::max(*proposal.width - dx, 0.0)) : std::nullopt,
+                               proposal.height ? std::optional(std::max(*proposal.height - dy, 0.0)) : std::nullopt};
+            const Size child = sizeThatFits(v.children_.front(), inner, font);
+            return clean(Size{child.width + dx, child.height + dy});
+        }
+        case View::Kind::frame: {
+            ProposedSize inner{v.frameWidth_ ? v.frameWidth_ : proposal.width, v.frameHeight_ ? v.frameHeight_ : proposal.height};
+            const Size child = sizeThatFits(v.children_.front(), inner, font);
+            return clean(Size{v.frameWidth_.value_or(child.width), v.frameHeight_.value_or(child.height)});
+        }
+        case View::Kind::fixedSize:
+            return sizeThatFits(v.children_.front(), {}, font);
+        case View::Kind::zstack: {
+            Size out;
+            for (const auto& child : v.children_) {
+                const Size s = sizeThatFits(child, proposal, font);
+                out = {std::max(out.width, s.width), std::max(out.height, s.height)};
+            }
+            return out;
+        }
+        case View::Kind::hstack:
+        case View::Kind::vstack: {
+            const bool horizontal = v.kind_ == View::Kind::hstack;
+            const auto sizes = stackSizes(v, proposal, horizontal, font);
+            double along = v.spacing_.value_or(ViewMetrics::kDefaultSpacing) * static_cast<double>(sizes.empty() ? 0 : sizes.size() - 1);
+            double across = 0;
+            for (const Size& s : sizes) {
+                along += horizontal ? s.width : s.height;
+                across = std::max(across, horizontal ? s.height : s.width);
+            }
+            return clean(horizontal ? Size{along, across} : Size{across, along});
+        }
+    }
+    return {};
+}
+
+LaidOutView ViewLayout::place(const ViewPtr& view, Point origin, Size size, FontSpec inherited) {
+    View& v = *view;
+    appear(v);
+    const FontSpec font = v.font_.value_or(inherited);
+    size = clean(size);
+    LaidOutView out{view, Rect::make(origin, size), {}, {}, false, {}, {}};
+    if (v.background_) out.background.push_back(place(v.background_, origin, size, font));
+    switch (v.kind_) {
+        case View::Kind::text: {
+            const auto fitted = fitText(v.text_, font, v.minimumScaleFactor_.value_or(1), size.width);
+            out.text = fitted.text;
+            out.fontSize = fitted.fontSize;
+            out.truncated = fitted.truncated;
+            return out;
+        }
+        case View::Kind::geometry: {
+            ViewPtr content = v.geometryContent_ ? v.geometryContent_(size) : View::empty();
+            // The content sits at the container's top leading corner.
+            const Size s = sizeThatFits(content, {size.width, size.height}, font);
+            out.children.push_back(place(content, origin, s, font));
+            return out;
+        }
+        case View::Kind::padding: {
+            const double top = v.edges_.top ? v.amount_ : 0, leading = v.edges_.leading ? v.amount_ : 0;
+            const Size inner{size.width - inset(v, false, true, false, true), size.height - inset(v, true, false, true, false)};
+            out.children.push_back(place(v.children_.front(), {origin.x + leading, origin.y + top}, inner, font));
+            return out;
+        }
+        case View::Kind::frame:
+        case View::Kind::fixedSize:
+        case View::Kind::zstack: {
+            const Alignment a = v.kind_ == View::Kind::fixedSize ? Alignment::center() : v.alignment_;
+            for (const auto& child : v.children_) {
+                const Size s = v.kind_ == View::Kind::fixedSize ? sizeThatFits(child, {}, font) : sizeThatFits(child, {size.width, size.height}, font);
+                out.children.push_back(place(child, {origin.x + alignedOffset(size.width, s.width, a.horizontal),
+                                                     origin.y + alignedOffset(size.height, s.height, a.vertical)}, s, font));
+            }
+            return out;
+        }
+        case View::Kind::hstack:
+        case View::Kind::vstack: {
+            const bool horizontal = v.kind_ == View::Kind::hstack;
+            const auto sizes = stackSizes(v, {size.width, size.height}, horizontal, font);
+            const double spacing = v.spacing_.value_or(ViewMetrics::kDefaultSpacing);
+            double cursor = 0;
+            for (std::size_t i = 0; i < sizes.size(); ++i) {
+                Size s = sizes[i];
+                if (v.children_[i]->kind_ == View::Kind::spacer) s = horizontal ? Size{s.width, size.height} : Size{size.width, s.height};
+                const Point at = horizontal
+                                     ? Point{origin.x + cursor, origin.y + alignedOffset(size.height, s.height, v.alignment_.vertical)}
+                                     : Point{origin.x + alignedOffset(size.width, s.width, v.alignment_.horizontal), origin.y + cursor};
+                out.children.push_back(place(v.children_[i], at, s, font));
+                cursor += (horizontal ? s.width : s.height) + spacing;
+            }
+            return out;
+        }
+        default:
+            return out;
+    }
+}
+
+LaidOutView ViewLayout::layOut(const ViewPtr& root, Size size) {
+    return place(root, {0, 0}, size, FontSpec{});
+}
+
+}  // namespace pf

@@ -1,0 +1,163 @@
+#include "tools/widget-host/WidgetHost.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
+#include "SkyglassWidgetExtension/presentation/provider/Provider.h"
+#include "SkyglassWidgetExtension/presentation/provider/WidgetDailyView.h"
+#include "SkyglassWidgetExtension/presentation/provider/WidgetView.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/location/GeocoderSimulator.h"
+#include "platform/location/LocationSimulator.h"
+#include "platform/widgetui/ViewLayout.h"
+#include "platform/widgetui/ViewRenderer.h"
+#include "platform/widgetui/ViewTreeDump.h"
+#include "tools/feed-server/FeedServer.h"
+#include "tools/feed-server/Gazetteer.h"
+
+namespace widgethost {
+
+namespace {
+
+constexpr double kScale = 2;
+
+pf::Placemark placemarkOf(const tools::GazetteerPlace& place) {
+    return pf::Placemark{place.name,        place.name,
+                         std::nullopt,      place.province.empty() ? std::nullopt : std::optional(place.province),
+                         place.countryName, place.countryCode,
+                         pf::Location(pf::LocationCoordinate2D{place.latitude, place.longitude}, 50)};
+}
+
+std::optional<widget::SearchLocationIntent> configuration(const WidgetHostOptions& options) {
+    widget::SearchLocationIntent intent;
+    if (options.place) {
+        for (const auto& place : tools::Gazetteer::places()) {
+            if (place.name == *options.place) {
+                intent.setLocation(placemarkOf(place));
+                return intent;
+            }
+        }
+        std::cerr << "widget-host: no gazetteer place is named " << *options.place << "\n";
+        return std::nullopt;
+    }
+    if (options.intent) {
+        std::ifstream in(*options.intent, std::ios::binary);
+        const pf::Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        pf::Error error;
+        auto decoded = widget::SearchLocationIntent::unarchived(bytes, &error);
+        if (!decoded) {
+            std::cerr << "widget-host: " << *options.intent << " holds no location intent: " << error.localizedDescription() << "\n";
+            return std::nullopt;
+        }
+        return decoded;
+    }
+    return intent;
+}
+
+bool setUpDevice(const WidgetHostOptions& options) {
+    std::vector<pf::Placemark> places;
+    for (const auto& place : tools::Gazetteer::places()) places.push_back(placemarkOf(place));
+    pf::GeocoderSimulator::current()->setPlaces(std::move(places));
+    auto device = pf::LocationSimulator::current();
+    device->setAuthorizationStatus(pf::LocationAuthorizationStatus::AuthorizedWhenInUse);
+    if (!options.device) return true;
+    const pf::Location fix(pf::LocationCoordinate2D{options.device->first, options.device->second}, 34, 65, 10,
+                           pf::Date::now());
+    if (const pf::Error refused = device->deliverLocations({fix})) {
+        std::cerr << "widget-host: the device refused the fix: " << refused.localizedDescription() << "\n";
+        return false;
+    }
+    pf::RunLoop::main().runUntilIdle();
+    return true;
+}
+
+// Writes one entry of a kind as PNG and JSON.
+void write(const std::filesystem::path& folder, const std::string& kind, const std::string& name, const widget::Entry& entry) {
+    const pf::ViewPtr body = kind == WidgetHost::kHourlyKind ? widget::WidgetView{entry, ""}.body()
+                                                              : widget::WidgetDailyView{entry}.body();
+    const auto laid = pf::ViewLayout::layOut(body, {pf::WidgetFamilySize::kMediumWidth, pf::WidgetFamilySize::kMediumHeight});
+    const std::string stem = kind + "-" + name;
+    if (auto image = pf::ViewRenderer::render(laid, kScale)) {
+        if (auto png = image->pngData()) {
+            std::ofstream(folder / (stem + ".png"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        }
+    }
+    std::ofstream(folder / (stem + ".json")) << pf::ViewTreeDump::json(laid) << "\n";
+    std::cout << "widget-host: " << stem << " " << entry.placeName() << " at " << widget::DateHelpers::formattedToISO8601(entry.date) << "\n";
+}
+
+// Asks one widget for its timeline `1 + reloads` times; false when a request went unanswered.
+bool runKind(const std::string& kind, const widget::NetworkClient& client, const widget::SearchLocationIntent& intent,
+             const WidgetHostOptions& options, pf::VirtualClock& clock, const std::filesystem::path& folder) {
+    widget::Provider provider(widget::WidgetViewStore(widget::Provider::makeStore(client)));
+    const pf::TimelineProviderContext context;
+    write(folder, kind, "placeholder", provider.placeholder(context));
+    provider.getSnapshot(intent, context, [&](widget::Entry entry) { write(folder, kind, "snapshot", entry); });
+    for (int request = 0; request <= options.reloads; ++request) {
+        std::optional<pf::Timeline<widget::Entry>> latest;
+        provider.getTimeline(intent, context, [&](pf::Timeline<widget::Entry> timeline) { latest = std::move(timeline); });
+        if (!pf::RunLoop::main().runUntil([&] { return latest.has_value(); }, options.waitSeconds)) {
+            std::cerr << "widget-host: " << kind << " timeline request " << request << " went unanswered\n";
+            return false;
+        }
+        // Later answers of the same request replace the timeline; give the forecast its moment.
+        pf::RunLoop::main().runUntil([] { return false; }, 2.0);
+        const auto& entries = latest->entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            write(folder, kind, "timeline-" + std::to_string(request) + "-" + std::to_string(i), entries[i]);
+        }
+        // The host shows an entry once its date has come and asks again by the policy.
+        const auto reload = latest->policy.reloadDate(entries.empty() ? std::nullopt : std::optional(entries.back().date));
+        if (!reload || request == options.reloads) break;
+        clock.advance(std::max(reload->timeIntervalSinceDate(pf::Date::now()), WidgetHost::kMinimumReloadSeconds));
+    }
+    return true;
+}
+
+}  // namespace
+
+int WidgetHost::run(const WidgetHostOptions& options) {
+    pf::Environment& env = pf::Environment::current();
+    auto clock = std::make_shared<pf::VirtualClock>(pf::Date::now());
+    env.setClock(clock);
+    if (env.defaultTimeZoneName().empty()) env.setDefaultTimeZoneName("Europe/Berlin");
+    const std::filesystem::path sandbox = std::filesystem::path(options.out) / "widget-host-sandbox";
+    std::filesystem::create_directories(sandbox);
+    env.setSandboxRoot(sandbox);
+    if (options.now) {
+        auto start = widget::DateHelpers::date(*options.now, "yyyy-MM-dd'T'HH:mm");
+        if (!start) {
+            std::cerr << "widget-host: --now takes yyyy-MM-ddTHH:mm\n";
+            return 2;
+        }
+        clock->set(*start);
+    }
+    const auto intent = configuration(options);
+    if (!intent || !setUpDevice(options)) return 2;
+
+    std::unique_ptr<tools::FeedServer> server;
+    widget::WidgetSettings settings;
+    if (options.feed) {
+        settings.tokenBaseURL = *options.feed;
+        settings.pointForecastBaseURL = *options.feed;
+    } else {
+        server = std::make_unique<tools::FeedServer>();
+        settings.tokenBaseURL = server->baseURL();
+        settings.pointForecastBaseURL = server->baseURL();
+    }
+    settings.clientIdentifier = widget::Identifier::kClientRawValue;
+    const widget::NetworkClient client = widget::NetworkClient::live(settings);
+
+    const std::filesystem::path folder = std::filesystem::path(options.out) / "gallery";
+    std::filesystem::create_directories(folder);
+    bool answered = true;
+    for (const char* kind : {kHourlyKind, kDailyKind}) answered = runKind(kind, client, *intent, options, *clock, folder) && answered;
+    return answered ? 0 : 1;
+}
+
+}  // namespace widgethost

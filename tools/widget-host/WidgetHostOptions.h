@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace widgethost {
+
+// What the widget host is asked to do, from its command line.
+struct WidgetHostOptions {
+    std::optional<std::string> feed;            // the forecast hosts; else an embedded feed server
+    std::optional<std::string> place;           // a gazetteer place configured as the widget's placemark
+    std::optional<std::string> intent;          // an archived SearchLocationIntent
+    std::optional<std::pair<double, double>> device{{52.4311, 13.5403}};  // latitude, longitude; none: no fix
+    std::optional<std::string> now;             // "yyyy-MM-dd'T'HH:mm" in the device's zone
+    int reloads = 0;
+    double waitSeconds = 30;                    // how long a timeline request may take, in real time
+    std::string out = "out";
+
+    // None, with `error` set, for an unknown option or a bad value.
+    static std::optional<WidgetHostOptions> parse(const std::vector<std::string>& args, std::string* error);
+    static const char* usage();
+};
+
+}  // namespace widgethost

@@ -1,0 +1,16 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/widget-host/WidgetHost.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = widgethost::WidgetHostOptions::parse(args, &error);
+    if (!options) {
+        std::cerr << "widget-host: " << error << "\n" << widgethost::WidgetHostOptions::usage() << "\n";
+        return 2;
+    }
+    return widgethost::WidgetHost::run(*options);
+}
