@@ -220,7 +220,6 @@ private:
 
     std::optional<std::vector<int>> counts_;
     bool layoutValid_ = false;
-    bool tileNeeded_ = true;
     bool tiling_ = false;
     TableLayout layout_;
     std::map<IndexPath, double> measured_;
