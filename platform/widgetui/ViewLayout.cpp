@@ -7,7 +7,8 @@
 
 #include "platform/graphics/text/AttributedString.h"
 #include "platform/graphics/text/TextLayout.h"
-#include "platform/widgetui/WidgetAssets.h"
+#include "platform/graphics/Image.h"
+#include "platform/widgetui/SystemSymbols.h"
 
 namespace pf {
 
@@ -19,6 +20,14 @@ constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 double clean(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
 Size clean(Size s) { return {clean(s.width), clean(s.height)}; }
+
+// A picture's size in points; a symbol's fixed size; nothing for a name with no picture.
+Size intrinsicSize(const View& v) {
+    if (v.isSymbol_) return SystemSymbols::intrinsicSize(v.imageName_);
+    if (!v.picture_) return {};
+    const double scale = v.picture_->scale() > 0 ? v.picture_->scale() : 1;
+    return {v.picture_->width() / scale, v.picture_->height() / scale};
+}
 
 void appear(View& view) {
     if (view.appeared_ || !view.onAppear_) return;
@@ -132,7 +141,8 @@ Size ViewLayout::sizeThatFits(const ViewPtr& view, ProposedSize proposal, FontSp
         case View::Kind::text:
             return clean(fitText(v.text_, font, v.minimumScaleFactor_.value_or(1), proposal.width).size);
         case View::Kind::image: {
-            const Size intrinsic = WidgetAssets::intrinsicSize(v.imageName_, v.isSymbol_);
+            const Size intrinsic = intrinsicSize(v);
+            if (intrinsic.width <= 0 || intrinsic.height <= 0) return {};
             if (!v.resizable_) return intrinsic;
             if (!proposal.width && !proposal.height) return intrinsic;
             if (!v.fit_) return {proposal.width ? w : intrinsic.width, proposal.height ? h : intrinsic.height};

@@ -105,8 +105,10 @@ bool runKind(const std::string& kind, const widget::NetworkClient& client, const
             std::cerr << "widget-host: " << kind << " timeline request " << request << " went unanswered\n";
             return false;
         }
-        // Later answers of the same request replace the timeline; give the forecast its moment.
-        pf::RunLoop::main().runUntil([] { return false; }, 2.0);
+        // Stored data answers at once; the request's own search may answer again, replacing the
+        // timeline, so the host waits until the store has nothing left running.
+        const auto& store = provider.viewStore().store();
+        pf::RunLoop::main().runUntil([&] { return store->runningEffects() == 0; }, options.waitSeconds);
         const auto& entries = latest->entries;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             write(folder, kind, "timeline-" + std::to_string(request) + "-" + std::to_string(i), entries[i]);
@@ -129,10 +131,14 @@ int WidgetHost::run(const WidgetHostOptions& options) {
     const std::filesystem::path sandbox = std::filesystem::path(options.out) / "widget-host-sandbox";
     std::filesystem::create_directories(sandbox);
     env.setSandboxRoot(sandbox);
+    // The extension's resources as the build made them, its drawn asset catalogue among them.
+    env.setResourceRoot(VELTRANO_RESOURCE_ROOT);
     if (options.now) {
-        auto start = widget::DateHelpers::date(*options.now, "yyyy-MM-dd'T'HH:mm");
+        // The device's clock shows this time, as a user setting the time would read it.
+        const auto start = WidgetHostOptions::deviceTime(*options.now);
         if (!start) {
-            std::cerr << "widget-host: --now takes yyyy-MM-ddTHH:mm\n";
+            std::cerr << "widget-host: --now takes yyyy-MM-ddTHH:mm, a time on the device's clock in "
+                      << env.defaultTimeZoneName() << "\n";
             return 2;
         }
         clock->set(*start);

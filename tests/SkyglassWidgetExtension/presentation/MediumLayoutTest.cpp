@@ -11,7 +11,7 @@
 #include "platform/widgetui/ViewLayout.h"
 #include "platform/widgetui/ViewRenderer.h"
 #include "platform/widgetui/ViewTreeDump.h"
-#include "platform/widgetui/WidgetAssets.h"
+#include "SkyglassWidgetExtension/presentation/resources/WidgetResources.h"
 #include "SkyglassWidgetExtension/presentation/views/LayoutFunctions.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -179,8 +179,10 @@ TEST_F(MediumLayoutTest, GradientEndsAndABarInPixels) {
         const std::uint8_t* p = image->row(y) + static_cast<std::size_t>(x) * image->bytesPerPixel();
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    const pf::Color top = *pf::WidgetAssets::color("Blue3");
-    const pf::Color bottom = *pf::WidgetAssets::color("Blue4");
+    const auto& assets = widget::WidgetResources::assets();
+    ASSERT_TRUE(assets.color("Blue3") && assets.color("Blue4"));
+    const pf::Color top = *assets.color("Blue3");
+    const pf::Color bottom = *assets.color("Blue4");
     const auto corner = pixel(2, 0);
     const auto end = pixel(2, image->height() - 1);
     EXPECT_NEAR(corner[0], top.red() * 255, 3);
