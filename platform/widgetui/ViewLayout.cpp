@@ -57,6 +57,22 @@ double inset(const View& v, bool top, bool leading, bool bottom, bool trailing) 
     return total;
 }
 
+bool isSpacer(const ViewPtr& v) { return v->kind_ == View::Kind::spacer; }
+
+// The stack's spacing after child `i`: none after the last child and none beside a spacer, which
+// is the separation there itself; a stack that runs out of room closes its spacers, not its gaps.
+double gapAfter(const View& stack, std::size_t i) {
+    const auto& children = stack.children_;
+    if (i + 1 >= children.size() || isSpacer(children[i]) || isSpacer(children[i + 1])) return 0;
+    return stack.spacing_.value_or(ViewMetrics::kDefaultSpacing);
+}
+
+double totalGaps(const View& stack) {
+    double total = 0;
+    for (std::size_t i = 0; i < stack.children_.size(); ++i) total += gapAfter(stack, i);
+    return total;
+}
+
 double alignedOffset(double space, double used, HorizontalAlignment a) {
     if (a == HorizontalAlignment::leading) return 0;
     if (a == HorizontalAlignment::trailing) return space - used;
@@ -90,7 +106,7 @@ std::vector<Size> ViewLayout::stackSizes(const View& stack, ProposedSize proposa
     const std::size_t n = children.size();
     std::vector<Size> sizes(n);
     if (n == 0) return sizes;
-    const double spacing = stack.spacing_.value_or(ViewMetrics::kDefaultSpacing) * static_cast<double>(n - 1);
+    const double spacing = totalGaps(stack);
     const std::optional<double> along = horizontal ? proposal.width : proposal.height;
     const std::optional<double> across = horizontal ? proposal.height : proposal.width;
     auto propose = [&](std::optional<double> length) {
@@ -183,7 +199,7 @@ Size ViewLayout::sizeThatFits(const ViewPtr& view, ProposedSize proposal, FontSp
         case View::Kind::vstack: {
             const bool horizontal = v.kind_ == View::Kind::hstack;
             const auto sizes = stackSizes(v, proposal, horizontal, font);
-            double along = v.spacing_.value_or(ViewMetrics::kDefaultSpacing) * static_cast<double>(sizes.empty() ? 0 : sizes.size() - 1);
+            double along = totalGaps(v);
             double across = 0;
             for (const Size& s : sizes) {
                 along += horizontal ? s.width : s.height;
@@ -238,7 +254,6 @@ LaidOutView ViewLayout::place(const ViewPtr& view, Point origin, Size size, Font
         case View::Kind::vstack: {
             const bool horizontal = v.kind_ == View::Kind::hstack;
             const auto sizes = stackSizes(v, {size.width, size.height}, horizontal, font);
-            const double spacing = v.spacing_.value_or(ViewMetrics::kDefaultSpacing);
             double cursor = 0;
             for (std::size_t i = 0; i < sizes.size(); ++i) {
                 Size s = sizes[i];
@@ -247,7 +262,7 @@ LaidOutView ViewLayout::place(const ViewPtr& view, Point origin, Size size, Font
                                      ? Point{origin.x + cursor, origin.y + alignedOffset(size.height, s.height, v.alignment_.vertical)}
                                      : Point{origin.x + alignedOffset(size.width, s.width, v.alignment_.horizontal), origin.y + cursor};
                 out.children.push_back(place(v.children_[i], at, s, font));
-                cursor += (horizontal ? s.width : s.height) + spacing;
+                cursor += (horizontal ? s.width : s.height) + gapAfter(v, i);
             }
             return out;
         }
