@@ -169,6 +169,41 @@ TEST_F(MediumLayoutTest, PlaceholderEntriesOfBothWidgets) {
     }
 }
 
+// Each column, kept with its day's or hour's start, holds its label, symbol and temperatures inside
+// its track, and both widgets' tracks stand on the same bottom edge.
+TEST_F(MediumLayoutTest, ColumnsStayInsideTheirTracks) {
+    const Entry sample{pf::Date::now(), {}, "Sydney", widget::Now::placeholder(),
+                       {widget::Hourly::placeholder(), widget::Hourly::placeholder1(), widget::Hourly::placeholder3()},
+                       {widget::Daily::placeholder(), widget::Daily::placeholder1(), widget::Daily::placeholder2()}};
+    std::vector<double> bottoms;
+    const std::vector<pf::Date> hourStarts{sample.nextHours[0].from, sample.nextHours[1].from, sample.nextHours[2].from};
+    const std::vector<pf::Date> dayStarts{sample.daily[0].from, sample.daily[1].from, sample.daily[2].from};
+    for (const auto& [body, starts] : {std::pair{widget::WidgetView{sample, ""}.body(), hourStarts},
+                                       std::pair{widget::WidgetDailyView{sample}.body(), dayStarts}}) {
+        const auto laid = pf::ViewLayout::layOut(body, {kWidth, kHeight});
+        const auto columns = all(laid, [](const pf::LaidOutView& v) { return !v.view->id_.empty(); });
+        ASSERT_EQ(columns.size(), 3u);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            EXPECT_EQ(columns[i]->view->id_, DateHelpers::formattedToISO8601(starts[i]));
+        }
+        for (const auto* column : columns) {
+            const auto tracks = all(*column, [](const pf::LaidOutView& v) {
+                return v.view->kind_ == pf::View::Kind::roundedRectangle && v.frame.height == 108;
+            });
+            ASSERT_EQ(tracks.size(), 1u);
+            const pf::Rect track = tracks[0]->frame;
+            bottoms.push_back(track.maxY());
+            for (const auto* text : all(*column, [](const pf::LaidOutView& v) { return v.view->kind_ == pf::View::Kind::text; })) {
+                EXPECT_GE(text->frame.y, track.y - 0.01) << text->text;
+                EXPECT_LE(text->frame.maxY(), track.maxY() + 0.01) << text->text;
+            }
+        }
+    }
+    // The footnote header of the hourly widget is a little taller than the daily one's.
+    for (const double bottom : bottoms) EXPECT_NEAR(bottom, bottoms.front(), 0.5);
+    for (const double bottom : bottoms) EXPECT_LE(bottom, kHeight - pf::ViewMetrics::kDefaultPadding + 0.5);
+}
+
 TEST_F(MediumLayoutTest, GradientEndsAndABarInPixels) {
     Entry e = entry();
     e.nextHours = {hour(9, widget::DoubleValue::left(1.0))};
