@@ -35,16 +35,19 @@ void sun(cairo_t* cr, char variant) {
 }
 
 void moon(cairo_t* cr, char variant) {
-    const double radius = variant == 'c' ? 0.22 : 0.18;
-    const double cx = variant == 'c' ? 0.5 : 0.58, cy = variant == 'c' ? 0.5 : 0.4;
+    // "c" stands alone in a clear sky; "a" and "b" sit high on the right, where the cloud leaves room.
+    const double radius = variant == 'c' ? 0.22 : 0.19;
+    const double cx = variant == 'c' ? 0.5 : 0.72, cy = variant == 'c' ? 0.5 : 0.26;
+    // The lit side faces away from the cloud: the cut is to the lower left beside one.
+    const double cut = variant == 'c' ? 1 : -1;
     cairo_push_group(cr);
-    setColor(cr, 0.95, 0.94, 0.84);
+    setColor(cr, 0.98, 0.92, 0.66);
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, cx + radius * 0.5, cy - radius * 0.35, radius * 0.85, 0, 2 * M_PI);
+    cairo_arc(cr, cx + cut * radius * 0.5, cy - cut * radius * 0.35, radius * 0.85, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);

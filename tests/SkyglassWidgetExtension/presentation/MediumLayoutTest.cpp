@@ -204,6 +204,44 @@ TEST_F(MediumLayoutTest, ColumnsStayInsideTheirTracks) {
     for (const double bottom : bottoms) EXPECT_LE(bottom, kHeight - pf::ViewMetrics::kDefaultPadding + 0.5);
 }
 
+// The symbols of a clear and a cloudy night and a thunderstorm, and of snow, sleet and haze by day,
+// drawn from the built catalogue for a person to look at.
+TEST_F(MediumLayoutTest, NightAndWeatherSymbols) {
+    Entry e = entry();
+    struct Symbol {
+        int forecastCode;
+        double cover;
+        bool night;
+    };
+    const std::vector<Symbol> hours{{0, 1, true}, {2, 4, true}, {45, 8, false}};
+    const std::vector<Symbol> days{{30, 7, false}, {25, 5, false}, {-4, 3, false}};
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+        widget::Hourly h = hour(21 + static_cast<int>(i), widget::DoubleValue::left(0.2 * static_cast<double>(i)));
+        h.weatherCode = widget::IntegerValue::left(hours[i].forecastCode + 8);
+        h.cloudCoverInOcta = widget::DoubleValue::left(hours[i].cover);
+        h.isNight = hours[i].night;
+        e.nextHours.push_back(h);
+    }
+    e.daily = {widget::Daily::placeholder(), widget::Daily::placeholder1(), widget::Daily::placeholder2()};
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        e.daily[i].weatherCode = widget::IntegerValue::left(days[i].forecastCode + 8);
+        e.daily[i].cloudCoverInOcta = widget::DoubleValue::left(days[i].cover);
+    }
+    std::vector<std::string> names;
+    for (const auto& [body, name] : {std::pair{widget::WidgetView{e, ""}.body(), "widget-hourly-symbols"},
+                                     std::pair{widget::WidgetDailyView{e}.body(), "widget-daily-symbols"}}) {
+        const auto laid = show(body, name);
+        for (const auto* image : all(laid, [](const pf::LaidOutView& v) { return v.view->kind_ == pf::View::Kind::image; })) {
+            EXPECT_TRUE(image->view->picture_ || image->view->isSymbol_) << image->view->imageName_;
+            names.push_back(image->view->imageName_);
+        }
+    }
+    for (const char* expected : {"moon_6_c", "moon_6_b", "ic_weathercode_53", "ic_weathercode_38", "ic_weathercode_33",
+                                 "ic_weathercode_4"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    }
+}
+
 TEST_F(MediumLayoutTest, GradientEndsAndABarInPixels) {
     Entry e = entry();
     e.nextHours = {hour(9, widget::DoubleValue::left(1.0))};
