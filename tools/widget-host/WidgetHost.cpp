@@ -5,9 +5,7 @@
 #include <memory>
 
 #include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
-#include "SkyglassWidgetExtension/presentation/provider/Provider.h"
-#include "SkyglassWidgetExtension/presentation/provider/WidgetDailyView.h"
-#include "SkyglassWidgetExtension/presentation/provider/WidgetView.h"
+#include "SkyglassWidgetExtension/presentation/provider/SkyglassBundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
@@ -75,12 +73,12 @@ bool setUpDevice(const WidgetHostOptions& options) {
     return true;
 }
 
-// Writes one entry of a kind as PNG and JSON.
-void write(const std::filesystem::path& folder, const std::string& kind, const std::string& name, const widget::Entry& entry) {
-    const pf::ViewPtr body = kind == WidgetHost::kHourlyKind ? widget::WidgetView{entry, ""}.body()
-                                                              : widget::WidgetDailyView{entry}.body();
+// Writes one entry of a widget, drawn by its configuration's entry view, as PNG and JSON.
+void write(const std::filesystem::path& folder, const widget::WidgetConfiguration& configuration, const std::string& name,
+           const widget::Entry& entry) {
+    const pf::ViewPtr body = configuration.content(entry);
     const auto laid = pf::ViewLayout::layOut(body, {pf::WidgetFamilySize::kMediumWidth, pf::WidgetFamilySize::kMediumHeight});
-    const std::string stem = kind + "-" + name;
+    const std::string stem = configuration.kind + "-" + name;
     if (auto image = pf::ViewRenderer::render(laid, kScale)) {
         if (auto png = image->pngData()) {
             std::ofstream(folder / (stem + ".png"), std::ios::binary)
@@ -92,12 +90,13 @@ void write(const std::filesystem::path& folder, const std::string& kind, const s
 }
 
 // Asks one widget for its timeline `1 + reloads` times; false when a request went unanswered.
-bool runKind(const std::string& kind, const widget::NetworkClient& client, const widget::SearchLocationIntent& intent,
+bool runKind(const widget::WidgetConfiguration& configuration, const widget::SearchLocationIntent& intent,
              const WidgetHostOptions& options, pf::VirtualClock& clock, const std::filesystem::path& folder) {
-    widget::Provider provider(widget::WidgetViewStore(widget::Provider::makeStore(client)));
+    widget::Provider& provider = *configuration.provider;
+    const std::string& kind = configuration.kind;
     const pf::TimelineProviderContext context;
-    write(folder, kind, "placeholder", provider.placeholder(context));
-    provider.getSnapshot(intent, context, [&](widget::Entry entry) { write(folder, kind, "snapshot", entry); });
+    write(folder, configuration, "placeholder", provider.placeholder(context));
+    provider.getSnapshot(intent, context, [&](widget::Entry entry) { write(folder, configuration, "snapshot", entry); });
     for (int request = 0; request <= options.reloads; ++request) {
         std::optional<pf::Timeline<widget::Entry>> latest;
         provider.getTimeline(intent, context, [&](pf::Timeline<widget::Entry> timeline) { latest = std::move(timeline); });
@@ -111,7 +110,7 @@ bool runKind(const std::string& kind, const widget::NetworkClient& client, const
         pf::RunLoop::main().runUntil([&] { return store->runningEffects() == 0; }, options.waitSeconds);
         const auto& entries = latest->entries;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            write(folder, kind, "timeline-" + std::to_string(request) + "-" + std::to_string(i), entries[i]);
+            write(folder, configuration, "timeline-" + std::to_string(request) + "-" + std::to_string(i), entries[i]);
         }
         // The host shows an entry once its date has come and asks again by the policy.
         const auto reload = latest->policy.reloadDate(entries.empty() ? std::nullopt : std::optional(entries.back().date));
@@ -162,7 +161,10 @@ int WidgetHost::run(const WidgetHostOptions& options) {
     const std::filesystem::path folder = std::filesystem::path(options.out) / "gallery";
     std::filesystem::create_directories(folder);
     bool answered = true;
-    for (const char* kind : {kHourlyKind, kDailyKind}) answered = runKind(kind, client, *intent, options, *clock, folder) && answered;
+    // The extension's bundle, as the host runs it: each widget's configuration with its own store.
+    for (const auto& configuration : widget::SkyglassBundle{}.widgets(client)) {
+        answered = runKind(configuration, *intent, options, *clock, folder) && answered;
+    }
     return answered ? 0 : 1;
 }
 
