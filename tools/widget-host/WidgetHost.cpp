@@ -89,6 +89,15 @@ void write(const std::filesystem::path& folder, const widget::WidgetConfiguratio
     std::cout << "widget-host: " << stem << " " << entry.placeName() << " at " << widget::DateHelpers::formattedToISO8601(entry.date) << "\n";
 }
 
+// The entry the host shows at `now`: the latest one whose date has come.
+const widget::Entry* shownEntry(const std::vector<widget::Entry>& entries, pf::Date now) {
+    const widget::Entry* shown = nullptr;
+    for (const widget::Entry& entry : entries) {
+        if (entry.date <= now) shown = &entry;
+    }
+    return shown;
+}
+
 // Asks one widget for its timeline `1 + reloads` times; false when a request went unanswered.
 bool runKind(const widget::WidgetConfiguration& configuration, const widget::SearchLocationIntent& intent,
              const WidgetHostOptions& options, pf::VirtualClock& clock, const std::filesystem::path& folder) {
@@ -112,10 +121,17 @@ bool runKind(const widget::WidgetConfiguration& configuration, const widget::Sea
         for (std::size_t i = 0; i < entries.size(); ++i) {
             write(folder, configuration, "timeline-" + std::to_string(request) + "-" + std::to_string(i), entries[i]);
         }
-        // The host shows an entry once its date has come and asks again by the policy.
+        // The host shows an entry once its date has come and asks again by the policy; after the
+        // last request it waits only for the first entry's date.
         const auto reload = latest->policy.reloadDate(entries.empty() ? std::nullopt : std::optional(entries.back().date));
-        if (!reload || request == options.reloads) break;
-        clock.advance(std::max(reload->timeIntervalSinceDate(pf::Date::now()), WidgetHost::kMinimumReloadSeconds));
+        const bool last = !reload || request == options.reloads;
+        const pf::Date next = !last ? *reload : entries.empty() ? pf::Date::now() : entries.front().date;
+        const double wait = std::max(next.timeIntervalSinceDate(pf::Date::now()), 0.0);
+        clock.advance(last ? wait : std::max(wait, WidgetHost::kMinimumReloadSeconds));
+        if (const widget::Entry* shown = shownEntry(entries, pf::Date::now())) {
+            write(folder, configuration, "shown-" + std::to_string(request), *shown);
+        }
+        if (last) break;
     }
     return true;
 }

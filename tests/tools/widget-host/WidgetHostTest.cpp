@@ -55,10 +55,11 @@ TEST(WidgetHostTest, ConfiguredPlaceGivesEachKindItsEntries) {
     options.out = (environment.sandbox() / "out").string();
     EXPECT_EQ(WidgetHost::run(options), 0);
     for (const char* kind : {WidgetHost::kHourlyKind, WidgetHost::kDailyKind}) {
-        for (const char* ext : {".png", ".json"}) {
-            EXPECT_TRUE(std::filesystem::exists(environment.sandbox() / "out" / "gallery" /
-                                                (std::string(kind) + "-timeline-0-0" + ext)))
-                << kind << ext;
+        for (const char* stem : {"-timeline-0-0", "-shown-0"}) {
+            for (const char* ext : {".png", ".json"}) {
+                EXPECT_TRUE(std::filesystem::exists(environment.sandbox() / "out" / "gallery" / (kind + std::string(stem) + ext)))
+                    << kind << stem << ext;
+            }
         }
     }
     // At 10:20 on the device's clock the first hour shown is the one that begins at 11.
