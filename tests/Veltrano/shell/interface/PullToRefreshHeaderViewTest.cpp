@@ -94,7 +94,21 @@ TEST_F(PullToRefreshHeaderViewTest, TheArrowTurnsInAnEighteenHundredthsTransacti
     auto animation = owner.header->arrowLayer().animationForKey("transform");
     ASSERT_TRUE(animation);
     EXPECT_DOUBLE_EQ(animation->duration(), PullToRefreshHeaderView::kArrowTurnDuration);
+    pf::RunLoop::main().advance(0.2);
+    EXPECT_FALSE(owner.header->arrowLayer().animationForKey("transform"));
+    // Back between -70 and 0: the arrow turns back in the same time.
+    owner.table->dragTo({0, 40});
+    animation = owner.header->arrowLayer().animationForKey("transform");
+    ASSERT_TRUE(animation);
+    EXPECT_DOUBLE_EQ(animation->duration(), PullToRefreshHeaderView::kArrowTurnDuration);
+    pf::RunLoop::main().advance(0.2);
+    // Loading hides the arrow at once, without an animation.
+    owner.table->dragTo({0, 80});
+    pf::RunLoop::main().advance(0.2);
     owner.table->endDragging({0, 0});
+    EXPECT_EQ(owner.header->state(), app::PullToRefreshLoading);
+    EXPECT_FALSE(owner.header->arrowLayer().animationForKey("transform"));
+    EXPECT_TRUE(owner.header->arrowLayer().animationKeys().empty());
 }
 
 // Each row: the release offset, loading, the should-start answer (none: not answered) → triggers
