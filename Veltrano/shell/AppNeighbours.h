@@ -48,6 +48,8 @@ struct AppNeighbours {
     std::shared_ptr<LocationPermission> location;
     std::shared_ptr<NADeviceManager> stations;
     std::function<std::shared_ptr<WebPageScreen>(const std::string& nibName)> makeWebPage;
+    // The shared map-picture composer; without one the watch's map requests get the empty reply.
+    std::shared_ptr<class WeatherMapTileLoader> mapTileLoader;
 };
 
 }  // namespace app
