@@ -34,6 +34,7 @@
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/UserNotificationCenter.h"
 #include "platform/services/WatchSession.h"
+#include "platform/ui/appearance/Appearance.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/rating/RatingPrompt.h"
 #include "platform/ui/presentation/AlertAction.h"
@@ -122,8 +123,10 @@ void AppDelegate::setupInterfaceForApplication(Application& application) {
     if (!window_) window_ = ShellInterface::makeWindow();
     tabBarController_ = ShellInterface::setupInterface(
         *window_, std::static_pointer_cast<pf::ui::TabBarControllerDelegate>(shared_from_this()));
-    // The proxies reach views as they enter the window, so the look is set before it shows.
     setupAppearace();
+    // The proxies reach views as they enter the window, and the root's views entered it when the
+    // window was made: they take the look now, before the window shows.
+    if (auto* root = rootViewController()) pf::ui::Appearance::shared().applyToTree(root->view());
     window_->makeKeyAndVisible();
     application.setKeyWindow(window_);
 }
