@@ -38,6 +38,8 @@ public:
 class WebPageScreen : public pf::ui::ViewController {
 public:
     virtual void setCurrentRequest(const pf::URL& request) = 0;
+    // Lets the reader zoom the page (pushed pages are laid out for a desktop).
+    virtual void setEnablePageScaling(bool enable) = 0;
 };
 
 // A neighbour left empty is not called (no web page screen: the watch help page is not shown).

@@ -58,6 +58,7 @@ public:
         address_ = request.absoluteString();
         if (label_) label_->setText(address_);
     }
+    void setEnablePageScaling(bool) override {}
     void viewDidLoad() override {
         WebPageScreen::viewDidLoad();
         view().setBackgroundColor(pf::Color::whiteColor());

@@ -59,6 +59,8 @@ class FakeWebPage : public app::WebPageScreen {
 public:
     explicit FakeWebPage(std::string nib) : nibName(std::move(nib)) {}
     void setCurrentRequest(const pf::URL& request) override { currentRequest = request; }
+    void setEnablePageScaling(bool enable) override { pageScaling = enable; }
+    bool pageScaling = false;
     std::string nibName;
     std::optional<pf::URL> currentRequest;
 };
