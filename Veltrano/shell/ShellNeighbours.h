@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "platform/location/Location.h"
 
 namespace vbase {
 class LocationResult;
@@ -42,6 +43,8 @@ public:
     virtual ~LocationManager() = default;
     // NO while access is denied or restricted; YES otherwise (also while not yet asked).
     virtual bool locationServicesEnabled() const;
+    // The newest fix; none before the first (the wrapper itself keeps it, the shell only reads it).
+    virtual std::optional<pf::Location> currentLocation() const { return std::nullopt; }
 };
 
 // The weather-station account: its API client, its user record and its data store.

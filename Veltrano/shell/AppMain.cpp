@@ -1,0 +1,21 @@
+#include "Veltrano/shell/AppMain.h"
+
+#include <memory>
+#include <utility>
+
+#include "Veltrano/shell/AppDelegate.h"
+#include "platform/ui/app/Application.h"
+
+namespace app {
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    return main(std::move(arguments), AppSettings::fromBundle(), AppNeighbours{});
+}
+
+int main(std::vector<std::string> arguments, AppSettings settings, AppNeighbours neighbours) {
+    auto delegate = std::make_shared<AppDelegate>(std::move(settings), std::move(neighbours));
+    return pf::ui::Application::main(std::move(arguments), delegate);
+}
+
+}  // namespace app
