@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "Veltrano/shell/DeviceClockCheck.h"
 #include "VeltranoBaseFramework/data/protocols/OVImageDelegate.h"
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"
@@ -91,6 +92,24 @@ TEST_F(AddOnFeedRoutesTest, TheFeaturedNewsEntryLeadsToTheNewsFeed) {
     EXPECT_EQ(newest->pubDate(), pf::Date(1782032400));  // 09:00 UTC, items come every third hour
     EXPECT_EQ(service->requestExpires(), environment.clock().now().dateByAddingTimeInterval(900));
     EXPECT_EQ(service->unreadItemsForLink(*link), items->size());
+}
+
+TEST_F(AddOnFeedRoutesTest, AClockSkewIsStatedAsADateThatTheClockCheckReads) {
+    server.setClockSkew(3 * 86400.0);
+    service->startDownloadFeaturedContentForLocale(pf::Locale("en_US"));
+    waitFor("downloadCompleteForService:");
+    EXPECT_EQ(lastResult()["currenttime"], pf::Value(pf::Date(1782037200 + 3 * 86400)));
+    const pf::Dictionary* skewed = lastResult().dictionary();
+    ASSERT_TRUE(skewed);
+    const auto deviation = app::DeviceClockCheck::deviation(*skewed);
+    ASSERT_TRUE(deviation);
+    EXPECT_TRUE(app::DeviceClockCheck::isSignificant(*deviation));
+
+    host->clear();
+    server.setClockSkew(std::nullopt);
+    service->startDownloadFeaturedContentForLocale(pf::Locale("en_US"));
+    waitFor("downloadCompleteForService:");
+    EXPECT_EQ(lastResult()["currenttime"], pf::Value(1782037200));
 }
 
 TEST_F(AddOnFeedRoutesTest, FeaturedContentComesAsXMLWithoutBinaryOutputAndNeedsALanguage) {

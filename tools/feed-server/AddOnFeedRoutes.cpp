@@ -22,12 +22,17 @@ namespace {
 constexpr std::array<std::string_view, 5> kPictureKinds = {"radar", "progradar", "precradar", "progprecradar",
                                                            "satellit"};
 
-void answerFeaturedContent(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
+void answerFeaturedContent(const std::string& servicePath, const AddOnFeedRoutes::ClockSkew& clockSkew,
+                           const httplib::Request& req, httplib::Response& res) {
     const std::string language = req.get_param_value("langCode");
     if (language.empty()) return RouteReply::refuse(res, "langCode is needed");
     const bool binary = req.get_param_value("binaryOutput") == "1";
+    const pf::Date now = pf::Date::now();
+    const std::optional<double> skew = clockSkew ? clockSkew() : std::nullopt;
     const pf::Value configuration = NewsFeedGenerator::featuredConfiguration(
-        language, RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, pf::Date::now());
+        language, RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, now, skew);
+    // A skewed answer is stale at once, so a client asks again and sees the skew go when it is lifted.
+    if (skew) res.set_header("Expires", NewsFeedGenerator::mailDate(now));
     const std::optional<pf::Data> bytes =
         pf::PropertyList::write(configuration, binary ? pf::PropertyList::Format::Binary : pf::PropertyList::Format::XML);
     if (!bytes) return RouteReply::fail(res, "featured content failed");
@@ -77,10 +82,11 @@ void answerPicture(const httplib::Request& req, httplib::Response& res) {
 
 }  // namespace
 
-void AddOnFeedRoutes::install(httplib::Server& server, const std::string& servicePath) {
-    server.Get(servicePath + kFeaturedContentPath, [servicePath](const httplib::Request& req, httplib::Response& res) {
-        answerFeaturedContent(servicePath, req, res);
-    });
+void AddOnFeedRoutes::install(httplib::Server& server, const std::string& servicePath, ClockSkew clockSkew) {
+    server.Get(servicePath + kFeaturedContentPath,
+               [servicePath, clockSkew = std::move(clockSkew)](const httplib::Request& req, httplib::Response& res) {
+                   answerFeaturedContent(servicePath, clockSkew, req, res);
+               });
     server.Get(servicePath + kNewsFeedPath, [servicePath](const httplib::Request& req, httplib::Response& res) {
         answerNewsFeed(servicePath, req, res);
     });

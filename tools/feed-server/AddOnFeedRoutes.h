@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -12,7 +14,8 @@ namespace tools {
 // service path (such as "/veltrano"); everything is made for the environment's "now".
 //
 //   GET getFeaturedContent.php?langCode=<locale>&binaryOutput=1   the featured configuration as a
-//       binary property list (XML without binaryOutput=1); its news entry links to NewsFeed.php
+//       binary property list (XML without binaryOutput=1); its news entry links to NewsFeed.php;
+//       with a clock skew set, "currenttime" is a date and the answer expires at once
 //   GET NewsFeed.php                                               the RSS news feed, "Expires" in 15 min
 //   GET imageFeed.php?country=<id>[&lon=&lat=][&numImg=][&numProgImg=][&showPrecRadar=1]
 //                                                                  the picture list of a country
@@ -27,8 +30,11 @@ public:
     static constexpr const char* kPicturePath = "/player";
 
     AddOnFeedRoutes() = delete;
+    // The clock skew the featured configuration states, asked at each request.
+    using ClockSkew = std::function<std::optional<double>()>;
+
     // Adds the routes below `servicePath` (such as "/veltrano").
-    static void install(httplib::Server& server, const std::string& servicePath);
+    static void install(httplib::Server& server, const std::string& servicePath, ClockSkew clockSkew = {});
 };
 
 }  // namespace tools

@@ -61,6 +61,13 @@ struct FeedServer::Impl {
     std::atomic<bool> listenEnded{false};
     mutable std::mutex targetsLock;
     std::deque<std::string> targets;
+    mutable std::mutex skewLock;
+    std::optional<double> clockSkew;
+
+    std::optional<double> currentSkew() const {
+        std::lock_guard<std::mutex> lock(skewLock);
+        return clockSkew;
+    }
 
     void routes() {
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
@@ -81,7 +88,7 @@ struct FeedServer::Impl {
         AlertFeedRoutes::install(server, kServicePath);
         LocationFeedRoutes::install(server, kServicePath);
         GridFeedRoutes::install(server, kServicePath);
-        AddOnFeedRoutes::install(server, kServicePath);
+        AddOnFeedRoutes::install(server, kServicePath, [this] { return currentSkew(); });
         // The widget's provider has hosts of its own, so its services sit at the root.
         WidgetForecastRoutes::install(server, std::make_shared<WidgetTokenIssuer>());
         // Errors the routes did not explain (an unknown path, a request the server could not
@@ -126,6 +133,11 @@ FeedServer::FeedServer(int port) : impl_(std::make_unique<Impl>()) {
 FeedServer::~FeedServer() {
     impl_->server.stop();
     impl_->thread.join();
+}
+
+void FeedServer::setClockSkew(std::optional<double> seconds) {
+    std::lock_guard<std::mutex> lock(impl_->skewLock);
+    impl_->clockSkew = seconds;
 }
 
 std::vector<std::string> FeedServer::requestTargets() const {

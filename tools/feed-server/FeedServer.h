@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     // The latest request targets (path and query exactly as sent, before any decoding), in
     // order of arrival: what a client really put on the wire.
     std::vector<std::string> requestTargets() const;
+
+    // Makes the featured configuration state a clock `seconds` off this machine's, as a date;
+    // nullopt goes back to the exact time in whole seconds.
+    void setClockSkew(std::optional<double> seconds);
 
 private:
     struct Impl;

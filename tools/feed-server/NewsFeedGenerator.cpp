@@ -44,7 +44,7 @@ pf::Value entry(const char* type, const std::string& title, const std::string& d
 }  // namespace
 
 pf::Value NewsFeedGenerator::featuredConfiguration(const std::string& language, const std::string& newsFeedURL,
-                                                   pf::Date now) {
+                                                   pf::Date now, std::optional<double> clockSkew) {
     const bool german = isGerman(language);
     const pf::Array news = {entry("feed", german ? "Wetternachrichten" : "Weather news",
                                   german ? "Aktuelles vom Wetter" : "The latest from the weather desk", newsFeedURL,
@@ -59,8 +59,10 @@ pf::Value NewsFeedGenerator::featuredConfiguration(const std::string& language, 
         pf::Dictionary{{"title", german ? "Videos" : "Videos"}, {"Feeds", videos}},
         pf::Dictionary{{"title", german ? "Service" : "Service"}, {"Feeds", pages}},
     };
-    return pf::Dictionary{{"currenttime", static_cast<std::int64_t>(std::floor(now.timeIntervalSince1970()))},
-                          {"Sections", std::move(sections)}};
+    const pf::Value currentTime = clockSkew
+                                      ? pf::Value(now.dateByAddingTimeInterval(*clockSkew))
+                                      : pf::Value(static_cast<std::int64_t>(std::floor(now.timeIntervalSince1970())));
+    return pf::Dictionary{{"currenttime", currentTime}, {"Sections", std::move(sections)}};
 }
 
 std::vector<NewsFeedGenerator::Item> NewsFeedGenerator::items(pf::Date now) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,11 @@ public:
 
     NewsFeedGenerator() = delete;
 
-    // `newsFeedURL` is the address of this server's news feed.
+    // `newsFeedURL` is the address of this server's news feed. "currenttime" is the server's clock
+    // in whole seconds since 1970; with `clockSkew` (seconds) it is that much off and sent as a date,
+    // which is the form the device clock check reads.
     static pf::Value featuredConfiguration(const std::string& language, const std::string& newsFeedURL,
-                                           pf::Date now);
+                                           pf::Date now, std::optional<double> clockSkew = std::nullopt);
     // The items of the news feed, newest first.
     static std::vector<Item> items(pf::Date now);
     static std::string rssDocument(const std::string& feedURL, pf::Date now);

@@ -9,7 +9,7 @@
 
 #include "Veltrano/shell/AppDelegate.h"
 #include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/DeviceClockCheck.h"
+#include "platform/ui/presentation/AlertController.h"
 #include "Veltrano/shell/PushPayload.h"
 #include "Veltrano/shell/RunMode.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -96,7 +96,7 @@ bool registeredAtServer(const tools::FeedServer& server) {
 
 // The script's steps share the application, the simulators and the gallery.
 struct Run {
-    const tools::FeedServer& server;
+    tools::FeedServer& server;
     app::AppDelegate& shell;
     Application& application;
     pf::ui::testing::Gallery gallery;
@@ -216,6 +216,21 @@ void askFromTheWatch(Run& run, pf::WatchSimulator& watch, const vbase::LocationR
     }
 }
 
+void showClockAlert(Run& run) {
+    const bool warned = run.waitFor([&] {
+        auto* root = run.shell.rootViewController();
+        return root && dynamic_cast<pf::ui::AlertController*>(root->presentedViewController()) != nullptr;
+    });
+    run.server.setClockSkew(std::nullopt);
+    if (!warned) {
+        run.out << "  " << HostTexts::text("Clock check: no alert for a server clock that runs ahead") << "\n";
+        run.ok = false;
+        return;
+    }
+    run.write("shell-clock-alert");
+    run.closePresented();
+}
+
 void showAlerts(Run& run) {
     // A search while the device is offline.
     run.shell.downloadFailedForService(
@@ -223,12 +238,6 @@ void showAlerts(Run& run) {
         pf::Error("NSURLErrorDomain", -1009,
                   {{pf::Error::kLocalizedDescriptionKey, pf::Value(HostTexts::text("The Internet connection appears to be offline."))}}));
     run.write("shell-search-failed");
-    run.closePresented();
-
-    // The feed server's clock, as its configuration states it, taken three days ahead.
-    const pf::Date skewed = pf::Environment::current().clock().now().dateByAddingTimeInterval(3 * 86400);
-    app::DeviceClockCheck::check({{app::DeviceClockCheck::kCurrentTimeKey, pf::Value(skewed)}}, run.shell.rootViewController());
-    run.write("shell-clock-alert");
     run.closePresented();
 }
 
@@ -250,7 +259,7 @@ void pushInUse(Run& run) {
 
 }  // namespace
 
-LaunchReport::LaunchReport(const tools::FeedServer& server, std::filesystem::path out,
+LaunchReport::LaunchReport(tools::FeedServer& server, std::filesystem::path out,
                            std::shared_ptr<const vbase::LocationResult> location)
     : server_(server), out_(std::move(out)), location_(std::move(location)) {}
 
@@ -276,12 +285,15 @@ bool LaunchReport::print(std::ostream& out) const {
     auto& application = Application::shared();
     application.setDelegate(shell);
 
+    // The feed server's clock runs ahead: the launch's featured configuration says so, and the
+    // delegate warns. The skew is lifted once shown, since later activations ask again.
     application.launch({"Veltrano"});
     pf::RunLoop::main().runUntilIdle();
     for (const auto& line : *log) out << "  " << HostTexts::format("Launch: %@", line) << "\n";
     log->clear();
 
     Run run{server_, *shell, application, pf::ui::testing::Gallery(std::filesystem::absolute(out_ / kGallery)), out};
+    showClockAlert(run);
     run.write("shell-launched-tabs");
     grantPushes(run, notifications);
     backgroundTwice(run);

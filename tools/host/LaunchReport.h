@@ -24,14 +24,17 @@ class LaunchReport {
 public:
     static constexpr const char* kGallery = "gallery";
 
-    LaunchReport(const tools::FeedServer& server, std::filesystem::path out,
+    // How far the feed server's clock runs ahead when the application launches, in seconds.
+    static constexpr double kServerClockSkew = 3 * 86400;
+
+    LaunchReport(tools::FeedServer& server, std::filesystem::path out,
                  std::shared_ptr<const vbase::LocationResult> location);
 
     // False, with the reason, when a step did not come about; the application has terminated.
     bool print(std::ostream& out) const;
 
 private:
-    const tools::FeedServer& server_;
+    tools::FeedServer& server_;
     std::filesystem::path out_;
     std::shared_ptr<const vbase::LocationResult> location_;
 };

@@ -32,7 +32,7 @@ namespace {
 // screens, the palette, and last the application launched and scripted through its life cycle.
 // A section that fails says why and the others still run; without the
 // weather nothing follows.
-bool showLocation(const host::HostOptions& options, const tools::FeedServer& server) {
+bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
     if (!location) return false;
     // The weather and warning services ask the application's central store from here on.
@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
         pf::RunLoop::main();
         host::HostEnvironment::prepare(*options);
         tools::FeedServer server;
+        // Its clock runs three days ahead until the launched application has warned of it (the
+        // featured configuration states the server's time; skewed answers are never cached).
+        server.setClockSkew(host::LaunchReport::kServerClockSkew);
         std::cout << "host: feed server on " << server.baseURL() << "\n";
         const bool shown = options->search ? host::SearchReport(server.baseURL()).print(std::cout, *options->search)
                                            : showLocation(*options, server);
