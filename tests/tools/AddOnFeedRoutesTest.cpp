@@ -98,8 +98,9 @@ TEST_F(AddOnFeedRoutesTest, AClockSkewIsStatedAsADateThatTheClockCheckReads) {
     server.setClockSkew(3 * 86400.0);
     service->startDownloadFeaturedContentForLocale(pf::Locale("en_US"));
     waitFor("downloadCompleteForService:");
-    EXPECT_EQ(lastResult()["currenttime"], pf::Value(pf::Date(1782037200 + 3 * 86400)));
-    const pf::Dictionary* skewed = lastResult().dictionary();
+    const pf::Value configuration = lastResult();
+    EXPECT_EQ(configuration["currenttime"], pf::Value(pf::Date(1782037200 + 3 * 86400)));
+    const pf::Dictionary* skewed = configuration.dictionary();
     ASSERT_TRUE(skewed);
     const auto deviation = app::DeviceClockCheck::deviation(*skewed);
     ASSERT_TRUE(deviation);
