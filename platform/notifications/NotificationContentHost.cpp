@@ -40,6 +40,7 @@ std::optional<NotificationContentHost::Presentation> NotificationContentHost::pr
         if (error) *error = refusal(reason);
         return std::nullopt;
     };
+    if (!RunLoop::isMainThread()) return fail("content extensions are shown on the main thread");
     if (!std::isfinite(width) || width <= 0) return fail("a notification area is a positive width");
     auto controller = factory ? factory() : nullptr;
     if (!controller) return fail("the interface file made no view controller");

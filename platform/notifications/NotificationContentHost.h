@@ -28,8 +28,8 @@ public:
         Size preferredContentSize;  // what the controller asked for once its view loaded
     };
 
-    // None, with `error` set, when the factory makes nothing or a controller that is no content
-    // extension, or the width is no positive size.
+    // None, with `error` set, when called off the main thread, the factory makes nothing or a
+    // controller that is no content extension, or the width is no positive size.
     static std::optional<Presentation> present(const Factory& factory, double width, const UserNotification& notification,
                                                Error* error = nullptr);
 };

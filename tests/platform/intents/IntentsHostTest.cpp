@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/foundation/DispatchQueue.h"
@@ -46,13 +47,16 @@ TEST(IntentsHostTest, MissingCompletionIsAnError) {
 TEST(IntentsHostTest, SecondCompletionIsAnErrorAndTheFirstResultCounts) {
     testsupport::TestEnvironment environment;
     IntentsHost host(5);
-    const auto result = host.call<int>("twice", [](std::function<void(int)> completion) {
+    std::atomic<bool> returned = false;
+    const auto result = host.call<int>("twice", [&returned](std::function<void(int)> completion) {
         completion(1);
-        pf::DispatchQueue::main().async([completion] { completion(2); });
+        completion(2);
+        returned = true;
     });
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, 1);
     EXPECT_TRUE(host.call<int>("single", [](std::function<void(int)> completion) { completion(3); }));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return returned.load(); }));
     const pf::Error error = host.finish();
     ASSERT_TRUE(error);
     EXPECT_EQ(error.code(), IntentsHost::kSecondCompletion);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "platform/notifications/NotificationContentExtension.h"
 #include "platform/notifications/RecordingWebView.h"
@@ -62,6 +63,12 @@ TEST(NotificationContentHostTest, RefusesWhatIsNoContentExtension) {
     EXPECT_TRUE(error);
     EXPECT_FALSE(NotificationContentHost::present([] { return nullptr; }, 320, notification, &error));
     EXPECT_FALSE(NotificationContentHost::present({}, 320, notification, &error));
+    std::thread([&] {
+        pf::Error offMain;
+        EXPECT_FALSE(NotificationContentHost::present([] { return std::make_shared<NotingController>(); }, 320,
+                                                      notification, &offMain));
+        EXPECT_TRUE(offMain);
+    }).join();
     for (double width : {0.0, -5.0, std::nan("")}) {
         EXPECT_FALSE(NotificationContentHost::present([] { return std::make_shared<NotingController>(); }, width,
                                                       notification, &error));
