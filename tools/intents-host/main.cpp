@@ -1,0 +1,16 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/intents-host/IntentsHostSession.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = intentshost::IntentsHostOptions::parse(args, &error);
+    if (!options) {
+        std::cerr << "intents-host: " << error << "\n" << intentshost::IntentsHostOptions::usage() << "\n";
+        return 2;
+    }
+    return intentshost::IntentsHostSession::run(*options, std::cout, std::cerr);
+}

@@ -1,0 +1,87 @@
+#include "tools/notification-host/NotificationHostSession.h"
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "Briefcard/MainInterface.h"
+#include "Briefcard/NotificationViewController.h"
+#include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/Format.h"
+#include "platform/notifications/NotificationContentHost.h"
+#include "platform/notifications/RemoteNotification.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/Label.h"
+
+namespace notificationhost {
+
+namespace {
+
+using briefcard::NotificationViewController;
+using Page = NotificationHostOptions::Page;
+
+std::string labelText(const std::shared_ptr<pf::ui::Label>& label) {
+    return label ? "\"" + label->text() + "\"" : "(not connected)";
+}
+
+std::string loadText(const pf::URLRequest& request) {
+    const auto policy = request.cachePolicy();
+    const char* policyName = !policy ? "session's"
+                             : *policy == pf::URLRequestCachePolicy::UseProtocolCachePolicy ? "protocol"
+                                                                                             : "reload";
+    return request.url() + " (time-out " + pf::format("%g", request.timeoutInterval().value_or(0)) + " s, " + policyName +
+           " cache policy)";
+}
+
+// The page's side of the load under way, as asked.
+void playPage(Page page, pf::RecordingWebView& web) {
+    if (page == Page::none || web.loads().empty()) return;
+    web.fireStart();
+    if (page == Page::finish) web.fireFinish();
+    if (page == Page::fail) web.fireFail(pf::Error::withDescription("NSURLErrorDomain", -1001, "The request timed out."));
+}
+
+}  // namespace
+
+int NotificationHostSession::run(const NotificationHostOptions& options, std::ostream& out, std::ostream& err) {
+    std::ifstream file(options.userInfo, std::ios::binary);
+    if (!file) {
+        err << "notification-host: cannot read " << options.userInfo << "\n";
+        return 2;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    pf::Error error;
+    const auto notification = pf::RemoteNotification::fromJSON(text.str(), &error);
+    if (!notification) {
+        err << "notification-host: " << options.userInfo << " holds no push: " << error.localizedDescription() << "\n";
+        return 2;
+    }
+
+    pf::CrashReporter::shared().clear();
+    const auto presentation = pf::NotificationContentHost::present([] { return briefcard::MainInterface::instantiate(); },
+                                                                   options.width, *notification, &error);
+    if (!presentation) {
+        err << "notification-host: " << error.localizedDescription() << "\n";
+        return 1;
+    }
+    const auto controller = std::dynamic_pointer_cast<NotificationViewController>(presentation->controller);
+    const auto web = controller->webView();
+    if (web) playPage(options.page, *web);
+
+    out << "size: " << pf::format("%g x %g", presentation->preferredContentSize.width,
+                                  presentation->preferredContentSize.height) << "\n";
+    out << "title: " << labelText(controller->titleLabel()) << "\n";
+    out << "footer: " << labelText(controller->footerLabel()) << "\n";
+    if (!web) out << "load: (web view not connected)\n";
+    else if (web->loads().empty()) out << "load: none\n";
+    for (const pf::URLRequest& request : web ? web->loads() : std::vector<pf::URLRequest>{}) {
+        out << "load: " << loadText(request) << "\n";
+    }
+    const auto spinner = controller->activityView();
+    out << "spinner: " << (!spinner ? "(not connected)" : spinner->isAnimating() ? "running" : "stopped") << "\n";
+    for (const std::string& line : pf::CrashReporter::shared().lines()) out << "log: " << line << "\n";
+    return 0;
+}
+
+}  // namespace notificationhost

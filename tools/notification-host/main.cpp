@@ -1,0 +1,18 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Environment.h"
+#include "tools/notification-host/NotificationHostSession.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = notificationhost::NotificationHostOptions::parse(args, &error);
+    if (!options) {
+        std::cerr << "notification-host: " << error << "\n" << notificationhost::NotificationHostOptions::usage() << "\n";
+        return 2;
+    }
+    pf::Environment::current().setResourceRoot(VELTRANO_RESOURCE_ROOT);
+    return notificationhost::NotificationHostSession::run(*options, std::cout, std::cerr);
+}
