@@ -234,7 +234,7 @@ void WeatherDayViewController::scrollToHour() {
     pf::DispatchQueue::main().async([weak, row = *row] {
         auto self = weak.lock();
         if (!self || !self->tableView || row >= self->hourData_.size()) return;
-        self->tableView->scrollToRowAtIndexPath({static_cast<int>(row), 0}, pf::ui::TableView::ScrollPosition::Top, false);
+        self->tableView->scrollToRowAtIndexPath(pf::ui::IndexPath::forRow(static_cast<int>(row), 0), pf::ui::TableView::ScrollPosition::Top, false);
     });
 }
 

@@ -49,7 +49,8 @@ std::weak_ptr<HourViewController> weakOf(HourViewController& screen) {
 }  // namespace
 
 std::shared_ptr<vbase::LocationResult> HourViewController::currentLocation() const {
-    return DataStore::sharedManager().cityObject();
+    const auto central = store ? store() : DataStore::sharedPointer();
+    return central ? central->cityObject() : nullptr;
 }
 
 void HourViewController::viewDidLoad() {
@@ -64,7 +65,7 @@ void HourViewController::viewDidLoad() {
     reloadTable();
     if (!hourData_.empty()) {
         tableView().layoutIfNeeded();
-        tableView().scrollToRowAtIndexPath({static_cast<int>(scrollTargetRow()), 0},
+        tableView().scrollToRowAtIndexPath(pf::ui::IndexPath::forRow(static_cast<int>(scrollTargetRow()), 0),
                                            pf::ui::TableView::ScrollPosition::Top, false);
     }
     maxPrecipitation_ = 0;
