@@ -7,6 +7,7 @@
 
 #include "Veltrano/forecast/common/ForecastStoryboard.h"
 #include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/ShellAppearance.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
@@ -54,6 +55,7 @@ public:
         context.settings.warningHost = server.baseURL();
         store = app::DataStore::create(std::move(context));
         app::ForecastStoryboard::registerScenes();
+        app::ShellAppearance::setupAppearance(nullptr);
         if (!pf::AnalyticsSink::shared().isConfigured()) pf::AnalyticsSink::shared().configure();
     }
     ~ForecastWorld() {
