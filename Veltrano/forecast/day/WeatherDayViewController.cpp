@@ -155,6 +155,11 @@ void WeatherDayViewController::reloadData(const pf::Notification* notification) 
         }
     }
     if (!location_ || !ws_) return;
+    if (notification && notification->name == vbase::OVUserDefaultsDidChangeNotification) {
+        // The records may hear of the change after this screen: their texts go first.
+        for (const auto& day : dayData_) day->resetCache();
+        for (const auto& hour : hourData_) hour->resetCache();
+    }
     const pf::TimeZone zone = zoneFor(*location_);
     const auto hours = vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_, selectedDay_ + 1, *location_);
     try {

@@ -140,7 +140,11 @@ std::size_t HourViewController::scrollTargetRow() const {
     return 0;
 }
 
-void HourViewController::reloadData(const pf::Notification*) {
+void HourViewController::reloadData(const pf::Notification* notification) {
+    if (notification) {
+        // The records may hear of the unit change after this list: their texts go first.
+        for (const auto& hour : hourData_) hour->resetCache();
+    }
     if (pf::UserDefaults::standardUserDefaults().boolForKey(kAlertsDisabledKey)) {
         // Warnings switched off show no icons, also those that came before.
         alerts_.reset();
