@@ -165,10 +165,10 @@ void WeatherDayViewController::reloadData(const pf::Notification* notification) 
     try {
         auto days = ws_->weatherDataDaysForRange(
             vbase::OVTimeRange::localTimeRangeUsingTimeZoneOffsetFromDay(selectedDay_, selectedDay_ + 1, zone), location_);
-        auto steps = ws_->weatherDataHoursForRange(hours, location_);
+        auto steps = StepRules::within(ws_->weatherDataHoursForRange(hours, location_), hours);
         // The popup's next night reads the first steps after the next day's local midnight.
-        auto nextSteps = ws_->weatherDataHoursForRange(
-            vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_ + 1, selectedDay_ + 2, *location_), location_);
+        const auto next = vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_ + 1, selectedDay_ + 2, *location_);
+        auto nextSteps = StepRules::within(ws_->weatherDataHoursForRange(next, location_), next);
         dayData_ = std::move(days);
         hourData_ = std::move(steps);
         hourData2_ = std::move(nextSteps);

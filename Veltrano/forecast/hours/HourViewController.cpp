@@ -87,7 +87,7 @@ void HourViewController::reloadTable() {
     // The location's own calendar day, whatever zone the device is in.
     const auto range = vbase::OVTimeRange::localTimeRangeFromDay(day_, day_ + 1, *location);
     try {
-        hourData_ = vbase::WeatherService::sharedManager().weatherDataHoursForRange(range, location);
+        hourData_ = StepRules::within(vbase::WeatherService::sharedManager().weatherDataHoursForRange(range, location), range);
     } catch (const std::exception& failure) {
         pf::Log::write(std::string("HourViewController: the store could not be read: ") + failure.what());
     }
