@@ -101,7 +101,7 @@ void ObsLayout::place(ObsViewController& screen) {
     o.w_symbol->setFrame({16, top + 52, 100, 100});
     o.weatherText->setFrame({128, top + 52, w - 144, 40});
     o.tt->setFrame({128, top + 92, 130, 52});
-    o.windView->setFrame({w - 76, top + 94, 56, 56});
+    o.windView->setFrame({w - 84, top + 90, 68, 68});
     o.rainIcon->setFrame({128, top + 153, 8, 8});
     o.rrr->setFrame({142, top + 148, w - 158, 18});
 
@@ -124,7 +124,12 @@ void ObsLayout::place(ObsViewController& screen) {
     o.overViewTitle->setFrame({16, 0, w - 32, 18});
     o.overviewBackground->setFrame({0, 22, w, strip.height - 22});
     const double column = (w - 32) / 3;
-    for (int i = 0; i < 4; ++i) o.labels[i]->setFrame({16 + column * i - 30, 30, 60, 16});
+    for (int i = 0; i < 4; ++i) o.labels[i]->setFrame({16 + column * i - 36, 30, 72, 16});
+    // The outer times stay inside the strip.
+    o.labels[0]->setFrame({8, 30, 72, 16});
+    o.labels[0]->setTextAlignment(pf::TextAlignment::Left);
+    o.labels[3]->setFrame({w - 80, 30, 72, 16});
+    o.labels[3]->setTextAlignment(pf::TextAlignment::Right);
     for (int i = 0; i < 3; ++i) {
         o.ranges[i]->setFrame({16 + column * i, 50, column, strip.height - 56});
         o.symbols[i]->setFrame({column / 2 - 26, 0, 52, 52});
