@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/DeviceReport.h"
+#include "tools/host/ForecastScreens.h"
 #include "tools/host/HostEnvironment.h"
 #include "tools/host/HostOptions.h"
 #include "tools/host/HostServiceDelegate.h"
@@ -48,7 +49,8 @@ bool showLocation(const host::HostOptions& options, const tools::FeedServer& ser
     shown = host::DeviceReport(location, server.baseURL(), options.out).print(std::cout) && shown;
     shown = shell.runMaintenance(std::cout) && shown;
     shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
-    return shell.writePalette(std::cout) && shown;
+    shown = shell.writePalette(std::cout) && shown;
+    return host::ForecastScreens(location, options.out).print(std::cout) && shown;
 }
 
 }  // namespace
