@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/storyboard/NibBuilder.h"
 
 namespace app {
@@ -86,6 +87,17 @@ void ObsLayout::build(ObsViewController& screen, View& view, pf::ui::NibBuilder&
         o.tts[i] = addLabel(*o.ranges[i], builder, 16, true, pf::TextAlignment::Center);
         o.rrrs[i] = addLabel(*o.ranges[i], builder, 12, false, pf::TextAlignment::Center);
     }
+    for (auto& separator : o.separators) {
+        separator = add<View>(*o.overviewContainer, builder);
+        separator->setBackgroundColor(pf::Color::colorWithWhite(1, 0.5));
+    }
+    // A double tap anywhere asks for a fresh observation.
+    std::weak_ptr<pf::ui::ViewController> weak = screen.shared_from_this();
+    auto refresh = std::make_shared<pf::ui::TapGestureRecognizer>([weak](pf::ui::GestureRecognizer&) {
+        if (auto owner = std::dynamic_pointer_cast<ObsViewController>(weak.lock())) owner->handleDoubleDoubleTap();
+    });
+    refresh->setNumberOfTapsRequired(2);
+    view.addGestureRecognizer(refresh);
     screen.layout = place;
 }
 
@@ -135,6 +147,10 @@ void ObsLayout::place(ObsViewController& screen) {
         o.symbols[i]->setFrame({column / 2 - 26, 0, 52, 52});
         o.tts[i]->setFrame({0, 54, column, 22});
         o.rrrs[i]->setFrame({0, 78, column, 18});
+    }
+    // Between and beside the three columns, as wide as the screen's pixel.
+    for (int i = 0; i < 4; ++i) {
+        if (o.separators[i]) o.separators[i]->setFrame({16 + column * i, 50, o.separatorWidths[i], strip.height - 62});
     }
 }
 

@@ -308,3 +308,20 @@ TEST_F(DayScreenTest, AnHourRowOpensItsDetailWithWhatTheDayKnows) {
     EXPECT_DOUBLE_EQ(detail->maxPrecipitation(), screen->maxPrecipitation());
     EXPECT_EQ(ForecastWorld::events("Open hour details", ""), 1);
 }
+
+TEST_F(DayScreenTest, AFirmPressOnAnHourRowPreviewsItsDetail) {
+    ASSERT_TRUE(world_.download(berlin_));
+    pf::ui::Device::currentDevice().setFirmPressCapable(true);
+    auto screen = open(berlin_, 1);
+    Phone phone(screen);
+    const pf::Rect row = screen->tableView->rectForRowAtIndexPath(pf::ui::IndexPath::forRow(8, 0));
+    const pf::Point at = screen->tableView->convertPointToView({row.x + 100, row.y + 30}, nullptr);
+    auto preview = std::dynamic_pointer_cast<app::WeatherHourDetailViewController>(phone.driver().firmPress(at));
+    pf::ui::Device::currentDevice().setFirmPressCapable(false);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->selectedHour(), 8u);
+    EXPECT_EQ(preview->sunrise(), screen->sunrise());
+    phone.driver().commitPreview();
+    phone.settle();
+    EXPECT_EQ(phone.navigation().topViewController(), preview.get());
+}

@@ -198,7 +198,8 @@ TEST_F(ObservationScreenTest, ADoubleTapAsksForAFreshObservationAtOnce) {
     auto shown = screen();
     shown->setObsData(obs(), berlin_);
     Phone phone(shown);
-    shown->handleDoubleDoubleTap();
+    phone.driver().advance(0.5);
+    phone.driver().touches().tap({200, 600}, 2);
     EXPECT_EQ(asked.count, 1);
 }
 
