@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/DeviceReport.h"
+#include "tools/host/ForecastScreens.h"
 #include "tools/host/HostEnvironment.h"
 #include "tools/host/HostOptions.h"
 #include "tools/host/HostServiceDelegate.h"
@@ -53,6 +54,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     shown = shell.runMaintenance(std::cout) && shown;
     shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     shown = shell.writePalette(std::cout) && shown;
+    shown = host::ForecastScreens(location, options.out).print(std::cout) && shown;
     // Last: the scripted run ends with the application's termination.
     return host::LaunchReport(server, options.out, location).print(std::cout) && shown;
 }
