@@ -92,12 +92,12 @@ std::optional<pf::Size> WatchChannel::requestedMapSize(const pf::Dictionary& mes
 }
 
 std::optional<std::string> WatchChannel::layerDisplayName(const MapParameterImage& picture) {
-    if (!picture.name) return std::nullopt;
-    const std::string id = picture.paramID.value_or("");
+    if (!picture.descriptor) return std::nullopt;
+    const std::string& id = picture.descriptor->paramID;
     const auto& bundle = pf::Bundle::forDeliverable("Veltrano");
     if (id.starts_with("rad")) return bundle.localizedString("Radar");
     if (id.starts_with("sat")) return bundle.localizedString("Satellite");
-    return picture.name;
+    return picture.descriptor->name;
 }
 
 pf::Dictionary WatchChannel::mapReplyFor(const MapParameterImage* picture) {
@@ -117,8 +117,8 @@ void WatchChannel::mapReply(const std::shared_ptr<WeatherMapTileLoader>& loader,
         pf::Log::write("watch: map request refused (no loader, no place on the globe or an unusable size)");
         return reply({});
     }
-    loader->loadMapTileForLocation(*location, *size, [reply](std::shared_ptr<MapParameterImage> picture) {
-        reply(mapReplyFor(picture.get()));
+    loader->loadMapTileForLocation(location, *size, [reply](std::optional<MapParameterImage> picture) {
+        reply(mapReplyFor(picture ? &*picture : nullptr));
     });
 }
 

@@ -31,8 +31,8 @@ inline constexpr const char* kClosedHost = "http://127.0.0.1:9";
 // Answers every request as "already running": no picture.
 class NoPictures : public app::WeatherMapTileLoader {
 public:
-    void loadMapTileForLocation(const vbase::LocationResult&, pf::Size, Completion completion) override {
-        completion(nullptr);
+    void loadMapTileForLocation(std::shared_ptr<const vbase::LocationResult>, pf::Size, Completion completion) override {
+        completion(std::nullopt);
     }
 };
 

@@ -79,19 +79,18 @@ private:
 class HostMapPictures : public app::WeatherMapTileLoader {
 public:
     explicit HostMapPictures(StandInLog log, std::filesystem::path file) : log_(std::move(log)), file_(std::move(file)) {}
-    void loadMapTileForLocation(const vbase::LocationResult& location, pf::Size size, Completion completion) override {
-        log_->push_back(HostTexts::format("map picture of %@ at %@ x %@ points", location.name().value_or("?"),
-                                          size.width, size.height));
+    void loadMapTileForLocation(std::shared_ptr<const vbase::LocationResult> location, pf::Size size,
+                                Completion completion) override {
+        log_->push_back(HostTexts::format("map picture of %@ at %@ x %@ points",
+                                          location ? location->name().value_or("?") : "?", size.width, size.height));
         auto image = pf::Image::readFile(file_);
-        std::shared_ptr<app::MapParameterImage> picture;
+        std::optional<app::MapParameterImage> picture;
         if (image) {
-            picture = std::make_shared<app::MapParameterImage>();
-            picture->image = std::make_shared<pf::Image>(std::move(*image));
-            picture->dtg = pf::Environment::current().clock().now();
-            picture->paramID = "radar";
-            picture->name = "Radar composite";
+            picture = app::MapParameterImage{std::make_shared<pf::Image>(std::move(*image)),
+                                             pf::Environment::current().clock().now(),
+                                             app::MapParameterDescriptor{"radar", "Radar composite"}};
         }
-        pf::DispatchQueue::global().async([completion, picture] { completion(picture); });
+        pf::DispatchQueue::main().async([completion, picture] { completion(picture); });
     }
 
 private:

@@ -37,7 +37,8 @@ struct MapParameterImage {
 
 // The shared composer of small map pictures around a place. Until the maps subsystem brings the
 // real one, this one draws a plain picture of the place on its own queue (a radar layer stamped
-// with the last full five minutes) and hands it over on the main queue.
+// with the last full five minutes) and hands it over on the main queue. The shell's users (the
+// watch channel) take any loader handed in, so the host and tests give their own.
 class WeatherMapTileLoader {
 public:
     using Completion = std::function<void(std::optional<MapParameterImage> image)>;
@@ -45,13 +46,14 @@ public:
     static WeatherMapTileLoader& sharedInstance();
 
     WeatherMapTileLoader();
+    virtual ~WeatherMapTileLoader() = default;
     WeatherMapTileLoader(const WeatherMapTileLoader&) = delete;
     WeatherMapTileLoader& operator=(const WeatherMapTileLoader&) = delete;
 
     // The block runs on the main queue with the picture; at once with none while a request for
     // the same place is still running.
-    void loadMapTileForLocation(std::shared_ptr<const vbase::LocationResult> location, pf::Size size,
-                                Completion completion);
+    virtual void loadMapTileForLocation(std::shared_ptr<const vbase::LocationResult> location, pf::Size size,
+                                        Completion completion);
     // The answer comes only through "WeatherMapTileLoaderNotification".
     void loadMapTileForLocation(std::shared_ptr<const vbase::LocationResult> location, pf::Size size);
     // The layer groups usable for previews; this one knows none.

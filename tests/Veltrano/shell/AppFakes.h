@@ -74,34 +74,35 @@ public:
         pf::Size size;
         bool onMainThread = false;
     };
-    void loadMapTileForLocation(const vbase::LocationResult& location, pf::Size size, Completion completion) override {
-        std::shared_ptr<app::MapParameterImage> answer;
+    void loadMapTileForLocation(std::shared_ptr<const vbase::LocationResult> location, pf::Size size,
+                                Completion completion) override {
+        std::optional<app::MapParameterImage> answer;
         {
             std::lock_guard lock(mutex);
-            requests.push_back({location.uid() ? std::optional(location.uid()->integerValue()) : std::nullopt, size,
-                                pf::RunLoop::isMainThread()});
+            requests.push_back({location && location->uid() ? std::optional(location->uid()->integerValue())
+                                                            : std::nullopt,
+                                size, pf::RunLoop::isMainThread()});
             answer = picture;
         }
-        pf::DispatchQueue::global().async([completion, answer] { completion(answer); });
+        pf::DispatchQueue::main().async([completion, answer] { completion(answer); });
     }
     std::vector<Request> recorded() {
         std::lock_guard lock(mutex);
         return requests;
     }
     // A 4 x 4 grey picture of the layer.
-    static std::shared_ptr<app::MapParameterImage> pictureOf(const char* paramID, const char* name) {
-        auto picture = std::make_shared<app::MapParameterImage>();
-        picture->image = std::make_shared<pf::Image>(*pf::Image::fromPixels(4, 4, pf::Image::PixelLayout::Grey8, 4,
-                                                                             pf::Data(16, 0x80)));
-        picture->dtg = pf::Date(1'700'000'000);
-        picture->paramID = paramID;
-        if (name) picture->name = name;
+    static app::MapParameterImage pictureOf(const char* paramID, const char* name) {
+        app::MapParameterImage picture;
+        picture.image = std::make_shared<pf::Image>(*pf::Image::fromPixels(4, 4, pf::Image::PixelLayout::Grey8, 4,
+                                                                            pf::Data(16, 0x80)));
+        picture.dtg = pf::Date(1'700'000'000);
+        if (name) picture.descriptor = app::MapParameterDescriptor{paramID, name};
         return picture;
     }
 
     std::mutex mutex;
     std::vector<Request> requests;
-    std::shared_ptr<app::MapParameterImage> picture;
+    std::optional<app::MapParameterImage> picture;
 };
 
 // A placeholder screen for each tab's storyboard, titled by the storyboard's name; "graphs" in

@@ -160,7 +160,7 @@ TEST_F(WatchChannelTest, MapSizeDefaultsTo156AndUnusableRequestsGetTheEmptyReply
     auto edge = ask({{"action", pf::Value("getMap")}, {"location", pf::Value(frankfurt)}, {"size", pf::Value("{512,512}")}});
     ASSERT_TRUE(edge);
     EXPECT_TRUE(edge->count("map"));
-    fakes_.mapLoader->picture = nullptr;
+    fakes_.mapLoader->picture = std::nullopt;
     auto busy = ask({{"action", pf::Value("getMap")}, {"location", pf::Value(frankfurt)}});
     ASSERT_TRUE(busy);
     EXPECT_TRUE(busy->empty());
