@@ -7,7 +7,11 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "platform/location/Location.h"
 
+namespace pf::ui {
+class ViewController;
+}
 namespace vbase {
 class LocationResult;
 }
@@ -34,6 +38,8 @@ public:
     virtual pf::Array cleanedFavoritesForArray(const pf::Array& favorites) const = 0;
     virtual void indexFavoritesForCoreSpotlight() = 0;
     virtual void syncFavoritesToWatch() = 0;
+    // Looks the own position up again and makes it the location-based favourite; returns at once.
+    virtual void updateMyLocation() {}
 };
 
 // The device-location wrapper.
@@ -42,6 +48,10 @@ public:
     virtual ~LocationManager() = default;
     // NO while access is denied or restricted; YES otherwise (also while not yet asked).
     virtual bool locationServicesEnabled() const;
+    // The latest fix; reading it starts updates when there is none or it is 600 s old or older.
+    virtual std::optional<pf::Location> currentLocation() { return std::nullopt; }
+    // On `screen`, the alert that location access is denied or restricted; nothing otherwise.
+    virtual void showNoLocationServicesMessageIn(pf::ui::ViewController& screen);
 };
 
 // The weather-station account: its API client, its user record and its data store.
