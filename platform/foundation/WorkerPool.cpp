@@ -55,10 +55,16 @@ void WorkerPool::submit(std::function<void()> job) {
     wake_.notify_one();
 }
 
+bool WorkerPool::waitUntilIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return idleChanged_.wait_for(lock, limit, [this] { return jobs_.empty() && idle_ == threads_.size(); });
+}
+
 void WorkerPool::work() {
     std::unique_lock lock(mutex_);
     while (true) {
         ++idle_;
+        idleChanged_.notify_all();
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         --idle_;
         if (stopping_) return;

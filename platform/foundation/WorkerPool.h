@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -26,12 +27,17 @@ public:
     // Runs `job` on a worker thread. Once the pool shuts down, jobs are dropped unrun.
     void submit(std::function<void()> job);
 
+    // Waits until no job is queued or running, for at most `limit`; false if work remains. Lets a
+    // caller that owns what running jobs reach (a sandbox, the process) end only once they are done.
+    bool waitUntilIdle(std::chrono::milliseconds limit);
+
 private:
     WorkerPool();
     void work();
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idleChanged_;
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
     std::size_t idle_ = 0;

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/WorkerPool.h"
+
+#include <chrono>
+#include <iostream>
 
 namespace testsupport {
 
@@ -42,6 +46,11 @@ TestEnvironment::TestEnvironment()
 }
 
 TestEnvironment::~TestEnvironment() {
+    // Background work a test started must end before its sandbox and settings go, and before the
+    // process exits under it.
+    if (!pf::WorkerPool::shared().waitUntilIdle(std::chrono::seconds(5))) {
+        std::cerr << "test environment: background work still running after 5 s\n";
+    }
     pf::Environment& env = pf::Environment::current();
     env.setClock(saved_->clock);
     env.setLocaleIdentifier(saved_->locale);
