@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 namespace app {
+
+class MapPreviewParameterLoader;
 
 // The storyboard "settings": the root screen under "SettingsViewController" and each item
 // screen under its storyboard identifier, with the item screens' classes registered by name.
@@ -8,7 +12,8 @@ namespace app {
 class SettingsStoryboard {
 public:
     SettingsStoryboard() = delete;
-    static void registerStoryboard();
+    // `mapLayers` offers the map-preview screen its groups (none: the screen offers none).
+    static void registerStoryboard(std::shared_ptr<MapPreviewParameterLoader> mapLayers = nullptr);
 };
 
 }  // namespace app
