@@ -11,6 +11,7 @@
 #include "tools/host/HostEnvironment.h"
 #include "tools/host/HostOptions.h"
 #include "tools/host/HostServiceDelegate.h"
+#include "tools/host/HoursPullDemo.h"
 #include "tools/host/HoursScreen.h"
 #include "tools/host/LocationChoice.h"
 #include "tools/host/NewsReport.h"
@@ -44,6 +45,7 @@ bool showLocation(const host::HostOptions& options, const tools::FeedServer& ser
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
+    shown = host::HoursPullDemo(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     const auto radar = options.out / host::RadarReport::fileNameFor(*location);
     shown = host::SymbolSheets(options.out, radar).print(std::cout) && shown;
     shown = host::DeviceReport(location, server.baseURL(), options.out).print(std::cout) && shown;
