@@ -241,7 +241,8 @@ protected:
 TEST_P(WeatherServiceModuleDaysTest, ExpiredModuleDaysAreFetchedAgainOnlyAMinuteAfterTheLastAnswer) {
     importForecast();
     advancePastExpiry(1);
-    answerFeed(FixtureServer::Answer{.status = 502, .body = "gateway"});
+    // Answered late, so the download is still pending when the test looks.
+    answerFeed(FixtureServer::Answer{.status = 502, .body = "gateway", .delay = 0.3});
 
     askModuleDays();
     EXPECT_EQ(service().pendingDownloads(), (pf::Array{"premium-18228265"}));
