@@ -12,6 +12,7 @@
 #include "Veltrano/shell/onboarding/WelcomeIntroViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/LocationSimulator.h"
@@ -237,6 +238,23 @@ TEST_F(WelcomeTest, DeniedLocationShowsItsTextHidesSkipAndContinueEnds) {
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(shared->reads, 0) << "no access, no fix";
+}
+
+TEST_F(WelcomeTest, AMissingPageClosesThePagesWithALogLine) {
+    pf::ui::Storyboard::registerScene<WelcomeViewController>("welcome-incomplete", "WelcomeViewController");
+    pf::ui::Storyboard::registerScene<app::WelcomeIntroViewController>("welcome-incomplete", "welcomeIntroVC");
+    root = std::make_shared<pf::ui::ViewController>();
+    window = std::make_shared<pf::ui::Window>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto welcome = pf::ui::Storyboard::named("welcome-incomplete")->instantiate<WelcomeViewController>("WelcomeViewController");
+    root->presentViewController(welcome, false);
+    settle();
+    EXPECT_TRUE(welcome->cachedViewControllers().empty());
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    bool logged = false;
+    for (const auto& line : pf::CrashReporter::shared().lines()) logged |= line.find("welcome: no page") != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(WelcomeTest, WritesThePagesForPeopleToLookAt) {
