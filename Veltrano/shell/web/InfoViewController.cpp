@@ -23,12 +23,6 @@ using namespace pf::ui;
 
 namespace {
 
-// Set once at start-up, before any imprint page is made.
-std::string& imprintAddress() {
-    static std::string address;
-    return address;
-}
-
 const pf::Bundle& bundle() { return pf::Bundle::forDeliverable("Veltrano"); }
 
 std::optional<pf::Dictionary> infoDictionary() {
@@ -78,12 +72,15 @@ std::string part(const pf::Dictionary& info, const char* key) {
 
 }  // namespace
 
-std::shared_ptr<InfoViewController> InfoViewController::make() { return controllerWithNibName<InfoViewController>(kNibName); }
+std::shared_ptr<InfoViewController> InfoViewController::make(const std::string& imprint) {
+    auto screen = controllerWithNibName<InfoViewController>(kNibName);
+    screen->setImprintAddress(imprint);
+    return screen;
+}
 
-void InfoViewController::registerInterface(std::string imprint) {
-    imprintAddress() = std::move(imprint);
+void InfoViewController::registerInterface(const std::string& imprint) {
     Nib::registerNib(kNibName, buildInfoPage);
-    ScreenClass::registerClass(kClassName, [] { return std::static_pointer_cast<ViewController>(make()); });
+    ScreenClass::registerClass(kClassName, [imprint] { return std::static_pointer_cast<ViewController>(make(imprint)); });
 }
 
 std::string InfoViewController::versionText(const std::optional<pf::Dictionary>& info,
@@ -95,10 +92,10 @@ std::string InfoViewController::versionText(const std::optional<pf::Dictionary>&
 }
 
 void InfoViewController::viewDidLoad() {
-    if (auto url = pf::URL::parse(imprintAddress()); url && !url->scheme().empty())
+    if (auto url = pf::URL::parse(imprintAddress_); url && !url->scheme().empty())
         setCurrentRequest(*url);
     else
-        pf::Log::write("imprint: no valid address \"" + imprintAddress() + "\"");
+        pf::Log::write("imprint: no valid address \"" + imprintAddress_ + "\"");
     OVWebViewController::viewDidLoad();
     view().setBackgroundColor(Colors::background());
     setTitle(bundle().localizedString("Imprint"));

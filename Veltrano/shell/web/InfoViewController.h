@@ -22,10 +22,14 @@ public:
     static constexpr const char* kTestReceiptName = "sandboxReceipt";
     static constexpr double kFooterHeight = 44;
 
-    // What a plain construction gives: the screen with the nib "InfoView".
-    static std::shared_ptr<InfoViewController> make();
-    // Registers the nib and the class; `imprint` is the imprint page's address.
-    static void registerInterface(std::string imprint);
+    // What a plain construction gives: the screen with the nib "InfoView" for the imprint page
+    // at `imprint`.
+    static std::shared_ptr<InfoViewController> make(const std::string& imprint);
+    // Registers the nib and the class, whose screens show the imprint page at `imprint`.
+    static void registerInterface(const std::string& imprint);
+
+    const std::string& imprintAddress() const { return imprintAddress_; }
+    void setImprintAddress(std::string address) { imprintAddress_ = std::move(address); }
 
     // "3.2.1 (457)", "-" for a missing part, " BETA" for a test build's receipt, "??" without
     // an information dictionary.
@@ -40,6 +44,7 @@ public:
     void viewDidLayoutSubviews() override;
 
 private:
+    std::string imprintAddress_;
     std::shared_ptr<pf::ui::View> footer_;
     std::shared_ptr<pf::ui::Label> version_;
 };

@@ -215,7 +215,7 @@ TEST(InfoViewControllerTest, VersionTexts) {
 
 TEST_F(OVWebViewControllerTest, TheImprintPageLoadsItsAddressAndMakesRoomForItsFooter) {
     app::InfoViewController::registerInterface(server.url("/c.html"));
-    auto imprint = app::InfoViewController::make();
+    auto imprint = app::InfoViewController::make(server.url("/c.html"));
     imprint->loadViewIfNeeded();
     ASSERT_TRUE(imprint->currentRequest());
     EXPECT_EQ(imprint->currentRequest()->url(), server.url("/c.html"));
@@ -228,8 +228,7 @@ TEST_F(OVWebViewControllerTest, TheImprintPageLoadsItsAddressAndMakesRoomForItsF
     EXPECT_EQ(imprint->webView()->scrollView().contentInset().bottom, app::InfoViewController::kFooterHeight);
     waitForLoad(*imprint);
 
-    app::InfoViewController::registerInterface("not an address");
-    auto offline = app::InfoViewController::make();
+    auto offline = app::InfoViewController::make("not an address");
     offline->loadViewIfNeeded();
     EXPECT_FALSE(offline->currentRequest());
     EXPECT_EQ(offline->loadStatus(), Status::unknown);
@@ -248,7 +247,7 @@ TEST_F(OVWebViewControllerTest, WritesTheLoadedOfflineAndImprintPagesForPeopleTo
     offline->setTitle("Privacy Policy");
     EXPECT_FALSE(gallery.write(std::make_shared<pf::ui::NavigationController>(offline), "web-offline", Device::Phone));
     app::InfoViewController::registerInterface(server.url("/c.html"));
-    auto imprint = app::InfoViewController::make();
+    auto imprint = app::InfoViewController::make(server.url("/c.html"));
     EXPECT_FALSE(gallery.write(std::make_shared<pf::ui::NavigationController>(imprint), "imprint", Device::Phone,
                                [&](pf::ui::Window&) {
                                    waitForLoad(*imprint);
