@@ -1,5 +1,6 @@
 #include "Veltrano/shell/AppDelegate.h"
 
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "VeltranoUIFramework/symbols/OVWeatherSymbols.h"
@@ -8,6 +9,7 @@
 #include "Veltrano/shell/DataStoreNotifications.h"
 #include "Veltrano/shell/DeviceClockCheck.h"
 #include "Veltrano/shell/LinkRouter.h"
+#include "Veltrano/shell/MapJump.h"
 #include "Veltrano/shell/NotificationDelegate.h"
 #include "Veltrano/shell/OrientationRule.h"
 #include "Veltrano/shell/PushPayload.h"
@@ -19,6 +21,7 @@
 #include "Veltrano/shell/SettingsKeys.h"
 #include "Veltrano/shell/ShellAppearance.h"
 #include "Veltrano/shell/ShellInterface.h"
+#include "Veltrano/shell/SmartFavoriteRefresh.h"
 #include "Veltrano/shell/WatchChannel.h"
 #include "Veltrano/shell/WatchHelp.h"
 #include "platform/foundation/Bundle.h"
@@ -31,6 +34,7 @@
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/UserNotificationCenter.h"
 #include "platform/services/WatchSession.h"
+#include "platform/ui/appearance/Appearance.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/rating/RatingPrompt.h"
 #include "platform/ui/presentation/AlertAction.h"
@@ -119,8 +123,10 @@ void AppDelegate::setupInterfaceForApplication(Application& application) {
     if (!window_) window_ = ShellInterface::makeWindow();
     tabBarController_ = ShellInterface::setupInterface(
         *window_, std::static_pointer_cast<pf::ui::TabBarControllerDelegate>(shared_from_this()));
-    // The proxies reach views as they enter the window, so the look is set before it shows.
     setupAppearace();
+    // The proxies reach views as they enter the window, and the root's views entered it when the
+    // window was made: they take the look now, before the window shows.
+    if (auto* root = rootViewController()) pf::ui::Appearance::shared().applyToTree(root->view());
     window_->makeKeyAndVisible();
     application.setKeyWindow(window_);
 }
@@ -172,7 +178,7 @@ void AppDelegate::applicationDidBecomeActive(Application& application) {
     setRunModeIfAllowed(RunMode::kActive);
     didEnterBackground_ = false;
     latestActivation_ = pf::Date::now();
-    // The store took the mapping database's connection at its start; it offers no way to take it again.
+    dataStore_->dbSetup();
     dataStore_->loadFeaturedConfig();
     runDeleteDBCleanUp();
     application.setApplicationIconBadgeNumber(0);
@@ -233,7 +239,7 @@ WatchChannel::StoreProvider storeOf(std::weak_ptr<AppDelegate> weak) {
 }  // namespace
 
 void AppDelegate::didReceiveMessage(pf::WatchSession&, const pf::Dictionary& message, ReplyHandler reply) {
-    WatchChannel::didReceiveMessage(storeOf(weak_from_this()), message, std::move(reply));
+    WatchChannel::didReceiveMessage(storeOf(weak_from_this()), neighbours_.mapTileLoader, message, std::move(reply));
 }
 
 void AppDelegate::didReceiveUserInfo(pf::WatchSession&, const pf::Dictionary& userInfo) {
@@ -286,11 +292,13 @@ void AppDelegate::performActionForShortcutItem(Application&, const pf::ui::Short
 
 std::optional<std::string> AppDelegate::serverForService(const pf::Object& service) {
     if (dynamic_cast<const vbase::GeoService*>(&service)) return settings_.weatherHost;
+    if (dynamic_cast<const vbase::OVLocationIDService*>(&service)) return settings_.locationIDHost;
     return std::nullopt;
 }
 
 std::optional<std::string> AppDelegate::pathForService(const pf::Object& service) {
     if (dynamic_cast<const vbase::GeoService*>(&service)) return std::string(kGeoServicePath);
+    if (dynamic_cast<const vbase::OVLocationIDService*>(&service)) return std::string(kLocationIDServicePath);
     return std::nullopt;
 }
 
@@ -336,6 +344,29 @@ void AppDelegate::openAppStoreWithAppID(const std::string& appID) {
 
 void AppDelegate::dismiss() {
     if (auto* root = rootViewController()) root->dismissViewController(true);
+}
+
+void AppDelegate::jumpToMapEngineCenteredOnLocation(std::shared_ptr<vbase::LocationResult> location,
+                                                    const std::string& parameter) {
+    MapJump::jumpToMapEngineCenteredOnLocation(tabBarController_.get(), rootViewController(), std::move(location),
+                                               parameter);
+}
+
+void AppDelegate::refreshSmartFavorite() { SmartFavoriteRefresh::refreshSmartFavorite(*this); }
+
+void AppDelegate::locationResultForCoreLocation(const pf::Location& fix,
+                                                std::function<void(std::shared_ptr<vbase::LocationResult>)> completion) {
+    SmartFavoriteRefresh::locationResultForCoreLocation(*this, fix, std::move(completion));
+}
+
+void AppDelegate::updateSmartFavoriteWithLocation(std::shared_ptr<vbase::LocationResult> location,
+                                                  const pf::Location& fix) {
+    if (dataStore_) SmartFavoriteRefresh::updateSmartFavoriteWithLocation(*dataStore_, std::move(location), fix);
+}
+
+bool AppDelegate::newLocationIsSignificantlyFarAwayFromOldLocation(const std::optional<pf::Location>& newLocation,
+                                                                   const std::optional<pf::Location>& oldLocation) {
+    return SmartFavoriteRefresh::newLocationIsSignificantlyFarAwayFromOldLocation(newLocation, oldLocation);
 }
 
 void AppDelegate::productViewControllerDidFinish(pf::ui::StoreProductViewController& controller) {

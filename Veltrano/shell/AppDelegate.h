@@ -13,6 +13,7 @@
 #include "Veltrano/shell/OVApplicationDelegate.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationToken.h"
+#include "platform/location/Location.h"
 #include "platform/services/WatchSessionDelegate.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/ApplicationDelegate.h"
@@ -29,6 +30,7 @@ class Window;
 }  // namespace pf::ui
 namespace vbase {
 class GeoService;
+class LocationResult;
 class OVNotificationService;
 }  // namespace vbase
 
@@ -52,6 +54,7 @@ public:
     static constexpr const char* kUITestingArgument = "-ui_testing";
     static constexpr double kMinimumBackgroundFetchInterval = 3600;
     static constexpr const char* kGeoServicePath = "/veltrano";
+    static constexpr const char* kLocationIDServicePath = "/";
     // The launch option carrying the push that launched the application, until the platform names it.
     static constexpr const char* kLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
     static constexpr const char* kSearchFailedFormat = "The search could not be completed. %@";
@@ -109,6 +112,16 @@ public:
     void dismiss();
     void productViewControllerDidFinish(pf::ui::StoreProductViewController& controller) override;
     void setupAppearace();
+    // Selects the map tab, refreshes the map and zooms it to the place with that layer.
+    void jumpToMapEngineCenteredOnLocation(std::shared_ptr<vbase::LocationResult> location,
+                                           const std::string& parameter);
+    // Re-resolves the location-based favourite when the device has moved far from it.
+    void refreshSmartFavorite();
+    void locationResultForCoreLocation(const pf::Location& fix,
+                                       std::function<void(std::shared_ptr<vbase::LocationResult>)> completion);
+    void updateSmartFavoriteWithLocation(std::shared_ptr<vbase::LocationResult> location, const pf::Location& fix);
+    static bool newLocationIsSignificantlyFarAwayFromOldLocation(const std::optional<pf::Location>& newLocation,
+                                                                 const std::optional<pf::Location>& oldLocation);
 
     // ---- Launch steps others call as well ----
     void setupAnalyticsForApplication(pf::ui::Application& application, const pf::Dictionary& options);

@@ -38,6 +38,8 @@ public:
 class WebPageScreen : public pf::ui::ViewController {
 public:
     virtual void setCurrentRequest(const pf::URL& request) = 0;
+    // Lets the reader zoom the page (pushed pages are laid out for a desktop).
+    virtual void setEnablePageScaling(bool enable) = 0;
 };
 
 // A neighbour left empty is not called (no web page screen: the watch help page is not shown).
@@ -48,6 +50,8 @@ struct AppNeighbours {
     std::shared_ptr<LocationPermission> location;
     std::shared_ptr<NADeviceManager> stations;
     std::function<std::shared_ptr<WebPageScreen>(const std::string& nibName)> makeWebPage;
+    // The shared map-picture composer; without one the watch's map requests get the empty reply.
+    std::shared_ptr<class WeatherMapTileLoader> mapTileLoader;
 };
 
 }  // namespace app

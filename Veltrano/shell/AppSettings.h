@@ -9,7 +9,7 @@
 
 namespace app {
 
-// The values the application is configured with rather than built with: the three service
+// The values the application is configured with rather than built with: the service
 // hosts, the addresses of its web pages, the store identifiers and the store's affiliate token.
 // They come from "AppSettings.plist" in the application's resources; a key that is missing or of
 // the wrong type keeps its default, with a log line. The demo host points the hosts at its feed
@@ -20,6 +20,8 @@ struct AppSettings {
     std::string contentHost = "https://content.veltrano.example";
     std::string warningHost = "https://warnings.veltrano.example";
     std::string weatherHost = "https://weather.veltrano.example";
+    // The tiles of the offline grid of location identifiers.
+    std::string locationIDHost = "https://locations.veltrano.example";
 
     std::string helpCentre = "https://www.veltrano.example/help";
     std::string supportForm = "https://www.veltrano.example/support";

@@ -145,6 +145,8 @@ public:
     void loadMyPictureConfig();
     void picupdate(const pf::Notification* notification);
     void loadFeaturedConfig();
+    // Takes the mapping database's shared connection again (it may have been replaced meanwhile).
+    void dbSetup();
     void cleanupDatabase();
     static void cleanupFileSystem();
     static void checkAndDeletePathItem(const std::string& relativePath, const std::filesystem::path& basePath);
@@ -168,7 +170,6 @@ public:
 
 private:
     void init();
-    void dbSetup();
     using Handler = std::function<void(DataStore&, const pf::Notification&)>;
     void observe(const char* name, const void* sender, Handler handler);
     void observe(const char* name, const void* sender, void (DataStore::*method)(const pf::Notification&));

@@ -109,6 +109,7 @@ void PushPayload::presentPopup(AppDelegate& delegate, const pf::Dictionary& popu
         if (auto page = neighbours.makeWebPage(WatchHelp::kNibName)) {
             page->setTitle(text(popup, kTitleKey).value_or(""));
             page->setCurrentRequest(*pf::URL::parse(*link));
+            page->setEnablePageScaling(true);
             auto navigation = std::make_shared<pf::ui::NavigationController>(page);
             if (pf::ui::Device::currentDevice().userInterfaceIdiom() == pf::ui::Device::UserInterfaceIdiom::Pad) {
                 navigation->setModalTransitionStyle(pf::ui::ViewController::ModalTransitionStyle::CoverVertical);

@@ -48,8 +48,9 @@ public:
     virtual ~LocationManager() = default;
     // NO while access is denied or restricted; YES otherwise (also while not yet asked).
     virtual bool locationServicesEnabled() const;
-    // The latest fix; reading it starts updates when there is none or it is 600 s old or older.
-    virtual std::optional<pf::Location> currentLocation() { return std::nullopt; }
+    // The newest fix; none before the first (the wrapper itself keeps it, the shell only reads it).
+    // Reading it starts updates when there is none or it is 600 s old or older.
+    virtual std::optional<pf::Location> currentLocation() const { return std::nullopt; }
     // On `screen`, the alert that location access is denied or restricted; nothing otherwise.
     virtual void showNoLocationServicesMessageIn(pf::ui::ViewController& screen);
 };

@@ -1,7 +1,12 @@
 #include "Veltrano/shell/WatchChannel.h"
 
+#include <cstdio>
+
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/MapNeighbours.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/Image.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 
@@ -17,6 +22,26 @@ std::shared_ptr<vbase::LocationResult> validLocation(const pf::Dictionary& dict)
         pf::Log::write(std::string("watch: location refused: ") + e.what());
     }
     return nullptr;
+}
+
+// No validity test (the watch may send a place without a name), but both coordinates on the globe.
+std::shared_ptr<vbase::LocationResult> placeOnTheGlobe(const pf::Dictionary& dict) {
+    // A missing coordinate would read as 0, a place in the ocean off Africa.
+    for (const char* key : {"latitude", "longitude"}) {
+        const pf::Value* value = pf::find(dict, key);
+        if (!value || !value->numberValue()) return nullptr;
+    }
+    try {
+        auto location = vbase::LocationResult::locationResultWithDict(dict);
+        if (!location || !location->latitude() || !location->longitude()) return nullptr;
+        const double latitude = location->latitude()->doubleValue();
+        const double longitude = location->longitude()->doubleValue();
+        if (!(latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180)) return nullptr;
+        return location;
+    } catch (const std::exception& e) {
+        pf::Log::write(std::string("watch: map place refused: ") + e.what());
+        return nullptr;
+    }
 }
 
 pf::Value dictionaryOf(const std::shared_ptr<vbase::LocationResult>& location) {
@@ -45,7 +70,60 @@ pf::Dictionary WatchChannel::currentLocationReply(DataStore& store) {
     return {{"location", dictionaryOf(location)}};
 }
 
-void WatchChannel::didReceiveMessage(StoreProvider provider, const pf::Dictionary& message, Reply reply) {
+pf::Size WatchChannel::sizeFromString(const std::string& text) {
+    double width = 0;
+    double height = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), " { %lf , %lf } %n", &width, &height, &consumed) != 2 ||
+        static_cast<std::size_t>(consumed) != text.size())
+        return {};
+    pf::Size size{width, height};
+    return size.isFinite() ? size : pf::Size{};
+}
+
+std::optional<pf::Size> WatchChannel::requestedMapSize(const pf::Dictionary& message) {
+    const pf::Value* value = pf::find(message, "size");
+    auto text = value ? value->stringValue() : std::nullopt;
+    pf::Size size = text ? sizeFromString(*text) : pf::Size{};
+    if (size.width == 0 && size.height == 0) return pf::Size{kDefaultMapSide, kDefaultMapSide};
+    const auto usable = [](double side) { return side > 0 && side <= kMaximumMapSide; };
+    if (!usable(size.width) || !usable(size.height)) return std::nullopt;
+    return size;
+}
+
+std::optional<std::string> WatchChannel::layerDisplayName(const MapParameterImage& picture) {
+    if (!picture.name) return std::nullopt;
+    const std::string id = picture.paramID.value_or("");
+    const auto& bundle = pf::Bundle::forDeliverable("Veltrano");
+    if (id.starts_with("rad")) return bundle.localizedString("Radar");
+    if (id.starts_with("sat")) return bundle.localizedString("Satellite");
+    return picture.name;
+}
+
+pf::Dictionary WatchChannel::mapReplyFor(const MapParameterImage* picture) {
+    if (!picture || !picture->image || !picture->dtg) return {};
+    auto name = layerDisplayName(*picture);
+    auto jpeg = picture->image->jpegData(kMapJPEGQuality);
+    if (!jpeg || !name) return {};
+    return {{"map", pf::Value(std::move(*jpeg))}, {"dtg", pf::Value(*picture->dtg)}, {"name", pf::Value(*name)}};
+}
+
+void WatchChannel::mapReply(const std::shared_ptr<WeatherMapTileLoader>& loader, const pf::Dictionary& message,
+                            Reply reply) {
+    const pf::Value* value = pf::find(message, "location");
+    auto location = value && value->dictionary() ? placeOnTheGlobe(*value->dictionary()) : nullptr;
+    auto size = requestedMapSize(message);
+    if (!loader || !location || !size) {
+        pf::Log::write("watch: map request refused (no loader, no place on the globe or an unusable size)");
+        return reply({});
+    }
+    loader->loadMapTileForLocation(*location, *size, [reply](std::shared_ptr<MapParameterImage> picture) {
+        reply(mapReplyFor(picture.get()));
+    });
+}
+
+void WatchChannel::didReceiveMessage(StoreProvider provider, std::shared_ptr<WeatherMapTileLoader> loader,
+                                     const pf::Dictionary& message, Reply reply) {
     const pf::Value* action = pf::find(message, "action");
     auto name = action ? action->stringValue() : std::nullopt;
     if (!name || (*name != "getFavorites" && *name != "getCurrentLocation" && *name != "getMap")) {
@@ -53,15 +131,12 @@ void WatchChannel::didReceiveMessage(StoreProvider provider, const pf::Dictionar
         return;
     }
     // The store is made and read on the main queue only.
-    pf::DispatchQueue::main().async([provider, name = *name, reply] {
+    pf::DispatchQueue::main().async([provider, loader, message, name = *name, reply] {
+        if (name == "getMap") return mapReply(loader, message, reply);
         auto store = provider ? provider() : nullptr;
         if (!store) return reply({});
         if (name == "getFavorites") return reply(favoritesReply(*store));
-        if (name == "getCurrentLocation") return reply(currentLocationReply(*store));
-        // No map-picture loader is wired into the shell yet: the watch gets the empty reply it
-        // also gets while a picture is being composed.
-        pf::Log::write("watch: no map picture to send");
-        reply({});
+        reply(currentLocationReply(*store));
     });
 }
 

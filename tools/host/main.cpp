@@ -13,6 +13,7 @@
 #include "tools/host/HostServiceDelegate.h"
 #include "tools/host/HoursPullDemo.h"
 #include "tools/host/HoursScreen.h"
+#include "tools/host/LaunchReport.h"
 #include "tools/host/LocationChoice.h"
 #include "tools/host/NewsReport.h"
 #include "tools/host/RadarReport.h"
@@ -29,7 +30,8 @@ namespace {
 // The pages of the chosen location: the application shell's start, its weather and share text,
 // then its warnings, the news, the radar, the hours under it as a screen, the symbol and
 // image-effect sheets, the device's view of the place, a maintenance pass, a walk through the
-// screens and the palette. A section that fails says why and the others still run; without the
+// screens, the palette, and last the application launched and scripted through its life cycle.
+// A section that fails says why and the others still run; without the
 // weather nothing follows.
 bool showLocation(const host::HostOptions& options, const tools::FeedServer& server) {
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
@@ -52,7 +54,9 @@ bool showLocation(const host::HostOptions& options, const tools::FeedServer& ser
     shown = shell.runMaintenance(std::cout) && shown;
     shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     shown = host::SettingsScreens(options.out).print(std::cout) && shown;
-    return shell.writePalette(std::cout) && shown;
+    shown = shell.writePalette(std::cout) && shown;
+    // Last: the scripted run ends with the application's termination.
+    return host::LaunchReport(server, options.out, location).print(std::cout) && shown;
 }
 
 }  // namespace

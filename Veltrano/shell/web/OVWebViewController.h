@@ -47,7 +47,7 @@ public:
     // The address with the protocol's cache policy and a 60-second timeout.
     void setCurrentRequest(const pf::URL& url) override;
     bool enablePageScaling() const { return enablePageScaling_; }
-    void setEnablePageScaling(bool enable) { enablePageScaling_ = enable; }
+    void setEnablePageScaling(bool enable) override { enablePageScaling_ = enable; }
     const std::optional<pf::Color>& customBackgroundColor() const { return customBackgroundColor_; }
     void setCustomBackgroundColor(std::optional<pf::Color> color) { customBackgroundColor_ = std::move(color); }
     bool hideLoadingView() const { return hideLoadingView_; }

@@ -14,6 +14,7 @@
 #include "platform/ui/appearance/Appearance.h"
 #include "platform/ui/bars/NavigationBar.h"
 #include "platform/ui/bars/TabBar.h"
+#include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/presentation/AlertController.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/testing/Gallery.h"
@@ -82,6 +83,14 @@ TEST_F(AppDelegateNavigationTest, BarsTurnOpaqueDarkBlueFromVersion15) {
         EXPECT_EQ(pf::ui::Appearance::shared().valuesFor(tabBar).standardAppearance->backgroundColor,
                   pf::Color(2 / 255.0, 69 / 255.0, 127 / 255.0, 1));
     }
+}
+
+TEST_F(AppDelegateNavigationTest, TheFirstLaunchsTabBarTakesTheLook) {
+    // SetUp left no rules, as in a new process: the window's views exist before the look is set.
+    auto delegate = start();
+    auto look = delegate->tabBarController()->tabBar().standardAppearance();
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->backgroundColor, pf::Color(2 / 255.0, 69 / 255.0, 127 / 255.0, 1));
 }
 
 TEST_F(AppDelegateNavigationTest, GeoServiceGetsTheConsumerHostAndOthersNothing) {

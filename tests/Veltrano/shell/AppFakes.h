@@ -9,6 +9,12 @@
 #include "Veltrano/shell/AppDelegate.h"
 #include "Veltrano/shell/AppNeighbours.h"
 #include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/MapNeighbours.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include <mutex>
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/storyboard/Storyboard.h"
 
@@ -53,8 +59,49 @@ class FakeWebPage : public app::WebPageScreen {
 public:
     explicit FakeWebPage(std::string nib) : nibName(std::move(nib)) {}
     void setCurrentRequest(const pf::URL& request) override { currentRequest = request; }
+    void setEnablePageScaling(bool enable) override { pageScaling = enable; }
+    bool pageScaling = false;
     std::string nibName;
     std::optional<pf::URL> currentRequest;
+};
+
+// The map-picture composer: records the requests and answers from a worker with the set picture
+// (none: the "already running" answer).
+class FakeMapTileLoader : public app::WeatherMapTileLoader {
+public:
+    struct Request {
+        std::optional<std::int64_t> uid;
+        pf::Size size;
+        bool onMainThread = false;
+    };
+    void loadMapTileForLocation(const vbase::LocationResult& location, pf::Size size, Completion completion) override {
+        std::shared_ptr<app::MapParameterImage> answer;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back({location.uid() ? std::optional(location.uid()->integerValue()) : std::nullopt, size,
+                                pf::RunLoop::isMainThread()});
+            answer = picture;
+        }
+        pf::DispatchQueue::global().async([completion, answer] { completion(answer); });
+    }
+    std::vector<Request> recorded() {
+        std::lock_guard lock(mutex);
+        return requests;
+    }
+    // A 4 x 4 grey picture of the layer.
+    static std::shared_ptr<app::MapParameterImage> pictureOf(const char* paramID, const char* name) {
+        auto picture = std::make_shared<app::MapParameterImage>();
+        picture->image = std::make_shared<pf::Image>(*pf::Image::fromPixels(4, 4, pf::Image::PixelLayout::Grey8, 4,
+                                                                             pf::Data(16, 0x80)));
+        picture->dtg = pf::Date(1'700'000'000);
+        picture->paramID = paramID;
+        if (name) picture->name = name;
+        return picture;
+    }
+
+    std::mutex mutex;
+    std::vector<Request> requests;
+    std::shared_ptr<app::MapParameterImage> picture;
 };
 
 // A placeholder screen for each tab's storyboard, titled by the storyboard's name; "graphs" in
@@ -84,6 +131,7 @@ struct AppFakes : Fakes {
     std::shared_ptr<FakeLocationPermission> permission = std::make_shared<FakeLocationPermission>(log);
     std::shared_ptr<FakeDeviceManager> devices = std::make_shared<FakeDeviceManager>(log);
     std::vector<std::shared_ptr<FakeWebPage>> webPages;
+    std::shared_ptr<FakeMapTileLoader> mapLoader = std::make_shared<FakeMapTileLoader>();
     std::shared_ptr<app::DataStore> store;
 
     app::AppNeighbours neighbours() {
@@ -99,6 +147,7 @@ struct AppFakes : Fakes {
             webPages.push_back(std::make_shared<FakeWebPage>(nib));
             return webPages.back();
         };
+        neighbours.mapTileLoader = mapLoader;
         return neighbours;
     }
 };

@@ -91,6 +91,7 @@ TEST_F(PushPayloadTest, APushInUseAsksFirstAndViewOpensThePage) {
     ASSERT_EQ(fakes_.webPages.size(), 1u);
     EXPECT_EQ(fakes_.webPages.front()->currentRequest->absoluteString(), "https://news.example/story");
     EXPECT_EQ(fakes_.webPages.front()->title(), "Storm tonight");
+    EXPECT_TRUE(fakes_.webPages.front()->pageScaling);
 }
 
 TEST_F(PushPayloadTest, WithoutTitleThePageOpensAtOnceAndUnsafeLinksNever) {

@@ -36,6 +36,8 @@ class FakeLocationManager : public app::LocationManager {
 public:
     bool enabled = true;
     bool locationServicesEnabled() const override { return enabled; }
+    std::optional<pf::Location> currentLocation() const override { return fix; }
+    std::optional<pf::Location> fix;
 };
 
 class FakeStation : public app::NAAPI, public app::NAUser, public app::NAUserDataStorer {

@@ -40,11 +40,11 @@ constexpr const char* kDeniedText =
 // The shared location wrapper, counting how often its fix is read.
 class CountingLocation : public app::LocationManager {
 public:
-    std::optional<pf::Location> currentLocation() override {
+    std::optional<pf::Location> currentLocation() const override {
         ++reads;
         return std::nullopt;
     }
-    int reads = 0;
+    mutable int reads = 0;
 };
 
 class WelcomeTest : public ::testing::Test {

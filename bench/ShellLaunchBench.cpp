@@ -1,0 +1,211 @@
+// The application's launch against the feed server, beside the work it wraps:
+// - cold: launch, then the current location's update, until its first merge notice — against a
+//   bare weather-service download and import of the same generated feed;
+// - warm: launch on a store that holds the location's weather, until its first answered days
+//   query — against that query alone on the same store.
+// Each iteration launches a new delegate on a new store; the cold one takes a location the store
+// has not seen, so it downloads. Both report the ratio of the medians.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Veltrano/shell/AppDelegate.h"
+#include "Veltrano/shell/DataStore.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "bench/WeatherBenchFeeds.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/NotificationToken.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controller/ViewController.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "tools/feed-server/FeedServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTimeout = 30;
+
+double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+struct Setup {
+    std::unique_ptr<tools::FeedServer> server;
+    app::AppSettings settings;
+    std::int64_t nextUid = weatherbench::firstLocationID() + 1000;
+    // Answers the weather service's host questions on the bare path, where no launch made a store.
+    std::shared_ptr<app::DataStore> anchor;
+
+    Setup() {
+        const fs::path folder = fs::temp_directory_path() / ("veltrano-bench-launch-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        auto& environment = pf::Environment::current();
+        environment.setSandboxRoot(folder);
+        environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
+        environment.setMainBundleIdentifier("de.orvenna.veltrano");
+        pf::RunLoop::main();
+        server = std::make_unique<tools::FeedServer>();
+        for (auto* host : {&settings.contentHost, &settings.warningHost, &settings.weatherHost, &settings.locationIDHost})
+            *host = server->baseURL();
+        app::ShellContext context;
+        context.settings = settings;
+        anchor = app::DataStore::create(context);
+        if (anchor->timer()) anchor->timer()->invalidate();
+        for (const char* name : {"weather", "graphs", "maps", "more"}) {
+            pf::ui::Storyboard::registerScene<pf::ui::ViewController>(name, "root");
+            pf::ui::Storyboard::setInitialScene(name, "root");
+        }
+    }
+    // The bare path's service, asking the anchor store (each launch's store takes it over).
+    vbase::WeatherService& service() {
+        auto& shared = vbase::WeatherService::sharedManager();
+        shared.setServiceDelegate(anchor);
+        return shared;
+    }
+    // A location no store of this run has seen.
+    std::shared_ptr<vbase::LocationResult> freshLocation() { return weatherbench::locationOf(nextUid++); }
+};
+
+Setup& setup() {
+    static Setup made;
+    return made;
+}
+
+// One launch of a new delegate on a new store whose current location is `location`.
+class Launch {
+public:
+    Launch(Setup& s, std::shared_ptr<vbase::LocationResult> location) {
+        app::AppNeighbours neighbours;
+        neighbours.store = [&s, location, this] {
+            app::ShellContext context;
+            context.settings = s.settings;
+            store_ = app::DataStore::create(context);
+            store_->setCityObject(location);
+            return store_;
+        };
+        delegate_ = std::make_shared<app::AppDelegate>(s.settings, neighbours);
+        application_.setDelegate(delegate_);
+    }
+    ~Launch() {
+        if (store_ && store_->timer()) store_->timer()->invalidate();
+        application_.setDelegate(nullptr);
+        pf::RunLoop::main().runUntilIdle();
+    }
+    Launch(const Launch&) = delete;
+    Launch& operator=(const Launch&) = delete;
+
+    void launch() { application_.launch({"Veltrano", app::AppDelegate::kUITestingArgument}); }
+    app::DataStore& store() { return *store_; }
+
+private:
+    pf::ui::Application application_;
+    std::shared_ptr<app::AppDelegate> delegate_;
+    std::shared_ptr<app::DataStore> store_;
+};
+
+bool waitForMerge(bool& merged) { return pf::RunLoop::main().runUntil([&] { return merged; }, kTimeout); }
+
+// The bare path: the shared weather service downloads and imports the location's feed.
+// Downloads and imports the location's feed; false when it did not succeed in time.
+bool download(Setup& s, const std::shared_ptr<vbase::LocationResult>& location) {
+    bool done = false;
+    bool succeeded = false;
+    s.service().updateWeatherFromServerForLocation(location, [&](bool success, const pf::Error& error) {
+        succeeded = success && !error;
+        done = true;
+    });
+    return waitForMerge(done) && succeeded;
+}
+
+double bareDownload(Setup& s) {
+    auto location = s.freshLocation();
+    const auto start = Clock::now();
+    if (!download(s, location)) return -1;
+    return seconds(start, Clock::now());
+}
+
+double launchToFirstMerge(Setup& s) {
+    Launch run(s, s.freshLocation());
+    bool merged = false;
+    auto token = pf::NotificationCenter::defaultCenter().addObserver(
+        vbase::OVMeteoContextDidMergeNotification, nullptr, [&merged](const pf::Notification&) { merged = true; });
+    const auto start = Clock::now();
+    run.launch();
+    // The weather page asks for the update as it appears; no page here, so the launch's caller does.
+    run.store().update();
+    if (!waitForMerge(merged)) return -1;
+    return seconds(start, Clock::now());
+}
+
+void BM_LaunchToFirstMerge(benchmark::State& state) {
+    Setup& s = setup();
+    std::vector<double> bare, ours;
+    for (auto _ : state) {
+        const double plain = bareDownload(s);
+        const double launched = launchToFirstMerge(s);
+        if (plain < 0 || launched < 0) {
+            state.SkipWithError("no merge notice from the feed server's feed");
+            return;
+        }
+        bare.push_back(plain);
+        ours.push_back(launched);
+        state.SetIterationTime(launched);
+    }
+    state.counters["bare_median_ms"] = 1e3 * median(bare);
+    state.counters["median_ms"] = 1e3 * median(ours);
+    if (median(bare) > 0) state.counters["ratio_to_raw"] = median(ours) / median(bare);
+}
+
+void BM_WarmLaunchToFirstQuery(benchmark::State& state) {
+    Setup& s = setup();
+    auto location = s.freshLocation();
+    if (!download(s, location)) {
+        state.SkipWithError("the location's weather was not stored");
+        return;
+    }
+    const auto days = vbase::OVTimeRange::utcTimeRangeFromDay(0, 15);
+    auto& service = s.service();
+    std::vector<double> bare, ours;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto queryStart = Clock::now();
+        benchmark::DoNotOptimize(service.daysFromCoreDataForRange(days, location).size());
+        bare.push_back(seconds(queryStart, Clock::now()));
+
+        Launch run(s, location);
+        const auto start = Clock::now();
+        run.launch();
+        rows = service.daysFromCoreDataForRange(days, run.store().cityObject()).size();
+        ours.push_back(seconds(start, Clock::now()));
+        state.SetIterationTime(ours.back());
+    }
+    if (rows == 0) state.SkipWithError("the warm store answered no days");
+    state.counters["days"] = static_cast<double>(rows);
+    state.counters["bare_median_us"] = 1e6 * median(bare);
+    state.counters["median_us"] = 1e6 * median(ours);
+    if (median(bare) > 0) state.counters["ratio_to_raw"] = median(ours) / median(bare);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LaunchToFirstMerge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WarmLaunchToFirstQuery)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);

@@ -1,0 +1,76 @@
+#pragma once
+
+// The launched application shell the link, push and watch fuzz targets drive: a sandbox of its
+// own, every host on a closed loopback port (lookups fail at once, nothing leaves the machine),
+// launched as under UI testing, so no permission prompt waits.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Veltrano/shell/AppDelegate.h"
+#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/MapNeighbours.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/app/Application.h"
+
+// The alerts and pages the shell presents lay out text, which warms fontconfig up; its
+// configuration lives until the process ends and the leak checker sees it as lost (as in
+// tests/lsan.supp). Each target is one translation unit, so the hook is defined once.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace shellfuzz {
+
+inline constexpr const char* kClosedHost = "http://127.0.0.1:9";
+
+// Answers every request as "already running": no picture.
+class NoPictures : public app::WeatherMapTileLoader {
+public:
+    void loadMapTileForLocation(const vbase::LocationResult&, pf::Size, Completion completion) override {
+        completion(nullptr);
+    }
+};
+
+inline app::AppDelegate& launchedShell(const char* name) {
+    static const std::shared_ptr<app::AppDelegate> delegate = [name] {
+        auto folder = std::filesystem::temp_directory_path() /
+                      (std::string("veltrano-") + name + "-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        auto& environment = pf::Environment::current();
+        environment.setSandboxRoot(folder);
+        environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
+        environment.setMainBundleIdentifier("de.orvenna.veltrano");
+        pf::RunLoop::main();
+        app::AppSettings settings;
+        for (auto* host : {&settings.contentHost, &settings.warningHost, &settings.weatherHost,
+                           &settings.locationIDHost, &settings.webSite})
+            *host = kClosedHost;
+        app::AppNeighbours neighbours;
+        neighbours.store = [settings] {
+            app::ShellContext context;
+            context.settings = settings;
+            return app::DataStore::create(context);
+        };
+        neighbours.mapTileLoader = std::make_shared<NoPictures>();
+        auto shell = std::make_shared<app::AppDelegate>(settings, neighbours);
+        pf::ui::Application::shared().setDelegate(shell);
+        pf::ui::Application::shared().launch({"Veltrano", app::AppDelegate::kUITestingArgument});
+        if (auto timer = shell->dataStore()->timer()) timer->invalidate();
+        pf::RunLoop::main().runUntilIdle();
+        return shell;
+    }();
+    return *delegate;
+}
+
+// The current location, by identity: a change to anything but a valid location is a fault.
+inline void requireValidChange(const app::DataStore& store, const vbase::LocationResult* before) {
+    const auto* after = store.cityObject().get();
+    if (after != before && (!after || !after->checkValidity())) std::abort();
+}
+
+}  // namespace shellfuzz

@@ -1,0 +1,146 @@
+#include "tools/host/LaunchStandIns.h"
+
+#include <utility>
+
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Environment.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/text/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/View.h"
+#include "tools/host/HostTexts.h"
+
+namespace host {
+
+namespace {
+
+class HostWelcome : public app::WelcomeTest {
+public:
+    HostWelcome(StandInLog log, std::function<void()> duringLaunch)
+        : log_(std::move(log)), duringLaunch_(std::move(duringLaunch)) {}
+    void shouldShowWelcomeScreenWithCompletionHandler(std::function<void(bool)> completion) override {
+        if (duringLaunch_) duringLaunch_();
+        log_->push_back("welcome pages: not due");
+        completion(false);
+    }
+
+private:
+    StandInLog log_;
+    std::function<void()> duringLaunch_;
+};
+
+class HostLocationPermission : public app::LocationPermission {
+public:
+    explicit HostLocationPermission(StandInLog log) : log_(std::move(log)) {}
+    void requestWhenInUseAuthorization() override { log_->push_back("location permission: asked"); }
+
+private:
+    StandInLog log_;
+};
+
+class HostStations : public app::NADeviceManager {
+public:
+    explicit HostStations(StandInLog log) : log_(std::move(log)) {}
+    void sync() override { log_->push_back("weather stations: synchronised"); }
+
+private:
+    StandInLog log_;
+};
+
+// A page screen that shows the address it was given.
+class HostWebPage : public app::WebPageScreen {
+public:
+    void setCurrentRequest(const pf::URL& request) override {
+        address_ = request.absoluteString();
+        if (label_) label_->setText(address_);
+    }
+    void setEnablePageScaling(bool) override {}
+    void viewDidLoad() override {
+        WebPageScreen::viewDidLoad();
+        view().setBackgroundColor(pf::Color::whiteColor());
+        auto label = std::make_shared<pf::ui::Label>();
+        label->setFrame({16, 120, view().bounds().width - 32, 60});
+        label->setNumberOfLines(0);
+        label->setText(address_);
+        label_ = label.get();
+        view().addSubview(label);
+    }
+
+private:
+    std::string address_;
+    pf::ui::Label* label_ = nullptr;
+};
+
+// Hands out the radar section's picture of the place, of the layer "radar" at the time asked.
+class HostMapPictures : public app::WeatherMapTileLoader {
+public:
+    explicit HostMapPictures(StandInLog log, std::filesystem::path file) : log_(std::move(log)), file_(std::move(file)) {}
+    void loadMapTileForLocation(const vbase::LocationResult& location, pf::Size size, Completion completion) override {
+        log_->push_back(HostTexts::format("map picture of %@ at %@ x %@ points", location.name().value_or("?"),
+                                          size.width, size.height));
+        auto image = pf::Image::readFile(file_);
+        std::shared_ptr<app::MapParameterImage> picture;
+        if (image) {
+            picture = std::make_shared<app::MapParameterImage>();
+            picture->image = std::make_shared<pf::Image>(std::move(*image));
+            picture->dtg = pf::Environment::current().clock().now();
+            picture->paramID = "radar";
+            picture->name = "Radar composite";
+        }
+        pf::DispatchQueue::global().async([completion, picture] { completion(picture); });
+    }
+
+private:
+    StandInLog log_;
+    std::filesystem::path file_;
+};
+
+void registerPlaceholder(const std::string& storyboard, const std::string& title) {
+    using namespace pf::ui;
+    Storyboard::registerScene<ViewController>(
+        storyboard, "placeholder", {.setUp = [title](ViewController& screen, NibBuilder&) { screen.setTitle(title); },
+                                    .view = [title](ViewController&, View& view, NibBuilder&) {
+                                        view.setBackgroundColor(pf::Color::whiteColor());
+                                        auto label = std::make_shared<Label>();
+                                        label->setFont(pf::Font::boldSystemFontOfSize(22));
+                                        label->setFrame({16, 120, view.bounds().width - 32, 40});
+                                        label->setText(title);
+                                        view.addSubview(label);
+                                    }});
+}
+
+}  // namespace
+
+app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPicture,
+                                  std::function<void()> duringLaunch) {
+    app::AppNeighbours neighbours;
+    neighbours.welcome = std::make_shared<HostWelcome>(log, std::move(duringLaunch));
+    neighbours.location = std::make_shared<HostLocationPermission>(log);
+    neighbours.stations = std::make_shared<HostStations>(log);
+    neighbours.makeWebPage = [](const std::string&) { return std::make_shared<HostWebPage>(); };
+    neighbours.mapTileLoader = std::make_shared<HostMapPictures>(log, std::move(radarPicture));
+    return neighbours;
+}
+
+void registerShellStoryboards() {
+    using namespace pf::ui;
+    for (const char* name : {"weather", "maps", "more"}) {
+        registerPlaceholder(name, HostTexts::text(name == std::string("weather") ? "Weather"
+                                                  : name == std::string("maps")  ? "Maps"
+                                                                                 : "More"));
+        Storyboard::setInitialScene(name, "placeholder");
+    }
+    registerPlaceholder("graphs", HostTexts::text("Graphs"));
+    Storyboard::registerScene<NavigationController>(
+        "graphs", "navigation", {.setUp = [](NavigationController& navigation, NibBuilder& builder) {
+            navigation.setViewControllers({builder.storyboard()->instantiateViewControllerWithIdentifier("placeholder")});
+            navigation.setTitle(HostTexts::text("Graphs"));
+        }});
+    Storyboard::setInitialScene("graphs", "navigation");
+}
+
+}  // namespace host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Veltrano/shell/AppNeighbours.h"
+#include "Veltrano/shell/MapNeighbours.h"
+
+namespace host {
+
+// What the application's launch calls on beyond the shell, as the demo stands in for it: the
+// onboarding test (never due), the location permission and station sync (only noted), a web
+// page screen showing its address, and a map-picture composer that hands out the radar picture
+// the radar section wrote. Each notes what it was asked in `log`.
+using StandInLog = std::shared_ptr<std::vector<std::string>>;
+
+// `duringLaunch` runs when the launch reaches the onboarding test, its last step but one.
+app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPicture,
+                                  std::function<void()> duringLaunch);
+
+// The four tab storyboards of the application ("weather", "graphs", "maps", "more") with a
+// titled placeholder screen each; "graphs" in a navigation controller, as the real one is.
+void registerShellStoryboards();
+
+}  // namespace host
