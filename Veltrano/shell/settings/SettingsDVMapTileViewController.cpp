@@ -136,7 +136,12 @@ std::shared_ptr<View> SettingsDVMapTileViewController::viewForHeaderInSection(Ta
 }
 
 std::optional<double> SettingsDVMapTileViewController::heightForHeaderInSection(TableView& table, int section) {
-    if (section == 0) return footerView_ ? footerView_->frame().height : 0;
+    if (section == 0) {
+        // A table's own layout tells its screen nothing; the table asks this before laying out.
+        if (!footerView_) return 0;
+        sizeFooter(*footerView_);
+        return footerView_->frame().height;
+    }
     return OVTableSectionView::heightForTableViewStyle(table.style());
 }
 

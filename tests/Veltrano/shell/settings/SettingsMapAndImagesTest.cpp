@@ -72,6 +72,9 @@ TEST_F(SettingsMapTest, AFirstVisitChoosesTheFirstThreeAndStoresNothing) {
     EXPECT_TRUE(screen->isEditing());
     EXPECT_TRUE(screen->tableView().allowsSelectionDuringEditing());
     EXPECT_GT(screen->footerView()->frame().height, 20);
+    const double wide = *screen->heightForHeaderInSection(screen->tableView(), 0);
+    screen->view().setFrame({0, 0, 200, 667});
+    EXPECT_GT(*screen->heightForHeaderInSection(screen->tableView(), 0), wide) << "re-sized to the narrower width";
 }
 
 TEST_F(SettingsMapTest, SelectingDraggingAndCommittingWriteAndAnnounceEachChangeAtOnce) {
