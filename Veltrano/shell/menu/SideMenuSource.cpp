@@ -5,6 +5,7 @@
 #include "Veltrano/shell/AppDelegate.h"
 #include "Veltrano/shell/AppSettings.h"
 #include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/WeatherTextToolsVeltrano.h"
 #include "platform/services/RemoteConfig.h"
 
 namespace app {
@@ -20,6 +21,11 @@ SideMenuSource SideMenuSource::standard() {
     source.currentLocationName = [] {
         auto city = DataStore::sharedManager().cityObject();
         return city ? city->name().value_or("") : std::string();
+    };
+    source.shareTexts = [] {
+        std::vector<std::variant<std::string, pf::URL>> texts;
+        for (const auto& item : WeatherTextToolsVeltrano::weatherTextForSharingCurrentLocation()) texts.push_back(item);
+        return texts;
     };
     const auto delegate = AppDelegate::shared();
     const AppSettings settings = delegate ? delegate->settings() : AppSettings::fromBundle();

@@ -4,7 +4,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
 namespace app {
@@ -18,6 +21,8 @@ struct SideMenuSource {
     std::function<std::size_t(const std::string& link)> unreadItemsForLink;
     std::function<std::optional<std::string>(const std::string& key)> remoteText;
     std::function<std::string()> currentLocationName;
+    // The share texts of the current location: texts and the web site's address.
+    std::function<std::vector<std::variant<std::string, pf::URL>>()> shareTexts;
     std::string helpCentre;
     std::string supportForm;
     std::string terms;

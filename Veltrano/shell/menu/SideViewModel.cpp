@@ -8,7 +8,6 @@
 #include "Veltrano/shell/AnalyticsWrapper.h"
 #include "Veltrano/shell/AppDelegate.h"
 #include "Veltrano/shell/Colors.h"
-#include "Veltrano/shell/WeatherTextToolsVeltrano.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/menu/SideMenuRowBlock.h"
 #include "Veltrano/shell/menu/WeatherNewsScreen.h"
@@ -139,11 +138,11 @@ void sendMenuEvent(const std::string& action) {
     if (AnalyticsGate::isOpen()) AnalyticsWrapper::sendEventWithCategory(analytics::CategoryMenu, action, std::string());
 }
 
-std::shared_ptr<ViewController> shareSheet() {
+std::shared_ptr<ViewController> shareSheet(const SideMenuSource& source) {
     pf::AnalyticsSink::shared().logEvent(analytics::MenuShareTapped);
     sendMenuEvent(analytics::menu::Share);
     std::vector<ActivityItem> items;
-    for (const auto& item : WeatherTextToolsVeltrano::weatherTextForSharingCurrentLocation()) {
+    for (const auto& item : source.shareTexts ? source.shareTexts() : std::vector<std::variant<std::string, pf::URL>>{}) {
         if (const auto* textItem = std::get_if<std::string>(&item)) items.emplace_back(*textItem);
         if (const auto* url = std::get_if<pf::URL>(&item)) items.emplace_back(*url);
     }
@@ -167,7 +166,7 @@ SideViewModel::SideViewModel(SideMenuSource source) : source_(std::move(source))
 
 void SideViewModel::build() {
     Row share{{kTitle, "Share"}, {kImage, "Veltrano_Function-Icon-Share"},
-              {kSelector, SideMenuRowBlock::returningScreen(shareSheet)}};
+              {kSelector, SideMenuRowBlock::returningScreen([source = source_] { return shareSheet(source); })}};
     Row search{{kTitle, "Search"}, {kImage, "Veltrano_Function-Icon-Search"},
                {kSelector, SideMenuRowBlock::withoutResult(searchLocations)}};
     Row settings{{kTitle, "Settings"}, {kImage, "Veltrano_Function-Icon-Settings"}, {kStoryboardId, "settings"},

@@ -47,6 +47,10 @@ protected:
         SideViewController::registerScenes("weather", "https://www.veltrano.example/imprint");
         app::SettingsStoryboard::registerStoryboard();
         source.currentLocationName = [] { return std::string("Berlin"); };
+        source.shareTexts = [] {
+            return std::vector<std::variant<std::string, pf::URL>>{std::string("Berlin: 21 °C, sunny"),
+                                                                    *pf::URL::parse("https://www.veltrano.example")};
+        };
         source.unreadItemsForLink = [this](const std::string& link) {
             askedLinks.push_back(link);
             return unread;
@@ -174,6 +178,7 @@ TEST_F(SideMenuTest, RowActionsWrapTheirScreensWithTheStopButtonAndSendTheirGate
         auto share = std::dynamic_pointer_cast<pf::ui::ActivityViewController>(screenOf(menu.rowActionAtIndexPath({0, 0})));
         ASSERT_TRUE(share) << "unwrapped";
         EXPECT_TRUE(share->isExcluded(pf::ui::ActivityType::kAddToReadingList));
+        EXPECT_EQ(share->activityItems().size(), 2u);
         EXPECT_TRUE(std::holds_alternative<std::function<void()>>(menu.rowActionAtIndexPath({1, 0}))) << "Search";
         auto settings = screenOf(menu.rowActionAtIndexPath({1, 1}));
         auto* wrapper = dynamic_cast<pf::ui::NavigationController*>(settings.get());
