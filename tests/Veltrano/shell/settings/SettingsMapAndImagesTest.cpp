@@ -109,6 +109,13 @@ TEST_F(SettingsMapTest, SelectingDraggingAndCommittingWriteAndAnnounceEachChange
     EXPECT_EQ(screen->canMoveRowAtIndexPath(table, IndexPath{1, 0}), false);
 }
 
+TEST_F(SettingsMapTest, AStoredValueOfAnotherTypeReadsAsNoChoice) {
+    defaults().setObject(pf::Value("radar,wind"), "premiumMapTileParameters");
+    auto screen = shown();
+    EXPECT_EQ(ids(screen->currentParams()), (std::vector<std::string>{"radar", "sat", "temp"}));
+    EXPECT_EQ(defaults().objectForKey("premiumMapTileParameters"), pf::Value("radar,wind")) << "kept until a change";
+}
+
 TEST_F(SettingsMapTest, WithoutGroupsOnlyTheDescriptionShows) {
     layers->groups = {group(std::nullopt, "No identifier")};
     auto screen = shown();

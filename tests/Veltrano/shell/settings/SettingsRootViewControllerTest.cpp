@@ -126,6 +126,17 @@ TEST_F(SettingsRootTest, SwitchesStoreTheirValuesAndOnlySomePostTheUpdate) {
     }
 }
 
+TEST_F(SettingsRootTest, WrongTypedDefaultsReadAsAbsentAndStayUntilChanged) {
+    defaults().setObject(pf::Value("YES"), "parallax");
+    defaults().setObject(pf::Value("yes"), "analyticsDisabled");
+    auto root = shown();
+    EXPECT_FALSE(switchFor(*root, "kSystemSectionItemParallax").isOn());
+    EXPECT_TRUE(switchFor(*root, "kSystemSectionItemAppAnalytics").isOn());
+    EXPECT_EQ(defaults().objectForKey("parallax"), pf::Value("YES")) << "kept until changed";
+    flip(switchFor(*root, "kSystemSectionItemParallax"));
+    EXPECT_EQ(defaults().objectForKey("parallax"), pf::Value(true));
+}
+
 TEST_F(SettingsRootTest, AnalyticsShowsItsAlertOnEveryChangeAndGatesItsEventOnTheNewValue) {
     auto root = shown();
     auto& control = switchFor(*root, "kSystemSectionItemAppAnalytics");
