@@ -4,13 +4,18 @@
 #include <utility>
 
 #include "Veltrano/shell/AppDelegate.h"
+#include "Veltrano/shell/screens/ShellScreens.h"
 #include "platform/ui/app/Application.h"
 
 namespace app {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
-    return main(std::move(arguments), AppSettings::fromBundle(), AppNeighbours{});
+    AppSettings settings = AppSettings::fromBundle();
+    AppNeighbours neighbours;
+    ShellScreens::registerInterface(settings);
+    ShellScreens::fillNeighbours(neighbours);
+    return main(std::move(arguments), std::move(settings), std::move(neighbours));
 }
 
 int main(std::vector<std::string> arguments, AppSettings settings, AppNeighbours neighbours) {

@@ -156,6 +156,8 @@ public:
     vbase::WeatherService* weatherService() const { return weatherService_; }
     std::shared_ptr<vbase::AddOnService> addonService() const { return addonService_; }
     const std::optional<pf::Dictionary>& settings() const { return settings_; }
+    // The settings file's entries in memory, for screens that update one; written with the file.
+    std::optional<pf::Dictionary>& mutableSettings() { return settings_; }
     const std::filesystem::path& writablePath() const { return writablePath_; }
     const pf::Dictionary& featuredConfig() const { return featuredConfig_; }
     pf::UserDefaults& defaults() const { return *defaults_; }

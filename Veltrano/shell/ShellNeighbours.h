@@ -9,6 +9,9 @@
 #include "platform/foundation/Value.h"
 #include "platform/location/Location.h"
 
+namespace pf::ui {
+class ViewController;
+}
 namespace vbase {
 class LocationResult;
 }
@@ -35,6 +38,8 @@ public:
     virtual pf::Array cleanedFavoritesForArray(const pf::Array& favorites) const = 0;
     virtual void indexFavoritesForCoreSpotlight() = 0;
     virtual void syncFavoritesToWatch() = 0;
+    // Looks the own position up again and makes it the location-based favourite; returns at once.
+    virtual void updateMyLocation() {}
 };
 
 // The device-location wrapper.
@@ -44,7 +49,10 @@ public:
     // NO while access is denied or restricted; YES otherwise (also while not yet asked).
     virtual bool locationServicesEnabled() const;
     // The newest fix; none before the first (the wrapper itself keeps it, the shell only reads it).
+    // Reading it starts updates when there is none or it is 600 s old or older.
     virtual std::optional<pf::Location> currentLocation() const { return std::nullopt; }
+    // On `screen`, the alert that location access is denied or restricted; nothing otherwise.
+    virtual void showNoLocationServicesMessageIn(pf::ui::ViewController& screen);
 };
 
 // The weather-station account: its API client, its user record and its data store.

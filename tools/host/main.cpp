@@ -20,6 +20,7 @@
 #include "tools/host/RadarReport.h"
 #include "tools/host/ScreensWalk.h"
 #include "tools/host/SearchReport.h"
+#include "tools/host/SettingsScreens.h"
 #include "tools/host/ShellReport.h"
 #include "tools/host/SymbolSheets.h"
 #include "tools/host/WarningReport.h"
@@ -53,6 +54,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     shown = host::DeviceReport(location, server.baseURL(), options.out).print(std::cout) && shown;
     shown = shell.runMaintenance(std::cout) && shown;
     shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
+    shown = host::SettingsScreens(options.out).print(std::cout) && shown;
     shown = shell.writePalette(std::cout) && shown;
     shown = host::ForecastScreens(location, options.out).print(std::cout) && shown;
     // Last: the scripted run ends with the application's termination.

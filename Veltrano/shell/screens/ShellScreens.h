@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Veltrano/shell/AppNeighbours.h"
+#include "Veltrano/shell/AppSettings.h"
+
+namespace app {
+
+// The shell's own screens as the application starts them: the interface files of the settings,
+// the welcome pages, the web pages and the side menu registered, and the neighbours they stand
+// for handed to the application delegate (the welcome test, the web page screen).
+class ShellScreens {
+public:
+    static constexpr const char* kMenuStoryboard = "weather";
+
+    ShellScreens() = delete;
+    static void registerInterface(const AppSettings& settings);
+    // Leaves neighbours that are already set alone.
+    static void fillNeighbours(AppNeighbours& neighbours);
+};
+
+}  // namespace app

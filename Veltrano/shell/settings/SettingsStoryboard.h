@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+namespace app {
+
+class MapPreviewParameterLoader;
+
+// The storyboard "settings": the root screen under "SettingsViewController" and each item
+// screen under its storyboard identifier, with the item screens' classes registered by name.
+// Items whose subsystem is not built yet get a placeholder screen.
+class SettingsStoryboard {
+public:
+    SettingsStoryboard() = delete;
+    // `mapLayers` offers the map-preview screen its groups (none: the screen offers none).
+    static void registerStoryboard(std::shared_ptr<MapPreviewParameterLoader> mapLayers = nullptr);
+};
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace host {
+
+// The settings and the side menu as screens: the settings root, the unit settings with the picker
+// open, and the side menu with the news row and its unread badge from the feed server's featured
+// content, written to the gallery.
+class SettingsScreens {
+public:
+    static constexpr double kLimitSeconds = 20;
+
+    explicit SettingsScreens(std::filesystem::path out) : out_(std::move(out)) {}
+    // False, with the reason on standard error, when a screen could not be written.
+    bool print(std::ostream& out) const;
+
+private:
+    std::filesystem::path out_;
+};
+
+}  // namespace host
