@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// The forecast screens' scenes as the storyboards hold them: the day screen with its popup and
+// the segue of its hour rows, the hour detail, the hourly list, the observation screen and its
+// help popover, and the "alerts" storyboard with the warning detail and the warning list.
+class ForecastStoryboard {
+public:
+    // The application's main storyboard, where the weather page finds the day screen.
+    static constexpr const char* kName = "MainStoryboard_iPhone";
+    static constexpr const char* kAlerts = "alerts";
+    static constexpr const char* kDayPopup = "weatherDayDetailController";
+    static constexpr const char* kAlertDetail = "alertDetailViewController";
+    static constexpr const char* kAlertList = "alertList";
+
+    ForecastStoryboard() = delete;
+
+    // Registers (or registers again) every scene under `storyboard`, and the "alerts" storyboard.
+    static void registerScenes(const std::string& storyboard = kName);
+    // The "alerts" storyboard alone; its initial screen is a plain list until the warning list comes.
+    static void registerAlerts();
+};
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#include "Veltrano/forecast/common/ForecastTexts.h"
+
+#include "VeltranoBaseFramework/data/location/Location.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace app {
+
+std::string ForecastTexts::localized(const std::string& key) {
+    return pf::Bundle::forDeliverable("Veltrano").localizedString(key);
+}
+
+std::string ForecastTexts::language() { return pf::Environment::current().preferredLocalization(); }
+
+int ForecastTexts::unit(const char* key) {
+    return static_cast<int>(pf::UserDefaults::standardUserDefaults().integerForKey(key));
+}
+
+std::optional<pf::TimeZone> ForecastTexts::zoneOf(const vbase::Location& location) {
+    const auto name = location.timezone();
+    if (!name || name->empty()) return std::nullopt;
+    return pf::TimeZone::named(*name);
+}
+
+int ForecastTexts::offsetOf(const vbase::Location& location, double date) {
+    const auto zone = zoneOf(location);
+    return zone ? zone->secondsFromGMT(pf::Date(date)) : 0;
+}
+
+double ForecastTexts::value(const std::optional<vbase::Number>& number) {
+    return number ? number->doubleValue() : kMissingValue;
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Value.h"
+
+namespace vbase {
+class Hour;
+class OVAlertDescriptor;
+class OVTimeRange;
+}  // namespace vbase
+
+namespace app {
+
+// Warnings grouped by their type, each group in list order: what the warning detail lists.
+using AlertGroups = std::map<std::int64_t, std::vector<std::shared_ptr<vbase::OVAlertDescriptor>>>;
+
+// The rules the day screen, the hourly list and the hour detail share for one forecast step
+// (which ends at its `date` and lasts `interval` seconds).
+class StepRules {
+public:
+    StepRules() = delete;
+
+    // The step's span; none without a date.
+    static std::optional<vbase::OVTimeRange> rangeOf(const vbase::Hour& step);
+    static std::optional<pf::Date> startOf(const vbase::Hour& step);
+    static std::optional<pf::Date> middleOf(const vbase::Hour& step);
+    // Day look: the middle strictly between sunrise and sunset when both are known, otherwise
+    // daylight unless the sun stays down ("nosun").
+    static bool isDaylight(const vbase::Hour& step, const std::optional<pf::Date>& sunrise,
+                           const std::optional<pf::Date>& sunset, const std::optional<std::string>& reason);
+    // The warnings that overlap the step.
+    static pf::Array warningsFor(const vbase::Hour& step, const pf::Array& alerts);
+    // The largest severity among them, from 0.
+    static std::int64_t highestSeverity(const pf::Array& alerts);
+    // The warnings by type, each given the warning service's text source.
+    static AlertGroups groupedByType(const pf::Array& alerts);
+};
+
+}  // namespace app

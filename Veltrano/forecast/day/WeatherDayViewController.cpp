@@ -1,0 +1,482 @@
+#include "Veltrano/forecast/day/WeatherDayViewController.h"
+
+#include "Veltrano/forecast/common/ForecastImages.h"
+#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/common/StepRules.h"
+#include "Veltrano/forecast/common/TitleTexts.h"
+#include "Veltrano/shell/interface/OVTitleView.h"
+#include "Veltrano/forecast/day/WeatherDayDetailView.h"
+#include "Veltrano/forecast/day/WeatherHourCellView.h"
+#include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
+#include "Veltrano/forecast/neighbours/AlertDetailViewController.h"
+#include "Veltrano/forecast/neighbours/WeatherDayDetailController.h"
+#include "Veltrano/shell/AnalyticsGate.h"
+#include "Veltrano/shell/AnalyticsWrapper.h"
+#include "Veltrano/shell/Colors.h"
+#include "VeltranoBaseFramework/data/astro/NullPhenomenon.h"
+#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/records/WSDay.h"
+#include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/records/WeatherRecord.h"
+#include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "platform/foundation/DateFormatTemplate.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/controller/InterfaceOrientation.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controller/PreviewingContext.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/input/SwipeGestureRecognizer.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "platform/ui/storyboard/StoryboardSegue.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/view/Device.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kCategory = "Day";
+// 07:00, the hour a later day opens at.
+constexpr double kMorning = 25200;
+
+pf::TimeZone zoneFor(const vbase::LocationResult& location) {
+    return ForecastTexts::zoneOf(location).value_or(pf::TimeZone::defaultTimeZone());
+}
+
+}  // namespace
+
+WeatherDayViewController::WeatherDayViewController() { doInit(); }
+
+WeatherDayViewController::~WeatherDayViewController() = default;
+
+void WeatherDayViewController::doInit() {
+    dayDetailViewHidden_ = pf::UserDefaults::standardUserDefaults().boolForKey(kHiddenKey);
+}
+
+std::weak_ptr<WeatherDayViewController> WeatherDayViewController::weakSelf() {
+    return std::static_pointer_cast<WeatherDayViewController>(shared_from_this());
+}
+
+unsigned WeatherDayViewController::supportedInterfaceOrientations() const {
+    return pf::ui::InterfaceOrientationMaskPortrait;
+}
+
+void WeatherDayViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    if (!tableView || !dayDetailView) {
+        pf::Log::write("WeatherDayViewController: the storyboard connected no table or panel");
+        return;
+    }
+    tableView->setBackgroundColor(Colors::background());
+    tableView->setSeparatorColor(Colors::tableSeparator());
+    tableView->setRowHeight(WeatherHourCellView::cellHeight());
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+
+    auto weak = weakSelf();
+    dayDetailView->addGestureRecognizer(std::make_shared<pf::ui::TapGestureRecognizer>([weak](pf::ui::GestureRecognizer& tap) {
+        if (auto self = weak.lock()) self->handleGesture(tap);
+    }));
+    lastpress_ = 0;
+    view().sendSubviewToBack(tableView.get());
+    view().bringSubviewToFront(dayDetailView.get());
+    if (dayDetailViewShadow) view().bringSubviewToFront(dayDetailViewShadow);
+
+    navigationItem().setRightBarButtonItem(pf::ui::BarButtonItem::withImage(
+        ForecastImages::named(dayDetailViewHidden_ ? "ic_down" : "ic_up"), pf::ui::BarButtonItem::Style::Plain,
+        [weak](pf::ui::BarButtonItem&) {
+            if (auto self = weak.lock()) self->toggleDayDetailView();
+        }));
+    if (dayDetailViewHidden_) {
+        topConstraint = -dayDetailViewHeightConstraint;
+        if (dayDetailViewShadow) dayDetailViewShadow->setAlpha(0);
+    }
+    if (titleView) navigationItem().setTitleView(std::static_pointer_cast<pf::ui::View>(titleView));
+
+    auto& center = pf::NotificationCenter::defaultCenter();
+    for (const char* name : {vbase::OVUserDefaultsDidChangeNotification, vbase::OVMeteoContextDidMergeNotification,
+                             pf::ui::AccessibilityVoiceOverStatusDidChangeNotification}) {
+        observers_.push_back(center.addObserver(name, nullptr, [weak](const pf::Notification& notification) {
+            if (auto self = weak.lock()) self->reloadData(&notification);
+        }));
+    }
+    reloadData(nullptr);
+    navigationItem().setBackButtonTitle(ForecastTexts::localized("Back"));
+
+    maxPrecipitation_ = 0;
+    for (const auto& hour : hourData_) {
+        const float rrr = hour->rrr() ? hour->rrr()->floatValue() : -9999.0f;
+        if (rrr >= maxPrecipitation_) maxPrecipitation_ = rrr;
+    }
+    scrollToHour();
+    if (pf::ui::Device::currentDevice().isFirmPressCapable()) {
+        registerForPreviewing(std::static_pointer_cast<pf::ui::PreviewingDelegate>(weak.lock()),
+                              tableView);
+    }
+}
+
+void WeatherDayViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (!tableView) return;
+    if (const auto selected = tableView->indexPathForSelectedRow()) tableView->deselectRowAtIndexPath(*selected, animated);
+}
+
+void WeatherDayViewController::viewDidLayoutSubviews() {
+    ViewController::viewDidLayoutSubviews();
+    if (!tableView || !dayDetailView) return;
+    const pf::Rect bounds = view().bounds();
+    const double top = view().safeAreaInsets().top;
+    const double panelTop = top + topConstraint;
+    dayDetailView->setFrame({0, panelTop, bounds.width, dayDetailViewHeightConstraint});
+    const double below = std::max(top, panelTop + dayDetailViewHeightConstraint);
+    if (dayDetailViewShadow) dayDetailViewShadow->setFrame({0, panelTop + dayDetailViewHeightConstraint, bounds.width, 6});
+    tableView->setFrame({0, below, bounds.width, std::max(0.0, bounds.height - below)});
+    if (backgroundView_) backgroundView_->setFrame(bounds);
+}
+
+void WeatherDayViewController::reloadData(const pf::Notification* notification) {
+    if (notification) {
+        const auto kind = notification->userInfo.find(vbase::OVMeteoUpdatedTypeKey);
+        if (kind != notification->userInfo.end() && kind->second.string() &&
+            *kind->second.string() == vbase::OVMeteoUpdatedTypeObs) {
+            return;
+        }
+    }
+    if (!location_ || !ws_) return;
+    const pf::TimeZone zone = zoneFor(*location_);
+    const auto hours = vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_, selectedDay_ + 1, *location_);
+    try {
+        auto days = ws_->weatherDataDaysForRange(
+            vbase::OVTimeRange::localTimeRangeUsingTimeZoneOffsetFromDay(selectedDay_, selectedDay_ + 1, zone), location_);
+        auto steps = ws_->weatherDataHoursForRange(hours, location_);
+        // The popup's next night reads the first steps after the next day's local midnight.
+        auto nextSteps = ws_->weatherDataHoursForRange(
+            vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_ + 1, selectedDay_ + 2, *location_), location_);
+        dayData_ = std::move(days);
+        hourData_ = std::move(steps);
+        hourData2_ = std::move(nextSteps);
+    } catch (const std::exception& failure) {
+        pf::Log::write(std::string("WeatherDayViewController: the store could not be read: ") + failure.what());
+        return;
+    }
+    readSunTimes(hours);
+    if (dayDetailView) dayDetailView->setData(dayData_, *location_, sunrise_, sunset_);
+    if (tableView) tableView->reloadData();
+    updateTitle();
+}
+
+void WeatherDayViewController::readSunTimes(const vbase::OVTimeRange& range) {
+    const auto start = range.startDtg();
+    if (!start) return;
+    vbase::SunCalculations sun;
+    const double longitude = ForecastTexts::value(location_->longitude());
+    const double latitude = ForecastTexts::value(location_->latitude());
+    const pf::TimeZone zone = zoneFor(*location_);
+    try {
+        sunrise_ = sun.sunTimesforDate(*start, longitude, latitude, vbase::SunCalculations::kSunrise, zone);
+        sunset_ = sun.sunTimesforDate(*start, longitude, latitude, vbase::SunCalculations::kSunset, zone);
+    } catch (const vbase::NullPhenomenon& polar) {
+        sunrise_.reset();
+        sunset_.reset();
+        sunNullPhenomenon_ = polar.reason();
+    }
+}
+
+void WeatherDayViewController::updateTitle() {
+    if (!titleView) return;
+    std::optional<std::string> detail = std::string();
+    if (!dayData_.empty() && dayData_.front()->date()) {
+        try {
+            pf::DateFormatter formatter;
+            formatter.setTimeZone(pf::TimeZone::utc());
+            formatter.setDateFormat(pf::DateFormatTemplate::dateFormatFromTemplate("EEEE MMMM d", pf::Locale::current()));
+            detail = formatter.stringFromDate(*dayData_.front()->date());
+        } catch (const std::exception& failure) {
+            pf::Log::write(std::string("WeatherDayViewController: no title date: ") + failure.what());
+            detail.reset();
+        }
+    }
+    TitleTexts::show(*titleView, location_->name().value_or(""), detail);
+}
+
+std::optional<std::size_t> WeatherDayViewController::scrollTargetRow() const {
+    double target = pf::Environment::current().clock().now().timeIntervalSince1970();
+    if (selectedDay_ != 0) {
+        if (dayData_.empty() || !dayData_.front()->date()) return 0;
+        const double date = dayData_.front()->date()->timeIntervalSince1970();
+        target = date + kMorning - ForecastTexts::offsetOf(*location_, date);
+    }
+    for (std::size_t row = 0; row < hourData_.size(); ++row) {
+        const auto end = hourData_[row]->date();
+        if (end && end->timeIntervalSince1970() > target) return row;
+    }
+    return std::nullopt;
+}
+
+void WeatherDayViewController::scrollToHour() {
+    if (!location_ || hourData_.empty()) return;
+    const auto row = scrollTargetRow();
+    if (!row) return;
+    // After the table has loaded its rows.
+    auto weak = weakSelf();
+    pf::DispatchQueue::main().async([weak, row = *row] {
+        auto self = weak.lock();
+        if (!self || !self->tableView || row >= self->hourData_.size()) return;
+        self->tableView->scrollToRowAtIndexPath({static_cast<int>(row), 0}, pf::ui::TableView::ScrollPosition::Top, false);
+    });
+}
+
+bool WeatherDayViewController::isDaylightAtHour(std::size_t row) const {
+    if (row >= hourData_.size()) return true;
+    return StepRules::isDaylight(*hourData_[row], sunrise_, sunset_, sunNullPhenomenon_);
+}
+
+void WeatherDayViewController::setAlertLevelForAlertView(pf::ui::View& alertView, const vbase::WSHour& hour) const {
+    const pf::Array warnings = StepRules::warningsFor(hour, alerts_);
+    if (warnings.empty()) {
+        alertView.setHidden(true);
+        return;
+    }
+    alertView.setHidden(false);
+    const auto image = ForecastImages::named("ic_warn-lev" + std::to_string(StepRules::highestSeverity(warnings)));
+    if (auto* button = dynamic_cast<pf::ui::Button*>(&alertView)) button->setImage(image);
+    else if (auto* picture = dynamic_cast<pf::ui::ImageView*>(&alertView)) picture->setImage(image);
+}
+
+int WeatherDayViewController::numberOfRowsInSection(pf::ui::TableView&, int) { return static_cast<int>(hourData_.size()); }
+
+std::shared_ptr<pf::ui::TableViewCell> WeatherDayViewController::cellForRowAtIndexPath(pf::ui::TableView& table,
+                                                                                       const pf::ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<WeatherHourCellView>(
+        table.dequeueReusableCellWithIdentifier(WeatherHourCellView::kReuseIdentifier, indexPath));
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (!cell || row >= hourData_.size()) return cell;
+    cell->setData(*hourData_[row], *location_, isDaylightAtHour(row));
+    setAlertLevelForAlertView(cell->alertView(), *hourData_[row]);
+    return cell;
+}
+
+void WeatherDayViewController::didSelectRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) {
+    const auto cell = table.cellForRowAtIndexPath(indexPath);
+    if (!cell) return;
+    pf::ui::Storyboard::triggerSegueWithIdentifier(*this, kHourDetailSegue, static_cast<const pf::ui::TableViewCell*>(cell.get()));
+}
+
+void WeatherDayViewController::prepareHourDetail(WeatherHourDetailViewController& detail, std::size_t row) const {
+    detail.setLocation(location_);
+    detail.setMaxPrecipitation(maxPrecipitation_);
+    detail.setHourDataArray(hourData_);
+    detail.setSelectedHour(row);
+    detail.setAlerts(alerts_);
+    detail.setSunrise(sunrise_);
+    detail.setSunset(sunset_);
+    detail.setSunNullPhenomenon(sunNullPhenomenon_);
+}
+
+void WeatherDayViewController::prepareForSegue(pf::ui::StoryboardSegue& segue, const void* sender) {
+    auto* detail = dynamic_cast<WeatherHourDetailViewController*>(segue.destinationViewController().get());
+    const auto* cell = static_cast<const pf::ui::TableViewCell*>(sender);
+    if (!detail || !cell || !tableView) return;
+    const auto indexPath = tableView->indexPathForCell(*cell);
+    if (!indexPath) return;
+    prepareHourDetail(*detail, static_cast<std::size_t>(indexPath->row));
+    sendEvent("Open hour details", "");
+}
+
+void WeatherDayViewController::toggleDayDetailView() {
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    const bool hidden = !defaults.boolForKey(kHiddenKey);
+    defaults.setBool(hidden, kHiddenKey);
+    dayDetailViewHidden_ = hidden;
+    configureDayDetailview();
+    sendEvent("Popup", hidden ? "hide" : "show");
+}
+
+void WeatherDayViewController::configureDayDetailview() {
+    if (auto item = navigationItem().rightBarButtonItem()) {
+        item->setImage(ForecastImages::named(dayDetailViewHidden_ ? "ic_down" : "ic_up"));
+    }
+    view().layoutIfNeeded();
+    pf::ui::View::animateWithDuration(kPanelDuration, [this] {
+        if (dayDetailViewShadow) dayDetailViewShadow->setAlpha(dayDetailViewShadow->alpha() < 1 ? 1 : 0);
+        topConstraint = dayDetailViewHidden_ ? -dayDetailViewHeightConstraint : 0;
+        view().setNeedsLayout();
+        view().layoutIfNeeded();
+        if (dayDetailController_) {
+            auto popup = dayDetailController_;
+            toggleExtraDetailView();
+            popup->view().setAlpha(0);
+        }
+    });
+}
+
+void WeatherDayViewController::handleGesture(pf::ui::GestureRecognizer& recognizer) {
+    if (dynamic_cast<pf::ui::SwipeGestureRecognizer*>(&recognizer)) {
+        if (dayDetailController_) toggleExtraDetailView();
+        return;
+    }
+    if (!dynamic_cast<pf::ui::TapGestureRecognizer*>(&recognizer) || recognizer.state() != pf::ui::GestureRecognizer::State::Ended) {
+        return;
+    }
+    const double x = recognizer.locationInView(dayDetailView.get()).x;
+    if (!dayDetailController_) toggleExtraDetailView();
+    updateExtraDetailViewForX(x);
+}
+
+void WeatherDayViewController::toggleExtraDetailView() {
+    if (dayDetailController_) closePopup();
+    else openPopup();
+}
+
+void WeatherDayViewController::openPopup() {
+    auto made = storyboard() ? storyboard()->instantiate<WeatherDayDetailController>("weatherDayDetailController") : nullptr;
+    if (!made || !dayDetailView) return;
+    dayDetailController_ = made;
+    pf::ui::View& popup = made->view();
+    popup.setAlpha(1);
+    view().insertSubviewBelow(made->viewPtr(), dayDetailView.get());
+    if (!backgroundView_) {
+        backgroundView_ = std::make_shared<pf::ui::View>(view().bounds());
+        backgroundView_->setBackgroundColor(pf::Color::colorWithWhite(0, 0.5));
+        backgroundView_->setAlpha(0);
+        view().insertSubviewAbove(backgroundView_, tableView.get());
+    }
+    if (!swipe_) {
+        auto weak = weakSelf();
+        swipe_ = std::make_shared<pf::ui::SwipeGestureRecognizer>([weak](pf::ui::GestureRecognizer& swipe) {
+            if (auto self = weak.lock()) self->handleGesture(swipe);
+        });
+        swipe_->setDirection(pf::ui::SwipeGestureRecognizer::Up);
+        popup.addGestureRecognizer(swipe_);
+    }
+    const double top = view().safeAreaInsets().top + topConstraint;
+    const double height = made->preferredContentSize().height;
+    popup.setFrame({0, top, view().bounds().width, height});
+    popup.layoutIfNeeded();
+    pf::ui::View::animateWithDuration(kPopupDuration, [this, &popup, top] {
+        pf::Rect frame = popup.frame();
+        frame.y = top + dayDetailViewHeightConstraint;
+        popup.setFrame(frame);
+        if (backgroundView_) backgroundView_->setAlpha(1);
+    });
+}
+
+void WeatherDayViewController::closePopup() {
+    auto popup = dayDetailController_;
+    if (swipe_) popup->view().removeGestureRecognizer(swipe_.get());
+    swipe_.reset();
+    lastpress_ = 0;
+    const double top = view().safeAreaInsets().top + topConstraint;
+    auto weak = weakSelf();
+    auto dimming = backgroundView_;
+    // Gone from the screen's state at once; the views leave when the slide ends.
+    dayDetailController_.reset();
+    backgroundView_.reset();
+    pf::ui::View::animateWithDuration(
+        kPopupDuration, 0, {},
+        [popup, dimming, top, this] {
+            pf::Rect frame = popup->view().frame();
+            frame.y = top + dayDetailViewHeightConstraint - frame.height;
+            popup->view().setFrame(frame);
+            if (dimming) dimming->setAlpha(0);
+        },
+        [popup, dimming](bool) {
+            popup->view().removeFromSuperview();
+            if (dimming) dimming->removeFromSuperview();
+        });
+    (void)weak;
+}
+
+void WeatherDayViewController::updateExtraDetailViewForX(double x) {
+    if (!dayDetailView) return;
+    struct Column {
+        pf::ui::View* container;
+        const char* label;
+    };
+    const Column columns[] = {{&dayDetailView->containerNight1(), "last night"},
+                              {&dayDetailView->containerDay(), "today"},
+                              {&dayDetailView->containerNight2(), "next night"}};
+    int column = 0;
+    const char* label = "unknown";
+    for (int i = 0; i < 3; ++i) {
+        const pf::Rect frame = columns[i].container->frame();
+        if (x < frame.x + frame.width) {
+            column = i + 1;
+            label = columns[i].label;
+            break;
+        }
+    }
+    if (column == lastpress_) {
+        if (dayDetailController_) toggleExtraDetailView();
+    } else {
+        lastpress_ = column;
+        if (column != 0 && dayDetailController_) {
+            std::shared_ptr<vbase::WSDay> first = dayData_.empty() ? nullptr : dayData_.front();
+            if (column == 1) dayDetailController_->setData(first, hourData_, true);
+            if (column == 2) dayDetailController_->setData(first, hourData_, false);
+            if (column == 3) dayDetailController_->setData(dayData_.size() < 2 ? nullptr : dayData_[1], hourData2_, true);
+            const pf::Rect frame = columns[column - 1].container->frame();
+            const double middle = frame.x + frame.width / 2;
+            if (middle != 0) {
+                auto popup = dayDetailController_;
+                popup->view().layoutIfNeeded();
+                pf::ui::View::animateWithDuration(kPopupDuration, [popup, middle] {
+                    popup->setPositionIndicatorCenter(middle);
+                    popup->view().layoutIfNeeded();
+                });
+            }
+        }
+    }
+    sendEvent("Popup details", label);
+}
+
+void WeatherDayViewController::alertButtonAction(pf::ui::View& sender) {
+    if (!tableView || !sender.superview()) return;
+    const pf::Point centre = sender.superview()->convertPointToView(sender.center(), tableView.get());
+    const auto indexPath = tableView->indexPathForRowAtPoint(centre);
+    // A button outside every row has no step to show warnings of.
+    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= hourData_.size()) return;
+    const pf::Array warnings = StepRules::warningsFor(*hourData_[static_cast<std::size_t>(indexPath->row)], alerts_);
+    if (warnings.empty()) return;
+    auto alerts = pf::ui::Storyboard::named("alerts");
+    auto detail = alerts ? alerts->instantiate<AlertDetailViewController>("alertDetailViewController") : nullptr;
+    if (!detail) return;
+    detail->setPreferredContentSize(preferredContentSize());
+    detail->setAlerts(StepRules::groupedByType(warnings));
+    detail->setTitle(location_ ? location_->name().value_or("") : "");
+    if (pf::ui::NavigationController* navigation = navigationController()) navigation->pushViewController(detail, true);
+}
+
+std::shared_ptr<pf::ui::ViewController> WeatherDayViewController::viewControllerForLocation(pf::ui::PreviewingContext& context,
+                                                                                            const pf::Point& location) {
+    if (!tableView || !storyboard()) return nullptr;
+    const auto indexPath = tableView->indexPathForRowAtPoint(location);
+    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= hourData_.size()) return nullptr;
+    auto detail = storyboard()->instantiate<WeatherHourDetailViewController>(WeatherHourDetailViewController::kStoryboardIdentifier);
+    if (!detail) return nullptr;
+    prepareHourDetail(*detail, static_cast<std::size_t>(indexPath->row));
+    context.setSourceRect(tableView->rectForRowAtIndexPath(*indexPath));
+    return detail;
+}
+
+void WeatherDayViewController::commitViewController(pf::ui::PreviewingContext&, std::shared_ptr<pf::ui::ViewController> controller) {
+    show(std::move(controller));
+}
+
+void WeatherDayViewController::sendEvent(const std::string& action, const std::string& label) const {
+    if (AnalyticsGate::isOpen()) AnalyticsWrapper::sendEventWithCategory(kCategory, action, label);
+}
+
+}  // namespace app

@@ -1,0 +1,151 @@
+#include "Veltrano/forecast/day/WeatherHourCellView.h"
+
+#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/common/StepRules.h"
+#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/shell/Colors.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/text/Font.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/Device.h"
+
+namespace app {
+namespace {
+
+using vbase::MeteoMapping;
+
+// Shared by every hour row; a fill only turns its zone.
+pf::DateFormatter& hourFormatter() {
+    static pf::DateFormatter formatter;
+    static const bool styled = (formatter.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short), true);
+    (void)styled;
+    return formatter;
+}
+
+vui::OVCompoundSymbol& hourSymbols() {
+    static vui::OVCompoundSymbol symbols;
+    static const bool cached = (symbols.setUseCache(true), true);
+    (void)cached;
+    return symbols;
+}
+
+pf::TimeZone zoneForRow(const vbase::LocationResult& location) {
+    const auto name = location.timezone();
+    if (!name || name->empty()) return pf::TimeZone::defaultTimeZone();
+    return pf::TimeZone::named(*name).value_or(pf::TimeZone::defaultTimeZone());
+}
+
+std::shared_ptr<pf::ui::Label> rowLabel(const pf::Font& font, pf::TextAlignment alignment = pf::TextAlignment::Left) {
+    auto label = std::make_shared<pf::ui::Label>();
+    label->setFont(font);
+    label->setTextColor(pf::Color::whiteColor());
+    label->setTextAlignment(alignment);
+    return label;
+}
+
+}  // namespace
+
+WeatherHourCellView::WeatherHourCellView(const std::string& reuseIdentifier)
+    : TableViewCell(Style::Default, reuseIdentifier),
+      intervalStart_(rowLabel(pf::Font::systemFontOfSize(13))),
+      intervalEnd_(rowLabel(pf::Font::boldSystemFontOfSize(15))),
+      symbol_(std::make_shared<pf::ui::ImageView>()),
+      tt_(rowLabel(pf::Font::boldSystemFontOfSize(20), pf::TextAlignment::Center)),
+      prrr_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
+      rrr_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
+      sun_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
+      windView_(std::make_shared<OVWindArrow>()),
+      alertView_(pf::ui::Button::buttonWithType(pf::ui::Button::Type::Custom)) {
+    for (const std::shared_ptr<pf::ui::View>& view : std::initializer_list<std::shared_ptr<pf::ui::View>>{
+             intervalStart_, intervalEnd_, symbol_, tt_, prrr_, rrr_, sun_, windView_, alertView_}) {
+        contentView().addSubview(view);
+    }
+    alertView_->setHidden(true);
+    setBackgroundView(std::make_shared<pf::ui::View>());
+    doInit();
+}
+
+void WeatherHourCellView::doInit() {
+    auto selected = std::make_shared<pf::ui::View>();
+    selected->setBackgroundColor(Colors::select());
+    setSelectedBackgroundView(selected);
+    setSeparatorInset({});
+    setLayoutMargins({});
+    setPreservesSuperviewLayoutMargins(false);
+}
+
+void WeatherHourCellView::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    const double h = contentView().bounds().height;
+    const double w = contentView().bounds().width;
+    // Columns from the left, in the proportions of a 375-point row.
+    const double k = w / 375;
+    intervalStart_->setFrame({8 * k, h / 2 - 20, 58 * k, 18});
+    intervalEnd_->setFrame({8 * k, h / 2, 58 * k, 20});
+    symbol_->setFrame({66 * k, h / 2 - 22, 44, 44});
+    tt_->setFrame({114 * k, 0, 54 * k, h});
+    prrr_->setFrame({168 * k, h / 2 - 19, 56 * k, 18});
+    rrr_->setFrame({168 * k, h / 2 + 1, 56 * k, 18});
+    sun_->setFrame({226 * k, h / 2 - 9, 52 * k, 18});
+    windView_->setFrame({284 * k, h / 2 - 22, 44, 44});
+    alertView_->setFrame({334 * k, h / 2 - 14, 34, 28});
+}
+
+void WeatherHourCellView::setData(const vbase::WSHour& hour, const vbase::LocationResult& location, bool daylight) {
+    layoutIfNeeded();
+    pf::DateFormatter& formatter = hourFormatter();
+    formatter.setTimeZone(zoneForRow(location));
+    if (const auto start = StepRules::startOf(hour)) {
+        intervalStart_->setText(pf::format("%@ - ", formatter.stringFromDate(*start)));
+    }
+    if (const auto end = hour.date()) intervalEnd_->setText(formatter.stringFromDate(*end));
+
+    const auto image = hourSymbols().symbolForCode(hour.symbol() ? hour.symbol()->integerValue() : -9999,
+                                                   symbol_->bounds().size(), hour.date());
+    symbol_->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
+    tt_->setText(hour.formattedTt());
+    prrr_->setText(ForecastTexts::value(hour.prrr()) > -9998 ? hour.formattedPrrr() : ForecastTexts::kMissing);
+    rrr_->setText(ForecastTexts::value(hour.rrr()) > -9998 ? hour.formattedRrr() : ForecastTexts::kMissing);
+    sun_->setText(ForecastTexts::value(hour.sun()) > -9998 ? hour.formattedSun() : ForecastTexts::kMissing);
+
+    if (!hour.ff() || hour.ff()->integerValue() < -9998) {
+        windView_->setWindSpeed(std::string(ForecastTexts::kMissing));
+    } else {
+        windView_->setWindSpeed(hour.formattedSimpleWindSpeed());
+        windView_->setDirection(ForecastTexts::value(hour.dd()));
+    }
+    const pf::Color& look = daylight ? Colors::daytime() : Colors::nighttime();
+    if (backgroundView()) backgroundView()->setBackgroundColor(look);
+    else setBackgroundColor(look);
+    if (pf::ui::Device::currentDevice().isVoiceOverRunning()) buildAccessibility(hour, location);
+}
+
+void WeatherHourCellView::buildAccessibility(const vbase::WSHour& hour, const vbase::LocationResult& location) {
+    std::string weather;
+    if (hour.n() && hour.ww() && hour.date()) {
+        weather = MeteoMapping::stringForN(*hour.n(), *hour.ww(), ForecastTexts::language(), *hour.date(), location)
+                      .value_or("");
+    }
+    const double dd = ForecastTexts::value(hour.dd());
+    const std::string direction = dd <= -9999 ? ForecastTexts::kMissing : pf::format("%d", static_cast<int>(dd));
+    const double ff = ForecastTexts::value(hour.ff());
+    const std::string wind =
+        ff <= -9999 ? ForecastTexts::kMissing : MeteoMapping::formattedWindString(ff, ForecastTexts::unit(vbase::kKeyWind));
+    setAccessibilityLabel(ForecastTexts::localized("Hour Overview"));
+    setAccessibilityValue(pf::format(
+        ForecastTexts::localized(
+            "%@: %@. Temperature:%@. Wind:%@ degrees at: %@.  Sunshine: %@, chance of rain:%@, amount of rain:%@"),
+        intervalEnd_->text(), weather, tt_->text(), direction, wind, hour.formattedSunAccessible(), prrr_->text(),
+        rrr_->text()));
+}
+
+}  // namespace app

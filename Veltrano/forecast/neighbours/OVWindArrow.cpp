@@ -1,0 +1,103 @@
+#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "platform/foundation/Format.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/text/Font.h"
+#include "platform/ui/controls/Label.h"
+
+namespace app {
+namespace {
+
+// The ring with its pointer, drawn upright; the view turns it.
+class ArrowGlyph : public pf::ui::View {
+public:
+    void drawRect(const pf::Rect&) override {
+        pf::GraphicsContext* context = pf::GraphicsContext::current();
+        if (!context) return;
+        const pf::Rect box = bounds();
+        const double radius = std::min(box.width, box.height) / 2 - 4;
+        const double cx = box.width / 2, cy = box.height / 2;
+        context->setStrokeColor(pf::Color::colorWithWhite(1, 0.8));
+        context->setLineWidth(1.5);
+        context->strokeEllipse({cx - radius, cy - radius, 2 * radius, 2 * radius});
+        context->setFillColor(pf::Color::whiteColor());
+        context->beginPath();
+        context->moveTo(cx, cy + radius + 4);
+        context->addLineTo(cx - 5, cy + radius - 4);
+        context->addLineTo(cx + 5, cy + radius - 4);
+        context->closePath();
+        context->fillPath();
+    }
+};
+
+}  // namespace
+
+OVWindArrow::OVWindArrow(const pf::Rect& frame)
+    : View(frame),
+      arrow_(std::make_shared<ArrowGlyph>()),
+      speedLabel_(std::make_shared<pf::ui::Label>()),
+      unitLabel_(std::make_shared<pf::ui::Label>()) {
+    arrow_->setBackgroundColor(pf::Color::clearColor());
+    for (const auto& label : {speedLabel_, unitLabel_}) {
+        label->setTextAlignment(pf::TextAlignment::Center);
+        label->setTextColor(pf::Color::whiteColor());
+    }
+    speedLabel_->setFont(pf::Font::boldSystemFontOfSize(15));
+    unitLabel_->setFont(pf::Font::systemFontOfSize(9));
+    addSubview(arrow_);
+    addSubview(speedLabel_);
+    addSubview(unitLabel_);
+}
+
+void OVWindArrow::layoutSubviews() {
+    const pf::Rect box = bounds();
+    const double side = std::min(box.width, box.height);
+    const pf::AffineTransform turned = arrow_->transform();
+    arrow_->setTransform(pf::AffineTransform::identity());
+    arrow_->setFrame({(box.width - side) / 2, (box.height - side) / 2, side, side});
+    arrow_->setTransform(turned);
+    speedLabel_->setFrame({0, box.height / 2 - 11, box.width, 18});
+    unitLabel_->setFrame({0, box.height / 2 + 5, box.width, 11});
+}
+
+void OVWindArrow::setWindSpeed(const std::optional<std::string>& speed) {
+    windSpeed_ = speed;
+    speedLabel_->setText(speed.value_or(""));
+    unitLabel_->setText(vbase::MeteoMapping::windUnitForUnit(ForecastTexts::unit(vbase::kKeyWind)));
+}
+
+void OVWindArrow::setNumSpeed(double knots) {
+    numSpeed_ = knots;
+    updateAccessibility();
+}
+
+void OVWindArrow::setWindSpeedMax(const std::optional<std::string>& speed) { windSpeedMax_ = speed; }
+
+void OVWindArrow::setNumSpeedMax(double knots) { numSpeedMax_ = knots; }
+
+void OVWindArrow::setDirection(double degrees) { setDirection(degrees, false); }
+
+void OVWindArrow::setDirection(double degrees, bool animated) {
+    direction_ = degrees;
+    const auto turn = [this, degrees] {
+        arrow_->setTransform(pf::AffineTransform::rotation(degrees * std::numbers::pi / 180));
+    };
+    if (animated) View::animateWithDuration(0.3, turn);
+    else turn();
+    updateAccessibility();
+}
+
+void OVWindArrow::updateAccessibility() {
+    if (!numSpeed_ || !direction_) return;
+    const int unit = ForecastTexts::unit(vbase::kKeyWind);
+    setAccessibilityLabel(pf::format(ForecastTexts::localized("Wind:%d degrees %@"), static_cast<int>(*direction_),
+                                     vbase::MeteoMapping::formattedWindString(*numSpeed_, unit)));
+}
+
+}  // namespace app
