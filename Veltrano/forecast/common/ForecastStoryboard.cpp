@@ -91,10 +91,10 @@ void layoutHourDetail(WeatherHourDetailViewController& screen) {
     const double top = screen.view().safeAreaInsets().top + 32;
     const double w = bounds.width;
     o.symbol->setFrame({16, top, 96, 96});
-    o.tt->setFrame({124, top + 8, w / 2 - 110, 44});
-    o.ttLabel->setFrame({124, top + 54, w / 2 - 110, 16});
-    o.wc->setFrame({w / 2 + 30, top + 14, w / 2 - 46, 34});
-    o.wcLabel->setFrame({w / 2 + 30, top + 54, w / 2 - 46, 16});
+    o.tt->setFrame({124, top, w - 140, 42});
+    o.ttLabel->setFrame({124, top + 42, w - 140, 16});
+    o.wc->setFrame({124, top + 62, 70, 24});
+    o.wcLabel->setFrame({196, top + 66, w - 212, 16});
     const pf::Rect text = o.weatherDescription->frame();
     o.weatherDescription->setFrame({16, top + 104, w - 32, std::max(20.0, text.height)});
     const double cell = (w - 32) / 4;
@@ -129,12 +129,14 @@ void buildHourDetail(WeatherHourDetailViewController& screen, View& view, NibBui
     view.addSubview(symbol);
     o.symbol = symbol.get();
     o.tt = addLabel(view, builder, 34, true);
-    o.wc = addLabel(view, builder, 24, true, pf::TextAlignment::Right);
+    o.wc = addLabel(view, builder, 20, true);
     for (Label** value : {&o.ppp, &o.prrr, &o.rrr, &o.rh, &o.sun, &o.cloud}) {
         *value = addLabel(view, builder, 15, true, pf::TextAlignment::Center);
+        (*value)->setAdjustsFontSizeToFitWidth(true);
+        (*value)->setMinimumScaleFactor(0.6);
     }
     o.ttLabel = addLabel(view, builder, 12);
-    o.wcLabel = addLabel(view, builder, 12, false, pf::TextAlignment::Right);
+    o.wcLabel = addLabel(view, builder, 12);
     for (Label** caption : {&o.cloudLabel, &o.sunLabel, &o.prrrLabel, &o.pppLabel, &o.rhLabel, &o.rrrLabel, &o.windLabel}) {
         *caption = addLabel(view, builder, 11, false, pf::TextAlignment::Center);
         (*caption)->setNumberOfLines(2);

@@ -1,6 +1,7 @@
 #include "Veltrano/forecast/common/StepRules.h"
 
 #include "VeltranoBaseFramework/data/records/Hour.h"
+#include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
@@ -35,6 +36,16 @@ bool StepRules::isDaylight(const vbase::Hour& step, const std::optional<pf::Date
         return middle && *middle > *sunrise && *middle < *sunset;
     }
     return reason != "nosun";
+}
+
+std::vector<std::shared_ptr<vbase::WSHour>> StepRules::within(std::vector<std::shared_ptr<vbase::WSHour>> steps,
+                                                               const vbase::OVTimeRange& range) {
+    const auto start = range.startDtg();
+    if (!start) return steps;
+    std::erase_if(steps, [&start](const std::shared_ptr<vbase::WSHour>& step) {
+        return !step || !step->date() || *step->date() <= *start;
+    });
+    return steps;
 }
 
 pf::Array StepRules::warningsFor(const vbase::Hour& step, const pf::Array& alerts) {

@@ -14,6 +14,7 @@ namespace vbase {
 class Hour;
 class OVAlertDescriptor;
 class OVTimeRange;
+class WSHour;
 }  // namespace vbase
 
 namespace app {
@@ -35,6 +36,10 @@ public:
     // daylight unless the sun stays down ("nosun").
     static bool isDaylight(const vbase::Hour& step, const std::optional<pf::Date>& sunrise,
                            const std::optional<pf::Date>& sunset, const std::optional<std::string>& reason);
+    // The steps that belong to the range: those ending after its start (the store's answer also
+    // holds the step that ends as the range begins, the previous day's last).
+    static std::vector<std::shared_ptr<vbase::WSHour>> within(std::vector<std::shared_ptr<vbase::WSHour>> steps,
+                                                              const vbase::OVTimeRange& range);
     // The warnings that overlap the step.
     static pf::Array warningsFor(const vbase::Hour& step, const pf::Array& alerts);
     // The largest severity among them, from 0.

@@ -7,7 +7,7 @@
 namespace app {
 namespace {
 
-constexpr double kWidth = 240;
+constexpr double kWidth = 260;
 
 std::shared_ptr<pf::ui::Label> line(const pf::Rect& frame, const pf::Font& font) {
     auto label = std::make_shared<pf::ui::Label>(frame);
@@ -15,6 +15,8 @@ std::shared_ptr<pf::ui::Label> line(const pf::Rect& frame, const pf::Font& font)
     label->setTextColor(pf::Color::whiteColor());
     label->setTextAlignment(pf::TextAlignment::Center);
     label->setAutoresizingMask(pf::ui::View::FlexibleWidth);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.7);
     return label;
 }
 

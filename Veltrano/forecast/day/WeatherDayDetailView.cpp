@@ -134,7 +134,7 @@ void WeatherDayDetailView::build() {
     o_.moon = label(d, 12, false, pf::TextAlignment::Right).get();
     // Static captions of the day column's list.
     for (const char* caption : {"Sun", "UV", "UV clear", "Sunrise", "Sunset", "Moon"}) {
-        auto made = label(d, 11, false, pf::TextAlignment::Left);
+        auto made = label(d, 10, false, pf::TextAlignment::Left);
         made->setTextColor(pf::Color::colorWithWhite(1, 0.75));
         made->setText(ForecastTexts::localized(caption));
         captions_.push_back(made.get());
@@ -179,23 +179,25 @@ void WeatherDayDetailView::layoutColumns() {
     o_.ffNight->setFrame({0, 146, night / 2, 12});
     o_.ddNight->setFrame({night / 2, 146, night / 2, 12});
 
+    // The day column: symbol, high and wind on the left, the sun's list on the right.
     const double day = width - 2 * night;
-    const double half = day / 2;
+    const double left = std::round(day * 0.38);
     o_.titleDay->setFrame({0, 6, day, 16});
-    o_.symbol->setFrame({half / 2 - 26, 24, 52, 52});
-    o_.tx->setFrame({0, 78, half, 24});
-    o_.windBG->setFrame({half / 2 - 22, 106, 44, 44});
-    o_.windDay->setFrame({half / 2 - 22, 106, 44, 44});
-    o_.windText->setFrame({0, 108, half, 40});
-    o_.ff->setFrame({0, 146, half / 2, 12});
-    o_.dd->setFrame({half / 2, 146, half / 2, 12});
+    o_.symbol->setFrame({left / 2 - 26, 24, 52, 52});
+    o_.tx->setFrame({0, 78, left, 24});
+    o_.windBG->setFrame({left / 2 - 22, 106, 44, 44});
+    o_.windDay->setFrame({left / 2 - 22, 106, 44, 44});
+    o_.windText->setFrame({0, 108, left, 40});
+    o_.ff->setFrame({0, 146, left / 2, 12});
+    o_.dd->setFrame({left / 2, 146, left / 2 + 8, 12});
     o_.prrr->setFrame({0, 158, day, 17});
     o_.rrr->setFrame({0, 176, day, 17});
     pf::ui::Label* values[] = {o_.sun, o_.uvi, o_.uvic, o_.sunrise, o_.sunset, o_.moon};
+    const double list = day - left;
     for (std::size_t i = 0; i < captions_.size(); ++i) {
         const double top = 28 + 21 * static_cast<double>(i);
-        captions_[i]->setFrame({half - 4, top, half * 0.55, 18});
-        values[i]->setFrame({half + half * 0.35, top, half * 0.65 - 8, 18});
+        captions_[i]->setFrame({left + 2, top, list * 0.42, 18});
+        values[i]->setFrame({left + list * 0.42, top, list * 0.58 - 4, 18});
     }
 }
 

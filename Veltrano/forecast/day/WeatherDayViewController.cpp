@@ -155,15 +155,20 @@ void WeatherDayViewController::reloadData(const pf::Notification* notification) 
         }
     }
     if (!location_ || !ws_) return;
+    if (notification && notification->name == vbase::OVUserDefaultsDidChangeNotification) {
+        // The records may hear of the change after this screen: their texts go first.
+        for (const auto& day : dayData_) day->resetCache();
+        for (const auto& hour : hourData_) hour->resetCache();
+    }
     const pf::TimeZone zone = zoneFor(*location_);
     const auto hours = vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_, selectedDay_ + 1, *location_);
     try {
         auto days = ws_->weatherDataDaysForRange(
             vbase::OVTimeRange::localTimeRangeUsingTimeZoneOffsetFromDay(selectedDay_, selectedDay_ + 1, zone), location_);
-        auto steps = ws_->weatherDataHoursForRange(hours, location_);
+        auto steps = StepRules::within(ws_->weatherDataHoursForRange(hours, location_), hours);
         // The popup's next night reads the first steps after the next day's local midnight.
-        auto nextSteps = ws_->weatherDataHoursForRange(
-            vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_ + 1, selectedDay_ + 2, *location_), location_);
+        const auto next = vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_ + 1, selectedDay_ + 2, *location_);
+        auto nextSteps = StepRules::within(ws_->weatherDataHoursForRange(next, location_), next);
         dayData_ = std::move(days);
         hourData_ = std::move(steps);
         hourData2_ = std::move(nextSteps);
@@ -234,7 +239,7 @@ void WeatherDayViewController::scrollToHour() {
     pf::DispatchQueue::main().async([weak, row = *row] {
         auto self = weak.lock();
         if (!self || !self->tableView || row >= self->hourData_.size()) return;
-        self->tableView->scrollToRowAtIndexPath({static_cast<int>(row), 0}, pf::ui::TableView::ScrollPosition::Top, false);
+        self->tableView->scrollToRowAtIndexPath(pf::ui::IndexPath::forRow(static_cast<int>(row), 0), pf::ui::TableView::ScrollPosition::Top, false);
     });
 }
 

@@ -56,8 +56,8 @@ std::shared_ptr<pf::ui::Label> rowLabel(const pf::Font& font, pf::TextAlignment 
 
 WeatherHourCellView::WeatherHourCellView(const std::string& reuseIdentifier)
     : TableViewCell(Style::Default, reuseIdentifier),
-      intervalStart_(rowLabel(pf::Font::systemFontOfSize(13))),
-      intervalEnd_(rowLabel(pf::Font::boldSystemFontOfSize(15))),
+      intervalStart_(rowLabel(pf::Font::systemFontOfSize(12))),
+      intervalEnd_(rowLabel(pf::Font::boldSystemFontOfSize(14))),
       symbol_(std::make_shared<pf::ui::ImageView>()),
       tt_(rowLabel(pf::Font::boldSystemFontOfSize(20), pf::TextAlignment::Center)),
       prrr_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
@@ -89,15 +89,15 @@ void WeatherHourCellView::layoutSubviews() {
     const double w = contentView().bounds().width;
     // Columns from the left, in the proportions of a 375-point row.
     const double k = w / 375;
-    intervalStart_->setFrame({8 * k, h / 2 - 20, 58 * k, 18});
-    intervalEnd_->setFrame({8 * k, h / 2, 58 * k, 20});
-    symbol_->setFrame({66 * k, h / 2 - 22, 44, 44});
-    tt_->setFrame({114 * k, 0, 54 * k, h});
-    prrr_->setFrame({168 * k, h / 2 - 19, 56 * k, 18});
-    rrr_->setFrame({168 * k, h / 2 + 1, 56 * k, 18});
-    sun_->setFrame({226 * k, h / 2 - 9, 52 * k, 18});
-    windView_->setFrame({284 * k, h / 2 - 22, 44, 44});
-    alertView_->setFrame({334 * k, h / 2 - 14, 34, 28});
+    intervalStart_->setFrame({8 * k, h / 2 - 20, 74 * k, 18});
+    intervalEnd_->setFrame({8 * k, h / 2, 74 * k, 20});
+    symbol_->setFrame({82 * k, h / 2 - 22, 44, 44});
+    tt_->setFrame({128 * k, 0, 52 * k, h});
+    prrr_->setFrame({178 * k, h / 2 - 19, 52 * k, 18});
+    rrr_->setFrame({178 * k, h / 2 + 1, 52 * k, 18});
+    sun_->setFrame({230 * k, h / 2 - 9, 50 * k, 18});
+    windView_->setFrame({286 * k, h / 2 - 22, 44, 44});
+    alertView_->setFrame({336 * k, h / 2 - 14, 34, 28});
 }
 
 void WeatherHourCellView::setData(const vbase::WSHour& hour, const vbase::LocationResult& location, bool daylight) {

@@ -49,7 +49,8 @@ std::weak_ptr<HourViewController> weakOf(HourViewController& screen) {
 }  // namespace
 
 std::shared_ptr<vbase::LocationResult> HourViewController::currentLocation() const {
-    return DataStore::sharedManager().cityObject();
+    const auto central = store ? store() : DataStore::sharedPointer();
+    return central ? central->cityObject() : nullptr;
 }
 
 void HourViewController::viewDidLoad() {
@@ -64,7 +65,7 @@ void HourViewController::viewDidLoad() {
     reloadTable();
     if (!hourData_.empty()) {
         tableView().layoutIfNeeded();
-        tableView().scrollToRowAtIndexPath({static_cast<int>(scrollTargetRow()), 0},
+        tableView().scrollToRowAtIndexPath(pf::ui::IndexPath::forRow(static_cast<int>(scrollTargetRow()), 0),
                                            pf::ui::TableView::ScrollPosition::Top, false);
     }
     maxPrecipitation_ = 0;
@@ -86,7 +87,7 @@ void HourViewController::reloadTable() {
     // The location's own calendar day, whatever zone the device is in.
     const auto range = vbase::OVTimeRange::localTimeRangeFromDay(day_, day_ + 1, *location);
     try {
-        hourData_ = vbase::WeatherService::sharedManager().weatherDataHoursForRange(range, location);
+        hourData_ = StepRules::within(vbase::WeatherService::sharedManager().weatherDataHoursForRange(range, location), range);
     } catch (const std::exception& failure) {
         pf::Log::write(std::string("HourViewController: the store could not be read: ") + failure.what());
     }
@@ -139,7 +140,11 @@ std::size_t HourViewController::scrollTargetRow() const {
     return 0;
 }
 
-void HourViewController::reloadData(const pf::Notification*) {
+void HourViewController::reloadData(const pf::Notification* notification) {
+    if (notification) {
+        // The records may hear of the unit change after this list: their texts go first.
+        for (const auto& hour : hourData_) hour->resetCache();
+    }
     if (pf::UserDefaults::standardUserDefaults().boolForKey(kAlertsDisabledKey)) {
         // Warnings switched off show no icons, also those that came before.
         alerts_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ class WSHour;
 
 namespace app {
 
+class DataStore;
 class OVTitleView;
 
 // The forecast steps of one day of the current location as a compact list, shown in a popover on
@@ -51,6 +53,8 @@ public:
 
     // Outlet: the navigation title.
     std::shared_ptr<OVTitleView> titleView;
+    // The central store whose current location the list shows: the process's one unless set.
+    std::function<std::shared_ptr<DataStore>()> store;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

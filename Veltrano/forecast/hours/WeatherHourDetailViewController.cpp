@@ -94,7 +94,11 @@ void WeatherHourDetailViewController::viewDidLoad() {
 
     defaultsToken_ = pf::NotificationCenter::defaultCenter().addObserver(
         vbase::OVUserDefaultsDidChangeNotification, nullptr, [weak](const pf::Notification&) {
-            if (auto self = std::static_pointer_cast<WeatherHourDetailViewController>(weak.lock())) self->reload();
+            auto self = std::static_pointer_cast<WeatherHourDetailViewController>(weak.lock());
+            if (!self) return;
+            // The records may hear of the change after this screen: their texts go first.
+            for (const auto& step : self->hourDataArray_) step->resetCache();
+            self->reload();
         });
     const bool animate = shouldAnimate_;
     shouldAnimate_ = false;

@@ -20,11 +20,12 @@ public:
     void drawRect(const pf::Rect&) override {
         pf::GraphicsContext* context = pf::GraphicsContext::current();
         if (!context) return;
-        context->setFillColor(Colors::background());
+        // A notch hanging from the panel above, over the tapped column.
+        context->setFillColor(Colors::nighttime());
         context->beginPath();
-        context->moveTo(0, bounds().height);
-        context->addLineTo(bounds().width / 2, 0);
-        context->addLineTo(bounds().width, bounds().height);
+        context->moveTo(0, 0);
+        context->addLineTo(bounds().width, 0);
+        context->addLineTo(bounds().width / 2, bounds().height);
         context->closePath();
         context->fillPath();
     }
@@ -41,7 +42,7 @@ WeatherDayDetailController::WeatherDayDetailController() { setPreferredContentSi
 
 void WeatherDayDetailController::viewDidLoad() {
     ViewController::viewDidLoad();
-    view().setBackgroundColor(Colors::background());
+    view().setBackgroundColor(pf::Color::colorWithWhite(0.96));
     pointer_ = std::make_shared<Pointer>();
     pointer_->setBackgroundColor(pf::Color::clearColor());
     view().addSubview(pointer_);
@@ -58,7 +59,7 @@ void WeatherDayDetailController::viewDidLoad() {
 void WeatherDayDetailController::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     const double width = view().bounds().width;
-    pointer_->setFrame({positionIndicatorCenter_ - 8, 0, 16, 9});
+    pointer_->setFrame({positionIndicatorCenter_ - 10, 0, 20, 10});
     double top = 14;
     for (pf::ui::Label* line : lines_) {
         line->setFrame({16, top, width - 32, 20});

@@ -11,7 +11,6 @@
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
 #include "Veltrano/shell/AppDelegate.h"
 #include "Veltrano/shell/Colors.h"
-#include "Veltrano/shell/DataStore.h"
 #include "Veltrano/shell/settings/SimpleHelpViewController.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -154,10 +153,8 @@ void ObsViewController::setObsData(std::shared_ptr<vbase::WSObs> obs, std::share
     location_ = std::move(location);
     overviewForecastArray_.clear();
     if (location_) {
-        vbase::WeatherService* service = DataStore::sharedPointer() ? DataStore::sharedManager().weatherService() : nullptr;
-        if (!service) service = &vbase::WeatherService::sharedManager();
         try {
-            overviewForecastArray_ = service->weatherDataIntervalForRange(
+            overviewForecastArray_ = vbase::WeatherService::sharedManager().weatherDataIntervalForRange(
                 vbase::OVTimeRange::timeRangeFromNowToOffset(18, zoneFor(*location_)), location_);
         } catch (const std::exception& failure) {
             pf::Log::write(std::string("ObsViewController: no outlook: ") + failure.what());

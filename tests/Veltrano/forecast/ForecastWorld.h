@@ -1,0 +1,189 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Veltrano/forecast/common/ForecastStoryboard.h"
+#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/ShellAppearance.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/records/WSDay.h"
+#include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "platform/ui/testing/Driver.h"
+#include "platform/ui/view/Device.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/Window.h"
+#include "tests/Veltrano/shell/ShellFakes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/FixtureServer.h"
+#include "tools/feed-server/WeatherFeedGenerator.h"
+
+namespace forecasttest {
+
+// 10 March 2026, 10:30 UTC: 11:30 in Berlin.
+inline constexpr double kMarch10 = 1773138600;
+
+// A sandbox at a chosen moment with the feed server, a central store of its own that answers the
+// services the server's address, and the forecast storyboards.
+class ForecastWorld {
+public:
+    explicit ForecastWorld(double now = kMarch10) {
+        env.clock().set(pf::Date(now));
+        pf::VirtualClock* clock = &env.clock();
+        server.answer("/veltrano/WeatherServiceFeed.php", [this, clock](const testsupport::FixtureServer::Request& request) {
+            if (failing) return testsupport::FixtureServer::Answer{.status = 500, .body = "down"};
+            tools::WeatherFeedGenerator::Request feed;
+            feed.locationID = parameter(request.query, "lid");
+            feed.module = parameter(request.query, "mode") == "observation" ? tools::WeatherFeedGenerator::Module::Observation
+                                                                            : tools::WeatherFeedGenerator::Module::Premium;
+            return testsupport::FixtureServer::Answer{.body = tools::WeatherFeedGenerator::document(feed, clock->now()),
+                                                      .contentType = "text/xml"};
+        });
+        auto context = fakes.context();
+        context.settings.weatherHost = server.baseURL();
+        context.settings.warningHost = server.baseURL();
+        store = app::DataStore::create(std::move(context));
+        app::ForecastStoryboard::registerScenes();
+        app::ShellAppearance::setupAppearance(nullptr);
+        if (!pf::AnalyticsSink::shared().isConfigured()) pf::AnalyticsSink::shared().configure();
+    }
+    ~ForecastWorld() {
+        pf::RunLoop::main().runUntil([] { return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0; });
+        pf::RunLoop::main().runUntilIdle();
+    }
+
+    static std::shared_ptr<vbase::LocationResult> berlin() {
+        return shelltest::place(18228265, "Berlin", 52.53, 13.38, "Europe/Berlin");
+    }
+    static std::shared_ptr<vbase::LocationResult> placeAt(std::int64_t uid, const std::string& name, double lat, double lon,
+                                                          const char* zone) {
+        return shelltest::place(uid, name, lat, lon, zone);
+    }
+
+    // Fetches the location's full forecast from the feed server into the store.
+    bool download(const std::shared_ptr<vbase::LocationResult>& location) {
+        bool done = false;
+        bool ok = false;
+        vbase::WeatherService::sharedManager().updateWeatherFromServerForLocation(location, [&](bool success, const pf::Error&) {
+            ok = success;
+            done = true;
+        });
+        pf::RunLoop::main().runUntil([&] { return done; });
+        pf::RunLoop::main().runUntilIdle();
+        return ok;
+    }
+
+    // Reads a feed document into the store for the location, as a download would.
+    bool import(const std::string& xml, const std::shared_ptr<vbase::LocationResult>& location) {
+        bool done = false;
+        bool ok = false;
+        vbase::WeatherService::sharedManager().parseAndImportWeatherData(
+            pf::Data(xml.begin(), xml.end()), location, [&](bool success, const pf::Error&) {
+                ok = success;
+                done = true;
+            });
+        pf::RunLoop::main().runUntil([&] { return done; });
+        pf::RunLoop::main().runUntilIdle();
+        return ok;
+    }
+
+    // A step of the main context, not saved.
+    static std::shared_ptr<vbase::WSHour> step(double end, double interval = 3600) {
+        auto hour = vbase::WeatherService::sharedManager().moc()->insertNewObject<vbase::WSHour>(
+            vbase::WeatherStoreModel::kHourEntity);
+        hour->setDate(pf::Date(end));
+        hour->setInterval(interval);
+        return hour;
+    }
+
+    static pf::Value warning(double start, double end, int severity, int type = 1) {
+        auto alert = std::make_shared<vbase::OVAlertDescriptor>();
+        alert->setStartDTG(pf::Date(start));
+        alert->setEndDTG(pf::Date(end));
+        alert->setSeverity(severity);
+        alert->setType(type);
+        return pf::Value(std::static_pointer_cast<pf::Object>(alert));
+    }
+
+    static std::shared_ptr<pf::ui::Storyboard> storyboard() {
+        return pf::ui::Storyboard::named(app::ForecastStoryboard::kName);
+    }
+
+    // The "Day" events sent with this action and label.
+    static int events(const std::string& action, const std::string& label) {
+        int count = 0;
+        for (const auto& event : pf::AnalyticsSink::shared().events()) {
+            const auto name = event.parameters.find("item_name");
+            const auto said = event.parameters.find("label");
+            if (name == event.parameters.end() || name->second != pf::Value(action)) continue;
+            if (said != event.parameters.end() && said->second == pf::Value(label)) ++count;
+        }
+        return count;
+    }
+
+    static std::string parameter(const std::string& query, const std::string& name) {
+        const std::string key = name + "=";
+        for (std::size_t at = 0; at < query.size();) {
+            const std::size_t end = std::min(query.find('&', at), query.size());
+            if (query.compare(at, key.size(), key) == 0) return query.substr(at + key.size(), end - at - key.size());
+            at = end + 1;
+        }
+        return {};
+    }
+
+    testsupport::TestEnvironment env;
+    // While set, the feed answers 500.
+    std::atomic<bool> failing{false};
+    testsupport::FixtureServer server;
+    shelltest::Fakes fakes;
+    std::shared_ptr<app::DataStore> store;
+};
+
+// A phone (or tablet) window showing `root` in a navigation controller, with a driver.
+class Phone {
+public:
+    explicit Phone(std::shared_ptr<pf::ui::ViewController> root, bool tablet = false)
+        : screen_(std::make_shared<pf::ui::Screen>(tablet ? pf::Rect{0, 0, 768, 1024} : pf::Rect{0, 0, 375, 667}, 2,
+                                                   pf::EdgeInsets{20, 0, 0, 0})),
+          window_(std::make_shared<pf::ui::Window>(screen_)),
+          navigation_(std::make_shared<pf::ui::NavigationController>(std::move(root))),
+          driver_(*window_) {
+        pf::ui::Device::currentDevice().setUserInterfaceIdiom(tablet ? pf::ui::Device::UserInterfaceIdiom::Pad
+                                                                     : pf::ui::Device::UserInterfaceIdiom::Phone);
+        window_->setRootViewController(navigation_);
+        window_->makeKeyAndVisible();
+        settle();
+    }
+    ~Phone() {
+        window_->setRootViewController(nullptr);
+        pf::ui::Device::currentDevice().setUserInterfaceIdiom(pf::ui::Device::UserInterfaceIdiom::Phone);
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            pf::RunLoop::main().runUntilIdle();
+            window_->layoutIfNeeded();
+        }
+    }
+    pf::ui::Window& window() { return *window_; }
+    pf::ui::NavigationController& navigation() { return *navigation_; }
+    pf::ui::testing::Driver& driver() { return driver_; }
+
+private:
+    std::shared_ptr<pf::ui::Screen> screen_;
+    std::shared_ptr<pf::ui::Window> window_;
+    std::shared_ptr<pf::ui::NavigationController> navigation_;
+    pf::ui::testing::Driver driver_;
+};
+
+}  // namespace forecasttest

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "ForecastWorld.h"
+#include "Veltrano/forecast/day/WeatherDayDetailView.h"
+#include "Veltrano/forecast/day/WeatherDayViewController.h"
+#include "Veltrano/forecast/hours/HourViewController.h"
+#include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
+#include "Veltrano/forecast/obs/ObsViewController.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "platform/ui/testing/Gallery.h"
+
+using forecasttest::ForecastWorld;
+using pf::ui::testing::Gallery;
+
+namespace {
+
+class ForecastGalleryTest : public ::testing::Test {
+protected:
+    std::shared_ptr<pf::ui::NavigationController> day(const std::shared_ptr<vbase::LocationResult>& location, int selected,
+                                                      pf::Array alerts = {}) {
+        auto screen = ForecastWorld::storyboard()->instantiate<app::WeatherDayViewController>(
+            app::WeatherDayViewController::kStoryboardIdentifier);
+        screen->setLocation(location);
+        screen->setSelectedDay(selected);
+        screen->setWs(vbase::WeatherService::sharedManager().shared_from_this());
+        screen->setAlerts(std::move(alerts));
+        last_ = screen;
+        return std::make_shared<pf::ui::NavigationController>(screen);
+    }
+    void write(const std::shared_ptr<pf::ui::ViewController>& screen, const std::string& name,
+               const std::function<void(pf::ui::Window&)>& prepare = {}, Gallery::Device device = Gallery::Device::Phone) {
+        const pf::Error error = Gallery(VELTRANO_GALLERY).write(screen, name, device, prepare);
+        EXPECT_FALSE(error) << error.description();
+    }
+
+    ForecastWorld world_;
+    std::shared_ptr<vbase::LocationResult> berlin_ = ForecastWorld::berlin();
+    std::shared_ptr<app::WeatherDayViewController> last_;
+};
+
+}  // namespace
+
+TEST_F(ForecastGalleryTest, DayScreens) {
+    ASSERT_TRUE(world_.download(berlin_));
+    const double noon = forecasttest::kMarch10 + 1.5 * 3600;
+    write(day(berlin_, 0, {ForecastWorld::warning(noon, noon + 4 * 3600, 2)}), "forecast-day-today");
+    write(day(berlin_, 2), "forecast-day-later");
+    write(day(berlin_, 1), "forecast-day-popup", [this](pf::ui::Window&) {
+        last_->toggleExtraDetailView();
+        last_->updateExtraDetailViewForX(last_->dayDetailView->containerDay().frame().x + 20);
+        pf::RunLoop::main().advance(0.5);
+    });
+    write(day(berlin_, 1), "forecast-day-panel-hidden", [this](pf::ui::Window&) {
+        last_->toggleDayDetailView();
+        pf::RunLoop::main().advance(0.5);
+    });
+}
