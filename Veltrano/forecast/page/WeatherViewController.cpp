@@ -90,8 +90,6 @@ void sendCategoryEvent(const std::string& action, const std::string& label) {
     if (AnalyticsGate::isOpen()) AnalyticsWrapper::sendEventWithCategory("Main", action, label);
 }
 
-DataStore* dataStore() { return DataStore::sharedPointer() ? &DataStore::sharedManager() : nullptr; }
-
 // The highest level among `alerts` that fall into `range`, none when there are none.
 std::optional<std::int64_t> levelIn(const vbase::OVTimeRange& range, const pf::Array& alerts) {
     const pf::Array inRange = vbase::OVAlertService::alertsForRange(range, alerts);
@@ -126,7 +124,7 @@ void WeatherViewController::viewDidLoad() {
     doInit();
     fetchRemoteConfig();
     if (!ws_) {
-        if (DataStore* store = dataStore(); store && store->weatherService()) ws_ = store->weatherService()->shared_from_this();
+        if (DataStore* store = this->store(); store && store->weatherService()) ws_ = store->weatherService()->shared_from_this();
         else ws_ = vbase::WeatherService::sharedManager().shared_from_this();
     }
     auto& table = tableView();
@@ -258,13 +256,15 @@ void WeatherViewController::stopUpdateTimer() {
 
 // ---- Data ----
 
+DataStore* WeatherViewController::store() const { return store_ ? store_.get() : &DataStore::sharedManager(); }
+
 bool WeatherViewController::showsNothing() const {
     const auto uid = uidOf(location_.get());
     return !uid || *uid == 0 || location_->isNetatmoStation();
 }
 
 bool WeatherViewController::showsSensor() const {
-    DataStore* store = dataStore();
+    DataStore* store = this->store();
     const auto favourite = store ? store->smartFavorite() : nullptr;
     const auto uid = uidOf(location_.get());
     if (!favourite || !uid || uidOf(favourite.get()) != uid) return false;
@@ -300,7 +300,7 @@ void WeatherViewController::checkIfUpdateNecessary() {
     const auto uid = uidOf(location_.get());
     if (!uid || *uid == 0) return;
     if (shouldLoadData()) loadData();
-    DataStore* store = dataStore();
+    DataStore* store = this->store();
     if (store && store->shouldReLoad()) {
         if (ws_) ws_->updateWeatherFromServerForLocation(location_);
         store->setShouldReLoad(false);

@@ -30,6 +30,7 @@ class WSRange;
 namespace app {
 
 class ChartScreen;
+class DataStore;
 class CurrentLocationFinder;
 class PullToRefreshHeaderView;
 class StationDevices;
@@ -67,6 +68,8 @@ public:
     const std::shared_ptr<vbase::WeatherService>& ws() const { return ws_; }
     const pf::Array& alerts() const { return alerts_; }
     void setAlerts(pf::Array alerts) { alerts_ = std::move(alerts); }
+    // The central store the page reads; the process's shared one unless set.
+    void setStore(std::shared_ptr<DataStore> store) { store_ = std::move(store); }
     // The neighbours the container hands in; a page without them does not call them.
     void setStations(std::shared_ptr<StationDevices> stations) { stations_ = std::move(stations); }
     void setCurrentLocationFinder(std::shared_ptr<CurrentLocationFinder> finder) { finder_ = std::move(finder); }
@@ -140,6 +143,7 @@ protected:
     std::weak_ptr<WeatherViewController> weakSelf();
 
 private:
+    DataStore* store() const;
     bool showsNothing() const;
     bool showsSensor() const;
     void fillObsCell(pf::ui::TableViewCell& cell);
@@ -167,6 +171,7 @@ private:
     std::shared_ptr<PullToRefreshHeaderView> refreshHeaderView_;
     std::shared_ptr<pf::ui::Button> alertButton_;
     int index_ = 0;
+    std::shared_ptr<DataStore> store_;
     std::shared_ptr<StationDevices> stations_;
     std::shared_ptr<CurrentLocationFinder> finder_;
     std::vector<pf::NotificationToken> observers_;
