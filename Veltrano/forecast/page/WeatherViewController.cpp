@@ -377,7 +377,8 @@ void WeatherViewController::showAlerts(pf::Array alerts) {
     const auto level = levelIn(vbase::OVTimeRange::timeRangeFromDay(0, 3, zoneFor(*location_)), alerts_);
     if (!level) {
         alertButton_->setHidden(true);
-        if (hadAlerts) tableView().reloadData();
+        // Rows beyond the button's days may still carry a warning, and icons of warnings gone must go.
+        if (hadAlerts || !alerts_.empty()) tableView().reloadData();
         return;
     }
     alertButton_->setImage(PageImages::named(pf::format("warn-open-lev%@", *level)));

@@ -117,8 +117,12 @@ public:
     }
     // Lets the downloads and warnings under way arrive.
     static void settle() {
-        pf::RunLoop::main().runUntil([] { return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0; });
-        pf::RunLoop::main().runUntilIdle();
+        auto& loop = pf::RunLoop::main();
+        for (int round = 0; round < 2; ++round) {
+            loop.runUntil([] { return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0; });
+            loop.runUntil([] { return vbase::OVAlertService::sharedManager().locationDownloadsInProcess().empty(); });
+            loop.runUntilIdle();
+        }
     }
 
     void setWarnings(std::vector<Warning> list) {
@@ -159,7 +163,7 @@ private:
     std::string alertFeed(const std::string& uid) {
         const std::lock_guard lock(mutex_);
         pf::DateFormatter iso;
-        iso.setDateFormat("yyyy-MM-dd'T'HH:mm:ssZZZZZ");
+        iso.setDateFormat("yyyy-MM-dd'T'HH:mm:ssxxx");
         iso.setTimeZone(pf::TimeZone::utc());
         std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed>\n  <alerts lid=\"" + uid + "\">\n";
         for (const auto& warning : warnings_) {
