@@ -422,6 +422,7 @@ void WeatherObsCellView::showHintView() {
 
     pf::ui::AnimationOptions pulse;
     pulse.allowUserInteraction = true;
+    pulse.repeat = true;
     pulse.autoreverse = true;
     pulse.repeatCount = kHintRepeats;
     auto weak = weakSelf();
