@@ -62,7 +62,9 @@ unsigned AlertListTableController::supportedInterfaceOrientations() const {
 }
 
 void AlertListTableController::loadView() {
-    auto root = std::make_shared<pf::ui::View>();
+    // The platform's root view, which reports layout to the controller.
+    ViewController::loadView();
+    pf::ui::View* root = &view();
     tableView_ = std::make_shared<pf::ui::TableView>();
     tableView_->registerCell(AlertOverviewCellView::kReuseIdentifier,
                              [](const std::string& identifier) { return std::make_shared<AlertOverviewCellView>(identifier); });
@@ -85,7 +87,6 @@ void AlertListTableController::loadView() {
     root->addSubview(tableView_);
     root->addSubview(headerView_);
     root->addSubview(footerView_);
-    setView(root);
 }
 
 void AlertListTableController::viewDidLoad() {
