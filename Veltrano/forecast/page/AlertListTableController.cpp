@@ -99,15 +99,8 @@ void AlertListTableController::viewDidLoad() {
     tableView_->setDelegate(this);
     tableView_->setRowHeight(kRowHeight);
 
+    becomePresentationDelegate();
     std::weak_ptr<pf::ui::ViewController> weak = shared_from_this();
-    const auto self = std::dynamic_pointer_cast<AlertListTableController>(weak.lock());
-    if (auto* navigation = navigationController()) {
-        navigation->presentationController().setDelegate(self);
-        if (auto* popover = navigation->popoverPresentationController()) {
-            popover->setDelegate(self);
-            popover->setBackgroundColor(Colors::background());
-        }
-    }
     if (stormbellButton_) {
         stormbellButton_->setTitle(ForecastTexts::localized("Check out Stormbell for severe weather warnings!"));
         stormbellButton_->addTarget(pf::ui::Control::TouchUpInside, [weak](pf::ui::Control&, const pf::ui::Event*) {
@@ -122,6 +115,42 @@ void AlertListTableController::viewDidLoad() {
         stormbellButton_.reset();
     }
     AnalyticsWrapper::sendEventWithCategory("Main", "Open alerts", "");
+}
+
+void AlertListTableController::becomePresentationDelegate() {
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    const auto self = std::dynamic_pointer_cast<AlertListTableController>(shared_from_this());
+    if (auto* popover = navigation->popoverPresentationController()) {
+        popover->setDelegate(self);
+        popover->setBackgroundColor(Colors::background());
+        return;
+    }
+    navigation->presentationController().setDelegate(self);
+}
+
+void AlertListTableController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // A list made before it was wrapped and presented missed the presentation's questions; it
+    // settles its close button by the presentation it ended up in.
+    auto* navigation = navigationController();
+    if (!navigation || !navigation->presentingViewController() || navigation->viewControllers().empty() ||
+        navigation->viewControllers().front().get() != this) {
+        return;
+    }
+    if (navigation->presentationController().effectivePresentationStyle() == Style::Popover) {
+        navigationItem().setLeftBarButtonItem(nullptr);
+    } else if (navigationItem().leftBarButtonItems().empty()) {
+        addStopButton(*this);
+    }
+}
+
+void AlertListTableController::addStopButton(pf::ui::ViewController& screen) {
+    std::weak_ptr<pf::ui::ViewController> weak = shared_from_this();
+    screen.navigationItem().setLeftBarButtonItem(
+        pf::ui::BarButtonItem::withSystemItem(pf::ui::BarButtonItem::SystemItem::Stop, [weak](pf::ui::BarButtonItem&) {
+            if (auto list = std::dynamic_pointer_cast<AlertListTableController>(weak.lock())) list->dismiss();
+        }));
 }
 
 void AlertListTableController::viewDidLayoutSubviews() {
@@ -292,13 +321,7 @@ pf::ui::ViewController* AlertListTableController::firstScreenOf(pf::ui::ViewCont
 std::optional<pf::ui::AdaptivePresentationControllerDelegate::Style> AlertListTableController::adaptivePresentationStyle(
     pf::ui::PresentationController& controller, const pf::ui::TraitCollection&) {
     pf::ui::ViewController* first = firstScreenOf(controller.presentedViewController());
-    if (first && first->navigationItem().leftBarButtonItems().empty()) {
-        std::weak_ptr<pf::ui::ViewController> weak = shared_from_this();
-        first->navigationItem().setLeftBarButtonItem(
-            pf::ui::BarButtonItem::withSystemItem(pf::ui::BarButtonItem::SystemItem::Stop, [weak](pf::ui::BarButtonItem&) {
-                if (auto list = std::dynamic_pointer_cast<AlertListTableController>(weak.lock())) list->dismiss();
-            }));
-    }
+    if (first && first->navigationItem().leftBarButtonItems().empty()) addStopButton(*first);
     return Style::FullScreen;
 }
 

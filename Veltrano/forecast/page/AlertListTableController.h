@@ -75,6 +75,7 @@ public:
     // ---- Screen ----
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     unsigned supportedInterfaceOrientations() const override;
 
@@ -91,6 +92,8 @@ public:
     void prepareForPopoverPresentation(pf::ui::PopoverPresentationController& controller) override;
 
 private:
+    void becomePresentationDelegate();
+    void addStopButton(pf::ui::ViewController& screen);
     void updateHeader(std::int64_t level);
     void updateWeekdays();
     static pf::ui::ViewController* firstScreenOf(pf::ui::ViewController& presented);

@@ -2,6 +2,8 @@
 
 #include "PageWorld.h"
 #include "Veltrano/forecast/neighbours/AlertDetailViewController.h"
+#include "Veltrano/forecast/obs/ObsViewController.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/forecast/page/AlertOverviewCellView.h"
 #include "Veltrano/forecast/page/PageImages.h"
@@ -176,6 +178,39 @@ TEST_F(AlertListTest, APopoverHasNoStopButtonAndAFullScreenOneHas) {
     EXPECT_EQ(style, pf::ui::ViewController::ModalPresentationStyle::FullScreen);
     ASSERT_EQ(screen->navigationItem().leftBarButtonItems().size(), 1u);
     EXPECT_EQ(screen->navigationItem().leftBarButtonItems().front()->systemItem(), pf::ui::BarButtonItem::SystemItem::Stop);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlertListTest, TheObservationScreensWarningButtonOpensTheList) {
+    auto berlin = PageWorld::berlin();
+    ASSERT_TRUE(world_.download(berlin));
+    const auto observations = vbase::WeatherService::sharedManager().weatherLastObsForLocation(berlin, true, false);
+    ASSERT_FALSE(observations.empty());
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet);
+        auto screen = pf::ui::Storyboard::named(app::ForecastStoryboard::kName)
+                          ->instantiate<app::ObsViewController>(app::ObsViewController::kStoryboardIdentifier);
+        ASSERT_TRUE(screen);
+        screen->setObsData(observations.front(), berlin);
+        screen->setAlerts({warning(today_ + 14 * kHour, today_ + 18 * kHour, 2, 3)});
+        Phone phone(screen, tablet);
+        ASSERT_TRUE(screen->outlets().alertButton);
+        screen->outlets().alertButton->sendActionsForControlEvents(pf::ui::Control::TouchUpInside);
+        phone.settle();
+        auto* navigation = dynamic_cast<pf::ui::NavigationController*>(screen->presentedViewController());
+        ASSERT_TRUE(navigation);
+        auto* shown = dynamic_cast<AlertListTableController*>(navigation->viewControllers().front().get());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->title(), "Berlin");
+        EXPECT_EQ(shown->combinedAlerts().size(), 1u);
+        // Adapted to the phone's full screen it gets a stop button; a popover closes by a tap outside.
+        EXPECT_EQ(shown->navigationItem().leftBarButtonItems().empty(), tablet);
+        screen->dismissViewController(false);
+        phone.settle();
+    }
 }
 
 }  // namespace
