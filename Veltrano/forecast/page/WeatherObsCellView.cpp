@@ -94,13 +94,12 @@ std::weak_ptr<WeatherObsCellView> WeatherObsCellView::weakSelf() {
 void WeatherObsCellView::build() {
     timeLabel_ = cellLabel(13);
     time_ = cellLabel(13, true);
-    tt_ = cellLabel(40, true);
+    tt_ = cellLabel(34, true);
     weatherText_ = cellLabel(14);
-    weatherText_->setNumberOfLines(2);
     ffg_ = cellLabel(12);
-    rrr_ = cellLabel(15, true, pf::TextAlignment::Right);
-    rrrUnits_ = cellLabel(11);
-    rrrhLabel_ = cellLabel(11);
+    rrr_ = cellLabel(14, true, pf::TextAlignment::Right);
+    rrrUnits_ = cellLabel(10);
+    rrrhLabel_ = cellLabel(10);
     w_symbol_ = std::make_shared<pf::ui::ImageView>();
     w_symbol_->setUserInteractionEnabled(true);
     w_symbol_->setTag(SymbolTag);
@@ -172,19 +171,21 @@ void WeatherObsCellView::layoutSubviews() {
     const double w = bounds.width;
     const double h = bounds.height;
     const double half = std::floor(w / 2);
-    timeLabel_->setFrame({12, 8, 60, 16});
-    time_->setFrame({72, 8, half - 84, 16});
-    const double symbol = std::min(h * 0.42, half * 0.45);
-    w_symbol_->setFrame({8, 28, symbol, symbol});
-    tt_->setFrame({symbol + 12, 30, half - symbol - 16, symbol - 4});
-    weatherText_->setFrame({12, 30 + symbol, half - 20, 36});
+    timeLabel_->setFrame({12, 6, 60, 16});
+    time_->setFrame({72, 6, half - 84, 16});
+    const double symbol = std::floor(std::min(h * 0.38, half * 0.4));
+    w_symbol_->setFrame({8, 26, symbol, symbol});
+    tt_->setFrame({symbol + 12, 26, half - symbol - 16, symbol});
+    weatherText_->setFrame({12, 28 + symbol, half - 48, 18});
+    alertButton_->setFrame({half - 34, 24 + symbol, 22, 20});
+    // Wind and gusts on the left, the precipitation group on the right of the bottom line.
     const double bottom = h - 44;
+    const double rain = half - 70;
     windView_->setFrame({8, bottom, 44, 40});
-    ffg_->setFrame({56, bottom + 12, 60, 16});
-    rrr_->setFrame({half - 100, bottom + 4, 44, 18});
-    rrrUnits_->setFrame({half - 54, bottom + 6, 46, 14});
-    rrrhLabel_->setFrame({half - 54, bottom + 22, 46, 14});
-    alertButton_->setFrame({half - 34, 4, 30, 28});
+    ffg_->setFrame({54, bottom + 12, std::max(0.0, rain - 56), 16});
+    rrr_->setFrame({rain, bottom + 6, 36, 18});
+    rrrUnits_->setFrame({rain + 38, bottom + 8, 28, 13});
+    rrrhLabel_->setFrame({rain + 38, bottom + 22, 28, 13});
 
     const pf::Rect side{half, 0, w - half, h};
     extendedObsView_->setFrame(side);
