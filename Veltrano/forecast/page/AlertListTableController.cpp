@@ -186,10 +186,13 @@ void AlertListTableController::setAlerts(const pf::Array& given) {
     alerts_ = vbase::OVAlertService::alertsForRange(vbase::OVTimeRange::timeRangeFromDay(0, 3, zone), given);
 
     combinedAlerts_.clear();
+    // The rows show each type's title, which the warning-text proxy knows.
+    const auto proxy = vbase::OVAlertService::sharedManager().infoProxy();
     for (const auto& value : alerts_) {
         const pf::ObjectPtr* object = value.object();
         auto alert = object ? std::dynamic_pointer_cast<vbase::OVAlertDescriptor>(*object) : nullptr;
         if (!alert) continue;
+        if (proxy && !alert->delegate()) alert->setDelegate(std::shared_ptr<pf::Object>(proxy));
         const std::int64_t type = alert->type() ? alert->type()->integerValue() : 0;
         auto row = std::find_if(combinedAlerts_.begin(), combinedAlerts_.end(), [type](const auto& entry) { return entry.first == type; });
         if (row == combinedAlerts_.end()) {

@@ -57,8 +57,9 @@ void FeedbackCellView::layoutSubviews() {
     thankYouLabel_->setFrame({8, 34, bounds.width - 16, 28});
     arrow_->setFrame({bounds.width - 26, 11, 16, 10});
     const double size = 30;
-    const double left = bounds.width / 2 - size * 2.5 - 8;
-    for (std::size_t i = 0; i < stars_.size(); ++i) stars_[i]->setFrame({left + static_cast<double>(i) * (size + 4), 34, size, size});
+    const double gap = 8;
+    const double left = bounds.width / 2 - (size * 5 + gap * 4) / 2;
+    for (std::size_t i = 0; i < stars_.size(); ++i) stars_[i]->setFrame({left + static_cast<double>(i) * (size + gap), 36, size, size});
 }
 
 void FeedbackCellView::resetView() {

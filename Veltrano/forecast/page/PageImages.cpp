@@ -89,7 +89,8 @@ std::optional<pf::Image> draw(const std::string& name) {
     }
     if (name == "ic_star_white_48pt.png" || name == "ic_star_border_white_48pt.png") {
         const bool filled = name == "ic_star_white_48pt.png";
-        return pf::ImageRenderer({48, 48}, 2).image([filled](pf::GraphicsContext& context) { star(context, 48, filled); });
+        // Drawn at the size the feedback row shows it.
+        return pf::ImageRenderer({28, 28}, 2).image([filled](pf::GraphicsContext& context) { star(context, 28, filled); });
     }
     if (name == "DisclosureArrowUp" || name == "DisclosureArrowDown") {
         const bool down = name == "DisclosureArrowDown";

@@ -90,6 +90,7 @@ TEST_F(PageGalleryTest, WeatherPages) {
 }
 
 TEST_F(PageGalleryTest, PagesWithLittleOrNothing) {
+    pf::UserDefaults::standardUserDefaults().setBool(true, app::keys::kDidShowMapHint);
     world_.failing = true;
     write(page(berlin_), "weather-page-empty");
 
@@ -138,7 +139,6 @@ TEST_F(PageGalleryTest, WarningLists) {
         auto list = makeList();
         auto navigation = std::make_shared<pf::ui::NavigationController>(list);
         navigation->setModalPresentationStyle(pf::ui::ViewController::ModalPresentationStyle::Popover);
-        navigation->setPreferredContentSize(list->preferredContentSize());
         auto* popover = navigation->popoverPresentationController();
         popover->setSourceView(host->viewPtr());
         popover->setSourceRect({360, 80, 48, 30});
@@ -161,9 +161,7 @@ TEST_F(PageGalleryTest, TheTwoCellsThePageNeverShows) {
     feedback->setFrame({0, 0, 375, app::FeedbackCellView::cellHeightForWidth(375, false)});
     feedback->setCollapsed(false);
     feedback->layoutIfNeeded();
-    feedback->star(3).sendActionsForControlEvents(pf::ui::Control::TouchUpInside);
     writeCell(feedback, "weather-feedback-cell");
-    pf::RunLoop::main().advance(3);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "tests/Veltrano/shell/ShellFakes.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tools/feed-server/WarnTypeFeedGenerator.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 
 namespace pagetest {
@@ -64,6 +65,11 @@ public:
         });
         server.answer("/service/AlertFeed.php", [this](const testsupport::FixtureServer::Request& request) {
             return testsupport::FixtureServer::Answer{.body = alertFeed(parameter(request.query, "lid")), .contentType = "text/xml"};
+        });
+        server.answer("/service/AlertInfoFeed.php", [](const testsupport::FixtureServer::Request& request) {
+            return testsupport::FixtureServer::Answer{
+                .body = tools::WarnTypeFeedGenerator::document(parameter(request.query, "language"), parameter(request.query, "locale")),
+                .contentType = "text/xml"};
         });
         auto context = fakes.context();
         context.settings.weatherHost = server.baseURL();
