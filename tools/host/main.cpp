@@ -20,6 +20,7 @@
 #include "tools/host/ShellReport.h"
 #include "tools/host/SymbolSheets.h"
 #include "tools/host/WarningReport.h"
+#include "tools/host/WeatherPageWalk.h"
 #include "tools/host/WeatherReport.h"
 
 namespace {
@@ -48,6 +49,7 @@ bool showLocation(const host::HostOptions& options, const tools::FeedServer& ser
     shown = host::DeviceReport(location, server.baseURL(), options.out).print(std::cout) && shown;
     shown = shell.runMaintenance(std::cout) && shown;
     shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
+    shown = host::WeatherPageWalk(location, options.out).print(std::cout) && shown;
     return shell.writePalette(std::cout) && shown;
 }
 
