@@ -64,6 +64,7 @@ public:
                                                       .contentType = "text/xml"};
         });
         server.answer("/service/AlertFeed.php", [this](const testsupport::FixtureServer::Request& request) {
+            if (warningsFailing) return testsupport::FixtureServer::Answer{.status = 500, .body = "down"};
             return testsupport::FixtureServer::Answer{.body = alertFeed(parameter(request.query, "lid")), .contentType = "text/xml"};
         });
         server.answer("/service/AlertInfoFeed.php", [](const testsupport::FixtureServer::Request& request) {
@@ -159,8 +160,9 @@ public:
     }
 
     testsupport::TestEnvironment env;
-    // While set, the forecast feed answers 500.
+    // While set, the forecast feed (the warning feed) answers 500.
     std::atomic<bool> failing{false};
+    std::atomic<bool> warningsFailing{false};
     testsupport::FixtureServer server;
     shelltest::Fakes fakes;
     std::shared_ptr<app::DataStore> store;

@@ -5,7 +5,12 @@
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
+#include "Veltrano/forecast/page/WeatherPageNeighbours.h"
+#include "Veltrano/shell/AppDelegate.h"
 #include "Veltrano/shell/DataStoreNotifications.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controller/TabBarController.h"
+#include "tests/Veltrano/shell/AppFakes.h"
 #include "Veltrano/shell/SettingsKeys.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -197,6 +202,31 @@ TEST_F(WeatherPageRowsTest, WarningsOfTheComingDaysFillTheButtonAndTheRowsByLeve
     EXPECT_TRUE(rowsWithWarnings(*page).empty());
 }
 
+TEST_F(WeatherPageRowsTest, AFailingWarningFeedShowsNoButtonAndNoIcon) {
+    world_.setWarnings({{PageWorld::berlinDay(0) + 14 * kHour, PageWorld::berlinDay(0) + 20 * kHour, 2}});
+    world_.warningsFailing = true;
+    auto page = world_.page(berlin_);
+    Phone phone(page);
+    PageWorld::settle();
+    EXPECT_GE(world_.alertRequests(), 1);
+    EXPECT_TRUE(page->alerts().empty());
+    EXPECT_TRUE(page->alertButton().isHidden());
+    EXPECT_TRUE(rowsWithWarnings(*page).empty());
+}
+
+TEST_F(WeatherPageRowsTest, TheFirstAppearanceShowsTheHintOnce) {
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setBool(false, app::WeatherObsCellView::kDidShowMapHintKey);
+    auto page = world_.page(berlin_);
+    Phone phone(page);
+    ASSERT_TRUE(obsRow(*page));
+    EXPECT_TRUE(obsRow(*page)->hintView());
+    phone.driver().advance(7);
+    EXPECT_FALSE(obsRow(*page)->hintView());
+    EXPECT_TRUE(defaults.boolForKey(app::WeatherObsCellView::kDidShowMapHintKey));
+    defaults.removeObjectForKey(app::WeatherObsCellView::kDidShowMapHintKey);
+}
+
 TEST_F(WeatherPageRowsTest, WarningsArrivingAfterALocationSwitchAreDropped) {
     const double today = PageWorld::berlinDay(0);
     world_.setWarnings({{today + 14 * kHour, today + 20 * kHour, 2}});
@@ -246,6 +276,46 @@ TEST_F(WeatherPageRowsTest, TappingADayRowOpensThatDay) {
     EXPECT_EQ(day->location(), berlin_);
     EXPECT_EQ(day->ws(), page->ws());
     EXPECT_EQ(day->alerts().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class FakeChart : public pf::ui::ViewController, public app::ChartScreen {
+public:
+    void setCurrentLocation(std::shared_ptr<vbase::LocationResult> location) override { this->location = std::move(location); }
+    void setAlerts(pf::Array alerts) override { this->alerts = std::move(alerts); }
+    void setIsWindThemeMode(bool wind) override { this->wind = wind; }
+    std::shared_ptr<vbase::LocationResult> location;
+    pf::Array alerts;
+    std::optional<bool> wind;
+};
+
+TEST_F(WeatherPageRowsTest, AppearingHandsTheLocationAndThemeToTheChartScreen) {
+    shelltest::registerTabStoryboards();
+    shelltest::AppFakes fakes;
+    auto delegate = std::make_shared<app::AppDelegate>(app::AppSettings{}, fakes.neighbours());
+    pf::ui::Application::shared().setDelegate(delegate);
+    delegate->didFinishLaunchingWithOptions(pf::ui::Application::shared(), {});
+    pf::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(delegate->tabBarController());
+    auto tabs = delegate->tabBarController()->viewControllers();
+    ASSERT_GE(tabs.size(), 2u);
+    auto chart = std::make_shared<FakeChart>();
+    tabs[1] = std::make_shared<pf::ui::NavigationController>(chart);
+    delegate->tabBarController()->setViewControllers(tabs);
+    pf::UserDefaults::standardUserDefaults().setObject(pf::Value(std::string("THEMEID_WIND")), app::keys::kLastTheme);
+
+    auto page = world_.page(berlin_);
+    {
+        Phone phone(page);
+        PageWorld::settle();
+    }
+    EXPECT_EQ(chart->location, berlin_);
+    EXPECT_EQ(chart->wind, std::optional<bool>(true));
+    pf::UserDefaults::standardUserDefaults().removeObjectForKey(app::keys::kLastTheme);
+    pf::ui::Application::shared().setDelegate(nullptr);
 }
 
 }  // namespace
