@@ -47,7 +47,8 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   WidgetSunAnswerFuzz=tests/fixtures/widget/sun WidgetTokenCheckFuzz=tests/fixtures/widget/token \
   WidgetTimeZoneFuzz=tests/fixtures/widget/zones HTMLDocumentTitleFuzz=tests/fixtures/web \
   SettingsFileFuzz=tests/fixtures/shell/settings CloudFavoritesFuzz=tests/fixtures/shell/cloud \
-  SymbolCodeFuzz=tests/fixtures/fuzz/symbol-codes ImageEffectsFuzz=tests/fixtures/fuzz/image-effects
+  SymbolCodeFuzz=tests/fixtures/fuzz/symbol-codes ImageEffectsFuzz=tests/fixtures/fuzz/image-effects \
+  WidgetIntentArchiveFuzz=tests/fixtures/widget/intents
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_FUZZ=ON -DVELTRANO_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers

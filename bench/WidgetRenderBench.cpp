@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <functional>
 
 #include "SkyglassWidgetExtension/presentation/provider/WidgetDailyView.h"
@@ -14,7 +15,9 @@
 #include "platform/graphics/text/FontSet.h"
 #include "platform/widgetui/ViewLayout.h"
 #include "platform/widgetui/ViewRenderer.h"
-#include "platform/widgetui/WidgetAssets.h"
+#include "platform/foundation/Environment.h"
+#include "platform/graphics/CairoSurface.h"
+#include "platform/graphics/Image.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ widget::Entry sample() {
 }
 
 pf::ViewPtr body(bool daily) {
+    // The extension's asset catalogue, as the build drew it.
+    pf::Environment::current().setResourceRoot(VELTRANO_RESOURCE_ROOT);
     return daily ? widget::WidgetDailyView{sample()}.body() : widget::WidgetView{sample(), ""}.body();
 }
 
@@ -64,6 +69,11 @@ void Bare(benchmark::State& state) {
         const auto k = v.view->kind_;
         if (k == pf::View::Kind::text || k == pf::View::Kind::image || k == pf::View::Kind::roundedRectangle) leaves.push_back(&v);
     });
+    // The bare side holds its pictures as Cairo surfaces already, as a program of its own would.
+    std::map<const pf::LaidOutView*, pf::CairoSurface::Pointer> pictures;
+    for (const auto* leaf : leaves) {
+        if (leaf->view->picture_) pictures.emplace(leaf, pf::CairoSurface::fromImage(*leaf->view->picture_));
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * 2), static_cast<int>(kHeight * 2));
@@ -89,7 +99,16 @@ void Bare(benchmark::State& state) {
                 pango_cairo_show_layout(cr, layout);
                 pango_font_description_free(font);
             } else if (leaf->view->kind_ == pf::View::Kind::image) {
-                pf::WidgetAssets::draw(cr, leaf->view->imageName_, r, pf::Color(1, 1, 1, 1));
+                const auto found = pictures.find(leaf);
+                if (found == pictures.end() || !found->second || r.width <= 0 || r.height <= 0) continue;
+                const auto& picture = *leaf->view->picture_;
+                const double scale = std::min(r.width / picture.width(), r.height / picture.height());
+                cairo_save(cr);
+                cairo_translate(cr, r.x + (r.width - picture.width() * scale) / 2, r.y + (r.height - picture.height() * scale) / 2);
+                cairo_scale(cr, scale, scale);
+                cairo_set_source_surface(cr, found->second.get(), 0, 0);
+                cairo_paint(cr);
+                cairo_restore(cr);
             } else {
                 cairo_push_group(cr);
                 cairo_rectangle(cr, r.x, r.y, r.width, r.height);

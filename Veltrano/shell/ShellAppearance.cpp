@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/interface/NavigationControllerLightStatusBar.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/appearance/Appearance.h"
 #include "platform/ui/bars/NavigationBar.h"
@@ -41,6 +42,7 @@ int ShellAppearance::majorVersion(const std::string& version) { return std::atoi
 
 void ShellAppearance::setupAppearance(Window* window) {
     auto& appearance = Appearance::shared();
+    NavigationControllerLightStatusBar::install();
     if (window) window->setBackgroundColor(Colors::background());
 
     appearance.forClass<TabBar>().tintColor = Colors::tint();

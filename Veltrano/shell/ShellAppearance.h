@@ -10,7 +10,8 @@ namespace app {
 
 // The application's look of the platform's bars and controls, set once at launch through their
 // appearance proxies: the palette's tint and bar tint, white bold titles and, from platform
-// version 15 on, opaque dark-blue bars and no gap above table section headers.
+// version 15 on, opaque dark-blue bars and no gap above table section headers; every navigation
+// controller shows a light status bar.
 class ShellAppearance {
 public:
     static constexpr double kBarRed = 2, kBarGreen = 69, kBarBlue = 127;

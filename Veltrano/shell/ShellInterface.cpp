@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/interface/OVBadge.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/controller/SplitViewController.h"
 #include "platform/ui/controller/TabBarController.h"
@@ -37,6 +38,8 @@ std::shared_ptr<Window> ShellInterface::makeWindow() {
 
 std::shared_ptr<TabBarController> ShellInterface::setupInterface(Window& window,
                                                                  std::weak_ptr<TabBarControllerDelegate> delegate) {
+    // The interface files the screens load by name and that code builds.
+    OVBadge::registerNib();
     if (!isPhone()) {
         if (auto split = std::dynamic_pointer_cast<SplitViewController>(window.rootViewControllerPtr())) {
             split->setPresentsWithGesture(false);

@@ -1,6 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
 #include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -43,6 +44,17 @@ std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, co
     icu::UnicodeString pattern;
     simple->toPattern(pattern);
     return utf8(pattern);
+}
+
+std::string DateFormatter::patternFromTemplate(const std::string& dateTemplate, const Locale& locale) {
+    if (dateTemplate.empty()) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale.icuLocale(), status));
+    if (U_FAILURE(status) || !generator) return dateTemplate;
+    const icu::UnicodeString best = generator->getBestPattern(unicode(dateTemplate), status);
+    if (U_FAILURE(status) || best.isEmpty()) return dateTemplate;
+    return utf8(best);
 }
 
 DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::defaultTimeZone()) { build(); }
@@ -92,6 +104,14 @@ void DateFormatter::setStyles(Style dateStyle, Style timeStyle) {
         return locale_;
     }();
     setDateFormat(patternForStyles(dateStyle, timeStyle, locale));
+}
+
+void DateFormatter::setLocalizedDateFormatFromTemplate(const std::string& dateTemplate) {
+    Locale locale = [this] {
+        std::lock_guard lock(mutex_);
+        return locale_;
+    }();
+    setDateFormat(patternFromTemplate(dateTemplate, locale));
 }
 
 std::string DateFormatter::dateFormat() const {

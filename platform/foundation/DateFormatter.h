@@ -40,11 +40,18 @@ public:
     // The locale's pattern for a date and a time of those styles ("M/d/yy, h:mm a" for short
     // ones in en_US); empty when both are None.
     static std::string patternForStyles(Style dateStyle, Style timeStyle, const Locale& locale);
+    // The locale's own pattern for the fields a template names, in the locale's order and with its
+    // separators ("MMMd" gives "MMM d" in en_US and "d. MMM" in de_DE); the template itself when
+    // the locale has no data for it.
+    static std::string patternFromTemplate(const std::string& dateTemplate, const Locale& locale);
 
     void setDateFormat(std::string pattern);
     // Formats by patternForStyles in this formatter's locale; a later setDateFormat or setLocale
     // replaces it (set the styles again after a new locale).
     void setStyles(Style dateStyle, Style timeStyle);
+    // Formats by patternFromTemplate in this formatter's locale; like setStyles, a later
+    // setDateFormat or setLocale replaces it.
+    void setLocalizedDateFormatFromTemplate(const std::string& dateTemplate);
     std::string dateFormat() const;
     void setLocale(const Locale& locale);
     void setTimeZone(const TimeZone& zone);

@@ -1,6 +1,7 @@
 #include "platform/widgetui/View.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/widgetui/AssetCatalog.h"
 
 namespace pf {
 
@@ -39,10 +40,15 @@ ViewPtr View::geometry(std::function<ViewPtr(Size)> content) {
     return v;
 }
 
-std::vector<ViewPtr> View::forEach(std::size_t count, const std::function<ViewPtr(std::size_t)>& make) {
+std::vector<ViewPtr> View::forEach(const std::vector<std::string>& ids, const std::function<ViewPtr(std::size_t)>& make) {
     std::vector<ViewPtr> out;
-    out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) out.push_back(make(i));
+    out.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ViewPtr view = make(i);
+        if (!view) view = empty();
+        view->id_ = ids[i];
+        out.push_back(std::move(view));
+    }
     return out;
 }
 
@@ -60,8 +66,9 @@ ViewPtr View::localizedText(const std::string& key, const std::string& argument,
     return text(pattern);
 }
 
-ViewPtr View::image(std::string assetName, bool resizable, bool fit) {
+ViewPtr View::image(std::string assetName, const AssetCatalog& catalog, bool resizable, bool fit) {
     auto v = make(Kind::image);
+    v->picture_ = catalog.image(assetName);
     v->imageName_ = std::move(assetName);
     v->resizable_ = resizable;
     v->fit_ = fit;
@@ -69,7 +76,8 @@ ViewPtr View::image(std::string assetName, bool resizable, bool fit) {
 }
 
 ViewPtr View::symbolImage(std::string symbolName) {
-    auto v = image(std::move(symbolName));
+    auto v = make(Kind::image);
+    v->imageName_ = std::move(symbolName);
     v->isSymbol_ = true;
     return v;
 }

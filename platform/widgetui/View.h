@@ -12,7 +12,9 @@
 
 namespace pf {
 
+class AssetCatalog;
 class Bundle;
+class Image;
 class View;
 using ViewPtr = std::shared_ptr<View>;
 
@@ -63,15 +65,17 @@ public:
     static ViewPtr zstack(Alignment alignment, std::vector<ViewPtr> children);
     // Takes all the space offered and builds its content for that size.
     static ViewPtr geometry(std::function<ViewPtr(Size)> content);
-    // One child per element, in order; `ids` name them (kept for the dump).
-    static std::vector<ViewPtr> forEach(std::size_t count, const std::function<ViewPtr(std::size_t)>& make);
+    // One child per id, in order, each made from its index and keeping its id.
+    static std::vector<ViewPtr> forEach(const std::vector<std::string>& ids,
+                                        const std::function<ViewPtr(std::size_t)>& make);
     // Leaves
     static ViewPtr text(std::string verbatim);
-    // A key of the localized table, with an argument for its one "%@".
     // A key of the bundle's localized table, with an argument for its one "%@"; an untranslated
     // key shows as the key.
     static ViewPtr localizedText(const std::string& key, const std::string& argument, const Bundle* bundle = nullptr);
-    static ViewPtr image(std::string assetName, bool resizable = false, bool fit = false);
+    // The catalogue's picture of that name; a name it does not hold draws nothing and takes no room.
+    static ViewPtr image(std::string assetName, const AssetCatalog& catalog, bool resizable = false, bool fit = false);
+    // One of the platform's own symbols (SystemSymbols).
     static ViewPtr symbolImage(std::string symbolName);
     static ViewPtr spacer();
     static ViewPtr roundedRectangle(double cornerWidth, double cornerHeight);
@@ -103,10 +107,13 @@ public:
     // The fields the layout and renderer read.
     Kind kind_ = Kind::empty;
     std::vector<ViewPtr> children_;
+    // The element a for-each made this view for; empty elsewhere.
+    std::string id_;
     Alignment alignment_;
     std::optional<double> spacing_;
     std::string text_;
     std::string imageName_;
+    std::shared_ptr<const Image> picture_;
     bool isSymbol_ = false;
     bool resizable_ = false;
     bool fit_ = false;

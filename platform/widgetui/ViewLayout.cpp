@@ -7,7 +7,8 @@
 
 #include "platform/graphics/text/AttributedString.h"
 #include "platform/graphics/text/TextLayout.h"
-#include "platform/widgetui/WidgetAssets.h"
+#include "platform/graphics/Image.h"
+#include "platform/widgetui/SystemSymbols.h"
 
 namespace pf {
 
@@ -19,6 +20,14 @@ constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 double clean(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
 Size clean(Size s) { return {clean(s.width), clean(s.height)}; }
+
+// A picture's size in points; a symbol's fixed size; nothing for a name with no picture.
+Size intrinsicSize(const View& v) {
+    if (v.isSymbol_) return SystemSymbols::intrinsicSize(v.imageName_);
+    if (!v.picture_) return {};
+    const double scale = v.picture_->scale() > 0 ? v.picture_->scale() : 1;
+    return {v.picture_->width() / scale, v.picture_->height() / scale};
+}
 
 void appear(View& view) {
     if (view.appeared_ || !view.onAppear_) return;
@@ -45,6 +54,22 @@ double inset(const View& v, bool top, bool leading, bool bottom, bool trailing) 
     if (leading && v.edges_.leading) total += v.amount_;
     if (bottom && v.edges_.bottom) total += v.amount_;
     if (trailing && v.edges_.trailing) total += v.amount_;
+    return total;
+}
+
+bool isSpacer(const ViewPtr& v) { return v->kind_ == View::Kind::spacer; }
+
+// The stack's spacing after child `i`: none after the last child and none beside a spacer, which
+// is the separation there itself; a stack that runs out of room closes its spacers, not its gaps.
+double gapAfter(const View& stack, std::size_t i) {
+    const auto& children = stack.children_;
+    if (i + 1 >= children.size() || isSpacer(children[i]) || isSpacer(children[i + 1])) return 0;
+    return stack.spacing_.value_or(ViewMetrics::kDefaultSpacing);
+}
+
+double totalGaps(const View& stack) {
+    double total = 0;
+    for (std::size_t i = 0; i < stack.children_.size(); ++i) total += gapAfter(stack, i);
     return total;
 }
 
@@ -81,7 +106,7 @@ std::vector<Size> ViewLayout::stackSizes(const View& stack, ProposedSize proposa
     const std::size_t n = children.size();
     std::vector<Size> sizes(n);
     if (n == 0) return sizes;
-    const double spacing = stack.spacing_.value_or(ViewMetrics::kDefaultSpacing) * static_cast<double>(n - 1);
+    const double spacing = totalGaps(stack);
     const std::optional<double> along = horizontal ? proposal.width : proposal.height;
     const std::optional<double> across = horizontal ? proposal.height : proposal.width;
     auto propose = [&](std::optional<double> length) {
@@ -132,7 +157,8 @@ Size ViewLayout::sizeThatFits(const ViewPtr& view, ProposedSize proposal, FontSp
         case View::Kind::text:
             return clean(fitText(v.text_, font, v.minimumScaleFactor_.value_or(1), proposal.width).size);
         case View::Kind::image: {
-            const Size intrinsic = WidgetAssets::intrinsicSize(v.imageName_, v.isSymbol_);
+            const Size intrinsic = intrinsicSize(v);
+            if (intrinsic.width <= 0 || intrinsic.height <= 0) return {};
             if (!v.resizable_) return intrinsic;
             if (!proposal.width && !proposal.height) return intrinsic;
             if (!v.fit_) return {proposal.width ? w : intrinsic.width, proposal.height ? h : intrinsic.height};
@@ -173,7 +199,7 @@ Size ViewLayout::sizeThatFits(const ViewPtr& view, ProposedSize proposal, FontSp
         case View::Kind::vstack: {
             const bool horizontal = v.kind_ == View::Kind::hstack;
             const auto sizes = stackSizes(v, proposal, horizontal, font);
-            double along = v.spacing_.value_or(ViewMetrics::kDefaultSpacing) * static_cast<double>(sizes.empty() ? 0 : sizes.size() - 1);
+            double along = totalGaps(v);
             double across = 0;
             for (const Size& s : sizes) {
                 along += horizontal ? s.width : s.height;
@@ -228,7 +254,6 @@ LaidOutView ViewLayout::place(const ViewPtr& view, Point origin, Size size, Font
         case View::Kind::vstack: {
             const bool horizontal = v.kind_ == View::Kind::hstack;
             const auto sizes = stackSizes(v, {size.width, size.height}, horizontal, font);
-            const double spacing = v.spacing_.value_or(ViewMetrics::kDefaultSpacing);
             double cursor = 0;
             for (std::size_t i = 0; i < sizes.size(); ++i) {
                 Size s = sizes[i];
@@ -237,7 +262,7 @@ LaidOutView ViewLayout::place(const ViewPtr& view, Point origin, Size size, Font
                                      ? Point{origin.x + cursor, origin.y + alignedOffset(size.height, s.height, v.alignment_.vertical)}
                                      : Point{origin.x + alignedOffset(size.width, s.width, v.alignment_.horizontal), origin.y + cursor};
                 out.children.push_back(place(v.children_[i], at, s, font));
-                cursor += (horizontal ? s.width : s.height) + spacing;
+                cursor += (horizontal ? s.width : s.height) + gapAfter(v, i);
             }
             return out;
         }

@@ -2,12 +2,13 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/CairoSurface.h"
 #include "platform/graphics/text/AttributedString.h"
 #include "platform/graphics/text/TextLayout.h"
-#include "platform/widgetui/WidgetAssets.h"
+#include "platform/widgetui/SystemSymbols.h"
 
 namespace pf {
 
@@ -63,13 +64,40 @@ void drawText(cairo_t* cr, const LaidOutView& laid, const Color& color) {
     layout.draw(cr, laid.frame.origin());
 }
 
+// The picture scaled into `frame` (kept in proportion when it fits), in its own colours or, as a
+// template, in `tint`.
+void drawPicture(cairo_t* cr, const View& v, const Rect& frame, const Color& tint) {
+    if (!v.picture_ || frame.width <= 0 || frame.height <= 0) return;
+    auto surface = CairoSurface::fromImage(*v.picture_);
+    if (!surface) return;
+    double sx = frame.width / v.picture_->width(), sy = frame.height / v.picture_->height();
+    if (v.fit_ || !v.resizable_) sx = sy = std::min(sx, sy);
+    const double width = v.picture_->width() * sx, height = v.picture_->height() * sy;
+    cairo_save(cr);
+    cairo_translate(cr, frame.x + (frame.width - width) / 2, frame.y + (frame.height - height) / 2);
+    cairo_scale(cr, sx, sy);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    const bool tinted = v.template_ || v.picture_->renderingMode() == Image::RenderingMode::AlwaysTemplate;
+    if (tinted) {
+        setSource(cr, tint);
+        cairo_mask(cr, pattern);
+    } else {
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+    }
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+}
+
 void drawLeaf(cairo_t* cr, const LaidOutView& laid, const Color& color) {
     const View& v = *laid.view;
     switch (v.kind_) {
         case View::Kind::text:
             return drawText(cr, laid, color);
         case View::Kind::image:
-            return WidgetAssets::draw(cr, v.imageName_, laid.frame, color);
+            if (v.isSymbol_) return SystemSymbols::draw(cr, v.imageName_, laid.frame, color);
+            return drawPicture(cr, v, laid.frame, color);
         case View::Kind::roundedRectangle:
             continuousRoundedRect(cr, laid.frame, v.cornerWidth_, v.cornerHeight_);
             setSource(cr, color);

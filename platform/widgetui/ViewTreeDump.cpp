@@ -36,6 +36,7 @@ Value ViewTreeDump::dump(const LaidOutView& laid) {
     Dictionary out{{"type", Value(typeName(v.kind_))},
                    {"frame", Value(Array{Value(rounded(laid.frame.x)), Value(rounded(laid.frame.y)),
                                          Value(rounded(laid.frame.width)), Value(rounded(laid.frame.height))})}};
+    if (!v.id_.empty()) out["id"] = Value(v.id_);
     if (v.kind_ == View::Kind::text) {
         out["text"] = Value(laid.text);
         if (laid.fontSize) out["fontSize"] = Value(rounded(*laid.fontSize));

@@ -8,9 +8,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/DeviceReport.h"
+#include "tools/host/ForecastScreens.h"
 #include "tools/host/HostEnvironment.h"
 #include "tools/host/HostOptions.h"
 #include "tools/host/HostServiceDelegate.h"
+#include "tools/host/HoursPullDemo.h"
 #include "tools/host/HoursScreen.h"
 #include "tools/host/LocationChoice.h"
 #include "tools/host/NewsReport.h"
@@ -44,13 +46,16 @@ bool showLocation(const host::HostOptions& options, const tools::FeedServer& ser
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
+    shown = host::HoursPullDemo(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     const auto radar = options.out / host::RadarReport::fileNameFor(*location);
     shown = host::SymbolSheets(options.out, radar).print(std::cout) && shown;
     shown = host::DeviceReport(location, server.baseURL(), options.out).print(std::cout) && shown;
     shown = shell.runMaintenance(std::cout) && shown;
     shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
-    shown = host::WeatherPageWalk(location, options.out).print(std::cout) && shown;
-    return shell.writePalette(std::cout) && shown;
+    shown = shell.writePalette(std::cout) && shown;
+    shown = host::ForecastScreens(location, options.out).print(std::cout) && shown;
+    // Last: the page's walk reaches the day and hour pictures by its taps.
+    return host::WeatherPageWalk(location, options.out).print(std::cout) && shown;
 }
 
 }  // namespace

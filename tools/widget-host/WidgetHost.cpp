@@ -5,9 +5,7 @@
 #include <memory>
 
 #include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
-#include "SkyglassWidgetExtension/presentation/provider/Provider.h"
-#include "SkyglassWidgetExtension/presentation/provider/WidgetDailyView.h"
-#include "SkyglassWidgetExtension/presentation/provider/WidgetView.h"
+#include "SkyglassWidgetExtension/presentation/provider/SkyglassBundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
@@ -75,12 +73,12 @@ bool setUpDevice(const WidgetHostOptions& options) {
     return true;
 }
 
-// Writes one entry of a kind as PNG and JSON.
-void write(const std::filesystem::path& folder, const std::string& kind, const std::string& name, const widget::Entry& entry) {
-    const pf::ViewPtr body = kind == WidgetHost::kHourlyKind ? widget::WidgetView{entry, ""}.body()
-                                                              : widget::WidgetDailyView{entry}.body();
+// Writes one entry of a widget, drawn by its configuration's entry view, as PNG and JSON.
+void write(const std::filesystem::path& folder, const widget::WidgetConfiguration& configuration, const std::string& name,
+           const widget::Entry& entry) {
+    const pf::ViewPtr body = configuration.content(entry);
     const auto laid = pf::ViewLayout::layOut(body, {pf::WidgetFamilySize::kMediumWidth, pf::WidgetFamilySize::kMediumHeight});
-    const std::string stem = kind + "-" + name;
+    const std::string stem = configuration.kind + "-" + name;
     if (auto image = pf::ViewRenderer::render(laid, kScale)) {
         if (auto png = image->pngData()) {
             std::ofstream(folder / (stem + ".png"), std::ios::binary)
@@ -91,13 +89,23 @@ void write(const std::filesystem::path& folder, const std::string& kind, const s
     std::cout << "widget-host: " << stem << " " << entry.placeName() << " at " << widget::DateHelpers::formattedToISO8601(entry.date) << "\n";
 }
 
+// The entry the host shows at `now`: the latest one whose date has come.
+const widget::Entry* shownEntry(const std::vector<widget::Entry>& entries, pf::Date now) {
+    const widget::Entry* shown = nullptr;
+    for (const widget::Entry& entry : entries) {
+        if (entry.date <= now) shown = &entry;
+    }
+    return shown;
+}
+
 // Asks one widget for its timeline `1 + reloads` times; false when a request went unanswered.
-bool runKind(const std::string& kind, const widget::NetworkClient& client, const widget::SearchLocationIntent& intent,
+bool runKind(const widget::WidgetConfiguration& configuration, const widget::SearchLocationIntent& intent,
              const WidgetHostOptions& options, pf::VirtualClock& clock, const std::filesystem::path& folder) {
-    widget::Provider provider(widget::WidgetViewStore(widget::Provider::makeStore(client)));
+    widget::Provider& provider = *configuration.provider;
+    const std::string& kind = configuration.kind;
     const pf::TimelineProviderContext context;
-    write(folder, kind, "placeholder", provider.placeholder(context));
-    provider.getSnapshot(intent, context, [&](widget::Entry entry) { write(folder, kind, "snapshot", entry); });
+    write(folder, configuration, "placeholder", provider.placeholder(context));
+    provider.getSnapshot(intent, context, [&](widget::Entry entry) { write(folder, configuration, "snapshot", entry); });
     for (int request = 0; request <= options.reloads; ++request) {
         std::optional<pf::Timeline<widget::Entry>> latest;
         provider.getTimeline(intent, context, [&](pf::Timeline<widget::Entry> timeline) { latest = std::move(timeline); });
@@ -105,16 +113,25 @@ bool runKind(const std::string& kind, const widget::NetworkClient& client, const
             std::cerr << "widget-host: " << kind << " timeline request " << request << " went unanswered\n";
             return false;
         }
-        // Later answers of the same request replace the timeline; give the forecast its moment.
-        pf::RunLoop::main().runUntil([] { return false; }, 2.0);
+        // Stored data answers at once; the request's own search may answer again, replacing the
+        // timeline, so the host waits until the store has nothing left running.
+        const auto& store = provider.viewStore().store();
+        pf::RunLoop::main().runUntil([&] { return store->runningEffects() == 0; }, options.waitSeconds);
         const auto& entries = latest->entries;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            write(folder, kind, "timeline-" + std::to_string(request) + "-" + std::to_string(i), entries[i]);
+            write(folder, configuration, "timeline-" + std::to_string(request) + "-" + std::to_string(i), entries[i]);
         }
-        // The host shows an entry once its date has come and asks again by the policy.
+        // The host shows an entry once its date has come and asks again by the policy; after the
+        // last request it waits only for the first entry's date.
         const auto reload = latest->policy.reloadDate(entries.empty() ? std::nullopt : std::optional(entries.back().date));
-        if (!reload || request == options.reloads) break;
-        clock.advance(std::max(reload->timeIntervalSinceDate(pf::Date::now()), WidgetHost::kMinimumReloadSeconds));
+        const bool last = !reload || request == options.reloads;
+        const pf::Date next = !last ? *reload : entries.empty() ? pf::Date::now() : entries.front().date;
+        const double wait = std::max(next.timeIntervalSinceDate(pf::Date::now()), 0.0);
+        clock.advance(last ? wait : std::max(wait, WidgetHost::kMinimumReloadSeconds));
+        if (const widget::Entry* shown = shownEntry(entries, pf::Date::now())) {
+            write(folder, configuration, "shown-" + std::to_string(request), *shown);
+        }
+        if (last) break;
     }
     return true;
 }
@@ -129,10 +146,14 @@ int WidgetHost::run(const WidgetHostOptions& options) {
     const std::filesystem::path sandbox = std::filesystem::path(options.out) / "widget-host-sandbox";
     std::filesystem::create_directories(sandbox);
     env.setSandboxRoot(sandbox);
+    // The extension's resources as the build made them, its drawn asset catalogue among them.
+    env.setResourceRoot(VELTRANO_RESOURCE_ROOT);
     if (options.now) {
-        auto start = widget::DateHelpers::date(*options.now, "yyyy-MM-dd'T'HH:mm");
+        // The device's clock shows this time, as a user setting the time would read it.
+        const auto start = WidgetHostOptions::deviceTime(*options.now);
         if (!start) {
-            std::cerr << "widget-host: --now takes yyyy-MM-ddTHH:mm\n";
+            std::cerr << "widget-host: --now takes yyyy-MM-ddTHH:mm, a time on the device's clock in "
+                      << env.defaultTimeZoneName() << "\n";
             return 2;
         }
         clock->set(*start);
@@ -156,7 +177,10 @@ int WidgetHost::run(const WidgetHostOptions& options) {
     const std::filesystem::path folder = std::filesystem::path(options.out) / "gallery";
     std::filesystem::create_directories(folder);
     bool answered = true;
-    for (const char* kind : {kHourlyKind, kDailyKind}) answered = runKind(kind, client, *intent, options, *clock, folder) && answered;
+    // The extension's bundle, as the host runs it: each widget's configuration with its own store.
+    for (const auto& configuration : widget::SkyglassBundle{}.widgets(client)) {
+        answered = runKind(configuration, *intent, options, *clock, folder) && answered;
+    }
     return answered ? 0 : 1;
 }
 

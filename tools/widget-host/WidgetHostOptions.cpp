@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+
 namespace widgethost {
 
 namespace {
@@ -30,6 +34,17 @@ std::optional<std::pair<double, double>> coordinate(const std::string& text, boo
 }
 
 }  // namespace
+
+std::optional<pf::Date> WidgetHostOptions::deviceTime(const std::string& text) {
+    pf::DateFormatter formatter;
+    formatter.setLocale(pf::Locale("en_US_POSIX"));
+    formatter.setTimeZone(pf::TimeZone::defaultTimeZone());
+    formatter.setDateFormat("yyyy-MM-dd'T'HH:mm");
+    const std::optional<pf::Date> date = formatter.dateFromString(text);
+    // A time the zone skips reads as another wall time; it names no moment of that day.
+    if (!date || formatter.stringFromDate(*date) != text) return std::nullopt;
+    return date;
+}
 
 const char* WidgetHostOptions::usage() {
     return "usage: widget-host [--feed URL] [--place NAME | --intent FILE] [--device LAT,LON|none] "

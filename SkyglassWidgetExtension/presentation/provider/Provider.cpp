@@ -77,9 +77,12 @@ void Provider::getTimeline(const SearchLocationIntent& configuration, const pf::
         });
         return;
     }
+    // The place: the device's last fix, else the fixed position.
+    const pf::Location place = deviceFix().value_or(
+        pf::Location(pf::LocationCoordinate2D{WidgetState::kFallbackLatitude, WidgetState::kFallbackLongitude}));
+    // The name: the locality of the device's own fix, read through a manager of its own.
     const std::optional<pf::Location> device = deviceFix();
     if (!device) return;  // no place to name: the request stays unanswered
-    const pf::Location place = *device;
     geocode_(*device, [weak, place](std::vector<pf::Placemark> placemarks, pf::Error error) {
         auto request = weak.lock();
         if (!request || error || placemarks.empty() || !placemarks.front().locality) return;

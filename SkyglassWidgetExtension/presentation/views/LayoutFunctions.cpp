@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
+#include "SkyglassWidgetExtension/presentation/resources/WidgetResources.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
@@ -60,7 +61,7 @@ std::string LayoutFunctions::temperatureNumber(const pf::Measurement<pf::UnitTem
 }
 
 std::string LayoutFunctions::temperatureText(const pf::Measurement<pf::UnitTemperature>& temperature) {
-    return temperatureNumber(temperature) + "°";
+    return pf::format(WidgetResources::bundle().localizedString(kDegreesKey), temperatureNumber(temperature));
 }
 
 std::string LayoutFunctions::hourLabel(pf::Date date) {
@@ -84,7 +85,7 @@ bool LayoutFunctions::isCurrentDay(pf::Date date) {
 std::string LayoutFunctions::dayLabel(pf::Date date) {
     if (isCurrentDay(date)) return "Today";
     pf::DateFormatter formatter;
-    formatter.setDateFormat("EEE");
+    formatter.setLocalizedDateFormatFromTemplate("EEE");
     return formatter.stringFromDate(date);
 }
 

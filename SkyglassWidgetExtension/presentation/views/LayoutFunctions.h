@@ -15,6 +15,9 @@ namespace widget {
 // The functions both medium layouts share: colours, temperature texts and day and hour labels.
 class LayoutFunctions {
 public:
+    // The key of a column temperature; untranslated, the number and the degree sign.
+    static constexpr const char* kDegreesKey = "%@°";
+
     LayoutFunctions() = delete;
 
     // 0xRRGGBB; the top byte is ignored; alpha 1.
@@ -27,7 +30,7 @@ public:
     static std::unique_ptr<pf::NumberFormatter> temperatureFormatter();
     // The bare value in its own unit, formatted as above.
     static std::string temperatureNumber(const pf::Measurement<pf::UnitTemperature>& temperature);
-    // "%@°" of the number.
+    // The extension's text for "%@°" with the number.
     static std::string temperatureText(const pf::Measurement<pf::UnitTemperature>& temperature);
     // "12am" … "11pm" in the device's zone; "-" where the calendar gives no hour.
     static std::string hourLabel(pf::Date date);

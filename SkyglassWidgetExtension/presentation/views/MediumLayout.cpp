@@ -1,8 +1,9 @@
 #include "SkyglassWidgetExtension/presentation/views/MediumLayout.h"
 
+#include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
+#include "SkyglassWidgetExtension/presentation/resources/WidgetResources.h"
 #include "SkyglassWidgetExtension/presentation/views/LayoutFunctions.h"
 #include "SkyglassWidgetExtension/presentation/views/WeatherIcon.h"
-#include "platform/widgetui/WidgetAssets.h"
 
 namespace widget {
 
@@ -42,8 +43,10 @@ pf::ViewPtr MediumLayout::root(pf::ViewPtr header, std::optional<Now> now, std::
     auto content = pf::View::padding(pf::View::padding(geometry, pf::EdgeSet{true, false, true, true}),
                                      pf::EdgeSet::onlyLeading(), kContentLeading);
     auto stack = pf::View::vstack(pf::HorizontalAlignment::leading, 0, {paddedHeader, content});
+    const pf::AssetCatalog& assets = WidgetResources::assets();
     stack->foregroundColor(white()).background(pf::View::linearGradient(
-        {*pf::WidgetAssets::color("Blue3"), *pf::WidgetAssets::color("Blue4")}));
+        {assets.color(kTopColor).value_or(pf::Color::clearColor()),
+         assets.color(kBottomColor).value_or(pf::Color::clearColor())}));
     return stack;
 }
 
@@ -70,7 +73,8 @@ pf::ViewPtr MediumLayout::column(const DoubleValue& probability, pf::ViewPtr con
 pf::ViewPtr MediumLayout::temperature(const TemperatureValue& value) {
     const auto m = value.left();
     if (!m) return pf::View::text(value.right()->rawValue());
-    auto text = pf::View::localizedText("%@°", LayoutFunctions::temperatureNumber(*m));
+    auto text = pf::View::localizedText(LayoutFunctions::kDegreesKey, LayoutFunctions::temperatureNumber(*m),
+                                        &WidgetResources::bundle());
     text->font(pf::FontSpec::system(kLabelSize, true))
         .foregroundColor(LayoutFunctions::temperatureColor(*m))
         .minimumScaleFactor(kMinimumScale);
@@ -83,6 +87,8 @@ pf::ViewPtr MediumLayout::icon(const IntegerValue& code, const DoubleValue& clou
     if (!c || !cover) return WeatherIcon::placeholder().body();
     return WeatherIcon(*c, isNight, *cover, WeatherIcon::defaultSpecialWeatherCodes()).body();
 }
+
+std::string MediumLayout::columnId(pf::Date from) { return DateHelpers::formattedToISO8601(from); }
 
 pf::ViewPtr MediumLayout::label(const std::string& text) {
     auto view = pf::View::text(text);

@@ -25,6 +25,9 @@ public:
     static constexpr double kBarOpacity = 0.3;
     static constexpr double kLabelSize = 12;
     static constexpr double kMinimumScale = 0.8;
+    // The asset colours of the background gradient, top to bottom.
+    static constexpr const char* kTopColor = "Blue3";
+    static constexpr const char* kBottomColor = "Blue4";
 
     MediumLayout() = delete;
 
@@ -35,6 +38,15 @@ public:
     static pf::ViewPtr temperature(const TemperatureValue& value);
     static pf::ViewPtr icon(const IntegerValue& code, const DoubleValue& cloudCover, bool isNight);
     static pf::ViewPtr label(const std::string& text);
+    // Columns are identified by the start of their hour or day.
+    template <class Period>
+    static std::vector<std::string> columnIds(const std::vector<Period>& periods) {
+        std::vector<std::string> ids;
+        ids.reserve(periods.size());
+        for (const Period& period : periods) ids.push_back(columnId(period.from));
+        return ids;
+    }
+    static std::string columnId(pf::Date from);
 };
 
 }  // namespace widget

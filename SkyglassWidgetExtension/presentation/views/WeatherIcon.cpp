@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "SkyglassWidgetExtension/presentation/resources/WidgetResources.h"
+
 namespace widget {
 
 namespace {
@@ -82,8 +84,9 @@ Icon WeatherIcon::chooseIcon() const {
 
 std::vector<pf::ViewPtr> WeatherIcon::layers(const Icon& icon) {
     constexpr double kCloudSide = 30;
-    return {pf::View::image(icon.background, true, true), pf::View::image(icon.condition, true, true),
-            pf::View::frame(pf::View::image(icon.cloud, true, true), kCloudSide, kCloudSide)};
+    const pf::AssetCatalog& assets = WidgetResources::assets();
+    return {pf::View::image(icon.background, assets, true, true), pf::View::image(icon.condition, assets, true, true),
+            pf::View::frame(pf::View::image(icon.cloud, assets, true, true), kCloudSide, kCloudSide)};
 }
 
 pf::ViewPtr WeatherIcon::body() const {

@@ -12,7 +12,7 @@ pf::ViewPtr WidgetMediumDailyView::body() const {
     auto warning = pf::View::symbolImage("exclamationmark.triangle.fill");
     warning->renderingTemplate().foregroundColor(pf::Color(0, 0, 0, 0));
     auto header = pf::View::hstack(pf::VerticalAlignment::center, std::nullopt, {title, warning});
-    auto columns = pf::View::forEach(nextDays.size(), [this](std::size_t i) {
+    auto columns = pf::View::forEach(MediumLayout::columnIds(nextDays), [this](std::size_t i) {
         const Daily& day = nextDays[i];
         auto gap = pf::View::frame(pf::View::fixedSize(pf::View::spacer()), 0, kRangeGap);
         auto range = pf::View::vstack(pf::HorizontalAlignment::center, std::nullopt,

@@ -9,7 +9,7 @@ pf::ViewPtr WidgetMediumHourlyView::body() const {
     auto title = pf::View::text(name);
     title->font(pf::FontSpec::footnote());
     auto header = pf::View::hstack(pf::VerticalAlignment::center, std::nullopt, {title});
-    auto columns = pf::View::forEach(nextHours.size(), [this](std::size_t i) {
+    auto columns = pf::View::forEach(MediumLayout::columnIds(nextHours), [this](std::size_t i) {
         const Hourly& hour = nextHours[i];
         auto content = pf::View::vstack(pf::HorizontalAlignment::center, std::nullopt,
                                         {pf::View::spacer(), MediumLayout::label(LayoutFunctions::hourLabel(hour.from)),

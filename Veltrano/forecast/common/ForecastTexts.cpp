@@ -10,7 +10,10 @@
 namespace app {
 
 std::string ForecastTexts::localized(const std::string& key) {
-    return pf::Bundle::forDeliverable("Veltrano").localizedString(key);
+    const pf::Bundle& bundle = pf::Bundle::forDeliverable("Veltrano");
+    // The forecast screens' own table first, then the application's.
+    std::string text = bundle.localizedString(key, "Forecast");
+    return text != key ? text : bundle.localizedString(key);
 }
 
 std::string ForecastTexts::language() { return pf::Environment::current().preferredLocalization(); }

@@ -150,10 +150,12 @@ void WeatherDayDetailView::layoutSubviews() {
     sunlightGradient_->setFrame(backgroundView_->bounds());
     const double width = bounds().width;
     if (width > 0) {
-        const double a = containerNight1_->frame().width / width;
-        const double b = containerNight2_->frame().x / width;
-        sunlightGradient_->setLocations({0, a - kBlend, a + kBlend, b - kBlend, b + kBlend, 1});
+        sunlightGradient_->setLocations(gradientLocations(width, containerNight1_->frame().width, containerNight2_->frame().x));
     }
+}
+
+std::vector<double> WeatherDayDetailView::gradientLocations(double width, double a, double b) {
+    return {0, a / width - kBlend, a / width + kBlend, b / width - kBlend, b / width + kBlend, 1};
 }
 
 void WeatherDayDetailView::layoutColumns() {

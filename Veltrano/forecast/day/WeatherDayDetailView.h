@@ -44,6 +44,9 @@ public:
                  const std::optional<pf::Date>& sunrise, const std::optional<pf::Date>& sunset);
 
     void layoutSubviews() override;
+    // The gradient's six locations for a panel `width` wide whose last-night column is `a` wide and
+    // whose next-night column starts at `b`.
+    static std::vector<double> gradientLocations(double width, double a, double b);
 
     // The three columns, left to right.
     pf::ui::View& containerNight1() const { return *containerNight1_; }

@@ -215,10 +215,17 @@ void WeatherHourDetailViewController::showValues(const vbase::WSHour& step) {
     // The pointers: 1010 hPa and 50 % stand straight up.
     pressureAngle_ = (ppp - 1010) * 2.6;
     humidityAngle_ = humid ? rh * 2.7 - 135 : 0;
-    animate(0.3, [this] {
+    const auto turn = [this] {
         if (o_.pressureArrow) o_.pressureArrow->setTransform(pf::AffineTransform::rotation(radians(pressureAngle_)));
         if (o_.humidityArrow) o_.humidityArrow->setTransform(pf::AffineTransform::rotation(radians(humidityAngle_)));
-    });
+    };
+    if (shouldAnimate_) {
+        pf::ui::AnimationOptions fromNow;
+        fromNow.beginFromCurrentState = true;
+        pf::ui::View::animateWithDuration(0.3, 0, fromNow, turn);
+    } else {
+        turn();
+    }
 
     std::optional<std::string> weather;
     if (step.n() && step.ww() && step.date()) {
@@ -243,7 +250,7 @@ void WeatherHourDetailViewController::showWind(const vbase::WSHour& step) {
         o_.windView->setWindSpeed(pf::format("%1.0f", speed));
         o_.windView->setNumSpeed(number(step.ff()));
         if (!shouldAnimate_) o_.windView->setDirection(number(step.dd()));
-        o_.windView->setDirection(number(step.dd()), shouldAnimate_);
+        o_.windView->setDirection(number(step.dd()), true);
     } else {
         o_.windView->setWindSpeed(std::string(ForecastTexts::kMissing));
     }

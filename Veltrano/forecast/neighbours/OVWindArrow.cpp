@@ -49,6 +49,8 @@ OVWindArrow::OVWindArrow(const pf::Rect& frame)
         label->setTextColor(pf::Color::whiteColor());
     }
     speedLabel_->setFont(pf::Font::boldSystemFontOfSize(15));
+    speedLabel_->setAdjustsFontSizeToFitWidth(true);
+    speedLabel_->setMinimumScaleFactor(0.5);
     unitLabel_->setFont(pf::Font::systemFontOfSize(9));
     addSubview(arrow_);
     addSubview(speedLabel_);
@@ -62,7 +64,7 @@ void OVWindArrow::layoutSubviews() {
     arrow_->setTransform(pf::AffineTransform::identity());
     arrow_->setFrame({(box.width - side) / 2, (box.height - side) / 2, side, side});
     arrow_->setTransform(turned);
-    speedLabel_->setFrame({0, box.height / 2 - 11, box.width, 18});
+    speedLabel_->setFrame({box.width * 0.15, box.height / 2 - 11, box.width * 0.7, 18});
     unitLabel_->setFrame({0, box.height / 2 + 5, box.width, 11});
 }
 

@@ -34,12 +34,13 @@ void WeatherMapTileLoader::loadMapTileForLocation(std::shared_ptr<const vbase::L
     }
     queue_->async([this, location, size, uid, completion = std::move(completion)] {
         MapParameterImage picture = compose(*location, size);
-        pf::DispatchQueue::main().async([this, uid, picture = std::move(picture), completion] {
-            {
-                const std::lock_guard lock(mutex_);
-                running_.erase(uid);
-                ++requests_;
-            }
+        {
+            // Done here, so a request whose answer never reaches the main queue holds nothing back.
+            const std::lock_guard lock(mutex_);
+            running_.erase(uid);
+            ++requests_;
+        }
+        pf::DispatchQueue::main().async([picture = std::move(picture), completion] {
             if (completion) completion(picture);
         });
     });

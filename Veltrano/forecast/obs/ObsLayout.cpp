@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/storyboard/NibBuilder.h"
 
 namespace app {
@@ -86,6 +87,17 @@ void ObsLayout::build(ObsViewController& screen, View& view, pf::ui::NibBuilder&
         o.tts[i] = addLabel(*o.ranges[i], builder, 16, true, pf::TextAlignment::Center);
         o.rrrs[i] = addLabel(*o.ranges[i], builder, 12, false, pf::TextAlignment::Center);
     }
+    for (auto& separator : o.separators) {
+        separator = add<View>(*o.overviewContainer, builder);
+        separator->setBackgroundColor(pf::Color::colorWithWhite(1, 0.5));
+    }
+    // A double tap anywhere asks for a fresh observation.
+    std::weak_ptr<pf::ui::ViewController> weak = screen.shared_from_this();
+    auto refresh = std::make_shared<pf::ui::TapGestureRecognizer>([weak](pf::ui::GestureRecognizer&) {
+        if (auto owner = std::dynamic_pointer_cast<ObsViewController>(weak.lock())) owner->handleDoubleDoubleTap();
+    });
+    refresh->setNumberOfTapsRequired(2);
+    view.addGestureRecognizer(refresh);
     screen.layout = place;
 }
 
@@ -101,7 +113,7 @@ void ObsLayout::place(ObsViewController& screen) {
     o.w_symbol->setFrame({16, top + 52, 100, 100});
     o.weatherText->setFrame({128, top + 52, w - 144, 40});
     o.tt->setFrame({128, top + 92, 130, 52});
-    o.windView->setFrame({w - 76, top + 94, 56, 56});
+    o.windView->setFrame({w - 84, top + 90, 68, 68});
     o.rainIcon->setFrame({128, top + 153, 8, 8});
     o.rrr->setFrame({142, top + 148, w - 158, 18});
 
@@ -124,12 +136,21 @@ void ObsLayout::place(ObsViewController& screen) {
     o.overViewTitle->setFrame({16, 0, w - 32, 18});
     o.overviewBackground->setFrame({0, 22, w, strip.height - 22});
     const double column = (w - 32) / 3;
-    for (int i = 0; i < 4; ++i) o.labels[i]->setFrame({16 + column * i - 30, 30, 60, 16});
+    for (int i = 0; i < 4; ++i) o.labels[i]->setFrame({16 + column * i - 36, 30, 72, 16});
+    // The outer times stay inside the strip.
+    o.labels[0]->setFrame({8, 30, 72, 16});
+    o.labels[0]->setTextAlignment(pf::TextAlignment::Left);
+    o.labels[3]->setFrame({w - 80, 30, 72, 16});
+    o.labels[3]->setTextAlignment(pf::TextAlignment::Right);
     for (int i = 0; i < 3; ++i) {
         o.ranges[i]->setFrame({16 + column * i, 50, column, strip.height - 56});
         o.symbols[i]->setFrame({column / 2 - 26, 0, 52, 52});
         o.tts[i]->setFrame({0, 54, column, 22});
         o.rrrs[i]->setFrame({0, 78, column, 18});
+    }
+    // Between and beside the three columns, as wide as the screen's pixel.
+    for (int i = 0; i < 4; ++i) {
+        if (o.separators[i]) o.separators[i]->setFrame({16 + column * i, 50, o.separatorWidths[i], strip.height - 62});
     }
 }
 

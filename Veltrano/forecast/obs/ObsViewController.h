@@ -109,6 +109,7 @@ public:
         pf::ui::ImageView* symbols[3] = {};
         pf::ui::Label* tts[3] = {};
         pf::ui::Label* rrrs[3] = {};
+        pf::ui::View* separators[4] = {};
         double separatorWidths[4] = {};
     };
     Outlets& outlets() { return o_; }

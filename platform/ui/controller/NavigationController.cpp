@@ -1,4 +1,5 @@
 #include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controller/NavigationControllerStyle.h"
 
 #include <algorithm>
 
@@ -238,6 +239,7 @@ void NavigationController::setToolbarHidden(bool hidden, bool) {
 }
 
 ViewController::StatusBarStyle NavigationController::preferredStatusBarStyle() const {
+    if (const auto style = NavigationControllerStyle::preferredStatusBarStyle()) return *style;
     return stack_.empty() ? ViewController::preferredStatusBarStyle() : stack_.back()->preferredStatusBarStyle();
 }
 

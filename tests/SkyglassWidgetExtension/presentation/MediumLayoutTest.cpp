@@ -11,7 +11,7 @@
 #include "platform/widgetui/ViewLayout.h"
 #include "platform/widgetui/ViewRenderer.h"
 #include "platform/widgetui/ViewTreeDump.h"
-#include "platform/widgetui/WidgetAssets.h"
+#include "SkyglassWidgetExtension/presentation/resources/WidgetResources.h"
 #include "SkyglassWidgetExtension/presentation/views/LayoutFunctions.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -169,6 +169,79 @@ TEST_F(MediumLayoutTest, PlaceholderEntriesOfBothWidgets) {
     }
 }
 
+// Each column, kept with its day's or hour's start, holds its label, symbol and temperatures inside
+// its track, and both widgets' tracks stand on the same bottom edge.
+TEST_F(MediumLayoutTest, ColumnsStayInsideTheirTracks) {
+    const Entry sample{pf::Date::now(), {}, "Sydney", widget::Now::placeholder(),
+                       {widget::Hourly::placeholder(), widget::Hourly::placeholder1(), widget::Hourly::placeholder3()},
+                       {widget::Daily::placeholder(), widget::Daily::placeholder1(), widget::Daily::placeholder2()}};
+    std::vector<double> bottoms;
+    const std::vector<pf::Date> hourStarts{sample.nextHours[0].from, sample.nextHours[1].from, sample.nextHours[2].from};
+    const std::vector<pf::Date> dayStarts{sample.daily[0].from, sample.daily[1].from, sample.daily[2].from};
+    for (const auto& [body, starts] : {std::pair{widget::WidgetView{sample, ""}.body(), hourStarts},
+                                       std::pair{widget::WidgetDailyView{sample}.body(), dayStarts}}) {
+        const auto laid = pf::ViewLayout::layOut(body, {kWidth, kHeight});
+        const auto columns = all(laid, [](const pf::LaidOutView& v) { return !v.view->id_.empty(); });
+        ASSERT_EQ(columns.size(), 3u);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            EXPECT_EQ(columns[i]->view->id_, DateHelpers::formattedToISO8601(starts[i]));
+        }
+        for (const auto* column : columns) {
+            const auto tracks = all(*column, [](const pf::LaidOutView& v) {
+                return v.view->kind_ == pf::View::Kind::roundedRectangle && v.frame.height == 108;
+            });
+            ASSERT_EQ(tracks.size(), 1u);
+            const pf::Rect track = tracks[0]->frame;
+            bottoms.push_back(track.maxY());
+            for (const auto* text : all(*column, [](const pf::LaidOutView& v) { return v.view->kind_ == pf::View::Kind::text; })) {
+                EXPECT_GE(text->frame.y, track.y - 0.01) << text->text;
+                EXPECT_LE(text->frame.maxY(), track.maxY() + 0.01) << text->text;
+            }
+        }
+    }
+    // The footnote header of the hourly widget is a little taller than the daily one's.
+    for (const double bottom : bottoms) EXPECT_NEAR(bottom, bottoms.front(), 0.5);
+    for (const double bottom : bottoms) EXPECT_LE(bottom, kHeight - pf::ViewMetrics::kDefaultPadding + 0.5);
+}
+
+// The symbols of a clear and a cloudy night and a thunderstorm, and of snow, sleet and haze by day,
+// drawn from the built catalogue for a person to look at.
+TEST_F(MediumLayoutTest, NightAndWeatherSymbols) {
+    Entry e = entry();
+    struct Symbol {
+        int forecastCode;
+        double cover;
+        bool night;
+    };
+    const std::vector<Symbol> hours{{0, 1, true}, {2, 4, true}, {45, 8, false}};
+    const std::vector<Symbol> days{{30, 7, false}, {25, 5, false}, {-4, 3, false}};
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+        widget::Hourly h = hour(21 + static_cast<int>(i), widget::DoubleValue::left(0.2 * static_cast<double>(i)));
+        h.weatherCode = widget::IntegerValue::left(hours[i].forecastCode + 8);
+        h.cloudCoverInOcta = widget::DoubleValue::left(hours[i].cover);
+        h.isNight = hours[i].night;
+        e.nextHours.push_back(h);
+    }
+    e.daily = {widget::Daily::placeholder(), widget::Daily::placeholder1(), widget::Daily::placeholder2()};
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        e.daily[i].weatherCode = widget::IntegerValue::left(days[i].forecastCode + 8);
+        e.daily[i].cloudCoverInOcta = widget::DoubleValue::left(days[i].cover);
+    }
+    std::vector<std::string> names;
+    for (const auto& [body, name] : {std::pair{widget::WidgetView{e, ""}.body(), "widget-hourly-symbols"},
+                                     std::pair{widget::WidgetDailyView{e}.body(), "widget-daily-symbols"}}) {
+        const auto laid = show(body, name);
+        for (const auto* image : all(laid, [](const pf::LaidOutView& v) { return v.view->kind_ == pf::View::Kind::image; })) {
+            EXPECT_TRUE(image->view->picture_ || image->view->isSymbol_) << image->view->imageName_;
+            names.push_back(image->view->imageName_);
+        }
+    }
+    for (const char* expected : {"moon_6_c", "moon_6_b", "ic_weathercode_53", "ic_weathercode_38", "ic_weathercode_33",
+                                 "ic_weathercode_4"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    }
+}
+
 TEST_F(MediumLayoutTest, GradientEndsAndABarInPixels) {
     Entry e = entry();
     e.nextHours = {hour(9, widget::DoubleValue::left(1.0))};
@@ -179,8 +252,10 @@ TEST_F(MediumLayoutTest, GradientEndsAndABarInPixels) {
         const std::uint8_t* p = image->row(y) + static_cast<std::size_t>(x) * image->bytesPerPixel();
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    const pf::Color top = *pf::WidgetAssets::color("Blue3");
-    const pf::Color bottom = *pf::WidgetAssets::color("Blue4");
+    const auto& assets = widget::WidgetResources::assets();
+    ASSERT_TRUE(assets.color("Blue3") && assets.color("Blue4"));
+    const pf::Color top = *assets.color("Blue3");
+    const pf::Color bottom = *assets.color("Blue4");
     const auto corner = pixel(2, 0);
     const auto end = pixel(2, image->height() - 1);
     EXPECT_NEAR(corner[0], top.red() * 255, 3);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "SkyglassWidgetExtension/presentation/intent/IntentLocationResolutionResult.h"
 #include "SkyglassWidgetExtension/presentation/intent/SearchLocationIntentHandling.h"
 #include "SkyglassWidgetExtension/presentation/intent/SearchLocationIntentResponse.h"
 #include "platform/intents/PlacemarkObject.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -43,6 +47,26 @@ TEST(SearchLocationIntentTest, ArchiveRoundTripKeepsPlacemarkAndFlag) {
     EXPECT_EQ(back->followmylocation(), true);
     back->setLocation(std::nullopt);
     EXPECT_FALSE(back->location());
+}
+
+pf::Data fixture(const std::string& name) {
+    std::ifstream in(testsupport::TestEnvironment::fixture("widget/intents/" + name), std::ios::binary);
+    return pf::Data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Archives as the intents host stores them: a configured place, and a response, which reads 0.
+TEST(SearchLocationIntentTest, StoredArchivesReadBack) {
+    pf::Error error;
+    const auto intent = SearchLocationIntent::unarchived(fixture("sanssouci.archive"), &error);
+    ASSERT_TRUE(intent) << error.description();
+    ASSERT_TRUE(intent->location());
+    EXPECT_EQ(intent->location()->name, "Sanssouci");
+    EXPECT_DOUBLE_EQ(intent->location()->location.coordinate().longitude, 13.0385);
+    EXPECT_EQ(intent->followmylocation(), false);
+    const auto response = SearchLocationIntentResponse::unarchived(fixture("response-success.archive"), &error);
+    ASSERT_TRUE(response) << error.description();
+    EXPECT_EQ(response->code(), Code::unspecified);
+    EXPECT_FALSE(SearchLocationIntent::unarchived(fixture("response-success.archive")));
 }
 
 TEST(SearchLocationIntentTest, ArchivesOfOtherClassesOrDamagedBytesAreRefused) {

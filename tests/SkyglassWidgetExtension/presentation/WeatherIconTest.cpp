@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+
+#include "SkyglassWidgetExtension/presentation/resources/WidgetResources.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -56,6 +60,37 @@ TEST(WeatherIconTest, ACodeWithoutAKeyDrawsThePlaceholder) {
     EXPECT_EQ(WeatherIcon(lowest, true, 8, {}).chooseIcon(), WeatherIcon::placeholder().chooseIcon());
     EXPECT_EQ(WeatherIcon(std::numeric_limits<std::int64_t>::max(), false, 3, {}).chooseIcon().condition,
               "ic_weathercode_9223372036854775807");
+}
+
+// The build draws the asset catalogue: every layer a forecast can choose has its picture, at the
+// size the layouts expect, and "empty" draws nothing.
+TEST(WeatherIconTest, TheCatalogueHoldsEveryLayerAForecastChooses) {
+    testsupport::TestEnvironment environment;
+    const pf::AssetCatalog& assets = widget::WidgetResources::assets();
+    std::set<std::string> names;
+    for (std::int64_t forecastCode = -8; forecastCode <= 49; ++forecastCode) {
+        for (const double cover : {0.2, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0}) {
+            for (const bool night : {false, true}) {
+                const Icon icon =
+                    WeatherIcon(forecastCode + 8, night, cover, WeatherIcon::defaultSpecialWeatherCodes()).chooseIcon();
+                names.insert({icon.background, icon.condition, icon.cloud});
+            }
+        }
+    }
+    for (const std::string& name : names) {
+        const auto picture = assets.image(name);
+        ASSERT_TRUE(picture) << name;
+        EXPECT_DOUBLE_EQ(picture->width() / picture->scale(), 60) << name;
+    }
+    const auto empty = assets.image("empty");
+    ASSERT_TRUE(empty);
+    bool blank = true;
+    for (int y = 0; y < empty->height(); ++y) {
+        for (int x = 0; x < empty->width(); ++x) blank = blank && empty->row(y)[x * empty->bytesPerPixel() + 3] == 0;
+    }
+    EXPECT_TRUE(blank);
+    EXPECT_FALSE(assets.image("../Localizable"));
+    EXPECT_TRUE(assets.color("Blue3") && assets.color("Blue4"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
+#include "Veltrano/forecast/neighbours/AlertDetailViewController.h"
 #include "Veltrano/forecast/neighbours/WeatherDayDetailController.h"
 #include "Veltrano/shell/Colors.h"
 #include "Veltrano/shell/interface/OVTitleView.h"
@@ -307,4 +308,61 @@ TEST_F(DayScreenTest, AnHourRowOpensItsDetailWithWhatTheDayKnows) {
     EXPECT_EQ(detail->sunset(), screen->sunset());
     EXPECT_DOUBLE_EQ(detail->maxPrecipitation(), screen->maxPrecipitation());
     EXPECT_EQ(ForecastWorld::events("Open hour details", ""), 1);
+}
+
+TEST_F(DayScreenTest, AFirmPressOnAnHourRowPreviewsItsDetail) {
+    ASSERT_TRUE(world_.download(berlin_));
+    pf::ui::Device::currentDevice().setFirmPressCapable(true);
+    auto screen = open(berlin_, 1);
+    Phone phone(screen);
+    const pf::Rect row = screen->tableView->rectForRowAtIndexPath(pf::ui::IndexPath::forRow(8, 0));
+    const pf::Point at = screen->tableView->convertPointToView({row.x + 100, row.y + 30}, nullptr);
+    auto preview = std::dynamic_pointer_cast<app::WeatherHourDetailViewController>(phone.driver().firmPress(at));
+    pf::ui::Device::currentDevice().setFirmPressCapable(false);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->selectedHour(), 8u);
+    EXPECT_EQ(preview->sunrise(), screen->sunrise());
+    phone.driver().commitPreview();
+    phone.settle();
+    EXPECT_EQ(phone.navigation().topViewController(), preview.get());
+}
+
+TEST_F(DayScreenTest, AStepsWarningButtonOpensItsWarningsGroupedAndAStrayButtonNothing) {
+    ASSERT_TRUE(world_.download(berlin_));
+    auto probe = open(berlin_, 1);
+    probe->loadViewIfNeeded();
+    const double s9 = start(*probe->hourData()[9]);
+    auto screen = open(berlin_, 1, {ForecastWorld::warning(s9, s9 + 1800, 2, 4), ForecastWorld::warning(s9, s9 + kHour, 1, 4),
+                                    ForecastWorld::warning(s9 - 1800, s9 + 600, 3, 9)});
+    Phone phone(screen);
+    screen->tableView->scrollToRowAtIndexPath(pf::ui::IndexPath::forRow(9, 0), pf::ui::TableView::ScrollPosition::Top, false);
+    phone.settle();
+    // A button that sits on no row shows nothing.
+    auto stray = std::make_shared<pf::ui::Button>();
+    screen->view().addSubview(stray);
+    stray->setFrame({0, -100, 10, 10});
+    screen->alertButtonAction(*stray);
+    stray->removeFromSuperview();
+    EXPECT_EQ(phone.navigation().topViewController(), screen.get());
+
+    auto row = std::dynamic_pointer_cast<app::WeatherHourCellView>(
+        screen->tableView->cellForRowAtIndexPath(pf::ui::IndexPath::forRow(9, 0)));
+    ASSERT_TRUE(row);
+    phone.driver().tap(row->alertView());
+    phone.settle();
+    auto* detail = dynamic_cast<app::AlertDetailViewController*>(phone.navigation().topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->title(), "Berlin");
+    ASSERT_EQ(detail->alerts().size(), 2u);
+    EXPECT_EQ(detail->alerts().at(4).size(), 2u);
+    EXPECT_EQ(detail->alerts().at(9).size(), 1u);
+}
+
+TEST_F(DayScreenTest, AStoreThatRefusesTheLocationLeavesTheScreenEmpty) {
+    auto unnamed = ForecastWorld::berlin();
+    unnamed->setUid(std::nullopt);
+    auto screen = open(unnamed, 0);
+    Phone phone(screen);
+    EXPECT_TRUE(screen->hourData().empty());
+    EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 0);
 }

@@ -7,6 +7,7 @@
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/ui/testing/Gallery.h"
 
 using forecasttest::ForecastWorld;
@@ -54,4 +55,30 @@ TEST_F(ForecastGalleryTest, DayScreens) {
         last_->toggleDayDetailView();
         pf::RunLoop::main().advance(0.5);
     });
+}
+
+TEST_F(ForecastGalleryTest, PolarNightAndAnEmptyStore) {
+    world_.env.clock().set(pf::Date(1797292800 + 36000));
+    auto tromso = ForecastWorld::placeAt(3133880, "Tromsø", 69.65, 18.96, "Europe/Oslo");
+    ASSERT_TRUE(world_.download(tromso));
+    write(day(tromso, 1), "forecast-day-polar-night");
+    world_.failing = true;
+    write(day(ForecastWorld::placeAt(4711, "Nowhere", 50, 10, "Europe/Berlin"), 0), "forecast-day-empty-store");
+}
+
+TEST_F(ForecastGalleryTest, HourDetailByDayAndByNight) {
+    ASSERT_TRUE(world_.download(berlin_));
+    const auto steps = vbase::WeatherService::sharedManager().weatherDataHoursForRange(
+        vbase::OVTimeRange::localTimeRangeFromDay(1, 2, *berlin_), berlin_);
+    ASSERT_GT(steps.size(), 22u);
+    for (const auto& [row, name] : {std::pair<std::size_t, const char*>{13, "forecast-hour-day"}, {22, "forecast-hour-night"}}) {
+        auto detail = ForecastWorld::storyboard()->instantiate<app::WeatherHourDetailViewController>(
+            app::WeatherHourDetailViewController::kStoryboardIdentifier);
+        detail->setLocation(berlin_);
+        detail->setHourDataArray(steps);
+        detail->setSelectedHour(row);
+        detail->setMaxPrecipitation(2.5);
+        detail->setAlerts({ForecastWorld::warning(0, 2e9, 3)});
+        write(std::make_shared<pf::ui::NavigationController>(detail), name, [](pf::ui::Window&) { pf::RunLoop::main().advance(1); });
+    }
 }

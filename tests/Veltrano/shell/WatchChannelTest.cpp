@@ -33,22 +33,27 @@ protected:
     void TearDown() override { application_.setDelegate(nullptr); }
 
     // The scripted watch asks; the reply, or none.
+    // The answer is kept where a late timeout (fired when a later test moves the clock) still
+    // finds it.
     std::optional<pf::Dictionary> ask(pf::Dictionary message) {
-        std::mutex mutex;
-        std::optional<pf::Dictionary> reply;
-        std::atomic<bool> ended = false;
+        struct Answer {
+            std::mutex mutex;
+            std::optional<pf::Dictionary> reply;
+            std::atomic<bool> ended = false;
+        };
+        auto answer = std::make_shared<Answer>();
         auto error = watch_.sendMessage(
             std::move(message),
-            [&](pf::Dictionary answer) {
-                std::lock_guard lock(mutex);
-                reply = std::move(answer);
-                ended = true;
+            [answer](pf::Dictionary reply) {
+                std::lock_guard lock(answer->mutex);
+                answer->reply = std::move(reply);
+                answer->ended = true;
             },
-            [&](pf::Error) { ended = true; }, 5);
+            [answer](pf::Error) { answer->ended = true; }, 5);
         EXPECT_FALSE(error) << error.domain();
-        pf::RunLoop::main().runUntil([&] { return ended.load(); }, 2);
-        std::lock_guard lock(mutex);
-        return reply;
+        pf::RunLoop::main().runUntil([&] { return answer->ended.load(); }, 2);
+        std::lock_guard lock(answer->mutex);
+        return answer->reply;
     }
 
     testsupport::TestEnvironment env_;

@@ -172,3 +172,26 @@ TEST_F(DateFormatterTest, NamedStylesGiveTheLocalesPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DateFormatterTest, TemplatesGiveTheLocalesOwnOrderAndNames) {
+    pf::DateFormatter formatter;
+    formatter.setTimeZone(*pf::TimeZone::named("Europe/Berlin"));
+    const pf::Date sunday(1621169220);  // 2021-05-16 12:47 UTC
+    // German standalone weekdays carry no period, unlike the pattern "EEE" ("So.").
+    struct Case {
+        const char* locale;
+        const char* dateTemplate;
+        const char* text;
+    };
+    for (const Case& c : {Case{"en_US", "EEE", "Sun"}, Case{"de_DE", "EEE", "So"}, Case{"fr_FR", "EEE", "dim."},
+                          Case{"en_US", "MMMd", "May 16"}, Case{"de_DE", "MMMd", "16. Mai"}}) {
+        formatter.setLocale(pf::Locale(c.locale));
+        formatter.setLocalizedDateFormatFromTemplate(c.dateTemplate);
+        EXPECT_EQ(formatter.stringFromDate(sunday), c.text) << c.locale << " " << c.dateTemplate;
+    }
+    EXPECT_EQ(pf::DateFormatter::patternFromTemplate("", pf::Locale("en_US")), "");
+}
+
+}  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/Environment.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -28,6 +32,20 @@ TEST(WidgetHostTest, OptionsAreChecked) {
     }
 }
 
+TEST(WidgetHostTest, NowIsReadOnTheDevicesClock) {
+    testsupport::TestEnvironment environment;
+    pf::Environment::current().setDefaultTimeZoneName("Europe/Berlin");
+    // 22:20 in Berlin is 21:20 UTC in winter and 20:20 UTC in summer.
+    EXPECT_EQ(WidgetHostOptions::deviceTime("2026-03-14T22:20"), pf::Date(1773523200));
+    EXPECT_EQ(WidgetHostOptions::deviceTime("2026-07-14T22:20"), pf::Date(1784060400));
+    pf::Environment::current().setDefaultTimeZoneName("America/New_York");
+    EXPECT_EQ(WidgetHostOptions::deviceTime("2026-03-14T22:20"), pf::Date(1773541200));
+    pf::Environment::current().setDefaultTimeZoneName("Europe/Berlin");
+    for (const char* bad : {"2026-03-14 22:20", "2026-03-14T22:20Z", "2026-13-01T00:00", "2026-03-29T02:30", ""}) {
+        EXPECT_FALSE(WidgetHostOptions::deviceTime(bad)) << bad;
+    }
+}
+
 TEST(WidgetHostTest, ConfiguredPlaceGivesEachKindItsEntries) {
     testsupport::TestEnvironment environment;
     WidgetHostOptions options;
@@ -37,12 +55,21 @@ TEST(WidgetHostTest, ConfiguredPlaceGivesEachKindItsEntries) {
     options.out = (environment.sandbox() / "out").string();
     EXPECT_EQ(WidgetHost::run(options), 0);
     for (const char* kind : {WidgetHost::kHourlyKind, WidgetHost::kDailyKind}) {
-        for (const char* ext : {".png", ".json"}) {
-            EXPECT_TRUE(std::filesystem::exists(environment.sandbox() / "out" / "gallery" /
-                                                (std::string(kind) + "-timeline-0-0" + ext)))
-                << kind << ext;
+        for (const char* stem : {"-timeline-0-0", "-shown-0"}) {
+            for (const char* ext : {".png", ".json"}) {
+                EXPECT_TRUE(std::filesystem::exists(environment.sandbox() / "out" / "gallery" / (kind + std::string(stem) + ext)))
+                    << kind << stem << ext;
+            }
         }
     }
+    // At 10:20 on the device's clock the first hour shown is the one that begins at 11.
+    std::ifstream hourly(environment.sandbox() / "out" / "gallery" / "SkyglassWidget-timeline-0-0.json");
+    std::stringstream text;
+    text << hourly.rdbuf();
+    const std::string dump = text.str();
+    const auto first = dump.find("\"text\": \"11am\"");
+    ASSERT_NE(first, std::string::npos) << dump.substr(0, 2000);
+    EXPECT_LT(first, dump.find("\"text\": \"12pm\""));
 }
 
 TEST(WidgetHostTest, NoPlaceAndNoDeviceIsReportedUnanswered) {

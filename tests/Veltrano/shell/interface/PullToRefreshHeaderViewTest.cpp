@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "PullTable.h"
 #include "Veltrano/shell/interface/PullToRefreshDragRule.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/animation/Animation.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
@@ -92,7 +94,21 @@ TEST_F(PullToRefreshHeaderViewTest, TheArrowTurnsInAnEighteenHundredthsTransacti
     auto animation = owner.header->arrowLayer().animationForKey("transform");
     ASSERT_TRUE(animation);
     EXPECT_DOUBLE_EQ(animation->duration(), PullToRefreshHeaderView::kArrowTurnDuration);
+    pf::RunLoop::main().advance(0.2);
+    EXPECT_FALSE(owner.header->arrowLayer().animationForKey("transform"));
+    // Back between -70 and 0: the arrow turns back in the same time.
+    owner.table->dragTo({0, 40});
+    animation = owner.header->arrowLayer().animationForKey("transform");
+    ASSERT_TRUE(animation);
+    EXPECT_DOUBLE_EQ(animation->duration(), PullToRefreshHeaderView::kArrowTurnDuration);
+    pf::RunLoop::main().advance(0.2);
+    // Loading hides the arrow at once, without an animation.
+    owner.table->dragTo({0, 80});
+    pf::RunLoop::main().advance(0.2);
     owner.table->endDragging({0, 0});
+    EXPECT_EQ(owner.header->state(), app::PullToRefreshLoading);
+    EXPECT_FALSE(owner.header->arrowLayer().animationForKey("transform"));
+    EXPECT_TRUE(owner.header->arrowLayer().animationKeys().empty());
 }
 
 // Each row: the release offset, loading, the should-start answer (none: not answered) → triggers
@@ -257,4 +273,14 @@ TEST_F(PullToRefreshHeaderViewTest, TheThreeStatesAreWrittenToTheGallery) {
     owner.table->setContentOffset({0, -80});
     pf::RunLoop::main().advance(0.5);
     EXPECT_FALSE(gallery.write(*frame, "pull-loading"));
+}
+
+TEST_F(PullToRefreshHeaderViewTest, WithoutTheArrowPictureTheLabelsStartAtTheLeftEdge) {
+    const auto empty = env_.sandbox() / "no-resources";
+    std::filesystem::create_directories(empty);
+    pf::Environment::current().setResourceRoot(empty);
+    PullToRefreshHeaderView header({0, 0, 320, 0});
+    EXPECT_EQ(header.arrowLayer().frame(), (pf::Rect{0, 35, 0, 0}));
+    EXPECT_EQ(header.statusLabel().frame(), (pf::Rect{0, 18, 310, 20}));
+    EXPECT_EQ(header.activityView().center(), (pf::Point{0, 35}));
 }

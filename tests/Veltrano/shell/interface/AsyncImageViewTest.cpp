@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "Veltrano/shell/interface/AsyncImageView.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ImageLoader.h"
+#include "tests/platform/services/ClosingAnswer.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
+
+using app::AsyncImageView;
+using testsupport::FixtureServer;
+
+namespace {
+
+FixtureServer::Answer picture(const std::string& fixture, double delay = 0) {
+    const auto bytes = pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("images/" + fixture));
+    return servicetest::closing({.body = std::string(bytes->begin(), bytes->end()), .contentType = "image/png", .delay = delay});
+}
+
+class AsyncImageViewTest : public ::testing::Test {
+protected:
+    AsyncImageViewTest() {
+        server_.answer("/rgb.png", picture("rgb.png", 0.2));
+        server_.answer("/grey.png", picture("grey.png", 0.2));
+        server_.answer("/rgba.png", picture("rgba.png"));
+        server_.answer("/missing.png", servicetest::closing({.status = 404, .body = "missing"}));
+    }
+
+    static bool settle(const AsyncImageView& view) {
+        return pf::RunLoop::main().runUntil([&] { return !view.isDownloading(); });
+    }
+    std::size_t requestsFor(const std::string& path) const {
+        std::size_t count = 0;
+        for (const auto& request : server_.requests()) count += request.path == path ? 1 : 0;
+        return count;
+    }
+    static std::shared_ptr<const pf::Image> placeholder() {
+        return pf::Image::named(AsyncImageView::kPlaceholderName, pf::Bundle::forDeliverable("Veltrano"));
+    }
+
+    testsupport::TestEnvironment env_;
+    FixtureServer server_;
+};
+
+}  // namespace
+
+TEST_F(AsyncImageViewTest, APlaceholderShowsWhileTheRequestRunsThenThePicture) {
+    AsyncImageView view({0, 0, 80, 60});
+    EXPECT_TRUE(view.imageLoader().usesMemoryCache());
+    EXPECT_FALSE(view.isDownloading());
+    view.displayImageWithURL(server_.url("/rgb.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return view.isDownloading(); }));
+    ASSERT_TRUE(view.image());
+    EXPECT_EQ(view.image(), placeholder());
+    // The same address again while it loads is ignored.
+    view.displayImageWithURL(server_.url("/rgb.png"));
+    ASSERT_TRUE(settle(view));
+    ASSERT_TRUE(view.image());
+    EXPECT_NE(view.image(), placeholder());
+    EXPECT_EQ(view.image()->width(), 3);
+    EXPECT_EQ(requestsFor("/rgb.png"), 1u);
+
+    // A second view finds it in memory: no request, never downloading.
+    AsyncImageView cached({0, 0, 80, 60});
+    cached.displayImageWithURL(server_.url("/rgb.png"));
+    bool everDownloading = false;
+    pf::RunLoop::main().runUntil([&] {
+        everDownloading = everDownloading || cached.isDownloading();
+        return cached.image() != nullptr;
+    });
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(everDownloading);
+    EXPECT_EQ(cached.image(), view.image());
+    EXPECT_EQ(requestsFor("/rgb.png"), 1u);
+}
+
+TEST_F(AsyncImageViewTest, AnotherAddressDuringALoadIsLoadedNextAndTheRunningResultDropped) {
+    AsyncImageView view({0, 0, 80, 60});
+    view.displayImageWithURL(server_.url("/rgb.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return view.isDownloading(); }));
+    // A reused cell is configured for its new row.
+    view.displayImageWithURL(server_.url("/rgba.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return requestsFor("/rgba.png") == 1 && !view.isDownloading(); }));
+    ASSERT_TRUE(view.image());
+    const auto rgba = pf::ImageLoader::sharedLoader().memoryCache().object(server_.url("/rgba.png"));
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ(view.image(), *rgba);
+    EXPECT_EQ(requestsFor("/rgb.png"), 1u);
+}
+
+TEST_F(AsyncImageViewTest, AFailedLoadKeepsWhatIsShown) {
+    AsyncImageView view({0, 0, 80, 60});
+    view.displayImageWithURL(server_.url("/missing.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return requestsFor("/missing.png") == 1; }));
+    ASSERT_TRUE(settle(view));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(view.image(), placeholder());
+    EXPECT_FALSE(view.isDownloading());
+
+    view.displayImageWithURL(server_.url("/grey.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return requestsFor("/grey.png") == 1 && !view.isDownloading(); }));
+    pf::RunLoop::main().runUntilIdle();
+    const auto grey = view.image();
+    ASSERT_TRUE(grey);
+    EXPECT_NE(grey, placeholder());
+    server_.answer("/grey.png", servicetest::closing({.status = 500, .body = "gone"}));
+    view.imageLoader().setUsesMemoryCache(false);
+    view.imageLoader().setUsesMemoryCache(true);
+    view.displayImageWithURL(server_.url("/grey.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return requestsFor("/grey.png") == 2; }));
+    ASSERT_TRUE(settle(view));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(view.image(), placeholder()) << "no cached picture: the placeholder stays after the failure";
+}
