@@ -8,6 +8,7 @@
 #include "Veltrano/forecast/neighbours/AlertDetailViewController.h"
 #include "Veltrano/forecast/page/AlertOverviewCellView.h"
 #include "Veltrano/forecast/page/PageImages.h"
+#include "Veltrano/shell/AnalyticsGate.h"
 #include "Veltrano/shell/AnalyticsWrapper.h"
 #include "Veltrano/shell/AppDelegate.h"
 #include "Veltrano/shell/Colors.h"
@@ -114,7 +115,7 @@ void AlertListTableController::viewDidLoad() {
         footerView_.reset();
         stormbellButton_.reset();
     }
-    AnalyticsWrapper::sendEventWithCategory("Main", "Open alerts", "");
+    if (AnalyticsGate::isOpen()) AnalyticsWrapper::sendEventWithCategory("Main", "Open alerts", "");
 }
 
 void AlertListTableController::becomePresentationDelegate() {

@@ -7,6 +7,7 @@
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
 #include "Veltrano/forecast/page/PageImages.h"
+#include "Veltrano/shell/AnalyticsGate.h"
 #include "Veltrano/shell/AnalyticsWrapper.h"
 #include "Veltrano/shell/AppDelegate.h"
 #include "Veltrano/shell/Colors.h"
@@ -492,7 +493,9 @@ void WeatherObsCellView::singleTap(pf::ui::GestureRecognizer& recognizer) {
         }
     }
     pf::UserDefaults::standardUserDefaults().setBool(!showExtendedObs_, kShowMapPreviewKey);
-    AnalyticsWrapper::sendEventWithCategory("Main", "Click on Obs symbol", showExtendedObs_ ? "Disable map" : "Enable map");
+    if (AnalyticsGate::isOpen()) {
+        AnalyticsWrapper::sendEventWithCategory("Main", "Click on Obs symbol", showExtendedObs_ ? "Disable map" : "Enable map");
+    }
 }
 
 }  // namespace app
