@@ -600,6 +600,10 @@ std::shared_ptr<pf::ui::TableViewCell> WeatherViewController::cellForRowAtIndexP
 void WeatherViewController::willDisplayCell(pf::ui::TableView&, pf::ui::TableViewCell& cell, const pf::ui::IndexPath& indexPath) {
     switch (indexPath.section) {
         case ObsSection: fillObsCell(cell); break;
+        case MapSection:
+            if (auto* map = dynamic_cast<WeatherMapPreviewCell*>(&cell)) map->setData(obs_, location_);
+            break;
+        case FeedbackSection: fillFeedbackCell(cell); break;
         case OverviewSection:
             if (auto* overview = dynamic_cast<WeatherOverviewCellView*>(&cell)) overview->setData(overviewArray_, location_);
             break;
@@ -634,7 +638,9 @@ void WeatherViewController::fillDayCell(pf::ui::TableViewCell& cell, int row) {
 std::optional<double> WeatherViewController::heightForRowAtIndexPath(pf::ui::TableView&, const pf::ui::IndexPath& indexPath) {
     const double width = view().bounds().width;
     switch (indexPath.section) {
+        case MapSection: return WeatherMapPreviewCell::cellHeightForWidth(width);
         case ObsSection: return WeatherObsCellView::cellHeightForWidth(width);
+        case FeedbackSection: return feedbackRowHeight();
         case SensorSection: return WeatherDayCellView::cellHeight();
         case OverviewSection: return WeatherOverviewCellView::cellHeightForWidth(width);
         case DaySection: return WeatherDayCellView::cellHeight();
@@ -651,8 +657,91 @@ std::shared_ptr<pf::ui::View> WeatherViewController::viewForFooterInSection(pf::
     return std::make_shared<pf::ui::View>(pf::Rect{0, 0, view().bounds().width, height});
 }
 
-void WeatherViewController::didSelectRowAtIndexPath(pf::ui::TableView&, const pf::ui::IndexPath& indexPath) {
-    if (indexPath.section == DaySection) openDay(indexPath.row);
+void WeatherViewController::didSelectRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) {
+    switch (indexPath.section) {
+        case DaySection: openDay(indexPath.row); break;
+        case FeedbackSection: toggleFeedbackRow(); break;
+        case MapSection:
+            if (auto* map = dynamic_cast<WeatherMapPreviewCell*>(table.cellForRowAtIndexPath(indexPath).get());
+                map && jumpToMapEngine && location_) {
+                jumpToMapEngine(*location_, map->currentParameterID().value_or(""));
+            }
+            break;
+        default: break;
+    }
+}
+
+// ---- The feedback row ----
+
+double WeatherViewController::feedbackRowHeight() const {
+    const auto& defaults = pf::UserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(kFeedbackNeverKey) || defaults.boolForKey(kFeedbackLaterKey)) return 0;
+    if (!obs_ || !location_ || location_->isNetatmoStation()) return 0;
+    const auto uid = uidOf(location_.get());
+    if (uid && obs_->date()) {
+        // Voted on this very observation: hidden until a newer one comes.
+        const auto voted = defaults.objectForKey(pf::format(kFeedbackVoteFormat, static_cast<int>(*uid)));
+        if (const auto when = voted.dateValue(); when && *when == *obs_->date()) return 0;
+    }
+    const bool collapsed = !defaults.boolForKey(kFeedbackUnfoldedKey);
+    const pf::ui::View* shown = viewIfLoaded();
+    return FeedbackCellView::cellHeightForWidth(shown ? shown->bounds().width : 0, collapsed);
+}
+
+void WeatherViewController::fillFeedbackCell(pf::ui::TableViewCell& cell) {
+    auto* feedback = dynamic_cast<FeedbackCellView*>(&cell);
+    if (!feedback) return;
+    feedback->resetView();
+    feedback->setDelegate(std::dynamic_pointer_cast<FeedbackCellDelegate>(shared_from_this()));
+    feedback->setCollapsed(!pf::UserDefaults::standardUserDefaults().boolForKey(kFeedbackUnfoldedKey));
+}
+
+void WeatherViewController::toggleFeedbackRow() {
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    const bool unfolded = !defaults.boolForKey(kFeedbackUnfoldedKey);
+    defaults.setBool(unfolded, kFeedbackUnfoldedKey);
+    defaults.synchronize();
+    if (auto* feedback = dynamic_cast<FeedbackCellView*>(tableView().cellForRowAtIndexPath({FeedbackSection, 0}).get())) {
+        feedback->setCollapsed(!unfolded);
+    }
+    tableView().reloadSections({FeedbackSection}, pf::ui::TableView::RowAnimation::Fade);
+    if (AnalyticsGate::isOpen()) AnalyticsWrapper::sendEventWithCategory("User Feedback", "Hide", unfolded ? "false" : "true");
+}
+
+void WeatherViewController::userVoted(int vote) {
+    DataStore* store = this->store();
+    const bool ownPosition = store && store->smartFavoriteActive();
+    if (AnalyticsGate::isOpen()) {
+        AnalyticsWrapper::sendEventWithCategory("User Feedback", ownPosition ? "Correct obs for MyLocation" : "Correct obs for favourite",
+                                                std::to_string(vote));
+    }
+    const auto uid = uidOf(location_.get());
+    if (!uid || !obs_ || !obs_->date()) return;
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setObject(pf::Value(*obs_->date()), pf::format(kFeedbackVoteFormat, static_cast<int>(*uid)));
+    defaults.synchronize();
+}
+
+void WeatherViewController::userWantsToCloseFeedbackRow() {
+    auto alert = std::make_shared<pf::ui::AlertController>(ForecastTexts::localized("USERFEEDBACK_TITLE_HIDEFOREVER"), "");
+    auto weak = weakSelf();
+    alert->addAction(std::make_shared<pf::ui::AlertAction>(ForecastTexts::localized("USERFEEDBACK_SHOWATNEXT"),
+                                                           pf::ui::AlertAction::Style::Cancel, [weak](pf::ui::AlertAction&) {
+        if (auto self = weak.lock()) self->closeFeedbackRow(kFeedbackLaterKey, "Ask later");
+    }));
+    alert->addAction(std::make_shared<pf::ui::AlertAction>(ForecastTexts::localized("OK"), pf::ui::AlertAction::Style::Default,
+                                                           [weak](pf::ui::AlertAction&) {
+        if (auto self = weak.lock()) self->closeFeedbackRow(kFeedbackNeverKey, "Never show again");
+    }));
+    presentViewController(alert, true);
+}
+
+void WeatherViewController::closeFeedbackRow(const char* key, const char* action) {
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setBool(true, key);
+    defaults.synchronize();
+    if (AnalyticsGate::isOpen()) AnalyticsWrapper::sendEventWithCategory("User Feedback", action);
+    tableView().reloadSections({FeedbackSection}, pf::ui::TableView::RowAnimation::Top);
 }
 
 }  // namespace app

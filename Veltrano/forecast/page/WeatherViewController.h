@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/forecast/page/FeedbackCellView.h"
 #include "Veltrano/shell/interface/PullToRefreshHeaderDelegate.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationToken.h"
@@ -46,7 +47,9 @@ class StationDevices;
 // `alerts`, calls the base's viewDidLoad, setLocation and loadData from its overrides, calls
 // checkIfUpdateNecessary, and replaces the table operations and prepareForSegue. Everything else
 // stays here.
-class WeatherViewController : public pf::ui::TableViewController, public PullToRefreshHeaderDelegate {
+class WeatherViewController : public pf::ui::TableViewController,
+                              public PullToRefreshHeaderDelegate,
+                              public FeedbackCellDelegate {
 public:
     static constexpr const char* kStoryboardIdentifier = "weatherViewController";
     static constexpr const char* kActivityType = "de.orvenna.veltrano.obs";
@@ -54,6 +57,10 @@ public:
     static constexpr double kActivationDelay = 0.5;
     static constexpr double kFooterHeight = 20;
     static constexpr int kSections = 6;
+    static constexpr const char* kFeedbackUnfoldedKey = "userfeedback_isunfolded";
+    static constexpr const char* kFeedbackNeverKey = "userfeedback_isnevershow";
+    static constexpr const char* kFeedbackLaterKey = "userfeedback_isshowatnextstart";
+    static constexpr const char* kFeedbackVoteFormat = "userfeedback_lastvote_for_uid_%d";
     enum Section { MapSection = 0, ObsSection = 1, FeedbackSection = 2, SensorSection = 3, OverviewSection = 4, DaySection = 5 };
 
     WeatherViewController();
@@ -126,6 +133,11 @@ public:
     std::shared_ptr<pf::ui::View> viewForFooterInSection(pf::ui::TableView& table, int section) override;
     void didSelectRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) override;
 
+    // ---- The feedback row, were it shown ----
+    double feedbackRowHeight() const;
+    void userVoted(int vote) override;
+    void userWantsToCloseFeedbackRow() override;
+
     // ---- Scrolling and pull-to-refresh ----
     void scrollViewWillBeginDragging(pf::ui::ScrollView& scrollView) override;
     void scrollViewDidScroll(pf::ui::ScrollView& scrollView) override;
@@ -148,6 +160,9 @@ private:
     bool showsSensor() const;
     void fillObsCell(pf::ui::TableViewCell& cell);
     void fillDayCell(pf::ui::TableViewCell& cell, int row);
+    void fillFeedbackCell(pf::ui::TableViewCell& cell);
+    void toggleFeedbackRow();
+    void closeFeedbackRow(const char* key, const char* action);
     void showAlerts(pf::Array alerts);
     void startUpdateTimer();
     void stopUpdateTimer();

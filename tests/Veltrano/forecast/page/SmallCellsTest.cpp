@@ -5,6 +5,7 @@
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/forecast/page/SensorCellView.h"
 #include "Veltrano/forecast/page/WeatherMapPreviewCell.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/services/MotionSimulator.h"
 #include "platform/ui/controls/Button.h"
@@ -148,6 +149,53 @@ TEST_F(SmallCellsTest, TheMapPreviewAsksForOnePictureAMinute) {
     cell->layoutIfNeeded();
     EXPECT_EQ(cell->requests(), asked + 1);
     pf::RunLoop::main().runUntilIdle();
+}
+
+}  // namespace
+
+namespace {
+
+class FeedbackRuleTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        auto& defaults = pf::UserDefaults::standardUserDefaults();
+        for (const char* key : {app::WeatherViewController::kFeedbackNeverKey, app::WeatherViewController::kFeedbackLaterKey,
+                                app::WeatherViewController::kFeedbackUnfoldedKey, "userfeedback_lastvote_for_uid_18228265"}) {
+            defaults.removeObjectForKey(key);
+        }
+    }
+    PageWorld world_;
+};
+
+TEST_F(FeedbackRuleTest, TheFeedbackRowsHeightFollowsTheSettingsAndTheLastVote) {
+    auto berlin = PageWorld::berlin();
+    ASSERT_TRUE(world_.download(berlin));
+    auto page = world_.page(berlin);
+    Phone phone(page);
+    ASSERT_TRUE(page->obs());
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    struct Case {
+        const char* name;
+        const char* key;
+        double height;
+    };
+    const Case cases[] = {{"folded", nullptr, 32},
+                          {"unfolded", app::WeatherViewController::kFeedbackUnfoldedKey, 72},
+                          {"never again", app::WeatherViewController::kFeedbackNeverKey, 0},
+                          {"at the next start", app::WeatherViewController::kFeedbackLaterKey, 0}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.key) defaults.setBool(true, test.key);
+        EXPECT_EQ(page->feedbackRowHeight(), test.height);
+        if (test.key) defaults.removeObjectForKey(test.key);
+    }
+    // A vote hides the row until a newer observation comes.
+    page->userVoted(4);
+    EXPECT_EQ(defaults.objectForKey("userfeedback_lastvote_for_uid_18228265").dateValue(), page->obs()->date());
+    EXPECT_EQ(page->feedbackRowHeight(), 0);
+    // Whatever the settings, the page gives the row no place.
+    EXPECT_EQ(page->tableView().numberOfRowsInSection(app::WeatherViewController::FeedbackSection), 0);
+    EXPECT_EQ(page->tableView().numberOfRowsInSection(app::WeatherViewController::MapSection), 0);
 }
 
 }  // namespace
