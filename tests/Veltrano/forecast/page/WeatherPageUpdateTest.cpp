@@ -261,3 +261,35 @@ TEST_F(WeatherPageUpdateTest, AFailedPullShowsTheAlertAlsoForAPendingDownload) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeatherPageUpdateTest, TwoIntervalsShowNoOutlookAndAskForADownloadThreeDoNot) {
+    auto page = world_.page(berlin_);
+    Phone phone(page);
+    world_.failing = true;
+    // As the stored outlook runs out, the page reads fewer intervals for the next 18 hours.
+    std::size_t intervals = page->overviewArray().size();
+    bool sawThree = false;
+    for (int hours = 0; hours < 96 && intervals > 2; ++hours) {
+        world_.env.clock().advance(kHour);
+        page->loadData();
+        intervals = page->overviewArray().size();
+        if (intervals == 3) {
+            sawThree = true;
+            // Everything else kept fresh: no download is due.
+            page->obs()->setExpires(pf::Date(now() + kHour));
+            page->forecastArray()->front()->setExpires(pf::Date(now() + kHour));
+            EXPECT_FALSE(page->shouldUpdateData());
+            EXPECT_EQ(page->tableView().numberOfRowsInSection(WeatherViewController::OverviewSection), 1);
+        }
+    }
+    EXPECT_TRUE(sawThree);
+    ASSERT_EQ(intervals, 2u);
+    page->obs()->setExpires(pf::Date(now() + kHour));
+    page->forecastArray()->front()->setExpires(pf::Date(now() + kHour));
+    EXPECT_TRUE(page->shouldUpdateData());
+    EXPECT_EQ(page->tableView().numberOfRowsInSection(WeatherViewController::OverviewSection), 0);
+}
+
+}  // namespace
