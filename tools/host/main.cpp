@@ -24,6 +24,7 @@
 #include "tools/host/ShellReport.h"
 #include "tools/host/SymbolSheets.h"
 #include "tools/host/WarningReport.h"
+#include "tools/host/WeatherPageWalk.h"
 #include "tools/host/WeatherReport.h"
 
 namespace {
@@ -57,6 +58,8 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     shown = host::SettingsScreens(options.out).print(std::cout) && shown;
     shown = shell.writePalette(std::cout) && shown;
     shown = host::ForecastScreens(location, options.out).print(std::cout) && shown;
+    // The page's walk reaches the day and hour pictures by its taps, so it follows their own step.
+    shown = host::WeatherPageWalk(location, options.out).print(std::cout) && shown;
     // Last: the scripted run ends with the application's termination.
     return host::LaunchReport(server, options.out, location).print(std::cout) && shown;
 }

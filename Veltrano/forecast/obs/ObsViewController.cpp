@@ -9,6 +9,7 @@
 #include "Veltrano/forecast/neighbours/AlertListPlaceholder.h"
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
+#include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/shell/AppDelegate.h"
 #include "Veltrano/shell/Colors.h"
 #include "Veltrano/shell/settings/SimpleHelpViewController.h"
@@ -485,6 +486,9 @@ void ObsViewController::alertButtonPressed(pf::ui::View& sender) {
         // The warnings belong to the place this screen shows.
         placeholder->setLocation(location_);
         placeholder->setAlerts(alerts_);
+    } else if (auto* warnings = dynamic_cast<AlertListTableController*>(list.get())) {
+        warnings->setLocation(location_);
+        warnings->setAlerts(alerts_);
     }
     presentPopover(list, sender, Colors::popoverBackground());
 }

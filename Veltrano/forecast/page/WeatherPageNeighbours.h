@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace pf::ui {
+class View;
+}
+namespace vbase {
+class LocationResult;
+}
+
+namespace app {
+
+// The neighbours the weather page calls on, each with just the operations it uses. The page
+// container, the chart screen and the station classes bring the real ones; tests hand in fakes.
+
+// The container of the weather pages: it shows or hides its warnings overlay.
+class WeatherPageContainer {
+public:
+    virtual ~WeatherPageContainer() = default;
+    virtual void alertButtonAction(pf::ui::View& sender) = 0;
+};
+
+// The chart screen of the second tab, which follows the page last shown.
+class ChartScreen {
+public:
+    virtual ~ChartScreen() = default;
+    virtual void setCurrentLocation(std::shared_ptr<vbase::LocationResult> location) = 0;
+    virtual void setAlerts(pf::Array alerts) = 0;
+    virtual void setIsWindThemeMode(bool windTheme) = 0;
+};
+
+// The weather-station device manager and its device list.
+class StationDevices {
+public:
+    virtual ~StationDevices() = default;
+    virtual bool needUpdate() const = 0;
+    virtual void fetchDevices() = 0;
+    // Whether the station `deviceId` has the module `moduleId`.
+    virtual bool deviceHasModule(const std::string& deviceId, const std::string& moduleId) const = 0;
+};
+
+// The favourites manager's lookup of the device's position, which makes the location-based favourite.
+class CurrentLocationFinder {
+public:
+    virtual ~CurrentLocationFinder() = default;
+    virtual void getLocationCurrent() = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#include "Veltrano/forecast/page/WeatherPageStoryboard.h"
+
+#include "Veltrano/forecast/day/WeatherDayCellView.h"
+#include "Veltrano/forecast/page/AlertListTableController.h"
+#include "Veltrano/forecast/page/FeedbackCellView.h"
+#include "Veltrano/forecast/page/SensorCellView.h"
+#include "Veltrano/forecast/page/WeatherMapPreviewCell.h"
+#include "Veltrano/forecast/page/WeatherObsCellView.h"
+#include "Veltrano/forecast/page/WeatherOverviewCellView.h"
+#include "Veltrano/forecast/page/WeatherViewController.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "platform/ui/table/TableView.h"
+
+namespace app {
+namespace {
+
+template <class Cell>
+void prototype(pf::ui::TableView& table) {
+    table.registerCell(Cell::kReuseIdentifier, [](const std::string& identifier) { return std::make_shared<Cell>(identifier); });
+}
+
+}  // namespace
+
+void WeatherPageStoryboard::registerAlerts() {
+    ForecastStoryboard::registerAlerts();
+    pf::ui::Storyboard::registerScene<AlertListTableController>(ForecastStoryboard::kAlerts, ForecastStoryboard::kAlertList);
+    pf::ui::Storyboard::setInitialScene(ForecastStoryboard::kAlerts, ForecastStoryboard::kAlertList);
+}
+
+void WeatherPageStoryboard::registerScenes(const std::string& storyboard) {
+    ForecastStoryboard::registerScenes(storyboard);
+    pf::ui::Storyboard::registerScene<WeatherViewController>(
+        storyboard, WeatherViewController::kStoryboardIdentifier,
+        {.view = [](WeatherViewController& page, pf::ui::View&, pf::ui::NibBuilder&) {
+            auto& table = page.tableView();
+            prototype<WeatherMapPreviewCell>(table);
+            prototype<WeatherObsCellView>(table);
+            prototype<FeedbackCellView>(table);
+            prototype<SensorCellView>(table);
+            prototype<WeatherOverviewCellView>(table);
+            prototype<WeatherDayCellView>(table);
+        }});
+    registerAlerts();
+}
+
+}  // namespace app

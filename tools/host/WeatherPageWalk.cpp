@@ -1,0 +1,141 @@
+#include "tools/host/WeatherPageWalk.h"
+
+#include <iostream>
+
+#include "Veltrano/forecast/day/WeatherDayViewController.h"
+#include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
+#include "Veltrano/forecast/page/WeatherPageStoryboard.h"
+#include "Veltrano/forecast/page/WeatherViewController.h"
+#include "Veltrano/shell/Colors.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/text/AttributedString.h"
+#include "platform/ui/bars/NavigationBar.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/render/Snapshot.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/testing/Driver.h"
+#include "platform/ui/view/Device.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/Window.h"
+#include "tools/host/HostTexts.h"
+#include "tools/host/MainLoopWait.h"
+
+namespace host {
+namespace {
+
+constexpr double kScale = 2;
+constexpr double kWait = 30;
+
+// Turns the main loop until the downloads and warnings under way have come, and lays out.
+void settle(pf::ui::Window& window) {
+    auto& loop = pf::RunLoop::main();
+    MainLoopWait::until([] { return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0; }, kWait, "the weather feed");
+    MainLoopWait::until([] { return vbase::OVAlertService::sharedManager().locationDownloadsInProcess().empty(); }, kWait,
+                        "the warning feed");
+    for (int i = 0; i < 3; ++i) {
+        loop.runUntilIdle();
+        loop.advance(0.6);
+        window.layoutIfNeeded();
+    }
+}
+
+bool write(pf::ui::Window& window, const std::filesystem::path& file, const std::string& what, std::ostream& out) {
+    if (const pf::Error error = pf::ui::writeSnapshotPNG(window, kScale, file)) {
+        std::cerr << "host: the " << what << " could not be written: " << error.description() << "\n";
+        return false;
+    }
+    out << HostTexts::format("%@: %@", what, file.string()) << "\n";
+    return true;
+}
+
+// The driver's touches and the screens' animations move on a virtual clock that starts at the
+// real time; the real one comes back afterwards.
+class HeldClock {
+public:
+    HeldClock() : real_(pf::Environment::current().clockPtr()), held_(std::make_shared<pf::VirtualClock>(real_->now())) {
+        pf::Environment::current().setClock(held_);
+    }
+    ~HeldClock() { pf::Environment::current().setClock(real_); }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+
+private:
+    std::shared_ptr<pf::Clock> real_;
+    std::shared_ptr<pf::VirtualClock> held_;
+};
+
+}  // namespace
+
+WeatherPageWalk::WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder)
+    : location_(std::move(location)), folder_(std::move(folder)) {}
+
+bool WeatherPageWalk::print(std::ostream& out) const {
+    app::WeatherPageStoryboard::registerScenes();
+    auto page = pf::ui::Storyboard::named(app::ForecastStoryboard::kName)
+                    ->instantiate<app::WeatherViewController>(app::WeatherViewController::kStoryboardIdentifier);
+    if (!page) {
+        std::cerr << "host: the weather page is not in the storyboard\n";
+        return false;
+    }
+    auto location = std::make_shared<vbase::LocationResult>(*location_);
+    page->setLocation(location);
+    page->setTitle(location->name().value_or(""));
+    // The one-time hint would cover the symbol in the picture.
+    pf::UserDefaults::standardUserDefaults().setBool(true, "didShowMapHint");
+
+    const HeldClock clock;
+    pf::ui::Device::currentDevice().setUserInterfaceIdiom(pf::ui::Device::UserInterfaceIdiom::Phone);
+    auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, kScale, pf::EdgeInsets{20, 0, 0, 0});
+    auto window = std::make_shared<pf::ui::Window>(screen);
+    auto navigation = std::make_shared<pf::ui::NavigationController>(page);
+    navigation->navigationBar().setBarTintColor(app::Colors::barTint());
+    pf::TextAttributes title;
+    title.foregroundColor = pf::Color::whiteColor();
+    navigation->navigationBar().setTitleTextAttributes(title);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    pf::ui::testing::Driver driver(*window);
+    settle(*window);
+
+    out << "\n";
+    bool written = write(*window, std::filesystem::absolute(folder_ / kPageFile), HostTexts::text("Weather page"), out);
+    if (page->tableView().numberOfRowsInSection(app::WeatherViewController::DaySection) == 0) {
+        std::cerr << "host: the weather page has no day rows to open\n";
+        window->setRootViewController(nullptr);
+        return false;
+    }
+    // Tomorrow, when there is one, has all its hours still to come.
+    const int days = page->tableView().numberOfRowsInSection(app::WeatherViewController::DaySection);
+    driver.selectRow({app::WeatherViewController::DaySection, days > 1 ? 1 : 0});
+    settle(*window);
+    auto* day = dynamic_cast<app::WeatherDayViewController*>(navigation->topViewController());
+    if (!day || !day->tableView) {
+        std::cerr << "host: a tap on a day row opened no day screen\n";
+        window->setRootViewController(nullptr);
+        return false;
+    }
+    written = write(*window, std::filesystem::absolute(folder_ / kDayFile), HostTexts::text("Day screen"), out) && written;
+    const auto rows = day->tableView->indexPathsForVisibleRows();
+    if (rows.empty()) {
+        std::cerr << "host: the day screen shows no hour rows\n";
+        window->setRootViewController(nullptr);
+        return false;
+    }
+    driver.selectRow(rows.front());
+    settle(*window);
+    const bool opened = dynamic_cast<app::WeatherHourDetailViewController*>(navigation->topViewController()) != nullptr;
+    if (!opened) std::cerr << "host: a tap on an hour row opened no hour screen\n";
+    written = opened && write(*window, std::filesystem::absolute(folder_ / kHourFile), HostTexts::text("Hour screen"), out) && written;
+    window->setRootViewController(nullptr);
+    pf::RunLoop::main().runUntilIdle();
+    return written;
+}
+
+}  // namespace host
