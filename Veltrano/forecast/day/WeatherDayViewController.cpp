@@ -386,9 +386,15 @@ void WeatherDayViewController::closePopup() {
     const double top = view().safeAreaInsets().top + topConstraint;
     auto weak = weakSelf();
     auto dimming = backgroundView_;
-    // Gone from the screen's state at once; the views leave when the slide ends.
+    // Gone from the screen's state at once; the views leave when the slide ends. The completion
+    // holds nothing strongly: the animation lives on the popup's own layer, and a screen that goes
+    // mid-slide must take popup and animation with it.
     dayDetailController_.reset();
     backgroundView_.reset();
+    closingPopups_.push_back(popup);
+    const WeatherDayDetailController* closing = popup.get();
+    std::weak_ptr<pf::ui::View> popupView = popup->viewPtr();
+    std::weak_ptr<pf::ui::View> dimmingView = dimming;
     pf::ui::View::animateWithDuration(
         kPopupDuration, 0, {},
         [popup, dimming, top, this] {
@@ -397,11 +403,13 @@ void WeatherDayViewController::closePopup() {
             popup->view().setFrame(frame);
             if (dimming) dimming->setAlpha(0);
         },
-        [popup, dimming](bool) {
-            popup->view().removeFromSuperview();
-            if (dimming) dimming->removeFromSuperview();
+        [weak, closing, popupView, dimmingView](bool) {
+            if (auto view = popupView.lock()) view->removeFromSuperview();
+            if (auto view = dimmingView.lock()) view->removeFromSuperview();
+            auto self = weak.lock();
+            if (!self) return;
+            std::erase_if(self->closingPopups_, [closing](const auto& kept) { return kept.get() == closing; });
         });
-    (void)weak;
 }
 
 void WeatherDayViewController::updateExtraDetailViewForX(double x) {

@@ -143,6 +143,8 @@ private:
     bool dayDetailViewHidden_ = false;
     int lastpress_ = 0;
     std::shared_ptr<WeatherDayDetailController> dayDetailController_;
+    // Popups sliding away: kept here, not by their animation, which their own views hold.
+    std::vector<std::shared_ptr<WeatherDayDetailController>> closingPopups_;
     std::shared_ptr<pf::ui::SwipeGestureRecognizer> swipe_;
     std::shared_ptr<pf::ui::View> backgroundView_;
     std::vector<pf::NotificationToken> observers_;
