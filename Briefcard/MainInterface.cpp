@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Briefcard/NotificationViewController.h"
+#include "Briefcard/TopAlignedLabel.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/Label.h"
 
@@ -18,7 +19,7 @@ constexpr double kFooterHeight = 32;
 constexpr double kSpinnerSide = 20;
 
 std::shared_ptr<pf::ui::Label> makeTitle(double width) {
-    auto title = std::make_shared<pf::ui::Label>(pf::Rect{kMargin, kMargin, width - 2 * kMargin, kTitleHeight});
+    auto title = std::make_shared<TopAlignedLabel>(pf::Rect{kMargin, kMargin, width - 2 * kMargin, kTitleHeight});
     title->setFont(pf::Font::boldSystemFontOfSize(17));
     title->setNumberOfLines(3);
     title->setLineBreakMode(pf::LineBreakMode::WordWrap);

@@ -28,6 +28,8 @@ void SkyglassWidgetIntentHandler::resolveLocation(const widget::SearchLocationIn
     if (intent.followmylocation().value_or(false)) return completion(pf::PlacemarkResolutionResult::notRequired());
     if (auto chosen = intent.location()) return completion(pf::PlacemarkResolutionResult::success(std::move(*chosen)));
 
+    // Made and dropped on the host's thread: it is only read here, and the device reaches it on
+    // the main queue through a weak reference, so a worker may own it.
     const auto manager = widget::WidgetLocationManager::create();
     const auto fix = manager->locationManager()->location();
     if (!fix) return completion(placeNotFound());

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/intents/IntentsHost.h"
 #include "platform/location/GeocoderSimulator.h"
 #include "platform/location/LocationSimulator.h"
 #include "tests/support/TestEnvironment.h"
@@ -183,6 +184,38 @@ TEST_F(HandlerTest, PlatformGeocoderAnswersOnTheMainThreadWhenCalledFromAWorker)
     ASSERT_TRUE(result);
     ASSERT_EQ(result->kind(), ResolutionKind::success);
     EXPECT_EQ(result->placemarks().at(0).name, "Potsdam");
+}
+
+// The host's workers make and drop the handler's location managers while the device keeps
+// telling every manager of new fixes and of access coming and going on the main queue: no
+// message may reach a manager that is being dropped, and every call completes once.
+TEST_F(HandlerTest, ManagersMadeAndDroppedOnWorkersWhileTheDeviceBroadcasts) {
+    giveFix();
+    ASSERT_FALSE(pf::GeocoderSimulator::current()->setPlaces({place("Potsdam", 52.3989, 13.0657)}));
+    auto device = pf::LocationSimulator::current();
+    std::atomic<bool> stop = false;
+    std::thread settings([&] {
+        for (int i = 0; !stop; ++i) {
+            device->setAuthorizationStatus(i % 2 ? pf::LocationAuthorizationStatus::Denied
+                                                 : pf::LocationAuthorizationStatus::AuthorizedWhenInUse);
+            (void)device->deliverLocations({pf::Location(pf::LocationCoordinate2D{52.39, 13.06 + i % 7 * 0.001}, 20)});
+            std::this_thread::yield();
+        }
+    });
+    pf::IntentsHost host(5);
+    for (int i = 0; i < 40; ++i) {
+        pf::Error error;
+        const auto result = host.call<pf::PlacemarkResolutionResult>(
+            "resolveLocation", [](std::function<void(pf::PlacemarkResolutionResult)> completion) {
+                SkyglassWidgetIntentHandler().resolveLocation(SearchLocationIntent(), std::move(completion));
+            }, &error);
+        ASSERT_TRUE(result) << error.localizedDescription();
+        const ResolutionKind kind = result->kind();
+        EXPECT_TRUE(kind == ResolutionKind::success || kind == ResolutionKind::needsValue);
+    }
+    stop = true;
+    settings.join();
+    EXPECT_FALSE(host.finish());
 }
 
 TEST_F(HandlerTest, PlatformGeocoderOutOfReachOrFarFromAnyPlaceAsksForAValue) {
