@@ -35,8 +35,13 @@ NavigationBar::NavigationBar(const Rect& frame)
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items) {
     for (const auto& item : items_) item->setChangeHandler({});
     items_ = std::move(items);
-    if (!items_.empty()) items_.back()->setChangeHandler([this] { itemsChanged(); });
-    if (items_.size() >= 2) items_[items_.size() - 2]->setChangeHandler([this] { itemsChanged(); });
+    // Items (and the bar button items they hand this on to) may outlive the bar: the handler
+    // only reaches it while it lives.
+    const auto listen = [this, alive = lifetime()] {
+        if (!alive.expired()) itemsChanged();
+    };
+    if (!items_.empty()) items_.back()->setChangeHandler(listen);
+    if (items_.size() >= 2) items_[items_.size() - 2]->setChangeHandler(listen);
     itemsChanged();
 }
 

@@ -32,7 +32,12 @@ TabBar::TabBar(const Rect& frame) : View(frame), background_(std::make_shared<Vi
 void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items) {
     for (const auto& item : items_) item->setChangeHandler({});
     items_ = std::move(items);
-    for (const auto& item : items_) item->setChangeHandler([this] { rebuild(); });
+    // The items may outlive the bar: the handler only reaches it while it lives.
+    for (const auto& item : items_) {
+        item->setChangeHandler([this, alive = lifetime()] {
+            if (!alive.expired()) rebuild();
+        });
+    }
     if (selected_ && *selected_ >= items_.size()) selected_.reset();
     rebuild();
 }

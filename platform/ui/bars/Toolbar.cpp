@@ -17,7 +17,12 @@ Toolbar::Toolbar(const Rect& frame) : View(frame), hairline_(std::make_shared<Vi
 void Toolbar::setItems(NavigationItem::Items items, bool) {
     for (const auto& item : items_) item->setChangeHandler({});
     items_ = std::move(items);
-    for (const auto& item : items_) item->setChangeHandler([this] { setNeedsLayout(); });
+    // The items may outlive the bar: the handler only reaches it while it lives.
+    for (const auto& item : items_) {
+        item->setChangeHandler([this, alive = lifetime()] {
+            if (!alive.expired()) setNeedsLayout();
+        });
+    }
     rebuild();
 }
 

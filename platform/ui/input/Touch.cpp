@@ -13,13 +13,18 @@ View* Touch::view() const {
     return view_;
 }
 
+Window* Touch::window() const {
+    if (!window_ || windowAlive_.expired()) return nullptr;
+    return window_;
+}
+
 Point Touch::locationInView(const View* view) const {
-    if (!view || !window_) return location_;
+    if (!view || !window()) return location_;
     return view->convertPointFromView(location_, nullptr);
 }
 
 Point Touch::previousLocationInView(const View* view) const {
-    if (!view || !window_) return previous_;
+    if (!view || !window()) return previous_;
     return view->convertPointFromView(previous_, nullptr);
 }
 
@@ -41,6 +46,7 @@ void Touch::update(const Point& locationInWindow, double timestamp, Phase phase)
 void Touch::attach(Window* window, View* view, int tapCount, std::vector<std::weak_ptr<GestureRecognizer>> recognizers) {
     attached_ = true;
     window_ = window;
+    windowAlive_ = window ? window->lifetime() : std::weak_ptr<void>();
     view_ = view;
     viewAlive_ = view ? view->lifetime() : std::weak_ptr<void>();
     tapCount_ = tapCount;

@@ -29,7 +29,8 @@ public:
     int tapCount() const { return tapCount_; }
     // The view hit where the touch began (null when it has gone or nothing was hit).
     View* view() const;
-    Window* window() const { return window_; }
+    // The window it was sent to (null when it has gone or none was).
+    Window* window() const;
     // In the given view's bounds; null means the window.
     Point locationInView(const View* view) const;
     Point previousLocationInView(const View* view) const;
@@ -62,6 +63,7 @@ private:
     bool attached_ = false;
     ViewDelivery viewDelivery_ = ViewDelivery::None;
     Window* window_ = nullptr;
+    std::weak_ptr<void> windowAlive_;
     View* view_ = nullptr;
     std::weak_ptr<void> viewAlive_;
     std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;

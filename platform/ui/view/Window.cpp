@@ -26,6 +26,9 @@ Window::Window(std::shared_ptr<Screen> screen)
 }
 
 Window::~Window() {
+    // Views held elsewhere (by a controller, a test) outlive the window: they leave it as on
+    // removal, hearing the move hooks, so none of them is left reaching it.
+    for (const std::shared_ptr<View>& view : std::vector(subviews())) view->removeFromSuperview();
     *scheduled_ = false;
     if (firstResponder_) firstResponder_->firstResponderOf_ = nullptr;
 }

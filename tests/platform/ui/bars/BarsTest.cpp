@@ -7,6 +7,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/NavigationBar.h"
+#include "platform/ui/bars/TabBar.h"
+#include "platform/ui/bars/TabBarItem.h"
 #include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/presentation/PopoverPresentationController.h"
@@ -62,6 +64,46 @@ TEST(NavigationBarTest, ItemsSitOnTheirSidesAndATapRunsTheirAction) {
     window->layoutIfNeeded();
     touches.tap(inWindow.center());
     EXPECT_EQ(refreshes, 1);
+}
+
+// Callers keep items of screens that went (a shared "Done" button, a tab item with a badge):
+// changing them afterwards must not reach the bar that showed them.
+TEST(NavigationBarTest, ItemsKeptAfterTheBarWentStillChange) {
+    testsupport::TestEnvironment env;
+    auto done = BarButtonItem::withTitle("Done");
+    auto dropped = BarButtonItem::withTitle("Edit");
+    {
+        auto screen = std::make_shared<ViewController>();
+        screen->navigationItem().setRightBarButtonItem(dropped);
+        auto navigation = std::make_shared<pf::ui::NavigationController>(screen);
+        auto window = controllertest::showInWindow(navigation);
+        // An item the screen no longer shows still listened to the bar.
+        screen->navigationItem().setRightBarButtonItem(done);
+        ASSERT_TRUE(navigation->navigationBar().frameForItem(*done));
+        window->setRootViewController(nullptr);
+    }
+    done->setTitle("Finished");
+    done->setEnabled(false);
+    dropped->setTitle("Change");
+    EXPECT_EQ(done->displayTitle(), "Finished");
+    EXPECT_FALSE(done->isEnabled());
+}
+
+TEST(ToolbarTest, ItemsKeptAfterTheBarWentStillChange) {
+    testsupport::TestEnvironment env;
+    auto share = BarButtonItem::withSystemItem(BarButtonItem::SystemItem::Action);
+    auto favourite = std::make_shared<pf::ui::TabBarItem>("Favourites", nullptr);
+    {
+        auto toolbar = std::make_shared<pf::ui::Toolbar>(Rect{0, 0, 320, 44});
+        toolbar->setItems({share});
+        auto tabs = std::make_shared<pf::ui::TabBar>(Rect{0, 0, 320, 49});
+        tabs->setItems({favourite});
+    }
+    share->setEnabled(false);
+    favourite->setBadgeValue("3");
+    favourite->setTitle("Saved");
+    EXPECT_FALSE(share->isEnabled());
+    EXPECT_EQ(favourite->badgeValue(), "3");
 }
 
 TEST(ToolbarTest, FlexibleSpacesShareTheRoomTheOthersLeave) {

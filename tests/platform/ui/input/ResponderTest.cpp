@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/input/Touch.h"
+#include "platform/ui/input/TouchEvent.h"
 #include "platform/ui/testing/TouchDriver.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -87,6 +88,22 @@ TEST_F(ResponderTest, TouchesGoToTheDeepestViewHitAndUpTheChainFromThere) {
     driver.wait(1);
     driver.tap({300, 300});  // outside every view: the window alone, which ends the chain
     EXPECT_TRUE(log.empty());
+}
+
+// A sender may keep its touches after the window they went to is gone.
+TEST_F(ResponderTest, ATouchKeptAfterItsWindowWentReachesNeitherWindowNorView) {
+    auto touch = std::make_shared<pf::ui::Touch>(Point{20, 20}, 0);
+    {
+        Window gone;
+        auto view = std::make_shared<Handler>(Rect{0, 0, 100, 100}, "view", log);
+        gone.addSubview(view);
+        gone.sendEvent(pf::ui::TouchEvent(0, {touch}));
+        ASSERT_EQ(touch->window(), &gone);
+        ASSERT_EQ(touch->view(), view.get());
+    }
+    EXPECT_EQ(touch->window(), nullptr);
+    EXPECT_EQ(touch->view(), nullptr);
+    EXPECT_EQ(touch->locationInView(nullptr), (Point{20, 20}));
 }
 
 TEST_F(ResponderTest, AShakeGoesToTheFirstResponderAndUpFromIt) {

@@ -292,4 +292,44 @@ TEST(ViewTest, AViewGoingAwayLetsItsSubviewsGo) {
     EXPECT_EQ(child->layer().superlayer(), nullptr);
 }
 
+// A view that remembers the window it moves to, as subclasses may: the hooks tell it when it leaves.
+class WindowKeeper : public View {
+public:
+    void willMoveToWindow(Window* to) override { window_ = to; }
+    Window* keptWindow() const { return window_; }
+    // Reaches the remembered window, as a view asking its screen's scale would.
+    double keptScale() const { return window_ ? window_->screen().scale() : 0; }
+
+private:
+    Window* window_ = nullptr;
+};
+
+TEST(ViewTest, AWindowGoingAwayTakesItsViewsOutOfItWithTheHooks) {
+    testsupport::TestEnvironment env;
+    std::vector<std::string> log;
+    auto parent = std::make_shared<Probe>(log, "parent");
+    auto child = std::make_shared<Probe>(log, "child");
+    auto keeper = std::make_shared<WindowKeeper>();
+    parent->addSubview(child);
+    child->addSubview(keeper);
+    {
+        auto window = std::make_shared<Window>();
+        window->addSubview(parent);
+        ASSERT_EQ(keeper->keptWindow(), window.get());
+        log.clear();
+    }
+    EXPECT_EQ(keeper->keptWindow(), nullptr);
+    EXPECT_EQ(keeper->keptScale(), 0);
+    EXPECT_EQ(parent->superview(), nullptr);
+    EXPECT_EQ(parent->layer().superlayer(), nullptr);
+    EXPECT_EQ(keeper->window(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent willLeave", "parent willLeaveWindow", "child willLeaveWindow",
+                                             "parent didLeaveWindow", "child didLeaveWindow",
+                                             "parent didMoveToSuperview"}));
+    // The views live on and can go into another window.
+    auto other = std::make_shared<Window>();
+    other->addSubview(parent);
+    EXPECT_EQ(keeper->keptWindow(), other.get());
+}
+
 }  // namespace
