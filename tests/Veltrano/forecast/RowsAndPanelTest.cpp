@@ -131,6 +131,45 @@ TEST_F(RowsAndPanelTest, WindAsTextReplacesTheArrows) {
     EXPECT_EQ(o.windTextNight->text(), "-");
 }
 
+TEST_F(RowsAndPanelTest, APanelLeftWithoutItsDayShowsDashesInOneWindLook) {
+    auto today = day(kJanuary1);
+    today->setFf(10), today->setDd(200), today->setFfg(25), today->setFf_n(8), today->setFfg_n(14);
+    app::WeatherDayDetailView panel({0, 0, 375, app::WeatherDayDetailView::kHeight});
+    panel.setData({today}, *berlin_, std::nullopt, std::nullopt);
+    const auto& o = panel.outlets();
+    ASSERT_NE(o.dd->text(), "max -");
+    // The store lost the day: no gust of the old one stays, and the wind texts do not pile onto the arrows.
+    panel.setData({}, *berlin_, std::nullopt, std::nullopt);
+    EXPECT_EQ(o.dd->text(), "max -");
+    EXPECT_EQ(o.ddNight->text(), "max -");
+    EXPECT_FALSE(o.windDay->isHidden());
+    EXPECT_TRUE(o.windText->isHidden());
+    EXPECT_TRUE(o.windTextNight->isHidden());
+    pf::UserDefaults::standardUserDefaults().setBool(true, "textWind");
+    panel.setData({}, *berlin_, std::nullopt, std::nullopt);
+    EXPECT_TRUE(o.windDay->isHidden());
+    EXPECT_FALSE(o.windText->isHidden());
+    EXPECT_EQ(o.windText->text(), "-");
+}
+
+TEST_F(RowsAndPanelTest, TheWindArrowShowsItsUnitOnce) {
+    for (const int unit : {0, 1, 2}) {
+        pf::UserDefaults::standardUserDefaults().setInteger(unit, vbase::kKeyWind);
+        const std::string name = vbase::MeteoMapping::windUnitForUnit(unit);
+        app::OVWindArrow arrow({0, 0, 120, 120});
+        // The observation screen hands over the speed with its unit, the rows the bare number.
+        arrow.setWindSpeed(vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
+        EXPECT_EQ(arrow.speedLabel().text() + " " + arrow.unitLabel().text(),
+                  vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
+        EXPECT_EQ(arrow.windSpeed(), vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
+        arrow.setWindSpeed(std::string("7"));
+        EXPECT_EQ(arrow.speedLabel().text(), "7");
+        EXPECT_EQ(arrow.unitLabel().text(), name);
+        arrow.setWindSpeed(std::string("-"));
+        EXPECT_EQ(arrow.speedLabel().text(), "-");
+    }
+}
+
 TEST_F(RowsAndPanelTest, GradientBlendsAtTheColumnBorders) {
     const auto example = app::WeatherDayDetailView::gradientLocations(300, 100, 200);
     const double expected[] = {0, 0.30333, 0.36333, 0.63667, 0.69667, 1};
