@@ -1,5 +1,6 @@
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -74,8 +75,16 @@ void OVWindArrow::layoutSubviews() {
     arrow_->setTransform(pf::AffineTransform::identity());
     arrow_->setFrame({(box.width - side) / 2, (box.height - side) / 2, side, side});
     arrow_->setTransform(turned);
-    speedLabel_->setFrame({box.width * 0.15, box.height / 2 - 12, box.width * 0.7, 18});
-    unitLabel_->setFrame({0, box.height / 2 + 3, box.width, 11});
+    // The texts grow with the ring, so a large arrow does not hold a small number.
+    const double speedSize = std::clamp(side * 0.3, 15.0, 36.0);
+    const double unitSize = std::clamp(side * 0.16, 9.0, 16.0);
+    if (side != fontSide_) {
+        fontSide_ = side;
+        speedLabel_->setFont(pf::Font::boldSystemFontOfSize(speedSize));
+        unitLabel_->setFont(pf::Font::systemFontOfSize(unitSize));
+    }
+    speedLabel_->setFrame({box.width * 0.15, box.height / 2 - speedSize * 0.85, box.width * 0.7, speedSize * 1.3});
+    unitLabel_->setFrame({0, box.height / 2 + speedSize * 0.25, box.width, unitSize * 1.25});
 }
 
 void OVWindArrow::setWindSpeed(const std::optional<std::string>& speed) {
