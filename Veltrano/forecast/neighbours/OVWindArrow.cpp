@@ -76,8 +76,8 @@ void OVWindArrow::layoutSubviews() {
     arrow_->setFrame({(box.width - side) / 2, (box.height - side) / 2, side, side});
     arrow_->setTransform(turned);
     // The texts grow with the ring, so a large arrow does not hold a small number.
-    const double speedSize = std::clamp(side * 0.3, 15.0, 36.0);
-    const double unitSize = std::clamp(side * 0.16, 9.0, 16.0);
+    const double speedSize = std::clamp(side * 0.34, 11.0, 36.0);
+    const double unitSize = std::clamp(side * 0.2, 7.0, 16.0);
     if (side != fontSide_) {
         fontSide_ = side;
         speedLabel_->setFont(pf::Font::boldSystemFontOfSize(speedSize));
