@@ -119,6 +119,10 @@ void WeatherDayDetailView::build() {
     o_.ff = label(d, 10, false, pf::TextAlignment::Right).get();
     o_.ddNight = label(n1, 10, false, pf::TextAlignment::Left).get();
     o_.dd = label(d, 10, false, pf::TextAlignment::Left).get();
+    for (pf::ui::Label* caption : {o_.ffNight, o_.ff, o_.ddNight, o_.dd}) {
+        caption->setAdjustsFontSizeToFitWidth(true);
+        caption->setMinimumScaleFactor(0.7);
+    }
     o_.windTextNight = label(n1, 13).get();
     o_.windText = label(d, 13).get();
     for (pf::ui::Label* text : {o_.windTextNight, o_.windText}) text->setNumberOfLines(2);
