@@ -102,9 +102,9 @@ void WeatherHourCellView::layoutSubviews() {
     intervalEnd_->setFrame({8 * k, h / 2, 74 * k, 20});
     symbol_->setFrame({82 * k, h / 2 - 22 * fixed, 44 * fixed, 44 * fixed});
     tt_->setFrame({128 * k, 0, 52 * k, h});
-    prrr_->setFrame({176 * k, h / 2 - 19, 50 * k, 18});
-    rrr_->setFrame({176 * k, h / 2 + 1, 50 * k, 18});
-    sun_->setFrame({228 * k, h / 2 - 9, 56 * k, 18});
+    prrr_->setFrame({178 * k, h / 2 - 19, 50 * k, 18});
+    rrr_->setFrame({178 * k, h / 2 + 1, 50 * k, 18});
+    sun_->setFrame({230 * k, h / 2 - 9, 54 * k, 18});
     windView_->setFrame({288 * k, h / 2 - 22 * fixed, 44 * fixed, 44 * fixed});
     alertView_->setFrame({336 * k, h / 2 - 14, 34 * fixed, 28});
 }
