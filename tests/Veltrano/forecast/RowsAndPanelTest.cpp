@@ -13,6 +13,7 @@
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/ImageView.h"
@@ -85,6 +86,23 @@ TEST_F(RowsAndPanelTest, PanelOfTheLastDayWithMissingValues) {
                                 .write(std::make_shared<pf::ui::NavigationController>(dayScreen()), "forecast-day-missing-values",
                                        pf::ui::testing::Gallery::Device::Phone);
     EXPECT_FALSE(error) << error.description();
+}
+
+TEST_F(RowsAndPanelTest, TodayWithEveryStepEndedStaysAtTheTop) {
+    // Ten morning steps stored, and now (11:00 in Berlin) is after the end of each.
+    world_.failing = true;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weatherfeed lid=\"18228265\" mode=\"premium\">"
+                      "<forecast expires=\"\"><day dtg=\"2026-01-01T00:00:00Z\" tx=\"1.0\" tn=\"-4.0\" symbol=\"1100000\"/>";
+    for (int hour = 1; hour <= 10; ++hour) {
+        xml += pf::format("<hour dtg=\"2026-01-01T%02d:00:00+01:00\" tt=\"-3.0\" interval=\"3600\" symbol=\"2100000\"/>", hour);
+    }
+    xml += "</forecast></weatherfeed>";
+    ASSERT_TRUE(world_.import(xml, berlin_));
+    auto screen = dayScreen();
+    Phone phone(screen);
+    ASSERT_EQ(screen->hourData().size(), 10u);
+    ASSERT_GT(screen->tableView->contentSize().height, screen->tableView->bounds().height);
+    EXPECT_EQ(screen->tableView->contentOffset().y, 0);
 }
 
 TEST_F(RowsAndPanelTest, PanelTextsOfAFullDay) {
