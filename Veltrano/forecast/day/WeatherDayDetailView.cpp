@@ -84,6 +84,7 @@ void WeatherDayDetailView::doInit() {
     insertSubview(backgroundView_, 0);
     cs_ = std::make_unique<vui::OVCompoundSymbol>();
     cs_->setUseCache(true);
+    showWindLook();
 }
 
 void WeatherDayDetailView::build() {
@@ -113,10 +114,15 @@ void WeatherDayDetailView::build() {
     }
     o_.windNight = add(n1, std::make_shared<OVWindArrow>());
     o_.windDay = add(d, std::make_shared<OVWindArrow>());
-    o_.ffNight = label(n1, 10).get();
-    o_.ff = label(d, 10).get();
-    o_.ddNight = label(n1, 10).get();
-    o_.dd = label(d, 10).get();
+    // The caption and the gust grow outwards from the arrow's middle, so they never run together.
+    o_.ffNight = label(n1, 10, false, pf::TextAlignment::Right).get();
+    o_.ff = label(d, 10, false, pf::TextAlignment::Right).get();
+    o_.ddNight = label(n1, 10, false, pf::TextAlignment::Left).get();
+    o_.dd = label(d, 10, false, pf::TextAlignment::Left).get();
+    for (pf::ui::Label* caption : {o_.ffNight, o_.ff, o_.ddNight, o_.dd}) {
+        caption->setAdjustsFontSizeToFitWidth(true);
+        caption->setMinimumScaleFactor(0.7);
+    }
     o_.windTextNight = label(n1, 13).get();
     o_.windText = label(d, 13).get();
     for (pf::ui::Label* text : {o_.windTextNight, o_.windText}) text->setNumberOfLines(2);
@@ -178,8 +184,8 @@ void WeatherDayDetailView::layoutColumns() {
     o_.windBGNight->setFrame({night / 2 - 22, 106, 44, 44});
     o_.windNight->setFrame({night / 2 - 22, 106, 44, 44});
     o_.windTextNight->setFrame({0, 108, night, 40});
-    o_.ffNight->setFrame({0, 146, night / 2, 12});
-    o_.ddNight->setFrame({night / 2, 146, night / 2, 12});
+    o_.ffNight->setFrame({0, 146, night / 2 - 2, 12});
+    o_.ddNight->setFrame({night / 2 + 2, 146, night / 2 - 2, 12});
 
     // The day column: symbol, high and wind on the left, the sun's list on the right.
     const double day = width - 2 * night;
@@ -190,8 +196,8 @@ void WeatherDayDetailView::layoutColumns() {
     o_.windBG->setFrame({left / 2 - 22, 106, 44, 44});
     o_.windDay->setFrame({left / 2 - 22, 106, 44, 44});
     o_.windText->setFrame({0, 108, left, 40});
-    o_.ff->setFrame({0, 146, left / 2, 12});
-    o_.dd->setFrame({left / 2, 146, left / 2 + 8, 12});
+    o_.ff->setFrame({0, 146, left / 2 - 2, 12});
+    o_.dd->setFrame({left / 2 + 2, 146, left / 2 + 6, 12});
     o_.prrr->setFrame({0, 158, day, 17});
     o_.rrr->setFrame({0, 176, day, 17});
     pf::ui::Label* values[] = {o_.sun, o_.uvi, o_.uvic, o_.sunrise, o_.sunset, o_.moon};
@@ -267,8 +273,7 @@ void WeatherDayDetailView::fillWind(const vbase::WSDay& day) {
     };
     arrow(o_.windDay, day.ff(), day.dd(), day.ffg());
     arrow(o_.windNight, day.ff_n(), day.dd_n(), day.ffg_n());
-    o_.dd->setText(pf::format("%@ %@", ForecastTexts::localized("max"), o_.windDay->windSpeedMax().value_or("-")));
-    o_.ddNight->setText(pf::format("%@ %@", ForecastTexts::localized("max"), o_.windNight->windSpeedMax().value_or("-")));
+    showGustCaptions();
 }
 
 void WeatherDayDetailView::fillPrecipitation(const vbase::WSDay& day, const vbase::WSDay* next) {
@@ -294,7 +299,8 @@ void WeatherDayDetailView::fillPrecipitation(const vbase::WSDay& day, const vbas
     }
 }
 
-void WeatherDayDetailView::fillWindTexts(const vbase::WSDay& day) {
+void WeatherDayDetailView::showWindLook() {
+    // Arrows or texts, never both: they share their place in the columns.
     const bool asText = defaults_->boolForKey(kTextWind);
     for (pf::ui::View* arrowPart : std::initializer_list<pf::ui::View*>{o_.windBG, o_.windBGNight, o_.ff, o_.ffNight,
                                                                          o_.ddNight, o_.dd, o_.windDay, o_.windNight}) {
@@ -302,6 +308,15 @@ void WeatherDayDetailView::fillWindTexts(const vbase::WSDay& day) {
     }
     o_.windText->setHidden(!asText);
     o_.windTextNight->setHidden(!asText);
+}
+
+void WeatherDayDetailView::showGustCaptions() {
+    o_.dd->setText(pf::format("%@ %@", ForecastTexts::localized("max"), o_.windDay->windSpeedMax().value_or("-")));
+    o_.ddNight->setText(pf::format("%@ %@", ForecastTexts::localized("max"), o_.windNight->windSpeedMax().value_or("-")));
+}
+
+void WeatherDayDetailView::fillWindTexts(const vbase::WSDay& day) {
+    showWindLook();
     const int unit = static_cast<int>(defaults_->integerForKey(vbase::kKeyWind));
     const auto text = [unit](const std::optional<vbase::Number>& dd, const std::optional<vbase::Number>& ff) {
         if (whole(ff) < -9998) return std::string(ForecastTexts::kMissing);
@@ -337,7 +352,12 @@ void WeatherDayDetailView::showEmpty() {
                                  o_.windTextNight}) {
         show(value, ForecastTexts::kMissing);
     }
-    for (OVWindArrow* arrow : {o_.windDay, o_.windNight}) arrow->setWindSpeed(std::string(ForecastTexts::kMissing));
+    for (OVWindArrow* arrow : {o_.windDay, o_.windNight}) {
+        arrow->setWindSpeed(std::string(ForecastTexts::kMissing));
+        arrow->setWindSpeedMax(std::string(ForecastTexts::kMissing));
+    }
+    showGustCaptions();
+    showWindLook();
     for (pf::ui::ImageView* symbol : {o_.symbolNight1, o_.symbol, o_.symbolNight2}) symbol->setImage(nullptr);
 }
 

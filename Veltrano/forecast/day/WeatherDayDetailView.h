@@ -77,6 +77,8 @@ private:
     void fillWind(const vbase::WSDay& day);
     void fillPrecipitation(const vbase::WSDay& day, const vbase::WSDay* next);
     void fillWindTexts(const vbase::WSDay& day);
+    void showWindLook();
+    void showGustCaptions();
     void fillSymbols(const vbase::WSDay& day, const vbase::WSDay* next);
     void fillUV(const vbase::WSDay& day);
     void showEmpty();

@@ -1,5 +1,7 @@
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
 
+#include <algorithm>
+
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
@@ -70,6 +72,11 @@ WeatherHourCellView::WeatherHourCellView(const std::string& reuseIdentifier)
         contentView().addSubview(view);
     }
     alertView_->setHidden(true);
+    // The hourly list's popover is 320 points wide: times and temperature shrink rather than cut.
+    for (pf::ui::Label* label : {intervalStart_.get(), intervalEnd_.get(), tt_.get()}) {
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(0.7);
+    }
     setBackgroundView(std::make_shared<pf::ui::View>());
     doInit();
 }
@@ -89,15 +96,17 @@ void WeatherHourCellView::layoutSubviews() {
     const double w = contentView().bounds().width;
     // Columns from the left, in the proportions of a 375-point row.
     const double k = w / 375;
+    // Fixed-size parts shrink with a narrower row instead of running into their neighbours.
+    const double fixed = std::min(1.0, k);
     intervalStart_->setFrame({8 * k, h / 2 - 20, 74 * k, 18});
     intervalEnd_->setFrame({8 * k, h / 2, 74 * k, 20});
-    symbol_->setFrame({82 * k, h / 2 - 22, 44, 44});
+    symbol_->setFrame({82 * k, h / 2 - 22 * fixed, 44 * fixed, 44 * fixed});
     tt_->setFrame({128 * k, 0, 52 * k, h});
-    prrr_->setFrame({178 * k, h / 2 - 19, 52 * k, 18});
-    rrr_->setFrame({178 * k, h / 2 + 1, 52 * k, 18});
-    sun_->setFrame({230 * k, h / 2 - 9, 50 * k, 18});
-    windView_->setFrame({286 * k, h / 2 - 22, 44, 44});
-    alertView_->setFrame({336 * k, h / 2 - 14, 34, 28});
+    prrr_->setFrame({178 * k, h / 2 - 19, 50 * k, 18});
+    rrr_->setFrame({178 * k, h / 2 + 1, 50 * k, 18});
+    sun_->setFrame({230 * k, h / 2 - 9, 54 * k, 18});
+    windView_->setFrame({288 * k, h / 2 - 22 * fixed, 44 * fixed, 44 * fixed});
+    alertView_->setFrame({336 * k, h / 2 - 14, 34 * fixed, 28});
 }
 
 void WeatherHourCellView::setData(const vbase::WSHour& hour, const vbase::LocationResult& location, bool daylight) {

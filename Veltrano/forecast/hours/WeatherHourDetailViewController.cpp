@@ -212,8 +212,8 @@ void WeatherHourDetailViewController::showValues(const vbase::WSHour& step) {
     const double n = number(step.n());
     showText(o_.cloud, n > kMissingBelow ? pf::format("%d%%", static_cast<int>(n * 0.125 * 100)) : ForecastTexts::kMissing);
 
-    // The pointers: 1010 hPa and 50 % stand straight up.
-    pressureAngle_ = (ppp - 1010) * 2.6;
+    // The pointers: 1010 hPa and 50 % stand straight up; a missing value leaves its pointer upright.
+    pressureAngle_ = ppp > kMissingBelow ? (ppp - 1010) * 2.6 : 0;
     humidityAngle_ = humid ? rh * 2.7 - 135 : 0;
     const auto turn = [this] {
         if (o_.pressureArrow) o_.pressureArrow->setTransform(pf::AffineTransform::rotation(radians(pressureAngle_)));

@@ -1,7 +1,9 @@
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
@@ -21,20 +23,29 @@ public:
         pf::GraphicsContext* context = pf::GraphicsContext::current();
         if (!context) return;
         const pf::Rect box = bounds();
-        const double radius = std::min(box.width, box.height) / 2 - 4;
+        // The pointer sits outside the ring, clear of the texts inside it.
+        const double radius = std::min(box.width, box.height) / 2 - 6;
         const double cx = box.width / 2, cy = box.height / 2;
         context->setStrokeColor(pf::Color::colorWithWhite(1, 0.8));
         context->setLineWidth(1.5);
         context->strokeEllipse({cx - radius, cy - radius, 2 * radius, 2 * radius});
         context->setFillColor(pf::Color::whiteColor());
         context->beginPath();
-        context->moveTo(cx, cy + radius + 4);
-        context->addLineTo(cx - 5, cy + radius - 4);
-        context->addLineTo(cx + 5, cy + radius - 4);
+        context->moveTo(cx, cy + radius + 6);
+        context->addLineTo(cx - 5, cy + radius - 1);
+        context->addLineTo(cx + 5, cy + radius - 1);
         context->closePath();
         context->fillPath();
     }
 };
+
+// Some screens hand over the speed with its unit; the unit has its own line under the number.
+std::string withoutUnit(const std::string& speed, const std::string& unit) {
+    if (unit.empty() || speed.size() <= unit.size() || !speed.ends_with(unit)) return speed;
+    std::string number = speed.substr(0, speed.size() - unit.size());
+    while (!number.empty() && number.back() == ' ') number.pop_back();
+    return number.empty() ? speed : number;
+}
 
 }  // namespace
 
@@ -64,14 +75,23 @@ void OVWindArrow::layoutSubviews() {
     arrow_->setTransform(pf::AffineTransform::identity());
     arrow_->setFrame({(box.width - side) / 2, (box.height - side) / 2, side, side});
     arrow_->setTransform(turned);
-    speedLabel_->setFrame({box.width * 0.15, box.height / 2 - 11, box.width * 0.7, 18});
-    unitLabel_->setFrame({0, box.height / 2 + 5, box.width, 11});
+    // The texts grow with the ring, so a large arrow does not hold a small number.
+    const double speedSize = std::clamp(side * 0.34, 11.0, 36.0);
+    const double unitSize = std::clamp(side * 0.2, 7.0, 16.0);
+    if (side != fontSide_) {
+        fontSide_ = side;
+        speedLabel_->setFont(pf::Font::boldSystemFontOfSize(speedSize));
+        unitLabel_->setFont(pf::Font::systemFontOfSize(unitSize));
+    }
+    speedLabel_->setFrame({box.width * 0.15, box.height / 2 - speedSize * 0.85, box.width * 0.7, speedSize * 1.3});
+    unitLabel_->setFrame({0, box.height / 2 + speedSize * 0.25, box.width, unitSize * 1.25});
 }
 
 void OVWindArrow::setWindSpeed(const std::optional<std::string>& speed) {
     windSpeed_ = speed;
-    speedLabel_->setText(speed.value_or(""));
-    unitLabel_->setText(vbase::MeteoMapping::windUnitForUnit(ForecastTexts::unit(vbase::kKeyWind)));
+    const std::string unit = vbase::MeteoMapping::windUnitForUnit(ForecastTexts::unit(vbase::kKeyWind));
+    speedLabel_->setText(withoutUnit(speed.value_or(""), unit));
+    unitLabel_->setText(unit);
 }
 
 void OVWindArrow::setNumSpeed(double knots) {

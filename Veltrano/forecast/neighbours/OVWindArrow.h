@@ -50,6 +50,7 @@ private:
     std::optional<double> numSpeed_;
     std::optional<double> numSpeedMax_;
     std::optional<double> direction_;
+    double fontSide_ = 0;
 };
 
 }  // namespace app

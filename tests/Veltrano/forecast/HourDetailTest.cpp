@@ -119,6 +119,9 @@ TEST_F(HourDetailTest, MissingValuesReadAsDashesAlsoForTheScreenReader) {
     }
     EXPECT_EQ(o.windView->windSpeed(), std::optional<std::string>("-"));
     EXPECT_EQ(o.rainBar->alpha(), 0);
+    // Not turned by a formula fed with the missing-value mark.
+    EXPECT_EQ(screen->pressureAngle(), 0);
+    EXPECT_EQ(screen->humidityAngle(), 0);
 }
 
 TEST_F(HourDetailTest, NoStepShowsDashesAndNoWarning) {

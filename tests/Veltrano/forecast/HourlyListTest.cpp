@@ -8,6 +8,7 @@
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
 #include "Veltrano/forecast/hours/HourViewController.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
+#include "Veltrano/shell/Colors.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
@@ -181,9 +182,20 @@ TEST_F(HourlyListTest, TheTabletList) {
     use(ForecastWorld::berlin());
     auto screen = list(1);
     auto navigation = std::make_shared<pf::ui::NavigationController>(screen);
+    // Shown as the chart screen shows it: a popover of its own size over the screen that opened it.
+    auto opener = std::make_shared<pf::ui::ViewController>();
+    navigation->setModalPresentationStyle(pf::ui::ViewController::ModalPresentationStyle::Popover);
     const pf::Error error = pf::ui::testing::Gallery(VELTRANO_GALLERY)
-                                .write(navigation, "forecast-hourly-list-tablet", pf::ui::testing::Gallery::Device::Tablet,
+                                .write(opener, "forecast-hourly-list-tablet", pf::ui::testing::Gallery::Device::Tablet,
                                        [&](pf::ui::Window&) {
+                                           opener->view().setBackgroundColor(app::Colors::background());
+                                           if (auto* popover = navigation->popoverPresentationController()) {
+                                               popover->setSourceView(opener->viewPtr());
+                                               popover->setSourceRect({20, 320, 10, 10});
+                                               popover->setPermittedArrowDirections(pf::ui::PopoverPresentationController::Left);
+                                           }
+                                           opener->presentViewController(navigation, false);
+                                           pf::RunLoop::main().advance(1);
                                            screen->didSelectRowAtIndexPath(screen->tableView(), pf::ui::IndexPath::forRow(9, 0));
                                            pf::RunLoop::main().advance(1);
                                        });

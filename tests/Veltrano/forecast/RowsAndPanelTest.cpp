@@ -13,6 +13,7 @@
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/ImageView.h"
@@ -87,6 +88,23 @@ TEST_F(RowsAndPanelTest, PanelOfTheLastDayWithMissingValues) {
     EXPECT_FALSE(error) << error.description();
 }
 
+TEST_F(RowsAndPanelTest, TodayWithEveryStepEndedStaysAtTheTop) {
+    // Ten morning steps stored, and now (11:00 in Berlin) is after the end of each.
+    world_.failing = true;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weatherfeed lid=\"18228265\" mode=\"premium\">"
+                      "<forecast expires=\"\"><day dtg=\"2026-01-01T00:00:00Z\" tx=\"1.0\" tn=\"-4.0\" symbol=\"1100000\"/>";
+    for (int hour = 1; hour <= 10; ++hour) {
+        xml += pf::format("<hour dtg=\"2026-01-01T%02d:00:00+01:00\" tt=\"-3.0\" interval=\"3600\" symbol=\"2100000\"/>", hour);
+    }
+    xml += "</forecast></weatherfeed>";
+    ASSERT_TRUE(world_.import(xml, berlin_));
+    auto screen = dayScreen();
+    Phone phone(screen);
+    ASSERT_EQ(screen->hourData().size(), 10u);
+    ASSERT_GT(screen->tableView->contentSize().height, screen->tableView->bounds().height);
+    EXPECT_EQ(screen->tableView->contentOffset().y, 0);
+}
+
 TEST_F(RowsAndPanelTest, PanelTextsOfAFullDay) {
     auto today = day(kJanuary1);
     today->setTx(1.0), today->setTn(-6.8), today->setUvi(5), today->setUvic(3), today->setFf(-9999), today->setDd(100);
@@ -129,6 +147,45 @@ TEST_F(RowsAndPanelTest, WindAsTextReplacesTheArrows) {
     EXPECT_FALSE(o.windText->isHidden());
     EXPECT_EQ(o.windText->text(), vbase::MeteoMapping::windStringForSector(vbase::MeteoMapping::mapWindToSectorWithDir(270, 12)) + "\n12");
     EXPECT_EQ(o.windTextNight->text(), "-");
+}
+
+TEST_F(RowsAndPanelTest, APanelLeftWithoutItsDayShowsDashesInOneWindLook) {
+    auto today = day(kJanuary1);
+    today->setFf(10), today->setDd(200), today->setFfg(25), today->setFf_n(8), today->setFfg_n(14);
+    app::WeatherDayDetailView panel({0, 0, 375, app::WeatherDayDetailView::kHeight});
+    panel.setData({today}, *berlin_, std::nullopt, std::nullopt);
+    const auto& o = panel.outlets();
+    ASSERT_NE(o.dd->text(), "max -");
+    // The store lost the day: no gust of the old one stays, and the wind texts do not pile onto the arrows.
+    panel.setData({}, *berlin_, std::nullopt, std::nullopt);
+    EXPECT_EQ(o.dd->text(), "max -");
+    EXPECT_EQ(o.ddNight->text(), "max -");
+    EXPECT_FALSE(o.windDay->isHidden());
+    EXPECT_TRUE(o.windText->isHidden());
+    EXPECT_TRUE(o.windTextNight->isHidden());
+    pf::UserDefaults::standardUserDefaults().setBool(true, "textWind");
+    panel.setData({}, *berlin_, std::nullopt, std::nullopt);
+    EXPECT_TRUE(o.windDay->isHidden());
+    EXPECT_FALSE(o.windText->isHidden());
+    EXPECT_EQ(o.windText->text(), "-");
+}
+
+TEST_F(RowsAndPanelTest, TheWindArrowShowsItsUnitOnce) {
+    for (const int unit : {0, 1, 2}) {
+        pf::UserDefaults::standardUserDefaults().setInteger(unit, vbase::kKeyWind);
+        const std::string name = vbase::MeteoMapping::windUnitForUnit(unit);
+        app::OVWindArrow arrow({0, 0, 120, 120});
+        // The observation screen hands over the speed with its unit, the rows the bare number.
+        arrow.setWindSpeed(vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
+        EXPECT_EQ(arrow.speedLabel().text() + " " + arrow.unitLabel().text(),
+                  vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
+        EXPECT_EQ(arrow.windSpeed(), vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
+        arrow.setWindSpeed(std::string("7"));
+        EXPECT_EQ(arrow.speedLabel().text(), "7");
+        EXPECT_EQ(arrow.unitLabel().text(), name);
+        arrow.setWindSpeed(std::string("-"));
+        EXPECT_EQ(arrow.speedLabel().text(), "-");
+    }
 }
 
 TEST_F(RowsAndPanelTest, GradientBlendsAtTheColumnBorders) {
