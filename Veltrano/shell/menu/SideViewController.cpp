@@ -9,6 +9,8 @@
 #include "Veltrano/shell/web/OVWebViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/bars/NavigationItem.h"
 #include "platform/ui/controller/InterfaceOrientation.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controls/ImageView.h"
@@ -54,6 +56,7 @@ SideViewController::SideViewController(SideMenuSource source) : TableViewControl
 void SideViewController::viewDidLoad() {
     pf::AnalyticsSink::shared().logEvent(analytics::MenuTapped);
     setTitle(cm_.currentLocationName());
+    addCloseControl();
     if (ImageView* image = titleImage()) {
         image->layer().setCornerRadius(image->image() ? image->image()->size().width / 5 : 0);
         image->setClipsToBounds(true);
@@ -67,6 +70,14 @@ void SideViewController::viewDidLoad() {
     auto blur = std::make_shared<VisualEffectView>(BlurEffect(BlurEffect::Style::Dark));
     blur->setBackgroundColor(Colors::background().colorWithAlphaComponent(0.4));
     table.setBackgroundView(blur);
+}
+
+// The menu's own way out, for a user who wants none of its rows.
+void SideViewController::addCloseControl() {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withSystemItem(BarButtonItem::SystemItem::Stop, [weak](BarButtonItem&) {
+        if (auto self = std::dynamic_pointer_cast<SideViewController>(weak.lock())) self->dismiss();
+    }));
 }
 
 unsigned SideViewController::supportedInterfaceOrientations() const { return InterfaceOrientationMaskPortrait; }

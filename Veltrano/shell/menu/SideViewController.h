@@ -46,6 +46,8 @@ public:
     void didSelectRowAtIndexPath(pf::ui::TableView& tableView, const pf::ui::IndexPath& indexPath) override;
 
 private:
+    void addCloseControl();
+
     SideViewModel cm_;
     std::weak_ptr<pf::ui::ImageView> titleImage_;
 };

@@ -320,7 +320,11 @@ SideViewModel::Action SideViewModel::rowActionAtIndexPath(const IndexPath& index
     if (!found) return {};
     const Row& row = *found;
     if (auto block = object<SideMenuRowBlock>(row, kSelector)) {
-        if (block->screen()) return block->screen()();
+        // A block that makes no screen leaves nothing to present: the menu stays open.
+        if (block->screen()) {
+            if (auto screen = block->screen()()) return screen;
+            return {};
+        }
         if (block->action()) return block->action();
     }
     std::shared_ptr<ViewController> screen;

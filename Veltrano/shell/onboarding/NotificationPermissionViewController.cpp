@@ -37,13 +37,17 @@ void NotificationPermissionViewController::nextButtonPressed() {
 }
 
 void NotificationPermissionViewController::decide(bool undetermined) {
-    if (didFinish()) return;
+    if (didFinish() || asked_) return;
     if (!undetermined) {
         finish();
         return;
     }
-    // The prompt follows; the notice posted once it returned turns the page.
-    if (auto delegate = AppDelegate::shared()) delegate->setupPushNotificationsForApplication(pf::ui::Application::shared());
+    // The prompt follows; the notice posted once it returned turns the page. A second Continue
+    // while it is open must not set pushes up (and register with the push service) once more.
+    auto delegate = AppDelegate::shared();
+    if (!delegate) return;
+    asked_ = true;
+    delegate->setupPushNotificationsForApplication(pf::ui::Application::shared());
 }
 
 void NotificationPermissionViewController::appDidRegisterForNotifications(const pf::Notification&) { finish(); }

@@ -24,6 +24,7 @@ private:
     void decide(bool undetermined);
 
     pf::NotificationToken observer_;
+    bool asked_ = false;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "Veltrano/shell/onboarding/LocationPermissionViewController.h"
 #include "Veltrano/shell/onboarding/NotificationPermissionViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeIntroViewController.h"
+#include "Veltrano/shell/onboarding/WelcomePageImages.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -39,17 +40,20 @@ std::shared_ptr<Label> label(NibBuilder& builder, View& root, const pf::Rect& fr
 }
 
 // One page's scene: a picture, the title, the text and the buttons, down the middle.
+using Picture = std::shared_ptr<const pf::Image> (*)();
+
 template <class Page>
-void registerPage(bool dark, bool withSkip) {
+void registerPage(bool dark, bool withSkip, Picture picture = nullptr) {
     Storyboard::registerScene<Page>(
         WelcomeViewController::kStoryboardName, Page::kStoryboardIdentifier,
-        {.view = [dark, withSkip](Page& page, View& root, NibBuilder& builder) {
+        {.view = [dark, withSkip, picture](Page& page, View& root, NibBuilder& builder) {
             const double width = root.bounds().width;
             const pf::Color text = dark ? pf::Color::whiteColor() : pf::Color::colorWithWhite(0.15);
             root.setBackgroundColor(dark ? Colors::background() : pf::Color::whiteColor());
             auto image = builder.make<ImageView>(pf::Rect{width / 2 - 60, 110, 120, 120});
             image->setBackgroundColor(dark ? Colors::ovYellow() : Colors::background());
             image->layer().setCornerRadius(60);
+            if (picture) image->setImage(picture());
             image->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
             root.addSubview(image);
             auto title = label(builder, root, {30, 270, width - 60, 36}, 26, pf::Font::Weight::Bold, text);
@@ -78,8 +82,8 @@ void WelcomeViewController::registerStoryboard() {
     Storyboard::registerScene<WelcomeViewController>(kStoryboardName, "WelcomeViewController");
     Storyboard::setInitialScene(kStoryboardName, "WelcomeViewController");
     registerPage<WelcomeIntroViewController>(true, false);
-    registerPage<NotificationPermissionViewController>(false, true);
-    registerPage<LocationPermissionViewController>(false, true);
+    registerPage<NotificationPermissionViewController>(false, true, WelcomePageImages::notifications);
+    registerPage<LocationPermissionViewController>(false, true, WelcomePageImages::location);
 }
 
 void WelcomeViewController::shouldShowWelcomeScreenWithCompletionHandler(std::function<void(bool show)> completion) {

@@ -195,7 +195,12 @@ void OVWebViewController::didFailLoadWithError(WebView&, const pf::Error& error)
     // the log's usual form would cut down to "webView".
     pf::CrashReporter::shared().log("OVWebViewController.webView(_:didFailLoadWithError:) line " +
                                     std::to_string(__LINE__) + " $ didFailLoadWithError " + error.description());
-    if (!hideLoadingView_) updateLoadStatus(Status::failed);
+    if (!hideLoadingView_) {
+        updateLoadStatus(Status::failed);
+        return;
+    }
+    // Without the views to show the failure, the load's end still switches the indicator off.
+    setNetworkActivity(false);
 }
 
 void OVWebViewController::navClicked(SegmentedControl& sender) {

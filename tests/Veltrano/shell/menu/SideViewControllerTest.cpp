@@ -280,6 +280,16 @@ TEST_F(SideMenuTest, ATappedRowDismissesTheMenuFirstAndARowWithoutResultLeavesIt
     shown->topViewController()->navigationItem().leftBarButtonItem()->performAction();
     pf::RunLoop::main().advance(2);
     EXPECT_EQ(root->presentedViewController(), nullptr) << "the stop button dismisses through the delegate";
+
+    // The menu's own close control leaves without choosing a row.
+    auto again = std::make_shared<SideViewController>(source);
+    app::AppDelegate::presentViewController(std::make_shared<pf::ui::NavigationController>(again), false);
+    pf::RunLoop::main().runUntilIdle();
+    ASSERT_NE(again->navigationItem().leftBarButtonItem(), nullptr);
+    EXPECT_EQ(again->navigationItem().leftBarButtonItem()->systemItem(), pf::ui::BarButtonItem::SystemItem::Stop);
+    again->navigationItem().leftBarButtonItem()->performAction();
+    pf::RunLoop::main().advance(2);
+    EXPECT_EQ(root->presentedViewController(), nullptr) << "the close control dismisses the menu";
 }
 
 TEST_F(SideMenuTest, WritesTheMenuForPeopleToLookAt) {

@@ -161,9 +161,13 @@ TEST_F(WelcomeTest, NotificationContinueAsksThroughTheApplicationDelegateAndTurn
     auto* page = current<app::NotificationPermissionViewController>(*welcome);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->skipButton()->titleForState(pf::ui::Control::Normal), "Skip");
+    const int registrations = pf::ui::Application::shared().pendingRemoteRegistrations();
     page->nextButtonPressed();
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return notifications.pendingAuthorizationPrompt().has_value(); }, 10));
     EXPECT_EQ(current<app::NotificationPermissionViewController>(*welcome), page) << "stays while the prompt is open";
+    page->nextButtonPressed();  // a second Continue while the prompt is open
+    settle();
+    EXPECT_EQ(pf::ui::Application::shared().pendingRemoteRegistrations(), registrations + 1) << "pushes are set up once";
     page->skipButtonPressed();  // Skip during the prompt turns the page…
     EXPECT_NE(current<app::LocationPermissionViewController>(*welcome), nullptr);
     EXPECT_FALSE(notifications.answerAuthorizationPrompt(false));

@@ -184,6 +184,13 @@ TEST_F(OVWebViewControllerTest, WithoutLoadingViewTheFirstFinishShowsThePageAtOn
     waitForLoad(*screen);
     EXPECT_EQ(screen->webView()->alpha(), 1);
     EXPECT_FALSE(networkActivity());
+
+    // A failed load ends like a finished one: the network activity indicator goes off.
+    screen->webView()->loadRequest(pf::URLRequest("http://127.0.0.1:1/x.html"));
+    EXPECT_TRUE(networkActivity());
+    waitForLoad(*screen);
+    advance(0.2);
+    EXPECT_FALSE(networkActivity());
 }
 
 TEST_F(OVWebViewControllerTest, ReleasingTheScreenStopsItsLoad) {
