@@ -17,7 +17,12 @@ AsyncImageView::~AsyncImageView() = default;
 
 void AsyncImageView::displayImageWithURL(const std::string& url) {
     if (running_) {
-        if (url == *running_) return;
+        // The running address asked for again wins over one queued meanwhile (a cell reused twice
+        // that is back at its first row): its result is shown after all.
+        if (url == *running_) {
+            next_.reset();
+            return;
+        }
         // A reused cell asks for its new row's picture: that one follows, the running one is dropped.
         next_ = url;
         return;

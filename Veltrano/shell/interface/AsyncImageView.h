@@ -16,7 +16,8 @@ namespace app {
 // cache on, its cache-miss log off): a cached picture at once, else "news-dummy" while the
 // request runs and the picture when it arrives from the network. A failed load keeps what is
 // shown. While one load runs, asking for the same address again is ignored; asking for another
-// (a reused cell) drops the running result and loads the new address next.
+// (a reused cell) drops the running result and loads the new address next. The last address
+// asked for is the one shown.
 class AsyncImageView : public pf::ui::ImageView {
 public:
     static constexpr const char* kPlaceholderName = "news-dummy";

@@ -89,7 +89,11 @@ void OVTransitionAnimator::installGestures(View& background, View& panel) {
             if (const auto self = weak.lock()) self->userDidTapBackground(recognizer);
         }));
     background.addGestureRecognizer(std::make_shared<pf::ui::PanGestureRecognizer>(onPan));
-    panel.addGestureRecognizer(std::make_shared<pf::ui::PanGestureRecognizer>(onPan));
+    // A panel shown again keeps one pan of ours: two would report every movement twice.
+    if (const auto earlier = panelPan_.lock()) panel.removeGestureRecognizer(earlier.get());
+    auto pan = std::make_shared<pf::ui::PanGestureRecognizer>(onPan);
+    panelPan_ = pan;
+    panel.addGestureRecognizer(std::move(pan));
 }
 
 void OVTransitionAnimator::animatePresentation(TransitionContext& context) {
@@ -220,6 +224,9 @@ void OVTransitionAnimator::panned(State state, const pf::Point& location, double
         pf::Log::write("OVTransitionAnimator: a pan position or speed that is no number is ignored");
         return;
     }
+    // Once the finger has let go, the dismissal settles by itself: a second finger (the other
+    // pan) must not move the panel or decide again while it does.
+    if (interactive_ && released_) return;
     const auto panel = presentedVC();
     if (!interactive_) {
         if (!panel || !panel->isViewLoaded()) return;
@@ -233,6 +240,7 @@ void OVTransitionAnimator::panned(State state, const pf::Point& location, double
         updateInteractiveTransition(std::min(fraction, 1.0));
         break;
     case State::Ended:
+        released_ = true;
         if (velocityX < 0 || fraction < 0.5) {
             finishInteractiveTransition();
         } else {
@@ -242,6 +250,7 @@ void OVTransitionAnimator::panned(State state, const pf::Point& location, double
     case State::Cancelled:
     case State::Failed:
         // The system took the finger away: the panel stays.
+        released_ = true;
         cancelInteractiveTransition();
         break;
     default:
@@ -253,6 +262,7 @@ void OVTransitionAnimator::beginDismissal(const pf::Point& location) {
     const auto panel = presentedVC();
     if (!panel) return;
     interactive_ = true;
+    released_ = false;
     startLocation_ = location;
     const std::weak_ptr<OVTransitionAnimator> weak = weak_from_this();
     panel->dismissViewController(true, [weak] {

@@ -74,6 +74,9 @@ private:
     pf::Point startLocation_;
     bool isPresenting_ = false;
     bool interactive_ = false;
+    // The pan that drives the dismissal has ended; what follows until it completes is ignored.
+    bool released_ = false;
+    std::weak_ptr<pf::ui::GestureRecognizer> panelPan_;
     std::weak_ptr<pf::ui::ViewController> presentedVC_;
     std::weak_ptr<pf::ui::ViewController> presentingVC_;
     std::weak_ptr<pf::ui::ViewController> sourceVC_;

@@ -90,6 +90,23 @@ TEST_F(AsyncImageViewTest, AnotherAddressDuringALoadIsLoadedNextAndTheRunningRes
     EXPECT_EQ(requestsFor("/rgb.png"), 1u);
 }
 
+TEST_F(AsyncImageViewTest, TheLastAddressAskedForIsTheOneShown) {
+    // A cell reused for another row and then back at its first one before the picture came.
+    AsyncImageView view({0, 0, 80, 60});
+    view.displayImageWithURL(server_.url("/rgb.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return view.isDownloading(); }));
+    view.displayImageWithURL(server_.url("/rgba.png"));
+    view.displayImageWithURL(server_.url("/rgb.png"));
+    ASSERT_TRUE(settle(view));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(view.isDownloading());
+    const auto rgb = pf::ImageLoader::sharedLoader().memoryCache().object(server_.url("/rgb.png"));
+    ASSERT_TRUE(rgb);
+    EXPECT_EQ(view.image(), *rgb);
+    EXPECT_EQ(requestsFor("/rgba.png"), 0u);
+    EXPECT_EQ(requestsFor("/rgb.png"), 1u);
+}
+
 TEST_F(AsyncImageViewTest, AFailedLoadKeepsWhatIsShown) {
     AsyncImageView view({0, 0, 80, 60});
     view.displayImageWithURL(server_.url("/missing.png"));

@@ -241,6 +241,58 @@ TEST_F(OVTransitionAnimatorTest, OneAnimatorServesACancelThenAFinishAndOnePerPre
     }
 }
 
+TEST_F(OVTransitionAnimatorTest, APanelShownAgainKeepsOnePan) {
+    auto panel = makePanel();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        root_->presentViewController(panel, true);
+        pf::RunLoop::main().advance(OVTransitionAnimator::kDuration);
+        ASSERT_TRUE(presented());
+        EXPECT_EQ(panel->view().gestureRecognizers().size(), 1u);
+        owner_->animator->tapped(State::Ended);
+        pf::RunLoop::main().advance(OVTransitionAnimator::kDuration);
+        ASSERT_FALSE(presented());
+    }
+}
+
+TEST_F(OVTransitionAnimatorTest, AfterTheFingerLetGoAnotherPanNeitherMovesThePanelNorDecidesAgain) {
+    struct Case {
+        const char* name;
+        double releaseX;
+        bool dismissed;
+    };
+    for (const Case& c : {Case{"finishing", 60, true}, Case{"returning", 250, false}}) {
+        SCOPED_TRACE(c.name);
+        auto panel = present();
+        auto& animator = *owner_->animator;
+        animator.panned(State::Began, {300, 300}, 0);
+        animator.panned(State::Changed, {c.releaseX, 300}, 0);
+        animator.panned(State::Ended, {c.releaseX, 300}, 0);
+        pf::RunLoop::main().advance(0.1);
+        const pf::Rect settling = panel->view().frame();
+        // A second finger on the background while the panel settles.
+        animator.panned(State::Began, {280, 300}, 0);
+        animator.panned(State::Changed, {290, 300}, 0);
+        EXPECT_EQ(panel->view().frame(), settling);
+        animator.panned(State::Ended, {290, 300}, 0);
+        animator.panned(State::Cancelled, {290, 300}, 0);
+        pf::RunLoop::main().advance(OVTransitionAnimator::kDuration);
+        EXPECT_EQ(presented(), !c.dismissed);
+        EXPECT_FALSE(animator.interactive());
+        if (!c.dismissed) {
+            EXPECT_EQ(panel->view().frame(), (pf::Rect{0, 0, 320, 667}));
+            // The next pan drives a dismissal of its own.
+            animator.panned(State::Began, {300, 300}, 0);
+            EXPECT_TRUE(animator.interactive());
+            animator.panned(State::Changed, {150, 300}, 0);
+            EXPECT_EQ(panel->view().frame(), (pf::Rect{-187.5, 0, 320, 667}));
+            animator.panned(State::Ended, {30, 300}, 0);
+            pf::RunLoop::main().advance(OVTransitionAnimator::kFinishDuration);
+            EXPECT_FALSE(presented());
+        }
+    }
+}
+
 TEST_F(OVTransitionAnimatorTest, AFingerDraggingThePanelLeftClosesIt) {
     auto panel = present();
     pf::ui::testing::TouchDriver touches(*window_);

@@ -261,9 +261,10 @@ TEST_F(PullToRefreshHeaderViewTest, TheThreeStatesAreWrittenToTheGallery) {
     pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
     auto frame = std::make_shared<pf::ui::View>(pf::Rect{0, 0, 375, 260});
     frame->addSubview(owner.table);
-    owner.pull({-40, -75}, false);
-    owner.table->dragTo({0, 60});
+    // Exactly at the threshold the header is still Normal and wholly in view.
+    owner.pull({-40, -70}, false);
     pf::RunLoop::main().advance(0.5);
+    EXPECT_EQ(owner.header->state(), app::PullToRefreshNormal);
     EXPECT_FALSE(gallery.write(*frame, "pull-normal"));
     owner.table->dragTo({0, 80});
     pf::RunLoop::main().advance(0.5);
