@@ -27,7 +27,7 @@ public:
     explicit SensorCellView(const std::string& reuseIdentifier = kReuseIdentifier);
     ~SensorCellView() override;
 
-    void awakeFromNib();
+    void awakeFromNib() override;
     void willMoveToWindow(pf::ui::Window* window) override;
 
     pf::ui::Label& sensor() const { return *sensor_; }

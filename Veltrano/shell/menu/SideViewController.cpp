@@ -28,8 +28,10 @@ using namespace pf::ui;
 namespace {
 
 void registerCells(TableView& table) {
-    for (auto [identifier, style] : {std::pair{"default", TableViewCell::Style::Default}, std::pair{"subtitle", TableViewCell::Style::Subtitle}}) {
-        table.registerCell(identifier, [style](const std::string& id) {
+    for (const auto& entry : {std::pair{"default", TableViewCell::Style::Default},
+                              std::pair{"subtitle", TableViewCell::Style::Subtitle}}) {
+        const TableViewCell::Style style = entry.second;
+        table.registerCell(entry.first, [style](const std::string& id) {
             auto cell = std::make_shared<TableViewCell>(style, id);
             cell->textLabel().setTextColor(pf::Color::whiteColor());
             if (Label* detail = cell->detailTextLabel()) detail->setTextColor(pf::Color::colorWithWhite(0.85));
