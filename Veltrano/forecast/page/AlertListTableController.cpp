@@ -139,6 +139,14 @@ void AlertListTableController::viewWillAppear(bool animated) {
         navigation->viewControllers().front().get() != this) {
         return;
     }
+    // Presented on its own, no container wires the header's close button: it closes the list.
+    if (!closeButtonWired_) {
+        closeButtonWired_ = true;
+        std::weak_ptr<pf::ui::ViewController> weak = shared_from_this();
+        closeButton_->addTarget(pf::ui::Control::TouchUpInside, [weak](pf::ui::Control&, const pf::ui::Event*) {
+            if (auto list = std::dynamic_pointer_cast<AlertListTableController>(weak.lock())) list->dismiss();
+        });
+    }
     if (navigation->presentationController().effectivePresentationStyle() == Style::Popover) {
         navigationItem().setLeftBarButtonItem(nullptr);
     } else if (navigationItem().leftBarButtonItems().empty()) {

@@ -109,6 +109,7 @@ private:
     std::shared_ptr<pf::ui::View> headerDayContainer_;
     std::vector<std::shared_ptr<pf::ui::Label>> headerLabels_;
     std::shared_ptr<pf::ui::Button> closeButton_;
+    bool closeButtonWired_ = false;
     std::shared_ptr<pf::ui::View> footerView_;
     std::shared_ptr<pf::ui::Button> stormbellButton_;
 };

@@ -230,7 +230,9 @@ void WeatherObsCellView::setData(std::shared_ptr<vbase::WSObs> obs, std::shared_
 
     tt_->setText(record.formattedTt());
     timezone_ = location_ ? ForecastTexts::zoneOf(*location_) : std::nullopt;
+    // An undated record shows no time rather than the one of the record before it.
     if (record.date()) showDateTime(*record.date());
+    else time_->setText("");
 
     if (!record.daylightSet() && record.date() && location_) {
         vbase::SunCalculations sun;
@@ -416,7 +418,6 @@ void WeatherObsCellView::showHintView() {
     hintView_ = std::make_shared<pf::ui::ImageView>(PageImages::named("trigger"));
     hintView_->setAlpha(0);
     hintView_->setTag(0);
-    hintView_->setFrame({0, 0, 80, 80});
     const pf::Rect symbol = w_symbol_->bounds();
     // The symbol's centre in the coordinates of the view the hint joins.
     hintView_->setCenter(w_symbol_->convertPointToView({symbol.x + symbol.width / 2, symbol.y + symbol.height / 2}, parent));

@@ -43,11 +43,4 @@ public:
     virtual bool deviceHasModule(const std::string& deviceId, const std::string& moduleId) const = 0;
 };
 
-// The favourites manager's lookup of the device's position, which makes the location-based favourite.
-class CurrentLocationFinder {
-public:
-    virtual ~CurrentLocationFinder() = default;
-    virtual void getLocationCurrent() = 0;
-};
-
 }  // namespace app

@@ -22,6 +22,7 @@
 #include "Veltrano/shell/DataStore.h"
 #include "Veltrano/shell/DataStoreNotifications.h"
 #include "Veltrano/shell/SettingsKeys.h"
+#include "Veltrano/shell/ShellNeighbours.h"
 #include "Veltrano/shell/interface/PullToRefreshDragRule.h"
 #include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -306,7 +307,8 @@ void WeatherViewController::checkIfUpdateNecessary() {
         store->setShouldReLoad(false);
     }
     if (shouldUpdateData() && ws_) ws_->updateWeatherFromServerForLocation(location_);
-    if (store && !store->smartFavorite() && finder_) finder_->getLocationCurrent();
+    // Without a location-based favourite the favourites manager looks the own position up.
+    if (store && !store->smartFavorite()) store->favoritesManager().updateMyLocation();
     if (location_->isNetatmoStation() && stations_ && stations_->needUpdate()) stations_->fetchDevices();
     loadAlerts();
 }
@@ -336,7 +338,8 @@ void WeatherViewController::loadData() {
     if (!forecastArray_->empty()) {
         lastUpdate_ = forecastArray_->front()->insertDtg();
         updateRefreshControl();
-        refreshHeaderView_->refreshScrollViewDataSourceDidFinishLoading(tableView());
+        // A page read before its view loaded has no header yet.
+        if (refreshHeaderView_) refreshHeaderView_->refreshScrollViewDataSourceDidFinishLoading(tableView());
     }
     tableView().reloadData();
 }
@@ -373,7 +376,10 @@ void WeatherViewController::loadAlerts() {
 void WeatherViewController::showAlerts(pf::Array alerts) {
     const bool hadAlerts = !alerts_.empty();
     alerts_ = std::move(alerts);
-    if (!location_) return;
+    if (!location_) {
+        alertButton_->setHidden(true);
+        return;
+    }
     const auto level = levelIn(vbase::OVTimeRange::timeRangeFromDay(0, 3, zoneFor(*location_)), alerts_);
     if (!level) {
         alertButton_->setHidden(true);

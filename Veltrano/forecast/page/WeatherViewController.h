@@ -32,7 +32,6 @@ namespace app {
 
 class ChartScreen;
 class DataStore;
-class CurrentLocationFinder;
 class PullToRefreshHeaderView;
 class StationDevices;
 
@@ -79,7 +78,6 @@ public:
     void setStore(std::shared_ptr<DataStore> store) { store_ = std::move(store); }
     // The neighbours the container hands in; a page without them does not call them.
     void setStations(std::shared_ptr<StationDevices> stations) { stations_ = std::move(stations); }
-    void setCurrentLocationFinder(std::shared_ptr<CurrentLocationFinder> finder) { finder_ = std::move(finder); }
     // Where the observation's map picture leads: the map tab on the place and layer.
     std::function<void(const vbase::LocationResult& location, const std::string& parameterID)> jumpToMapEngine;
 
@@ -188,7 +186,6 @@ private:
     int index_ = 0;
     std::shared_ptr<DataStore> store_;
     std::shared_ptr<StationDevices> stations_;
-    std::shared_ptr<CurrentLocationFinder> finder_;
     std::vector<pf::NotificationToken> observers_;
     pf::NotificationToken becameActive_;
     // Bumped at every disappearance, so a deferred re-check of an earlier showing does nothing.

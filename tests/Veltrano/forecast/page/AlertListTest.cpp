@@ -208,7 +208,12 @@ TEST_F(AlertListTest, TheObservationScreensWarningButtonOpensTheList) {
         EXPECT_EQ(shown->combinedAlerts().size(), 1u);
         // Adapted to the phone's full screen it gets a stop button; a popover closes by a tap outside.
         EXPECT_EQ(shown->navigationItem().leftBarButtonItems().empty(), tablet);
-        screen->dismissViewController(false);
+        // The header's close button closes a list presented on its own.
+        shown->closeButton().sendActionsForControlEvents(pf::ui::Control::TouchUpInside);
+        phone.driver().advance(1);
+        phone.settle();
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+        if (screen->presentedViewController()) screen->dismissViewController(false);
         phone.settle();
     }
 }

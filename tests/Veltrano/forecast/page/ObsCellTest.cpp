@@ -157,6 +157,7 @@ TEST_F(ObsCellTest, DayOrNightIsDecidedOncePerRecordAndAnUndatedOneIsDay) {
     EXPECT_FALSE(obs->isDaylight());
     phone.driver().advance(0.3);
     EXPECT_EQ(cell->backgroundColor(), app::Colors::obsNighttime());
+    ASSERT_FALSE(cell->time().text().empty());
 
     Values undated;
     undated.date.reset();
@@ -164,6 +165,8 @@ TEST_F(ObsCellTest, DayOrNightIsDecidedOncePerRecordAndAnUndatedOneIsDay) {
     cell->setData(open, berlin_);
     EXPECT_TRUE(open->isDaylight());
     EXPECT_FALSE(open->daylightSet());
+    // No time of the record before it.
+    EXPECT_EQ(cell->time().text(), "");
     phone.driver().advance(0.3);
     EXPECT_EQ(cell->backgroundColor(), app::Colors::obsDaytime());
 }

@@ -39,6 +39,14 @@ inline constexpr double kMarch10 = 1773138600;
 inline constexpr double kHour = 3600;
 inline constexpr double kDay = 86400;
 
+// The favourites as the shell's fakes keep them, counting the lookups of the own position.
+class PageFavorites : public shelltest::RecordingFavorites {
+public:
+    using RecordingFavorites::RecordingFavorites;
+    void updateMyLocation() override { ++ownPositionLookups; }
+    int ownPositionLookups = 0;
+};
+
 // A sandbox at a chosen moment with the feed server (forecasts made up for any location, the
 // warnings a test sets), a central store of its own that answers the services the server's
 // address, and the page's storyboards.
@@ -73,6 +81,11 @@ public:
                 .contentType = "text/xml"};
         });
         auto context = fakes.context();
+        context.makeFavoritesManager = [this] {
+            favorites = std::make_shared<PageFavorites>(fakes.log);
+            fakes.favorites = favorites;
+            return favorites;
+        };
         context.settings.weatherHost = server.baseURL();
         context.settings.warningHost = server.baseURL();
         store = app::DataStore::create(std::move(context));
@@ -165,6 +178,7 @@ public:
     std::atomic<bool> warningsFailing{false};
     testsupport::FixtureServer server;
     shelltest::Fakes fakes;
+    std::shared_ptr<PageFavorites> favorites;
     std::shared_ptr<app::DataStore> store;
 
 private:

@@ -71,6 +71,19 @@ TEST_F(WeatherPageUpdateTest, TheUpdateDecisionAsksTheServerOnlyForStaleData) {
     }
 }
 
+TEST_F(WeatherPageUpdateTest, ACheckWithoutALocationBasedFavouriteLooksTheOwnPositionUp) {
+    auto page = world_.page(berlin_);
+    Phone phone(page);
+    world_.store->setSmartFavorite(nullptr);
+    const int before = world_.favorites->ownPositionLookups;
+    page->checkIfUpdateNecessary();
+    EXPECT_EQ(world_.favorites->ownPositionLookups, before + 1);
+
+    world_.store->setSmartFavorite(berlin_);
+    page->checkIfUpdateNecessary();
+    EXPECT_EQ(world_.favorites->ownPositionLookups, before + 1);
+}
+
 TEST_F(WeatherPageUpdateTest, AnotherLocationIsLoadedAndDownloaded) {
     auto hamburg = PageWorld::placeAt(2911298, "Hamburg", 53.55, 9.99, "Europe/Berlin");
     auto page = world_.page(hamburg);
