@@ -162,6 +162,11 @@ std::optional<Color> BaseMapPainter::borderColor(BaseMapStyle style) {
     return std::nullopt;
 }
 
+double BaseMapPainter::borderWidth(double degreesPerUnit) {
+    // One unit down to a hundredth of a degree per unit, half a unit more each time that halves.
+    return std::clamp(1 + 0.5 * std::log2(0.01 / degreesPerUnit), 1.0, 2.5);
+}
+
 void BaseMapPainter::draw(GraphicsContext& context, const GeoFrame& frame, BaseMapStyle style, const WorldAtlas& atlas) {
     using namespace basemap_detail;
     if (!(frame.degreesPerUnit > 0) || !(frame.width > 0) || !(frame.height > 0)) return;
@@ -193,7 +198,8 @@ void BaseMapPainter::draw(GraphicsContext& context, const GeoFrame& frame, BaseM
         return;
     }
     // What lies within two pixels and a border's width of the frame can touch its pixels.
-    const double margin = 2 * degreesPerPixel + kBorderWidth * frame.degreesPerUnit;
+    const double lineWidth = borderWidth(frame.degreesPerUnit);
+    const double margin = 2 * degreesPerPixel + lineWidth * frame.degreesPerUnit;
     const std::vector<double> shifts = shiftsShowing(west - margin, east + margin);
     const auto areaFor = [&](double shift) {
         return GeoBox{west - margin - shift, south - margin, east + margin - shift, north + margin};
@@ -224,7 +230,7 @@ void BaseMapPainter::draw(GraphicsContext& context, const GeoFrame& frame, BaseM
             for (const GeoChain& line : layer->borders) addLine(path, line, area);
         }
         setSource(cairo, *border);
-        cairo_set_line_width(cairo, kBorderWidth);
+        cairo_set_line_width(cairo, lineWidth);
         cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cairo);

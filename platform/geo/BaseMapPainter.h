@@ -30,8 +30,9 @@ struct GeoFrame {
 // seam. Outside the latitudes ±90 nothing is drawn.
 class BaseMapPainter {
 public:
-    // Borders are this many user units wide.
-    static constexpr double kBorderWidth = 1;
+    // Borders are a user unit wide at small scales, growing to 2.5 units at street level, as
+    // a map zoomed in draws them.
+    static double borderWidth(double degreesPerUnit);
 
     BaseMapPainter() = delete;
 
