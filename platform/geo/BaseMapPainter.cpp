@@ -155,7 +155,7 @@ Color BaseMapPainter::landColor(BaseMapStyle style, double latitude) {
 
 std::optional<Color> BaseMapPainter::borderColor(BaseMapStyle style) {
     switch (style) {
-        case BaseMapStyle::Standard: return Color{0.56, 0.45, 0.6};
+        case BaseMapStyle::Standard: return Color{0.5, 0.37, 0.56};
         case BaseMapStyle::Satellite: return std::nullopt;
         case BaseMapStyle::Hybrid: return Color{1, 0.85, 0.4};
     }
