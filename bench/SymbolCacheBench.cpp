@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
+#include "bench/BareDurableWrite.h"
 #include "bench/BenchFolder.h"
 #include "VeltranoUIFramework/symbols/OVWeatherSymbols.h"
 #include "platform/foundation/Bundle.h"
@@ -110,21 +111,6 @@ cairo_status_t appendPNGBytes(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Written as the cache keeps its files: a temporary file synced, renamed over the name, the folder synced.
-void bareDurableWrite(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(temporary.c_str(), path.c_str());
-    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-}
 
 // The composition with Cairo alone: each layer's pixels turned into a surface and painted into
 // its rectangle, the canvas turned into a picture (straight bytes in RGBA order, as the platform's images hold
@@ -166,7 +152,7 @@ std::optional<pf::Image> bareCompose(const std::vector<Layer>& layers, const pf:
     std::vector<std::uint8_t> png;
     cairo_surface_write_to_png_stream(surface, appendPNGBytes, &png);
     cairo_surface_destroy(surface);
-    bareDurableWrite(file, png);
+    barefiles::durableWrite(file, png);
     return pf::Image::fromPixels(w, h, pf::Image::PixelLayout::RGBA8Premultiplied, static_cast<std::size_t>(w) * 4,
                                  std::move(rgba));
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "bench/BareDurableWrite.h"
 #include "bench/BenchFolder.h"
 #include "VeltranoBaseFramework/maps/pictures/MapPictureLayout.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
@@ -223,21 +224,6 @@ cairo_surface_t* bareTileSurface(const fs::path& file) {
     return surface;
 }
 
-// Written as the service keeps its pictures: a temporary file synced, then renamed over the name.
-void bareDurableWrite(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(temporary.c_str(), path.c_str());
-    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-}
 
 // The picture of `layout` from its background tiles with the bare libraries; its PNG's size.
 std::size_t bareCompose(const Fixture& f, const vbase::MapPictureLayout& layout, const fs::path& out) {
@@ -295,7 +281,7 @@ std::size_t bareCompose(const Fixture& f, const vbase::MapPictureLayout& layout,
     std::vector<std::uint8_t> png(size);
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) return 0;
     png.resize(size);
-    bareDurableWrite(out, png);
+    barefiles::durableWrite(out, png);
     return size;
 }
 
