@@ -47,10 +47,11 @@ bool equalNumbers(const pf::Value& value, const std::optional<Number>& number) {
     return reading && number && *reading == number->doubleValue();
 }
 
-bool isActiveEntryFor(const pf::Value& entry, const OVAlertDescriptor& alert) {
-    return entry.dictionary() && equalNumbers(entry["type"], alert.type()) &&
-           equalNumbers(entry["severity"], alert.severity()) && numeric(entry["active"]) == 1.0;
+bool isEntryFor(const pf::Value& entry, const OVAlertDescriptor& alert) {
+    return entry.dictionary() && equalNumbers(entry["type"], alert.type()) && equalNumbers(entry["severity"], alert.severity());
 }
+
+bool isNumberOrFlag(const pf::Value& value) { return value.boolValue() || value.numberValue(); }
 
 bool isSuccess(const pf::HTTPURLResponse& response) {
     return response.statusCode() >= 200 && response.statusCode() < 300;
@@ -163,14 +164,30 @@ pf::Array OVAlertService::filterAlertList(const pf::Array& alerts, const std::op
     pf::Array kept;
     for (const pf::Value& element : alerts) {
         const auto alert = descriptorIn(element);
+        bool on = false;
+        bool off = false;
         for (const pf::Value& entry : *config) {
-            if (isActiveEntryFor(entry, *alert)) {
-                kept.push_back(element);
-                break;
-            }
+            if (!isEntryFor(entry, *alert)) continue;
+            const auto active = numeric(entry["active"]);
+            on = on || active == 1.0;
+            off = off || active == 0.0;
         }
+        // A type or level the user never saw in the settings counts as chosen.
+        if (on || !off) kept.push_back(element);
     }
     return kept;
+}
+
+std::optional<pf::Array> OVAlertService::usableConfig(const pf::Value& root) {
+    const pf::Array* entries = root.array();
+    if (!entries) return std::nullopt;
+    for (const pf::Value& entry : *entries) {
+        if (!entry.dictionary() || !entry["type"].numberValue() || !entry["severity"].numberValue() ||
+            !isNumberOrFlag(entry["active"])) {
+            return std::nullopt;
+        }
+    }
+    return *entries;
 }
 
 bool OVAlertService::overlapsRange(const OVAlertDescriptor& outer, const OVAlertDescriptor& inner) {
@@ -340,9 +357,7 @@ std::optional<pf::Array> OVAlertService::handOut(std::optional<pf::Array> list) 
     const auto configURL = delegate ? delegate->configURLForService(*this) : std::nullopt;
     if (!configURL) return list;
     std::optional<pf::Array> config;
-    if (auto file = pf::PropertyList::readFile(*configURL)) {
-        if (const pf::Array* entries = file->array()) config = *entries;
-    }
+    if (auto file = pf::PropertyList::readFile(*configURL)) config = usableConfig(*file);
     return filterAlertList(list.value_or(pf::Array{}), config);
 }
 
