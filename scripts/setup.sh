@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 zlib1g-dev libpng-dev libjpeg-dev libcairo2-dev
   libpango1.0-dev libfontconfig-dev fonts-dejavu-core libopencv-imgproc-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()
