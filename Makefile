@@ -14,7 +14,9 @@ FUZZ_SECONDS ?= 5
 
 HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
 ifeq ($(HAVE_CLANG),yes)
-TEST_COMPILERS := CC=clang CXX=clang++
+# Named on the command line, not through CC/CXX, so that a build folder made earlier with another
+# compiler is reconfigured rather than kept.
+TEST_COMPILERS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 TEST_OPTIONS := -DVELTRANO_SANITIZE=ON -DVELTRANO_FUZZ=ON
 else
 TEST_COMPILERS :=
@@ -29,7 +31,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@$(TEST_COMPILERS) cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(TEST_OPTIONS) -DVELTRANO_BENCH=OFF >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(TEST_COMPILERS) $(TEST_OPTIONS) -DVELTRANO_BENCH=OFF >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
