@@ -20,6 +20,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/view/Device.h"
 
 using app::WeatherViewController;
 using pagetest::kDay;
@@ -276,6 +277,19 @@ TEST_F(WeatherPageRowsTest, TappingADayRowOpensThatDay) {
     EXPECT_EQ(day->location(), berlin_);
     EXPECT_EQ(day->ws(), page->ws());
     EXPECT_EQ(day->alerts().size(), 1u);
+}
+
+TEST_F(WeatherPageRowsTest, TurningTheScreenReaderOnGivesTheVisibleDayRowsTheirTexts) {
+    auto page = world_.page(berlin_);
+    Phone phone(page);
+    PageWorld::settle();
+    app::WeatherDayCellView* row = dayRow(*page, 0);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->accessibilityValue().empty());
+    pf::ui::Device::currentDevice().setVoiceOverRunning(true);
+    EXPECT_EQ(row->accessibilityLabel(), "Day Overview");
+    EXPECT_FALSE(row->accessibilityValue().empty());
+    pf::ui::Device::currentDevice().setVoiceOverRunning(false);
 }
 
 }  // namespace
