@@ -74,7 +74,9 @@ BackgroundFetch::Significance BackgroundFetch::significanceOf(const vbase::WSObs
 BackgroundFetch::Significance BackgroundFetch::significanceOf(std::int64_t ww, double rrr, std::int64_t ff,
                                                               std::int64_t ffg) {
     Significance result;
-    result.significant = ww >= 31 || rrr > 0.1 || ff >= 35 || ffg >= 35;
+    // The store keeps amounts in single precision: 0.1 comes back as 0.10000000149, which is no
+    // more than the 0.1 it was.
+    result.significant = ww >= 31 || static_cast<float>(rrr) > 0.1f || ff >= 35 || ffg >= 35;
     result.sound = !(ww >= 31 && ww <= 70);
     return result;
 }

@@ -205,6 +205,7 @@ TEST_F(BackgroundFetchTest, SignificanceAndSoundFollowTheObservation) {
         bool significant, sound;
     } cases[] = {
         {{.ww = 30, .rrr = 0.1, .ff = 34, .ffg = 34}, false, true},
+        {{.ww = 30, .rrr = static_cast<double>(0.1f), .ff = 34, .ffg = 34}, false, true},  // as the store gives it
         {{.ww = 30, .rrr = 0.11, .ff = 34, .ffg = 34}, true, true},
         {{.ww = 30, .rrr = 0, .ff = 35, .ffg = 0}, true, true},
         {{.ww = 30, .rrr = 0, .ff = 0, .ffg = 35}, true, true},
@@ -217,5 +218,22 @@ TEST_F(BackgroundFetchTest, SignificanceAndSoundFollowTheObservation) {
         auto significance = BackgroundFetch::significanceOf(c.values.ww, c.values.rrr, c.values.ff, c.values.ffg);
         EXPECT_EQ(significance.significant, c.significant) << c.values.ww << " " << c.values.rrr;
         EXPECT_EQ(significance.sound, c.sound) << c.values.ww;
+    }
+}
+
+TEST_F(BackgroundFetchTest, AStoredAmountCountsAsTheAmountThatWasStored) {
+    store_->setNotificationCenterEnabled(true);
+    struct Case {
+        double rrr;
+        bool notified;
+    } cases[] = {{0.1, false}, {0.11, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rrr);
+        env_.clock().advance(2000);  // the newest observation is old again
+        storeObservation(1000, 500);
+        serve(now() - 60, {.ww = 30, .rrr = c.rrr, .ff = 34, .ffg = 34});
+        const std::size_t before = notifications_.deliveredNotifications().size();
+        EXPECT_EQ(fetch(), Result::NewData);
+        EXPECT_EQ(delivered(c.notified).size() - before, c.notified ? 1u : 0u);
     }
 }
