@@ -47,12 +47,13 @@ void presentNotification(DataStore& store, const ObsPtr& observation, bool sound
     auto webSite = pf::URL::parse(store.context().settings.webSite);
     auto items = vui::WeatherTextTools::weatherTextForSharingLocation(
         location, observation, &store.defaults(), &pf::Bundle::forDeliverable("Veltrano"), false, webSite ? *webSite : pf::URL());
-    if (!items.empty()) {
-        if (const auto* text = std::get_if<std::string>(&items.front())) content.body = *text;
-        content.categoryIdentifier = BackgroundFetch::kCategory;
-        content.userInfo[BackgroundFetch::kLastObsKey] = pf::Value(observation->toJson());
-        if (location) content.userInfo[BackgroundFetch::kLocationKey] = pf::Value(location->asDict());
-    }
+    const auto* text = items.empty() ? nullptr : std::get_if<std::string>(&items.front());
+    // A notice without text would tell the user nothing.
+    if (!text || text->empty()) return;
+    content.body = *text;
+    content.categoryIdentifier = BackgroundFetch::kCategory;
+    content.userInfo[BackgroundFetch::kLastObsKey] = pf::Value(observation->toJson());
+    if (location) content.userInfo[BackgroundFetch::kLocationKey] = pf::Value(location->asDict());
     pf::UserNotificationCenter::current().addNotificationRequest({BackgroundFetch::kRequestIdentifier, std::move(content), std::nullopt});
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 #include "ShellFakes.h"
 #include "Veltrano/shell/BackgroundFetch.h"
@@ -8,6 +10,7 @@
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/NotificationOptions.h"
@@ -236,4 +239,26 @@ TEST_F(BackgroundFetchTest, AStoredAmountCountsAsTheAmountThatWasStored) {
         EXPECT_EQ(fetch(), Result::NewData);
         EXPECT_EQ(delivered(c.notified).size() - before, c.notified ? 1u : 0u);
     }
+}
+
+TEST_F(BackgroundFetchTest, ANoticeWithoutTextIsNotPresented) {
+    // Resources whose share text translates to nothing.
+    const std::filesystem::path shipped = VELTRANO_RESOURCE_ROOT;
+    const std::filesystem::path root = env_.sandbox() / "resources";
+    std::filesystem::create_directories(root);
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        if (entry.path().filename() != "Veltrano") std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
+    }
+    std::filesystem::copy(shipped / "Veltrano", root / "Veltrano", std::filesystem::copy_options::recursive);
+    {
+        std::ofstream strings(root / "Veltrano" / "en.lproj" / "Localizable.strings", std::ios::app);
+        strings << "\n\"%@ %@: %@ %@. Wind:%@/%@. \" = \"\";\n";
+    }
+    pf::Environment::current().setResourceRoot(root);
+
+    store_->setNotificationCenterEnabled(true);
+    storeObservation(1000, 500);
+    serve(now() - 60, {.ww = 45});
+    EXPECT_EQ(fetch(), Result::NewData);
+    EXPECT_TRUE(delivered(false).empty());
 }
