@@ -43,9 +43,7 @@ std::string clientID() { return setting(kClientIDSettingKey).value_or(kDefaultCl
 
 namespace MapsAPI {
 std::optional<pf::URL> authURL() { return address(kHostSettingKey, "/oauth/ro"); }
-std::optional<pf::URL> baseURL() {
-    return WidgetSettings::usableBaseURL(WidgetSettings::fromUserDefaults().pointForecastBaseURL);
-}
+std::optional<pf::URL> baseURL() { return address(kHostSettingKey); }
 std::optional<pf::URL> baseAuthURL() { return address(kIdentityHostSettingKey); }
 }  // namespace MapsAPI
 

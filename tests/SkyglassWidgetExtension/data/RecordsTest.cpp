@@ -330,6 +330,12 @@ TEST(PreviewDataTest, TheMeteoBaseAddressIsTheClientsPointForecastSetting) {
     ASSERT_TRUE(client);
     EXPECT_EQ(declared->absoluteString(), client->absoluteString());
     EXPECT_EQ(declared->host(), "forecast.example.org");
+
+    // The map-metadata service keeps its own host.
+    defaults.setObject(pf::Value("maps.example.org"), widget::Constants::MapsAPI::kHostSettingKey);
+    const auto maps = widget::Constants::MapsAPI::baseURL();
+    ASSERT_TRUE(maps);
+    EXPECT_EQ(maps->absoluteString(), "https://maps.example.org");
 }
 
 TEST(PreviewDataTest, ACityListMissingAKeyFailsWhole) {
