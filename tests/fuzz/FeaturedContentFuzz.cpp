@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "Veltrano/shell/DeviceClockCheck.h"
+#include "Veltrano/shell/lifecycle/DeviceClockCheck.h"
 #include "Veltrano/shell/menu/SideViewModel.h"
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
 #include "platform/foundation/Environment.h"

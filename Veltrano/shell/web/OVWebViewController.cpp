@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/web/WebPageImages.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/CrashReporter.h"
