@@ -16,7 +16,7 @@ using testsupport::MapTileFixture;
 using Tile = std::shared_ptr<vbase::KEImageDescriptor>;
 
 constexpr const char* kDidFail = "service:didFailLoadForImageDescriptor:";
-constexpr const char* kComplete = "downloadCompleteForService:";
+const std::string kComplete = "downloadCompleteForService:";
 constexpr const char* kDidLoad = "didLoadImageForImageDescriptor:";
 
 const pf::Color kBlue{0, 0, 1, 1};
