@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/Date.h"
+#include "tools/feed-server/AnswerEncoding.h"
 #include "tools/feed-server/MapFrameListGenerator.h"
 #include "tools/feed-server/MapMenuGenerator.h"
 #include "tools/feed-server/MapTileGenerator.h"
@@ -89,9 +90,9 @@ void answerLayerTile(const httplib::Request& req, httplib::Response& res) {
 }  // namespace
 
 void MapFeedRoutes::install(httplib::Server& server, const std::string& servicePath) {
-    server.Get(servicePath + "/MapService.php", answerMapService);
+    server.Get(servicePath + "/MapService.php", AnswerEncoding::encoded(answerMapService));
     // The map screens answer an empty path, which the service joins into two slashes.
-    if (!servicePath.empty()) server.Get("//MapService.php", answerMapService);
+    if (!servicePath.empty()) server.Get("//MapService.php", AnswerEncoding::encoded(answerMapService));
     // Tiles, frames and icons at the addresses the menus name, whatever the service path.
     server.Get(R"(/maptiles/background/(?:(satellite|hybrid)/)?level(\d{1,2})/(\d{4,})/tile_(\d{4,})\.jpg)",
                answerBackgroundTile);

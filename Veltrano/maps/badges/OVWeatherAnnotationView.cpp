@@ -4,7 +4,7 @@
 
 #include "Veltrano/maps/badges/ObservationLookup.h"
 #include "Veltrano/maps/badges/SearchResultAnnotation.h"
-#include "Veltrano/shell/CrashReportLog.h"
+#include "Veltrano/shell/analytics/CrashReportLog.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/search/SearchResult.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

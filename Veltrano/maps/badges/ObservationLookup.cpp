@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "Veltrano/shell/CrashReportLog.h"
+#include "Veltrano/shell/analytics/CrashReportLog.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/Notification.h"

@@ -4,7 +4,7 @@
 
 #include "Veltrano/maps/player/ProjectorConf.h"
 #include "Veltrano/maps/tiled/SinglePrecision.h"
-#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Path.h"

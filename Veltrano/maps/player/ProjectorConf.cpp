@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Veltrano/shell/CrashReportLog.h"
+#include "Veltrano/shell/analytics/CrashReportLog.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/PropertyList.h"

@@ -8,7 +8,7 @@
 #include "Veltrano/maps/tiled/CATiledLayerX.h"
 #include "Veltrano/maps/tiled/MapImages.h"
 #include "Veltrano/maps/tiled/SinglePrecision.h"
-#include "Veltrano/shell/CrashReportLog.h"
+#include "Veltrano/shell/analytics/CrashReportLog.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "platform/foundation/Format.h"

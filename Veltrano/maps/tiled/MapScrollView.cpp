@@ -10,7 +10,7 @@
 #include "Veltrano/maps/tiled/SinglePrecision.h"
 #include "Veltrano/maps/tiled/TiledScrollViewDataSource.h"
 #include "Veltrano/maps/tiled/TiledScrollViewDelegate.h"
-#include "Veltrano/shell/CrashReportLog.h"
+#include "Veltrano/shell/analytics/CrashReportLog.h"
 #include "VeltranoBaseFramework/maps/menu/BoundingRect.h"
 #include "VeltranoBaseFramework/maps/menu/MapArea.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"

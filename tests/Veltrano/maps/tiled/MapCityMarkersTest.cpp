@@ -4,7 +4,7 @@
 
 #include "Veltrano/maps/badges/OVMapWeatherDetailView.h"
 #include "Veltrano/maps/tiled/MapBackgroundView.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/testing/TouchDriver.h"
