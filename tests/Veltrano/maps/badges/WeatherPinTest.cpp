@@ -5,6 +5,7 @@
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/search/SearchResult.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/map/PointAnnotation.h"
 #include "tests/Veltrano/maps/MapsWorld.h"
 
@@ -40,13 +41,16 @@ protected:
 
 TEST_F(WeatherPinTest, ARedPinShowsTheWeatherOfItsSearchResult) {
     ASSERT_TRUE(world.download(MapsWorld::berlin()));
+    // The units the user chose: Fahrenheit and metres per second.
+    pf::UserDefaults::standardUserDefaults().setInteger(1, "temperature");
+    pf::UserDefaults::standardUserDefaults().setInteger(3, "wind");
     auto view = pin(result);
     map->addSubview(view);
     EXPECT_TRUE(view->showWeather());
     EXPECT_TRUE(view->observesMerges());
     ASSERT_TRUE(view->obs());
-    EXPECT_EQ(view->tx(), vbase::MeteoMapping::formattedTempString(*view->obs()->tt(), 0));
-    EXPECT_EQ(view->ff(), vbase::MeteoMapping::formattedWindString(*view->obs()->ff(), 0));
+    EXPECT_EQ(view->tx(), vbase::MeteoMapping::formattedTempString(*view->obs()->tt(), 1));
+    EXPECT_EQ(view->ff(), vbase::MeteoMapping::formattedWindString(*view->obs()->ff(), 3));
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->size(), (pf::Size{32, 32})) << "the symbol is the pin's image";
     EXPECT_FALSE(view->layer().contents()) << "drawn by the pin alone";
@@ -101,6 +105,7 @@ TEST_F(WeatherPinTest, ReuseAndRemovalStopObserving) {
     EXPECT_TRUE(view->tx().empty() && view->ff().empty());
     EXPECT_EQ(view->image(), view->genAnnotation()->image());
 
+    view->removeFromSuperview();
     map->addSubview(view);
     ASSERT_TRUE(view->observesMerges());
     pf::ui::View& base = *view;

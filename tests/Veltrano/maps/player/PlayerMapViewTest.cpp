@@ -122,7 +122,12 @@ TEST(ProjectorListsTest, EachListFramesItsRegion) {
                                 "49", "351", "353", "358", "385", "420"}) {
         for (const auto& place : tools::Gazetteer::places()) {
             const int number = tools::SearchFeedGenerator::countryNumber(place.countryCode);
-            const bool mainland = place.countryCode != "US" || (place.longitude > -130 && place.latitude < 50);
+            // The radar pictures show the mainland: not Alaska and Hawaii, the Canaries, Madeira and
+            // the Azores, nor Svalbard.
+            const bool mainland = (place.countryCode != "US" || (place.longitude > -130 && place.latitude < 50)) &&
+                                  (place.countryCode != "ES" || place.latitude > 35) &&
+                                  (place.countryCode != "PT" || place.longitude > -10) &&
+                                  (place.countryCode != "NO" || place.latitude < 72);
             if (std::to_string(number) == country && mainland && place.countryCode != "CA") {
                 regions[country].push_back({place.longitude, place.latitude});
             }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Veltrano/maps/player/ProjectorConf.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ TEST(ProjectorTest, AConfigurationIsReadByFieldName) {
 }
 
 TEST(ProjectorTest, RegionsAreFileNamesOnly) {
+    testsupport::TestEnvironment env;
     EXPECT_TRUE(ProjectorConf::initWithRegion("49"));
     EXPECT_TRUE(ProjectorConf::initWithRegion("eu"));
     for (const char* bad : {"", "../49", "eu/../49", "49.plist", "e u", "zz"}) {

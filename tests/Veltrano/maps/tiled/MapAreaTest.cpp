@@ -15,7 +15,10 @@ using mapstest::TileSource;
 
 class MapAreaTest : public ::testing::Test {
 protected:
-    MapAreaTest() { map->setTiledScrollViewDelegate(&listener); }
+    MapAreaTest() {
+        map->setTiledScrollViewDelegate(&listener);
+        map->layoutIfNeeded();
+    }
 
     // Lets animations end and lays the view out; true when the data source was asked again.
     bool tilesAskedAgain() {
@@ -24,6 +27,15 @@ protected:
         pf::RunLoop::main().runUntilIdle();
         map->layoutIfNeeded();
         return !source.asks.empty() && !map->zoomingToMapArea();
+    }
+    // Lets animations end; true when the zoom's end left a reload for the next pass (the view may
+    // lie outside the area, where tiles are placeholders that nobody is asked for).
+    bool reloadedAfterTheZoom() {
+        pf::RunLoop::main().advance(1);
+        pf::RunLoop::main().runUntilIdle();
+        const bool reloaded = map->isReloading() && !map->zoomingToMapArea();
+        map->layoutIfNeeded();
+        return reloaded;
     }
 
     testsupport::TestEnvironment env;
@@ -59,8 +71,10 @@ TEST_F(MapAreaTest, AnAreaWiderThanTheViewLowersTheSmallestScaleToShowItsWidth) 
     const vbase::MapRect written = map->boundingRects().front()->frame();
     EXPECT_NEAR(written.origin.x, frame.x, 1e-9) << "the plane frame is written into the record";
     EXPECT_NEAR(written.height, frame.height, 1e-9);
-    EXPECT_TRUE(listener.reports.empty()) << "not forced, and zoom scale 1 is within the new range";
-    EXPECT_TRUE(tilesAskedAgain());
+    EXPECT_TRUE(listener.reports.empty()) << "not forced: nothing is told before the zoom up to the new scale ends";
+    EXPECT_TRUE(reloadedAfterTheZoom());
+    EXPECT_EQ(map->resolution(), 2) << "raised to the area's lowest level";
+    EXPECT_EQ(listener.reports.size(), 1u);
 }
 
 TEST_F(MapAreaTest, AForcedAreaLandsAtOnceReportsAndAsksForTilesAgain) {
@@ -70,13 +84,15 @@ TEST_F(MapAreaTest, AForcedAreaLandsAtOnceReportsAndAsksForTilesAgain) {
     EXPECT_NEAR(map->zoomScale(), std::max(expected, map->minimumZoomScale()), 1e-9);
     ASSERT_FALSE(listener.reports.empty());
     const vbase::MapRect shown = listener.reports.back();
-    EXPECT_LE(shown.origin.x, -30 + 1e-6);
-    EXPECT_GE(shown.origin.x + shown.width, 40 - 1e-6);
+    // Degrees come back through single precision.
+    EXPECT_LE(shown.origin.x, -30 + 1e-4);
+    EXPECT_GE(shown.origin.x + shown.width, 40 - 1e-4);
     // The animated zoom that the immediate one replaced reports no end: the flag must not stick.
     EXPECT_FALSE(map->zoomingToMapArea());
     EXPECT_FALSE(map->isZooming());
     EXPECT_TRUE(tilesAskedAgain());
-    EXPECT_EQ(map->resolution(), static_cast<std::int64_t>(std::ceil(std::log2(static_cast<float>(map->zoomScale())))));
+    const auto level = static_cast<std::int64_t>(std::ceil(std::log2(static_cast<float>(map->zoomScale()))));
+    EXPECT_EQ(map->resolution(), std::clamp<std::int64_t>(level, 2, 5));
 }
 
 TEST_F(MapAreaTest, AForcedAreaWhereTheViewAlreadyIsLeavesNoFlagBehind) {
@@ -91,6 +107,7 @@ TEST_F(MapAreaTest, AForcedAreaWhereTheViewAlreadyIsLeavesNoFlagBehind) {
 
 TEST_F(MapAreaTest, AnAreaBelowTheScaleZoomsUpAnimatedAndReloadsWhenTheZoomEnds) {
     map->setZoomScale(1);
+    map->layoutIfNeeded();
     map->setMapArea(MapsWorld::area({MapsWorld::rect(5, 55, 15, 47)}, 4, 5), false);
     EXPECT_TRUE(map->zoomingToMapArea()) << "an animated zoom to the smallest scale is running";
     map->reloadData();
@@ -98,7 +115,7 @@ TEST_F(MapAreaTest, AnAreaBelowTheScaleZoomsUpAnimatedAndReloadsWhenTheZoomEnds)
     source.asks.clear();
     map->layoutIfNeeded();
     EXPECT_TRUE(source.asks.empty()) << "the pass neither recycles nor asks meanwhile";
-    EXPECT_TRUE(tilesAskedAgain());
+    EXPECT_TRUE(reloadedAfterTheZoom());
     EXPECT_EQ(map->resolution(), 4);
     EXPECT_EQ(listener.zoomEnds, 1);
     EXPECT_FALSE(listener.reports.empty());

@@ -127,14 +127,18 @@ TEST_F(MapBackgroundViewTest, EachSquareIsTheServicesTileOfItsLevel) {
 }
 
 TEST_F(MapBackgroundViewTest, ABrokenTileShowsThePlaceholderAMissingOneNothing) {
-    server.answer(path(0, 0, 0), FixtureServer::Answer{.body = "not a picture", .contentType = "image/jpeg"});
+    // An empty answer counts as a failed download; a body that is no picture is taken by the
+    // service as a tile container, which counts nothing, so it draws nothing either.
+    server.answer(path(0, 0, 0), FixtureServer::Answer{.body = "", .contentType = "image/jpeg"});
     server.answer(path(0, 1, 0), FixtureServer::Answer{.status = 404, .body = "no such tile"});
+    server.answer(path(1, 0, 0), FixtureServer::Answer{.body = "not a picture", .contentType = "image/jpeg"});
     const pf::Image broken = draw({0, 0, 512, 512}, 1);
     const auto placeholder = app::MapImages::named(app::MapImages::kInvalidTileBackground);
     const auto expected = testsupport::pixelAt(*placeholder, 100, 100);
     EXPECT_TRUE(testsupport::pixelNear(broken, 100, 100, expected, 3));
     const pf::Image missing = draw({512, 0, 512, 512}, 1);
     EXPECT_EQ(testsupport::pixelAt(missing, 100, 100)[3], 0) << "status 400 or more draws nothing";
+    EXPECT_EQ(testsupport::pixelAt(draw({0, 0, 256, 256}, 2), 100, 100)[3], 0) << "no picture, no count";
     // A square that failed is drawn again on the next request: nothing is remembered here.
     serve(0, 1, 0, {0, 0, 1});
     EXPECT_TRUE(testsupport::pixelNear(draw({512, 0, 512, 512}, 1), 100, 100, {0, 0, 254, 255}, 6));

@@ -85,7 +85,8 @@ TEST_F(MapLayoutTest, OnlyTilesThatComeIntoViewAreAskedFor) {
     map->setContentOffset({0, 0});
     pass();
     EXPECT_EQ(source.places(), (Places{{0, 0}}));
-    EXPECT_EQ(map->reusableTileCount(), 0u) << "the pooled layer was used again";
+    EXPECT_EQ(map->reusableTileCount(), 1u) << "the pooled layer was used again, the one that left took its place";
+    EXPECT_EQ(placedTiles().size(), 1u);
     MapTile* first = map->getVisibleTileForRow(0, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->anchorPoint(), (pf::Point{0, 0}));
