@@ -75,24 +75,28 @@ TEST_F(MapsGalleryTest, TheWorldAtLevelZero) {
 TEST_F(MapsGalleryTest, BerlinAtLevelFiveWithLabelsBadgesAndMarkers) {
     const auto berlin = MapsWorld::berlin();
     ASSERT_TRUE(world.download(berlin));
-    const auto potsdam = MapsWorld::placeAt(21000001, "Potsdam", 52.3906, 13.0645, "Europe/Berlin");
+    const auto leipzig = MapsWorld::placeAt(21000001, "Leipzig", 51.3397, 12.3731, "Europe/Berlin");
     auto cities = resourceCities();
     ASSERT_FALSE(cities.empty());
+    // A badge reaches further than the room it is tested for: Potsdam's dot would sit under
+    // Berlin's temperature, so the picture leaves Potsdam out as the map screen may.
+    std::erase_if(cities, [](const auto& city) { return city->name() == std::string("Potsdam"); });
     MapScrollView::Cities weather;
     for (const auto& city : cities) {
-        if (city->name() == std::string("Berlin") || city->name() == std::string("Potsdam")) weather.push_back(city);
+        if (city->name() == std::string("Berlin") || city->name() == std::string("Leipzig")) weather.push_back(city);
     }
     ASSERT_EQ(weather.size(), 2u);
-    // Potsdam's observation under the resource's identifier.
-    potsdam->setUid(weather[1]->uid());
-    ASSERT_TRUE(world.download(potsdam));
+    // Leipzig's observation under the resource's identifier.
+    leipzig->setUid(weather[1]->uid());
+    ASSERT_TRUE(world.download(leipzig));
 
     auto map = MapsWorld::mapView({0, 0, 375, 667}, nullptr, world.service);
     map->setVisibleArea(MapsWorld::area({MapsWorld::rect(13.25, 52.45, 13.25, 52.45)}, 0, 5), false, true);
     pf::RunLoop::main().runUntilIdle();
     map->layoutIfNeeded();
-    map->setStationLocation({13.405, 52.52});
-    map->setCurrentLocation({13.30, 52.43});
+    // Both on open land, clear of the cities' dots and labels.
+    map->setStationLocation({13.9, 52.8});
+    map->setCurrentLocation({13.55, 52.15});
     map->addLocations(cities, weather);
     EXPECT_EQ(map->resolution(), 5);
     EXPECT_GE(map->locations().size(), 3u);
@@ -116,7 +120,9 @@ TEST_F(MapsGalleryTest, TilesOutsideTheLayersArea) {
     write(*map, "outside-area");
 }
 
-TEST_F(MapsGalleryTest, ABackgroundTileThatCannotBeRead) {
+// Without the fixture's world: its menu, shared by every map service, would name its own host.
+TEST(MapsGalleryPlaceholderTest, ABackgroundTileThatCannotBeRead) {
+    testsupport::TestEnvironment env;
     // A background host that serves the world atlas's tiles at level 2 around 10° E 50° N, one of
     // them broken.
     testsupport::FixtureServer host;
@@ -128,9 +134,10 @@ TEST_F(MapsGalleryTest, ABackgroundTileThatCannotBeRead) {
     for (int column = 2; column <= 5; ++column) {
         for (int row = 0; row <= 2; ++row) {
             const auto tile = tools::MapTileGenerator::backgroundTile(2, column, row);
+            // An empty answer: a counted failure, which shows the placeholder.
             const bool broken = column == 4 && row == 1;
             host.answer(pf::format("/bg/level2/%04d/tile_%04d.jpg", column, row),
-                        testsupport::FixtureServer::Answer{.body = broken ? "not a picture" : std::string(tile->begin(), tile->end()),
+                        testsupport::FixtureServer::Answer{.body = broken ? "" : std::string(tile->begin(), tile->end()),
                                                            .contentType = "image/jpeg"});
         }
     }
