@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/render/Snapshot.h"
+#include "tools/host/HostClock.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
 
@@ -43,7 +44,16 @@ Cities applicationCities() {
     return cities;
 }
 
-// The two cities with an identifier nearest the place (on the flat map, which is near enough).
+// A badge reaches about half a degree from its city at the map's largest zoom: the second city
+// keeps this far from the first, so that the two badges stay clear of each other.
+constexpr double kBadgeSeparation = 1.0;
+// Degrees around a badged city that its badge covers at the largest zoom.
+constexpr double kUnderBadge = 0.4;
+// Degrees from the place to the demo's weather station.
+constexpr double kStationOffset = 0.3;
+
+// The city with an identifier nearest the place and the next nearest clear of it (on the flat
+// map, which is near enough).
 Cities nearestTwo(const Cities& cities, const vbase::LocationCoordinate2D& place) {
     Cities named;
     std::copy_if(cities.begin(), cities.end(), std::back_inserter(named), [](const auto& c) {
@@ -53,8 +63,15 @@ Cities nearestTwo(const Cities& cities, const vbase::LocationCoordinate2D& place
         return std::hypot(c->longitude()->doubleValue() - place.longitude, c->latitude()->doubleValue() - place.latitude);
     };
     std::sort(named.begin(), named.end(), [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
-    if (named.size() > 2) named.resize(2);
-    return named;
+    if (named.empty()) return named;
+    Cities two{named.front()};
+    const double lon = named.front()->longitude()->doubleValue(), lat = named.front()->latitude()->doubleValue();
+    for (const auto& c : named) {
+        if (std::hypot(c->longitude()->doubleValue() - lon, c->latitude()->doubleValue() - lat) < kBadgeSeparation) continue;
+        two.push_back(c);
+        break;
+    }
+    return two;
 }
 
 bool loadMenu(vbase::MapService& service) {
@@ -117,14 +134,25 @@ bool MapViewReport::print(std::ostream& out) const {
     map->setVisibleArea(area, false, true);
     pf::RunLoop::main().runUntilIdle();
     map->layoutIfNeeded();
-    map->setStationLocation({place.longitude, place.latitude});
+    // The user's weather station, a little north-east of the place, so that the city's badge
+    // does not hide it.
+    map->setStationLocation({place.longitude + kStationOffset, place.latitude + kStationOffset});
 
-    const Cities cities = applicationCities();
+    Cities cities = applicationCities();
     const Cities weather = nearestTwo(cities, place);
+    // The markers are tested for room before the badges come, and a badge reaches further than
+    // the room it is tested for: cities right under a badge are left out, as the map screen may.
+    std::erase_if(cities, [&](const auto& city) {
+        if (std::find(weather.begin(), weather.end(), city) != weather.end() || !city->longitude() || !city->latitude()) return false;
+        return std::any_of(weather.begin(), weather.end(), [&](const auto& badged) {
+            return std::fabs(city->longitude()->doubleValue() - badged->longitude()->doubleValue()) < kUnderBadge &&
+                   std::fabs(city->latitude()->doubleValue() - badged->latitude()->doubleValue()) < kUnderBadge;
+        });
+    });
     fetchObservations(weather);
     map->addLocations(cities, weather);
     // The markers' fade has run its course when the picture is taken.
-    pf::RunLoop::main().advance(1);
+    HostClock::letTimePass(1);
 
     const auto file = std::filesystem::absolute(folder_ / kFileName);
     const pf::Error error = pf::ui::writeSnapshotPNG(*map, 2, file);
@@ -135,12 +163,17 @@ bool MapViewReport::print(std::ostream& out) const {
     }
     const pf::Rect visible = map->convertRectToView(map->bounds(), &map->tileContainerView());
     const auto tiles = map->tileContainerView().tiledLayer().tilesFor(visible, map->zoomScale());
-    std::size_t labelled = 0;
-    for (const auto& marker : map->cities().locationViews()) labelled += app::MapCityMarkers::labelOf(*marker) ? 1 : 0;
+    // The markers in the picture; those placed beyond its edges are on the map as well.
+    std::size_t shown = 0, labelled = 0;
+    for (const auto& marker : map->cities().locationViews()) {
+        if (!marker->frame().intersects(map->bounds())) continue;
+        ++shown;
+        labelled += app::MapCityMarkers::labelOf(*marker) ? 1 : 0;
+    }
     out << "\n" << HostTexts::format("Map view: %@", file.string()) << "\n";
     out << "  " << HostTexts::format("level %@, %@ background tiles, %@ city markers (%@ named), station marker %@",
                                      std::to_string(map->resolution()), std::to_string(tiles.size()),
-                                     std::to_string(map->locations().size()), std::to_string(labelled),
+                                     std::to_string(shown), std::to_string(labelled),
                                      map->stationView().isHidden() ? HostTexts::text("hidden") : HostTexts::text("shown"))
         << "\n";
     out << "  " << HostTexts::format("badges: %@", badgeLine(*map)) << "\n";
