@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "Veltrano/maps/player/ProjectorConf.h"
+#include "Veltrano/maps/tiled/PositionMarker.h"
 #include "Veltrano/maps/tiled/SinglePrecision.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/graphics/Path.h"
 #include "platform/ui/input/Touch.h"
 
 namespace app {
@@ -34,18 +34,8 @@ void MapView::setProjectorConf(std::shared_ptr<ProjectorConf> conf) {
 }
 
 std::shared_ptr<pf::ui::View> MapView::makeMarker() const {
-    const pf::Rect box{0, 0, kMarkerSide, kMarkerSide};
-    auto marker = std::make_shared<pf::ui::View>(box);
+    auto marker = makePositionMarker(kMarkerOrange, kMarkerSide);
     marker->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin | FlexibleBottomMargin);
-    pf::ui::Layer& layer = marker->layer();
-    layer.setBackgroundColor(kMarkerOrange);
-    layer.setBorderColor(pf::Color::whiteColor());
-    layer.setBorderWidth(1);
-    layer.setCornerRadius(kMarkerSide / 2);
-    layer.setShadowOffset({0, 0});
-    layer.setShadowRadius(1);
-    layer.setShadowOpacity(0.5);
-    layer.setShadowPath(pf::Path::ellipseInRect(box));
     return marker;
 }
 

@@ -7,6 +7,7 @@
 #include "Veltrano/maps/tiled/MapBackgroundView.h"
 #include "Veltrano/maps/tiled/MapImages.h"
 #include "Veltrano/maps/tiled/MapTile.h"
+#include "Veltrano/maps/tiled/PositionMarker.h"
 #include "Veltrano/maps/tiled/SinglePrecision.h"
 #include "Veltrano/maps/tiled/TiledScrollViewDataSource.h"
 #include "Veltrano/maps/tiled/TiledScrollViewDelegate.h"
@@ -91,17 +92,8 @@ void MapScrollView::commonSetup() {
 
 // Subviews of the scroll view, not of the zooming content, so they keep their size.
 std::shared_ptr<pf::ui::View> MapScrollView::makeMarker(const pf::Color& colour, bool hidden) {
-    const pf::Rect box{0, 0, kMarkerSide, kMarkerSide};
-    auto marker = std::make_shared<pf::ui::View>(box);
-    marker->setBackgroundColor(colour);
+    auto marker = makePositionMarker(colour, kMarkerSide);
     pf::ui::Layer& layer = marker->layer();
-    layer.setBorderColor(pf::Color::whiteColor());
-    layer.setBorderWidth(1);
-    layer.setCornerRadius(kMarkerSide / 2);
-    layer.setShadowOffset({0, 0});
-    layer.setShadowRadius(1);
-    layer.setShadowOpacity(0.5);
-    layer.setShadowPath(pf::Path::ellipseInRect(box));
     layer.setShouldRasterize(true);
     layer.setRasterizationScale(pf::ui::Screen::mainScreen().scale());
     marker->setHidden(hidden);

@@ -296,7 +296,7 @@ public:
     int refused = 0;
 };
 
-TEST(ScrollViewTest, ASubclassThatKeepsItsOwnDelegateRefusesAnotherThroughTheBase) {
+TEST(ScrollViewDelegateTest, ASubclassThatKeepsItsOwnDelegateRefusesAnotherThroughTheBase) {
     auto view = std::make_shared<SelfDelegating>();
     Recorder recorder;
     ScrollView& base = *view;
