@@ -74,7 +74,8 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   PushPayloadFuzz=tests/fixtures/fuzz/push LinkFuzz=tests/fixtures/fuzz/links WatchMessageFuzz=tests/fixtures/fuzz/watch \
   BriefcardPushFuzz=tests/fixtures/briefcard TopologyFuzz=tests/fixtures/geo KeychainFileFuzz=tests/fixtures/fuzz/keychain \
   RemoteConfigStoreFuzz=tests/fixtures/fuzz/remote-config-store FeaturedContentFuzz=tests/fixtures/fuzz/featured-content \
-  MapConfigurationFuzz=tests/fixtures/fuzz/map-configuration AssetCatalogueFuzz=tests/fixtures/fuzz/asset-catalogue
+  MapConfigurationFuzz=tests/fixtures/fuzz/map-configuration AssetCatalogueFuzz=tests/fixtures/fuzz/asset-catalogue \
+  MapAreaLayoutFuzz=tests/fixtures/maps ProjectorConfFuzz=Veltrano/resources
 fuzz: configure
 	@[ "$(HAVE_CLANG)" = yes ] || { echo "fuzz: needs clang (scripts/setup.sh installs it)"; exit 1; }
 	@cmake --build $(BUILD) -j $(JOBS) --target fuzzers
