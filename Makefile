@@ -14,8 +14,6 @@ FUZZ_SECONDS ?= 5
 
 HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
 ifeq ($(HAVE_CLANG),yes)
-# Named on the command line, not through CC/CXX, so that a build folder made earlier with another
-# compiler is reconfigured rather than kept.
 TEST_COMPILERS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 TEST_OPTIONS := -DVELTRANO_SANITIZE=ON -DVELTRANO_FUZZ=ON
 else
@@ -31,6 +29,8 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
+	@if [ "$(HAVE_CLANG)" = yes ] && [ -f $(BUILD)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' $(BUILD)/CMakeCache.txt; then \
+	  echo "configure: $(BUILD) was made with another compiler; configuring it afresh"; rm -rf $(BUILD)/CMakeCache.txt $(BUILD)/CMakeFiles; fi
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(TEST_COMPILERS) $(TEST_OPTIONS) -DVELTRANO_BENCH=OFF >/dev/null
 
 build: configure
