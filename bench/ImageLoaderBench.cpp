@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchFolder.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
@@ -62,9 +63,7 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture made = [] {
         pf::RunLoop::main();
-        const auto sandbox = fs::temp_directory_path() / "veltrano-image-loader-bench";
-        fs::remove_all(sandbox);
-        pf::Environment::current().setSandboxRoot(sandbox);
+        pf::Environment::current().setSandboxRoot(benchfolder::of("veltrano-image-loader-bench"));
         return Fixture{};
     }();
     if (!made.loader) {

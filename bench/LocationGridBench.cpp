@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
+#include "bench/BenchFolder.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Gzip.h"
@@ -57,9 +58,7 @@ pf::Data fullTile() {
 const Fixture& fixture() {
     static const Fixture made = [] {
         pf::RunLoop::main();
-        const auto sandbox = std::filesystem::temp_directory_path() / "veltrano-location-grid-bench";
-        std::filesystem::remove_all(sandbox);
-        pf::Environment::current().setSandboxRoot(sandbox);
+        pf::Environment::current().setSandboxRoot(benchfolder::of("veltrano-location-grid-bench"));
         Fixture f;
         f.tile = fullTile();
         const auto path = OVLocationIDService::cachedTilePath(kTile);

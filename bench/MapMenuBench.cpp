@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/maps/service/MapCacheEntry.h"
+#include "bench/BenchFolder.h"
 #include "VeltranoBaseFramework/maps/frames/MapFrameList.h"
 #include "VeltranoBaseFramework/maps/frames/MapFrameListKeys.h"
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
@@ -64,7 +65,7 @@ private:
 };
 
 struct Sandbox {
-    Sandbox() : root(std::filesystem::temp_directory_path() / "veltrano-bench-maps") {
+    Sandbox() : root(benchfolder::of("veltrano-bench-maps") / "sandbox") {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         pf::Environment::current().setSandboxRoot(root);

@@ -1,6 +1,6 @@
 // Formats 10,000 weather values in the user's units through MeteoMapping, beside the raw
 // libraries doing the same work (ICU's decimal format and snprintf), and reports the ratio beside
-// its goal.
+// its goal. The raw run first checks that both sides write the same texts.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "bench/BenchFolder.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -33,7 +34,7 @@ struct Units {
 
 // The units as the settings keep them: °F, km/h, inHg, mm.
 Units usersUnits() {
-    auto file = std::filesystem::temp_directory_path() / "veltrano-bench-units.plist";
+    const auto file = benchfolder::of("veltrano-bench-units") / "units.plist";
     pf::UserDefaults defaults(file);
     defaults.setInteger(1, vbase::kKeyTemperature);
     defaults.setInteger(2, vbase::kKeyWind);
@@ -69,68 +70,100 @@ double nanosPerValue(std::chrono::steady_clock::duration elapsed, benchmark::Sta
     return std::chrono::duration<double, std::nano>(elapsed).count() / (static_cast<double>(state.iterations()) * kValues);
 }
 
-void BM_RawLibraries(benchmark::State& state) {
-    // The same units as the user's below, written out: °F, km/h, inHg, mm.
-    const std::vector<double> values = readings();
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DecimalFormatSymbols symbols(icu::Locale("en_US"), status);
-    auto makeFormat = [&](int maxDigits, int minDigits, const char16_t* suffix) {
-        auto format = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"0"), symbols, status);
+// The raw libraries' formats for the units below, written out: °F, km/h, inHg, mm.
+class RawFormats {
+public:
+    RawFormats() : symbols_(icu::Locale("en_US"), status_), pressure_(make(2, 0, u"inHg")), amount_(make(1, 1, u"mm")) {}
+
+    std::string text(int i, double v) {
+        char buffer[64];
+        std::string text;
+        switch (i % 4) {
+            case 0:
+                std::snprintf(buffer, sizeof buffer, "%ld°F", std::lround(v * 9 / 5 + 32));
+                text = buffer;
+                break;
+            case 1:
+                std::snprintf(buffer, sizeof buffer, "%0.0f km/h", v * 1.852);
+                text = buffer;
+                break;
+            case 2: {
+                icu::UnicodeString out;
+                pressure_->format(v / 33.86389, out);
+                out.toUTF8String(text);
+                break;
+            }
+            default: {
+                // A trace of rain shows as "<0.1".
+                const bool trace = v > 0.001 && v < 0.1;
+                icu::UnicodeString out;
+                amount_->format(trace ? 0.1 : v, out);
+                if (trace) text = "<";
+                out.toUTF8String(text);
+            }
+        }
+        return text;
+    }
+
+private:
+    std::unique_ptr<icu::DecimalFormat> make(int maxDigits, int minDigits, const char16_t* suffix) {
+        auto format = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"0"), symbols_, status_);
         format->setRoundingMode(icu::NumberFormat::kRoundHalfEven);
         format->setGroupingUsed(false);
         format->setMaximumFractionDigits(maxDigits);
         format->setMinimumFractionDigits(minDigits);
         format->setPositiveSuffix(icu::UnicodeString(suffix));
         return format;
-    };
-    auto pressure = makeFormat(2, 0, u"inHg");
-    auto amount = makeFormat(1, 1, u"mm");
-    char buffer[64];
+    }
+
+    UErrorCode status_ = U_ZERO_ERROR;
+    icu::DecimalFormatSymbols symbols_;
+    std::unique_ptr<icu::DecimalFormat> pressure_;
+    std::unique_ptr<icu::DecimalFormat> amount_;
+};
+
+std::string ourText(int i, double value, const Units& units) {
+    const vbase::Number v(value);
+    switch (i % 4) {
+        case 0: return MeteoMapping::formattedTempString(v, units.temperature);
+        case 1: return MeteoMapping::formattedWindString(v, units.wind);
+        case 2: return MeteoMapping::formattedPressureString(v, units.pressure);
+        default: return MeteoMapping::formattedPrecipitationString(v, units.precipitation);
+    }
+}
+
+void prepareLocale() {
+    pf::Environment::current().setLocaleIdentifier("en_US");
+    MeteoMapping::finalizeStatements();
+}
+
+void BM_RawLibraries(benchmark::State& state) {
+    const std::vector<double> values = readings();
+    RawFormats raw;
+    // Both sides must write the same texts, or the ratio compares different work.
+    prepareLocale();
+    const Units units = usersUnits();
+    for (int i = 0; i < kValues; ++i) {
+        if (raw.text(i, values[i]) != ourText(i, values[i], units)) {
+            return state.SkipWithError(("the texts differ at " + std::to_string(values[i]) + ": " + raw.text(i, values[i]) +
+                                        " against " + ourText(i, values[i], units)).c_str());
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (int i = 0; i < kValues; ++i) {
-            const double v = values[i];
-            std::string text;
-            switch (i % 4) {
-                case 0:
-                    std::snprintf(buffer, sizeof buffer, "%ld°F", std::lround(v * 9 / 5 + 32));
-                    text = buffer;
-                    break;
-                case 1:
-                    std::snprintf(buffer, sizeof buffer, "%0.0f km/h", v * 1.852);
-                    text = buffer;
-                    break;
-                default: {
-                    icu::UnicodeString out;
-                    (i % 4 == 2 ? *pressure : *amount).format(i % 4 == 2 ? v / 33.86389 : v, out);
-                    out.toUTF8String(text);
-                }
-            }
-            benchmark::DoNotOptimize(text);
-        }
+        for (int i = 0; i < kValues; ++i) benchmark::DoNotOptimize(raw.text(i, values[i]));
     }
     rawNanosPerValue = nanosPerValue(std::chrono::steady_clock::now() - start, state);
     state.SetItemsProcessed(state.iterations() * kValues);
 }
 
 void BM_MeteoMapping(benchmark::State& state) {
-    pf::Environment::current().setLocaleIdentifier("en_US");
-    MeteoMapping::finalizeStatements();
+    prepareLocale();
     const Units units = usersUnits();
     const std::vector<double> values = readings();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (int i = 0; i < kValues; ++i) {
-            const vbase::Number v(values[i]);
-            std::string text;
-            switch (i % 4) {
-                case 0: text = MeteoMapping::formattedTempString(v, units.temperature); break;
-                case 1: text = MeteoMapping::formattedWindString(v, units.wind); break;
-                case 2: text = MeteoMapping::formattedPressureString(v, units.pressure); break;
-                default: text = MeteoMapping::formattedPrecipitationString(v, units.precipitation); break;
-            }
-            benchmark::DoNotOptimize(text);
-        }
+        for (int i = 0; i < kValues; ++i) benchmark::DoNotOptimize(ourText(i, values[i], units));
     }
     const double ours = nanosPerValue(std::chrono::steady_clock::now() - start, state);
     state.SetItemsProcessed(state.iterations() * kValues);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -45,7 +46,7 @@ std::shared_ptr<pf::ManagedObjectModel> hourModel() {
 }
 
 struct Fixture {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "veltrano-bench-store.sqlite";
+    std::filesystem::path path = benchfolder::of("veltrano-bench-store") / "hours.sqlite";
     std::shared_ptr<pf::ManagedObjectModel> model = hourModel();
     std::shared_ptr<pf::PersistentStoreCoordinator> coordinator = std::make_shared<pf::PersistentStoreCoordinator>(model);
 

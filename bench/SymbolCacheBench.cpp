@@ -1,11 +1,16 @@
 // The weather symbol's three paths beside the bare work they stand for: a cold composition
-// (layers drawn, PNG encoded and written to the cache) against bare Cairo painting the same
-// decoded layers into the same rectangles plus the PNG encode and write; a memory hit against a
+// (layers drawn, PNG encoded and written to the cache) against bare Cairo doing the same work in
+// the same iterations: the layers, whose decoded pixels both sides keep in memory (ours in the
+// named-image cache), turned into surfaces at each drawing, painted into the same rectangles, the
+// canvas turned into a picture, its PNG encoded and durably written; a memory hit against a
 // bare pf::MemoryCache lookup under a key built with snprintf; a disk hit against a bare file read
 // and PNG decode. Each reports the ratio to its bare counterpart, measured in the same run.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <png.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,10 +21,14 @@
 #include <vector>
 
 #include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
+#include "bench/BareDurableWrite.h"
+#include "bench/BenchFolder.h"
 #include "VeltranoUIFramework/symbols/OVWeatherSymbols.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/CairoSurface.h"
+#include "platform/graphics/ImageSet.h"
 #include "platform/graphics/MemoryCache.h"
 #include "platform/ui/view/Screen.h"
 
@@ -33,9 +42,7 @@ const pf::Size kSize{64, 64};
 
 void prepare() {
     static const bool prepared = [] {
-        const auto sandbox = fs::temp_directory_path() / "veltrano-symbol-bench";
-        fs::remove_all(sandbox);
-        pf::Environment::current().setSandboxRoot(sandbox);
+        pf::Environment::current().setSandboxRoot(benchfolder::of("veltrano-symbol-bench"));
         pf::Environment::current().setResourceRoot(VELTRANO_RESOURCE_ROOT);
         pf::UserDefaults::standardUserDefaults().removeObjectForKey("symbolSet");
         pf::ui::Screen::mainScreen().setScale(2);
@@ -48,68 +55,132 @@ double nanosPerIteration(std::chrono::steady_clock::duration elapsed, std::int64
     return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(iterations);
 }
 
+// One layer of the code: its pixels as the symbol set's image cache holds them (decoded once,
+// straight RGBA) and the rectangle the composition puts it in.
 struct Layer {
-    pf::CairoSurface::Pointer pixels;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
     pf::Rect rect;
 };
 
-// The decoded layers of the code and the rectangles the composition puts them in.
+// The layers of the code, read from the files of the default symbol set; none when one does not decode.
 std::vector<Layer> bareLayers(vui::OVCompoundSymbol& symbol) {
     symbol.symbolForCode(kCode, kSize);
     std::vector<Layer> layers;
+    const pf::Bundle& application = pf::Bundle::forDeliverable("Veltrano");
     const std::pair<std::string, pf::Rect> named[] = {{symbol.precNameForSymbol(kCode), symbol.precRect()},
                                                       {symbol.celestialNameForSymbol(kCode), symbol.celestrialRect()},
                                                       {symbol.cloudNameForSymbol(kCode), symbol.cloudRect()}};
     for (const auto& [name, rect] : named) {
-        const std::optional<pf::Image> image = vui::OVWeatherSymbols::imageForSymbolName(name);
-        if (image) layers.push_back({pf::CairoSurface::fromImage(*image), rect});
+        // A layer the set has no picture for is left out, by ours as well.
+        const auto choice = name.empty() ? std::nullopt : pf::ImageSet::find(application.resourcePath(), "symbols_0/" + name, 2);
+        if (!choice) continue;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, choice->file.c_str())) return {};
+        image.format = PNG_FORMAT_RGBA;
+        Layer layer{static_cast<int>(image.width), static_cast<int>(image.height),
+                    std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image)), rect};
+        if (!png_image_finish_read(&image, nullptr, layer.rgba.data(), 0, nullptr)) return {};
+        layers.push_back(std::move(layer));
     }
     return layers;
 }
 
-void paintAndWrite(const std::vector<Layer>& layers, const pf::Rect& canvas, const fs::path& file) {
+// The layer's pixels premultiplied into a Cairo surface of their own, as each drawing of an image does.
+cairo_surface_t* bareLayerSurface(const Layer& layer) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.width, layer.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    for (int y = 0; y < layer.height; ++y) {
+        const std::uint8_t* source = layer.rgba.data() + static_cast<std::size_t>(y) * layer.width * 4;
+        auto* target = reinterpret_cast<std::uint32_t*>(data + stride * static_cast<std::size_t>(y));
+        for (int x = 0; x < layer.width; ++x, source += 4) {
+            const std::uint32_t a = source[3];
+            const auto times = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            target[x] = a << 24 | times(source[0]) << 16 | times(source[1]) << 8 | times(source[2]);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+cairo_status_t appendPNGBytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+
+// The composition with Cairo alone: each layer's pixels turned into a surface and painted into
+// its rectangle, the canvas turned into a picture (straight bytes in RGBA order, as the platform's images hold
+// them), encoded as PNG and written to the cache folder.
+std::optional<pf::Image> bareCompose(const std::vector<Layer>& layers, const pf::Rect& canvas, const fs::path& file) {
     const int w = static_cast<int>(canvas.width), h = static_cast<int>(canvas.height);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     for (const Layer& layer : layers) {
-        const double sw = cairo_image_surface_get_width(layer.pixels.get());
-        const double sh = cairo_image_surface_get_height(layer.pixels.get());
+        cairo_surface_t* pixels = bareLayerSurface(layer);
+        const double sw = cairo_image_surface_get_width(pixels);
+        const double sh = cairo_image_surface_get_height(pixels);
         cairo_save(cr);
         // The layout's rectangles count y up from the bottom edge.
         cairo_rectangle(cr, layer.rect.x, h - layer.rect.y - layer.rect.height, layer.rect.width, layer.rect.height);
         cairo_clip(cr);
         cairo_translate(cr, layer.rect.x, h - layer.rect.y - layer.rect.height);
         cairo_scale(cr, layer.rect.width / sw, layer.rect.height / sh);
-        cairo_set_source_surface(cr, layer.pixels.get(), 0, 0);
+        cairo_set_source_surface(cr, pixels, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
+        cairo_surface_destroy(pixels);
     }
-    cairo_surface_write_to_png(surface, file.c_str());
     cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    pf::Data rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const auto* source = reinterpret_cast<const std::uint32_t*>(data + stride * static_cast<std::size_t>(y));
+        std::uint8_t* target = rgba.data() + static_cast<std::size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x, target += 4) {
+            target[0] = static_cast<std::uint8_t>(source[x] >> 16);
+            target[1] = static_cast<std::uint8_t>(source[x] >> 8);
+            target[2] = static_cast<std::uint8_t>(source[x]);
+            target[3] = static_cast<std::uint8_t>(source[x] >> 24);
+        }
+    }
+    std::vector<std::uint8_t> png;
+    cairo_surface_write_to_png_stream(surface, appendPNGBytes, &png);
     cairo_surface_destroy(surface);
+    barefiles::durableWrite(file, png);
+    return pf::Image::fromPixels(w, h, pf::Image::PixelLayout::RGBA8Premultiplied, static_cast<std::size_t>(w) * 4,
+                                 std::move(rgba));
 }
 
 void BM_SymbolColdComposition(benchmark::State& state) {
     prepare();
     vui::OVCompoundSymbol symbol;
     symbol.setUseCache(true);
-    double ours = 0;
+    vui::OVCompoundSymbol layout;
+    const std::vector<Layer> layers = bareLayers(layout);
+    if (layers.empty()) return state.SkipWithError("the symbol set has no layer of the code");
+    // Each iteration times ours and then the bare composition, so a busy disk weighs on both alike.
+    double ours = 0, bare = 0;
     for (auto _ : state) {
         state.PauseTiming();
         vui::OVWeatherSymbols::clearCache();
+        const fs::path bareFile = vui::OVWeatherSymbols::documentsDir() / "bare.png";
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (!symbol.symbolForCode(kCode, kSize)) state.SkipWithError("no symbol");
-        ours += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const auto between = std::chrono::steady_clock::now();
+        if (!bareCompose(layers, layout.canvas(), bareFile)) state.SkipWithError("no bare symbol");
+        const auto end = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double, std::nano>(between - start).count();
+        bare += std::chrono::duration<double, std::nano>(end - between).count();
+        state.SetIterationTime(std::chrono::duration<double>(between - start).count());
     }
-    ours /= static_cast<double>(state.iterations());
-
-    vui::OVCompoundSymbol layout;
-    const std::vector<Layer> layers = bareLayers(layout);
-    const fs::path file = vui::OVWeatherSymbols::documentsDir() / "bare.png";
-    const auto bareStart = std::chrono::steady_clock::now();
-    for (std::int64_t i = 0; i < state.iterations(); ++i) paintAndWrite(layers, layout.canvas(), file);
-    state.counters["ratio_to_raw"] = ours / nanosPerIteration(std::chrono::steady_clock::now() - bareStart, state.iterations());
+    state.counters["ratio_to_raw"] = ours / bare;
     state.SetLabel("no goal set; ratio only");
 }
 
@@ -177,6 +248,6 @@ void BM_SymbolDiskHit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SymbolColdComposition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SymbolColdComposition)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SymbolMemoryHit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SymbolDiskHit)->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,8 @@
 // decode, the process's peak resident memory and its growth while the benchmark ran, and the
 // pixel bytes one operation holds at its peak. The composition's bare side does what the service
 // does with the raw libraries: decodes the same tiles with libjpeg, draws them with Cairo into the
-// same picture, encodes it once with libpng and writes it durably; its ratio is printed beside
-// the goal.
+// same picture, encodes it once with libpng and writes it durably, timed in the same iterations
+// as ours; each ratio is printed beside its goal.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "bench/BareDurableWrite.h"
+#include "bench/BenchFolder.h"
 #include "VeltranoBaseFramework/maps/pictures/MapPictureLayout.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
@@ -62,9 +64,7 @@ struct Fixture {
 const Fixture& fixture() {
     static const Fixture made = [] {
         pf::RunLoop::main();
-        const auto sandbox = fs::temp_directory_path() / "veltrano-tile-cache-bench";
-        fs::remove_all(sandbox);
-        pf::Environment::current().setSandboxRoot(sandbox);
+        pf::Environment::current().setSandboxRoot(benchfolder::of("veltrano-tile-cache-bench") / "sandbox");
         Fixture f;
         f.service = std::make_shared<vbase::MapService>();
         for (std::int64_t col = 32; col <= 35; ++col) {
@@ -86,17 +86,15 @@ const Fixture& fixture() {
     return made;
 }
 
-// A tile read from the disk, or a picture composed from tiles, against the bare libraries.
+// A tile read from the disk against a bare decode, and a picture composed from tiles against
+// the bare libraries composing it.
+constexpr double kTileHitGoal = 1.2;
 constexpr double kComposeGoal = 1.3;
 
 double peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss);
-}
-
-double nanosPerIteration(std::chrono::steady_clock::duration elapsed, std::int64_t iterations) {
-    return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(iterations);
 }
 
 std::size_t barePNGDecode(const fs::path& file) {
@@ -173,7 +171,7 @@ void warmTileHit(benchmark::State& state, bool png, Bare bare) {
     f.service->loadImageFromDisk(*request, false);
     state.counters["pixel_bytes"] = request->image() ? static_cast<double>(request->image()->bytes().size()) : 0;
     if (bareTime > 0) state.counters["ratio_to_raw"] = ours / bareTime;
-    state.counters["goal"] = kComposeGoal;
+    state.counters["goal"] = kTileHitGoal;
 }
 
 void BM_WarmTileHitPNG(benchmark::State& state) { warmTileHit(state, true, barePNGDecode); }
@@ -226,21 +224,6 @@ cairo_surface_t* bareTileSurface(const fs::path& file) {
     return surface;
 }
 
-// Written as the service keeps its pictures: a temporary file synced, then renamed over the name.
-void bareDurableWrite(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(temporary.c_str(), path.c_str());
-    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-}
 
 // The picture of `layout` from its background tiles with the bare libraries; its PNG's size.
 std::size_t bareCompose(const Fixture& f, const vbase::MapPictureLayout& layout, const fs::path& out) {
@@ -298,33 +281,23 @@ std::size_t bareCompose(const Fixture& f, const vbase::MapPictureLayout& layout,
     std::vector<std::uint8_t> png(size);
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) return 0;
     png.resize(size);
-    bareDurableWrite(out, png);
+    barefiles::durableWrite(out, png);
     return size;
 }
 
 // The background picture of the worked example: 600 × 300 pixels from the 8 tiles, composed
 // each time (the kept picture is removed between iterations), beside the same picture made with
-// the bare libraries.
+// the bare libraries in the same iteration, one after the other, so that a busy machine weighs
+// on both alike.
 const vbase::MapRect kRegion{{9.0, 54.0}, 8.0, 8.0};
-double bareComposeNanos = 0;
-
-void BM_BareCompose(benchmark::State& state) {
-    const Fixture& f = fixture();
-    const auto layout = vbase::MapPictureLayout::make(*f.layer, kRegion, {300, 150}, 2);
-    const fs::path out = fs::temp_directory_path() / "veltrano-tile-cache-bench" / "bare-picture.png";
-    std::size_t bytes = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) bytes = bareCompose(f, *layout, out);
-    bareComposeNanos = nanosPerIteration(std::chrono::steady_clock::now() - start, state.iterations());
-    if (bytes == 0) state.SkipWithError("not encoded");
-    state.counters["tiles"] = static_cast<double>(layout->tileCount());
-    state.counters["png_bytes"] = static_cast<double>(bytes);
-}
 
 void BM_ComposeFromEightCachedTiles(benchmark::State& state) {
     const Fixture& f = fixture();
+    const auto layout = vbase::MapPictureLayout::make(*f.layer, kRegion, {300, 150}, 2);
+    const fs::path out = benchfolder::of("veltrano-tile-cache-bench") / "bare-picture.png";
     const double peakBefore = peakKilobytes();
-    double composing = 0;
+    double composing = 0, bareComposing = 0;
+    std::size_t bareBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(vbase::MapService::getCacheDirectory());
@@ -335,9 +308,15 @@ void BM_ComposeFromEightCachedTiles(benchmark::State& state) {
                                                [&](std::shared_ptr<pf::Image> picture, pf::Error error) {
                                                    composed = picture && !error;
                                                });
-        composing += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const auto between = std::chrono::steady_clock::now();
+        bareBytes = bareCompose(f, *layout, out);
+        const auto end = std::chrono::steady_clock::now();
+        composing += std::chrono::duration<double, std::nano>(between - start).count();
+        bareComposing += std::chrono::duration<double, std::nano>(end - between).count();
+        state.SetIterationTime(std::chrono::duration<double>(between - start).count());
         if (!composed) state.SkipWithError("not composed from the disk");
     }
+    if (bareBytes == 0) state.SkipWithError("the bare picture was not encoded");
     state.counters["peak_rss_growth_kB"] = peakKilobytes() - peakBefore;
     state.counters["peak_rss_kB"] = peakKilobytes();
     // The eight decoded tiles, the bitmap and the picture made from it are alive together.
@@ -350,10 +329,10 @@ void BM_ComposeFromEightCachedTiles(benchmark::State& state) {
         }
     }
     state.counters["pixel_bytes"] = pixels;
-    if (bareComposeNanos > 0) {
-        state.counters["ratio_to_raw"] = composing / static_cast<double>(state.iterations()) / bareComposeNanos;
-        state.counters["goal"] = kComposeGoal;
-    }
+    state.counters["tiles"] = static_cast<double>(layout->tileCount());
+    state.counters["bare_png_bytes"] = static_cast<double>(bareBytes);
+    if (bareComposing > 0) state.counters["ratio_to_raw"] = composing / bareComposing;
+    state.counters["goal"] = kComposeGoal;
 }
 
 }  // namespace
@@ -362,5 +341,4 @@ BENCHMARK(BM_WarmTileHitPNG)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePNGDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarmTileHitJPEG)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareJPEGDecode)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareCompose)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComposeFromEightCachedTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeFromEightCachedTiles)->UseManualTime()->Unit(benchmark::kMillisecond);

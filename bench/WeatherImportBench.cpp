@@ -31,6 +31,7 @@
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/StoreSchema.h"
+#include "bench/BenchFolder.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -53,11 +54,7 @@ const Feed& feed() {
     return made;
 }
 
-fs::path benchFolder() {
-    const fs::path folder = fs::temp_directory_path() / "veltrano-bench-import";
-    fs::create_directories(folder);
-    return folder;
-}
+const fs::path& benchFolder() { return benchfolder::of("veltrano-bench-import"); }
 
 void removeStore(const fs::path& path) {
     std::error_code ignored;

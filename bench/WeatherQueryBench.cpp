@@ -17,6 +17,7 @@
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "bench/BenchFolder.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
@@ -29,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLocations = 50;
 
 struct Store {
-    fs::path path = fs::temp_directory_path() / "veltrano-bench-query" / "fifty.sqlite";
+    fs::path path = benchfolder::of("veltrano-bench-query") / "fifty.sqlite";
     std::shared_ptr<vbase::WeatherService> service;
     std::shared_ptr<vbase::LocationResult> wanted;
     vbase::OVTimeRange days = vbase::OVTimeRange::utcTimeRangeFromDay(0, 15);
@@ -38,8 +39,6 @@ struct Store {
 
     Store() {
         pf::RunLoop::main();
-        fs::remove_all(path.parent_path());
-        fs::create_directories(path.parent_path());
         service = vbase::WeatherService::initWithCustomStorePath(path);
         const std::int64_t first = weatherbench::firstLocationID();
         for (int i = 0; i < kLocations; ++i) importFeed(first + i);

@@ -1,8 +1,8 @@
 // How the weather store's cost grows with the number of locations it holds: importing one more
-// location's full feed, and the days + hours query of one location, in stores of 5, 25, 100
-// and 200 locations. The run at 200 reports its cost over the cost at 5 beside the goal: the
-// fetches find a location's records through its index entries, so the size of the store
-// should hardly show.
+// location's full feed, and the days + hours query of one location, in stores of 25, 100 and
+// 200 locations, each alternating in the same iterations with a store of 5. Each reports its
+// cost over the cost at 5, the run at 200 beside the goal: the fetches find a location's
+// records through its index entries, so the size of the store should hardly show.
 // Each import starts from a copy of the store made once per size, so every timed import adds
 // the same location to a store of exactly that size; only the import itself is timed, the copy
 // already on the disk.
@@ -23,6 +23,7 @@
 
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "bench/BenchFolder.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
@@ -36,15 +37,7 @@ constexpr int kSmallest = 5;
 constexpr int kLargest = 200;
 constexpr double kGoal = 1.2;
 
-fs::path folder() {
-    static const fs::path made = [] {
-        const fs::path path = fs::temp_directory_path() / "veltrano-bench-scaling";
-        fs::remove_all(path);
-        fs::create_directories(path);
-        return path;
-    }();
-    return made;
-}
+const fs::path& folder() { return benchfolder::of("veltrano-bench-scaling"); }
 
 // Writes the file's pages to the disk now. A fresh copy left in the page cache would be flushed by
 // the import's first sync instead, and that cost grows with the store: the copy, not the import.
@@ -96,76 +89,91 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The median nanoseconds of one operation at each size, for the ratio at the largest; medians,
-// so that the odd operation another process delays does not move the figure.
-std::map<int, double> importNanos;
-std::map<int, double> queryNanos;
-
-void reportScaling(benchmark::State& state, std::map<int, double>& nanos, int locations, double ours) {
-    nanos[locations] = ours;
+// The size's median over the smallest store's, both measured in the same iterations (the order
+// turning each time), so that the machine's drift weighs on both alike; medians, so that the odd
+// operation another process delays does not move the figure. The goal stands beside the largest.
+void reportScaling(benchmark::State& state, int locations, const std::vector<double>& small,
+                   const std::vector<double>& large) {
     state.counters["locations"] = locations;
-    if (locations != kLargest || nanos[kSmallest] <= 0) return;
-    state.counters["ratio_200_to_5"] = ours / nanos[kSmallest];
-    state.counters["goal"] = kGoal;
+    state.counters["median_at_5_us"] = median(small) / 1e3;
+    state.counters["median_us"] = median(large) / 1e3;
+    if (median(small) <= 0) return;
+    state.counters["ratio_to_5"] = median(large) / median(small);
+    if (locations == kLargest) state.counters["goal"] = kGoal;
 }
 
 void BM_ImportOneMoreLocation(benchmark::State& state) {
     const int locations = static_cast<int>(state.range(0));
-    const fs::path& original = storeOf(locations);
+    const fs::path* originals[] = {&storeOf(kSmallest), &storeOf(locations)};
     const fs::path work = folder() / "import.sqlite";
     const Feed extra(weatherbench::firstLocationID() + kLargest + 1);
-    auto importOnce = [&](Clock::duration& elapsed) {
+    bool ok = true;
+    // The import's nanoseconds into a fresh copy of `original`; the copy is not timed.
+    auto importInto = [&](const fs::path& original) {
         copyStore(original, work);
         auto service = vbase::WeatherService::initWithCustomStorePath(work);
         service->persistentStoreCoordinator();
         const auto start = Clock::now();
-        const bool imported = weatherbench::importAndWait(*service, extra.bytes, extra.location);
+        ok = weatherbench::importAndWait(*service, extra.bytes, extra.location) && ok;
         const auto took = Clock::now() - start;
-        elapsed += took;
         pf::RunLoop::main().runUntilIdle();
-        return std::pair(imported, std::chrono::duration<double>(took).count());
+        return std::chrono::duration<double, std::nano>(took).count();
     };
-    // One untimed round first, so that the first size measured pays no first-use costs.
-    Clock::duration untimed{};
-    bool ok = importOnce(untimed).first;
-    Clock::duration elapsed{};
-    std::vector<double> nanos;
+    // One untimed round of each first, so that neither pays first-use costs.
+    for (const fs::path* original : originals) importInto(*original);
+    std::vector<double> nanos[2];
+    int round = 0;
     for (auto _ : state) {
-        const auto [imported, seconds] = importOnce(elapsed);
-        ok = imported && ok;
-        state.SetIterationTime(seconds);
-        nanos.push_back(seconds * 1e9);
+        const int first = round++ % 2;
+        nanos[first].push_back(importInto(*originals[first]));
+        nanos[1 - first].push_back(importInto(*originals[1 - first]));
+        state.SetIterationTime(nanos[1].back() / 1e9);
     }
     if (!ok) state.SkipWithError("an import failed");
-    reportScaling(state, importNanos, locations, median(nanos));
+    reportScaling(state, locations, nanos[0], nanos[1]);
 }
 
 void BM_DaysAndHoursOfOneLocation(benchmark::State& state) {
     const int locations = static_cast<int>(state.range(0));
-    const fs::path work = folder() / ("query-" + std::to_string(locations) + ".sqlite");
-    copyStore(storeOf(locations), work);
-    auto service = vbase::WeatherService::initWithCustomStorePath(work);
-    // The middle location of the store, so neither end of the file is favoured.
-    const auto wanted = weatherbench::locationOf(weatherbench::firstLocationID() + locations / 2);
     const vbase::OVTimeRange days = vbase::OVTimeRange::utcTimeRangeFromDay(0, 15);
     const vbase::OVTimeRange hours = vbase::OVTimeRange::timeRangeFromNowToOffset(72, pf::TimeZone::utc());
-    std::size_t rows = 0;
-    std::vector<double> nanos;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        rows = service->daysFromCoreDataForRange(days, wanted).size() + service->weatherDataHoursForRange(hours, wanted).size();
-        benchmark::DoNotOptimize(rows);
-        nanos.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+    struct Side {
+        std::shared_ptr<vbase::WeatherService> service;
+        std::shared_ptr<vbase::LocationResult> wanted;
+        std::size_t rows = 0;
+    };
+    Side sides[2];
+    const int sizes[] = {kSmallest, locations};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path work = folder() / ("query-" + std::to_string(i) + ".sqlite");
+        copyStore(storeOf(sizes[i]), work);
+        sides[i].service = vbase::WeatherService::initWithCustomStorePath(work);
+        // The middle location of the store, so neither end of the file is favoured.
+        sides[i].wanted = weatherbench::locationOf(weatherbench::firstLocationID() + sizes[i] / 2);
     }
-    if (rows == 0) state.SkipWithError("the query found nothing");
-    state.counters["rows"] = static_cast<double>(rows);
-    reportScaling(state, queryNanos, locations, median(nanos));
+    auto query = [&](Side& side) {
+        const auto start = Clock::now();
+        side.rows = side.service->daysFromCoreDataForRange(days, side.wanted).size() +
+                    side.service->weatherDataHoursForRange(hours, side.wanted).size();
+        benchmark::DoNotOptimize(side.rows);
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    };
+    std::vector<double> nanos[2];
+    int round = 0;
+    for (auto _ : state) {
+        const int first = round++ % 2;
+        nanos[first].push_back(query(sides[first]));
+        nanos[1 - first].push_back(query(sides[1 - first]));
+        state.SetIterationTime(nanos[1].back() / 1e9);
+    }
+    if (sides[0].rows == 0 || sides[0].rows != sides[1].rows) state.SkipWithError("the two stores gave other rows");
+    state.counters["rows"] = static_cast<double>(sides[1].rows);
+    reportScaling(state, locations, nanos[0], nanos[1]);
 }
 
 }  // namespace
 
-// Smallest first, so that the run at 200 can report its ratio.
-// The import's own time is what counts; copying the store before it is not.
-BENCHMARK(BM_ImportOneMoreLocation)
-    ->Arg(kSmallest)->Arg(25)->Arg(100)->Arg(kLargest)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DaysAndHoursOfOneLocation)->Arg(kSmallest)->Arg(25)->Arg(100)->Arg(kLargest)->Unit(benchmark::kMicrosecond);
+// Each size beside the smallest, alternating in the same process; only the operations are timed,
+// not the copy of the store before an import.
+BENCHMARK(BM_ImportOneMoreLocation)->Arg(25)->Arg(100)->Arg(kLargest)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaysAndHoursOfOneLocation)->Arg(25)->Arg(100)->Arg(kLargest)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/foundation/Log.h"
@@ -86,16 +87,19 @@ std::optional<Data> PNGCodec::encode(const Image& source, Error* error) {
     image.width = static_cast<png_uint_32>(source.width());
     image.height = static_cast<png_uint_32>(source.height());
     image.format = formatFor(source.layout());
+    // Unfiltered rows at a low zlib level: several times faster to write than the default, for
+    // files of about the same size (screens and symbols are mostly flat colour).
+    image.flags |= PNG_IMAGE_FLAG_FAST;
     const auto stride = static_cast<png_int_32>(source.bytesPerRow());
     // Room for the largest file the picture can give, so the pixels are compressed once; asking
-    // for the size first would compress them twice.
+    // for the size first would compress them twice. Left unset: zeroing megabytes that the
+    // encoder overwrites cost as much as a fast encode.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    Data out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, source.bytes().data(), stride, nullptr)) {
+    const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (!png_image_write_to_memory(&image, room.get(), &size, 0, source.bytes().data(), stride, nullptr)) {
         return fail(error, Image::kEncodingFailed, "cannot encode: " + png.message());
     }
-    out.resize(size);
-    return out;
+    return Data(room.get(), room.get() + size);
 }
 
 }  // namespace pf

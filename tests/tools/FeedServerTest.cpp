@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Gzip.h"
 #include "platform/net/URLSession.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/tools/FeedDocument.h"
@@ -152,6 +154,49 @@ TEST_F(FeedServerTest, ErrorAnswersSayWhatWasWrong) {
     const std::string unreadable = rawExchange(server.port(), "NONSENSE\r\n\r\n");
     EXPECT_EQ(unreadable.rfind("HTTP/1.1 400", 0), 0u) << unreadable;
     EXPECT_NE(unreadable.find("\r\n\r\nbad request: the request could not be read\n"), std::string::npos) << unreadable;
+}
+
+// Text answers are compressed only as the client asks: gzip where its Accept-Encoding takes
+// gzip, as they are otherwise (brotli is never made); pictures are never compressed again.
+TEST_F(FeedServerTest, CompressesTextAnswersOnlyAsTheClientAsks) {
+    const std::string feedPath = std::string(tools::FeedServer::kServicePath) + "/WeatherServiceFeed.php?format=xml&lid=" +
+                                 tools::WeatherFeedGenerator::kDefaultLocationID + "&mode=premium";
+    struct Case {
+        const char* acceptEncoding;  // none: no header
+        bool gzip;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, false},         {"gzip", true},           {"deflate, gzip, br, zstd", true}, {"br", false},
+        {"gzip;q=0, br", false},  {"*", true},              {"*;q=0.5, gzip;q=0", false},      {"identity", false},
+        {"GZIP;Q=0.3", true},     {"x-gzip", true},
+    };
+    for (const Case& c : cases) {
+        const std::string request = "GET " + feedPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                    (c.acceptEncoding ? std::string("Accept-Encoding: ") + c.acceptEncoding + "\r\n" : "") +
+                                    "\r\n";
+        const std::string answer = rawExchange(server.port(), request);
+        const std::string head = answer.substr(0, answer.find("\r\n\r\n"));
+        const char* what = c.acceptEncoding ? c.acceptEncoding : "no header";
+        ASSERT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << what << ": " << head;
+        EXPECT_EQ(head.find("Content-Encoding: gzip") != std::string::npos, c.gzip) << what << ": " << head;
+        EXPECT_EQ(head.find("Content-Encoding: br"), std::string::npos) << what;
+        EXPECT_NE(head.find("Vary: Accept-Encoding"), std::string::npos) << what;
+        const pf::Data body(answer.begin() + static_cast<std::ptrdiff_t>(head.size() + 4), answer.end());
+        const auto feed = c.gzip ? pf::Gzip::inflate(body) : std::optional<pf::Data>(body);
+        ASSERT_TRUE(feed) << what;
+        EXPECT_EQ(text(*feed).rfind("<?xml", 0), 0u) << what;
+    }
+    // The client library asks for every encoding it reads and gets the same document either way.
+    const auto viaSession = session->sendSynchronous(pf::URLRequest(server.baseURL() + feedPath));
+    ASSERT_FALSE(viaSession.error) << viaSession.error.description();
+    EXPECT_EQ(text(viaSession.data).rfind("<?xml", 0), 0u);
+
+    const std::string picture = rawExchange(
+        server.port(), "GET /maptiles/background/level5/0034/tile_0006.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                       "Accept-Encoding: gzip, br\r\n\r\n");
+    const std::string pictureHead = picture.substr(0, picture.find("\r\n\r\n"));
+    EXPECT_EQ(pictureHead.rfind("HTTP/1.1 200", 0), 0u) << pictureHead;
+    EXPECT_EQ(pictureHead.find("Content-Encoding"), std::string::npos) << pictureHead;
 }
 
 // Links lead to the address the server listens on, whatever Host header the client sent.

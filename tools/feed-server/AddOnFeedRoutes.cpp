@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/foundation/PropertyList.h"
+#include "tools/feed-server/AnswerEncoding.h"
 #include "tools/feed-server/NewsFeedGenerator.h"
 #include "tools/feed-server/PictureFileGenerator.h"
 #include "tools/feed-server/PictureListGenerator.h"
@@ -84,15 +85,18 @@ void answerPicture(const httplib::Request& req, httplib::Response& res) {
 
 void AddOnFeedRoutes::install(httplib::Server& server, const std::string& servicePath, ClockSkew clockSkew) {
     server.Get(servicePath + kFeaturedContentPath,
-               [servicePath, clockSkew = std::move(clockSkew)](const httplib::Request& req, httplib::Response& res) {
+               AnswerEncoding::encoded([servicePath, clockSkew = std::move(clockSkew)](const httplib::Request& req,
+                                                                                       httplib::Response& res) {
                    answerFeaturedContent(servicePath, clockSkew, req, res);
-               });
-    server.Get(servicePath + kNewsFeedPath, [servicePath](const httplib::Request& req, httplib::Response& res) {
-        answerNewsFeed(servicePath, req, res);
-    });
-    server.Get(servicePath + kPictureListPath, [servicePath](const httplib::Request& req, httplib::Response& res) {
-        answerPictureList(servicePath, req, res);
-    });
+               }));
+    server.Get(servicePath + kNewsFeedPath,
+               AnswerEncoding::encoded([servicePath](const httplib::Request& req, httplib::Response& res) {
+                   answerNewsFeed(servicePath, req, res);
+               }));
+    server.Get(servicePath + kPictureListPath,
+               AnswerEncoding::encoded([servicePath](const httplib::Request& req, httplib::Response& res) {
+                   answerPictureList(servicePath, req, res);
+               }));
     server.Get(servicePath + kPicturePath + R"(/([a-z]+)/(([A-Za-z0-9]+)_\d{12}\.png))", answerPicture);
 }
 

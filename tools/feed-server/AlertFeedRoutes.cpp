@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Log.h"
 #include "tools/feed-server/AlertFeedGenerator.h"
+#include "tools/feed-server/AnswerEncoding.h"
 #include "tools/feed-server/PushRegistrationAnswer.h"
 #include "tools/feed-server/RouteReply.h"
 #include "tools/feed-server/WarnTypeFeedGenerator.h"
@@ -43,9 +44,9 @@ void answerRegistration(const httplib::Request& req, httplib::Response& res) {
 }  // namespace
 
 void AlertFeedRoutes::install(httplib::Server& server, const std::string& /*servicePath*/) {
-    server.Get(std::string(kServicePath) + "/AlertFeed.php", answerAlerts);
-    server.Get(std::string(kServicePath) + "/AlertInfoFeed.php", answerWarnTypes);
-    server.Post(std::string(kNotificationPath) + "setNotificationToken.php", answerRegistration);
+    server.Get(std::string(kServicePath) + "/AlertFeed.php", AnswerEncoding::encoded(answerAlerts));
+    server.Get(std::string(kServicePath) + "/AlertInfoFeed.php", AnswerEncoding::encoded(answerWarnTypes));
+    server.Post(std::string(kNotificationPath) + "setNotificationToken.php", AnswerEncoding::encoded(answerRegistration));
 }
 
 }  // namespace tools

@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "tools/feed-server/AddOnFeedRoutes.h"
 #include "tools/feed-server/AlertFeedRoutes.h"
+#include "tools/feed-server/AnswerEncoding.h"
 #include "tools/feed-server/GridFeedRoutes.h"
 #include "tools/feed-server/LocationFeedRoutes.h"
 #include "tools/feed-server/MapFeedRoutes.h"
@@ -77,13 +78,13 @@ struct FeedServer::Impl {
             targets.push_back(req.target);
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/", AnswerEncoding::encoded([](const httplib::Request&, httplib::Response& res) {
             res.set_content(kPlaceholder, RouteReply::kText);
-        });
-        server.Get("/health", [](const httplib::Request&, httplib::Response& res) {
+        }));
+        server.Get("/health", AnswerEncoding::encoded([](const httplib::Request&, httplib::Response& res) {
             res.set_content("ok\n", RouteReply::kText);
-        });
-        server.Get(std::string(kServicePath) + "/WeatherServiceFeed.php", answerWeatherFeed);
+        }));
+        server.Get(std::string(kServicePath) + "/WeatherServiceFeed.php", AnswerEncoding::encoded(answerWeatherFeed));
         MapFeedRoutes::install(server, kServicePath);
         AlertFeedRoutes::install(server, kServicePath);
         LocationFeedRoutes::install(server, kServicePath);
@@ -93,8 +94,11 @@ struct FeedServer::Impl {
         WidgetForecastRoutes::install(server, std::make_shared<WidgetTokenIssuer>());
         // Errors the routes did not explain (an unknown path, a request the server could not
         // read, a body or address too long) say which they are.
-        server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            if (res.body.empty()) res.set_content(RouteReply::reasonFor(res.status) + "\n", RouteReply::kText);
+        // A route's own answer is already encoded and held by a provider.
+        server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty() || res.content_provider_) return;
+            res.set_content(RouteReply::reasonFor(res.status) + "\n", RouteReply::kText);
+            AnswerEncoding::encode(req, res);
         });
     }
 

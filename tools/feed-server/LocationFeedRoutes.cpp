@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/feed-server/AnswerEncoding.h"
 #include "tools/feed-server/RouteReply.h"
 #include "tools/feed-server/WholeNumber.h"
 #include "tools/feed-server/SearchFeedGenerator.h"
@@ -73,8 +74,8 @@ void answerNextLocation(const httplib::Request& req, httplib::Response& res) {
 // Next location:  GET <path>/NextLocationFeed.php?lon=<lon>&lat=<lat>&json=1
 // Names come as the places write them, whatever the language asked for.
 void LocationFeedRoutes::install(httplib::Server& server, const std::string& servicePath) {
-    server.Get(servicePath + "/SearchFeed.php", answerSearch);
-    server.Get(servicePath + "/NextLocationFeed.php", answerNextLocation);
+    server.Get(servicePath + "/SearchFeed.php", AnswerEncoding::encoded(answerSearch));
+    server.Get(servicePath + "/NextLocationFeed.php", AnswerEncoding::encoded(answerNextLocation));
 }
 
 }  // namespace tools

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/Date.h"
+#include "tools/feed-server/AnswerEncoding.h"
 #include "tools/feed-server/MapFrameListGenerator.h"
 #include "tools/feed-server/MapMenuGenerator.h"
 #include "tools/feed-server/MapTileGenerator.h"
@@ -67,9 +68,16 @@ std::optional<TileAddress> tileAddress(const std::string& zoom, const std::strin
     return TileAddress{*z, *c, *r};
 }
 
+// The plain address is the standard map the menu names; "satellite/" or "hybrid/" before the
+// level asks for that look.
 void answerBackgroundTile(const httplib::Request& req, httplib::Response& res) {
-    const auto tile = tileAddress(req.matches[1], req.matches[2], req.matches[3]);
-    answerPicture(tile ? MapTileGenerator::backgroundTile(tile->zoom, tile->col, tile->row) : std::nullopt, kJPEG, res);
+    const std::string look = req.matches[1].str();
+    const pf::geo::BaseMapStyle style = look == "satellite" ? pf::geo::BaseMapStyle::Satellite
+                                        : look == "hybrid"  ? pf::geo::BaseMapStyle::Hybrid
+                                                            : pf::geo::BaseMapStyle::Standard;
+    const auto tile = tileAddress(req.matches[2], req.matches[3], req.matches[4]);
+    answerPicture(tile ? MapTileGenerator::backgroundTile(tile->zoom, tile->col, tile->row, style) : std::nullopt, kJPEG,
+                  res);
 }
 
 void answerLayerTile(const httplib::Request& req, httplib::Response& res) {
@@ -82,11 +90,12 @@ void answerLayerTile(const httplib::Request& req, httplib::Response& res) {
 }  // namespace
 
 void MapFeedRoutes::install(httplib::Server& server, const std::string& servicePath) {
-    server.Get(servicePath + "/MapService.php", answerMapService);
+    server.Get(servicePath + "/MapService.php", AnswerEncoding::encoded(answerMapService));
     // The map screens answer an empty path, which the service joins into two slashes.
-    if (!servicePath.empty()) server.Get("//MapService.php", answerMapService);
+    if (!servicePath.empty()) server.Get("//MapService.php", AnswerEncoding::encoded(answerMapService));
     // Tiles, frames and icons at the addresses the menus name, whatever the service path.
-    server.Get(R"(/maptiles/background/level(\d{1,2})/(\d{4,})/tile_(\d{4,})\.jpg)", answerBackgroundTile);
+    server.Get(R"(/maptiles/background/(?:(satellite|hybrid)/)?level(\d{1,2})/(\d{4,})/tile_(\d{4,})\.jpg)",
+               answerBackgroundTile);
     server.Get(R"(/maptiles/upperair/([A-Za-z0-9_]+\.png))", [](const httplib::Request& req, httplib::Response& res) {
         answerPicture(MapTileGenerator::upperAirFrame(req.matches[1].str()), kPNG, res);
     });

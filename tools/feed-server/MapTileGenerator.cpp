@@ -7,6 +7,8 @@
 #include <numeric>
 #include <string>
 
+#include "platform/geo/BaseMapPainter.h"
+#include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "tools/feed-server/MapMenuGenerator.h"
 #include "tools/feed-server/WholeNumber.h"
@@ -95,28 +97,6 @@ Field fieldOf(std::string_view layerID, Kind kind, double t) {
     return [](double, double) { return Rgba{0, 0, 0, 0}; };
 }
 
-Rgba ground(double lon, double lat) {
-    const double relief = std::sin(lon * 0.11) * std::cos(lat * 0.13) + 0.5 * std::sin(lon * 0.29 + lat * 0.21) +
-                          0.25 * std::cos(lon * 0.7 - lat * 0.5) + 0.3 * std::sin(lon * 1.9 + lat * 0.7) +
-                          0.15 * std::cos(lat * 2.3 - lon * 1.1);
-    if (relief < 0.1) return {0.55, 0.7, 0.85, 1};
-    const double height = std::min(1.0, (relief - 0.1) / 1.2);
-    return {0.55 + 0.3 * height, 0.75 - 0.15 * height, 0.45, 1};
-}
-
-// Sea, land and lines of longitude and latitude (every 10°, 2° or 1°, finer as the level deepens),
-// a pixel wide at any level.
-Field background(int zoom, double degreesPerPixel) {
-    const double spacing = zoom < 4 ? 10 : zoom < 7 ? 2 : 1;
-    return [degreesPerPixel, spacing](double lon, double lat) {
-        const auto onLine = [&](double v) {
-            return std::abs(v - spacing * std::round(v / spacing)) < degreesPerPixel / 2;
-        };
-        if (onLine(lon) || onLine(lat)) return Rgba{0.45, 0.45, 0.5, 1};
-        return ground(lon, lat);
-    };
-}
-
 std::optional<pf::Date> utc(int year, int month, int day, int hour, int minute) {
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59) return std::nullopt;
     std::tm parts{};
@@ -144,13 +124,25 @@ std::optional<pf::Date> MapTileGenerator::frameTime(std::string_view text) {
     return compactTime(std::string(text.substr(0, 8)) + std::string(text.substr(9)), true);
 }
 
-std::optional<pf::Data> MapTileGenerator::backgroundTile(int zoom, std::int64_t col, std::int64_t row) {
+std::optional<pf::Data> MapTileGenerator::backgroundTile(int zoom, std::int64_t col, std::int64_t row,
+                                                         pf::geo::BaseMapStyle style) {
     if (!insidePyramid(zoom, col, row)) return std::nullopt;
+    auto context = pf::BitmapContext::create(kTileSize, kTileSize, pf::BitmapContext::Format::OpaqueRGB);
+    if (!context) return std::nullopt;
+    // The painter draws with y down from the tile's north-west corner.
+    context->translate(0, kTileSize);
+    context->scale(1, -1);
     const double degrees = 180.0 / std::exp2(zoom);
-    const double perPixel = degrees / kTileSize;
-    const pf::Image tile = paint(kTileSize, kTileSize, static_cast<double>(col) * degrees - 180,
-                                 90 - static_cast<double>(row) * degrees, perPixel, background(zoom, perPixel));
-    return tile.converted(pf::Image::PixelLayout::RGB8).jpegData(85);
+    pf::geo::BaseMapPainter::draw(*context,
+                                  {.west = static_cast<double>(col) * degrees - 180,
+                                   .north = 90 - static_cast<double>(row) * degrees,
+                                   .degreesPerUnit = degrees / kTileSize,
+                                   .width = kTileSize,
+                                   .height = kTileSize},
+                                  style);
+    const auto tile = context->makeImage();
+    if (!tile) return std::nullopt;
+    return tile->jpegData(85);
 }
 
 std::optional<pf::Data> MapTileGenerator::layerTile(std::string_view layerID, pf::Date frame, int zoom,

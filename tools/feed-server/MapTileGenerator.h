@@ -6,14 +6,16 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
+#include "platform/geo/BaseMapStyle.h"
 
 namespace tools {
 
-// The fixture server's map imagery at the addresses of MapMenuGenerator's menus, drawn from
-// smooth fields of longitude, latitude and time, so neighbouring tiles meet without a seam and
-// consecutive frames move:
+// The fixture server's map imagery at the addresses of MapMenuGenerator's menus: the world's
+// geography under weather drawn from smooth fields of longitude, latitude and time, so
+// neighbouring tiles meet without a seam and consecutive frames move:
 //   background   /maptiles/background/level<z>/<col, 4 digits>/tile_<row, 4 digits>.jpg
-//                512-pixel JPEG tiles of sea, land and a graticule;
+//                512-pixel JPEG tiles of sea, land and country borders drawn from the world
+//                atlas (with satellite/ or hybrid/ before the level, in those looks);
 //   layer tiles  /maptiles/<layer id>/<yyyyMMdd_HHmm>/<z>/<col>/<row>.png, translucent 512-pixel
 //                PNG tiles: rain echoes (radar, precipitation), cloud (satellite), temperature
 //                or wind colours (forecast);
@@ -29,7 +31,8 @@ public:
     MapTileGenerator() = delete;
 
     // None for a tile outside the pyramid.
-    static std::optional<pf::Data> backgroundTile(int zoom, std::int64_t col, std::int64_t row);
+    static std::optional<pf::Data> backgroundTile(int zoom, std::int64_t col, std::int64_t row,
+                                                  pf::geo::BaseMapStyle style = pf::geo::BaseMapStyle::Standard);
     // None for a layer the map menu does not list, or a tile outside the pyramid.
     static std::optional<pf::Data> layerTile(std::string_view layerID, pf::Date frame, int zoom, std::int64_t col,
                                              std::int64_t row);

@@ -10,6 +10,7 @@
 #include "platform/foundation/ISO8601DateFormatter.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Log.h"
+#include "tools/feed-server/AnswerEncoding.h"
 #include "tools/feed-server/RouteReply.h"
 #include "tools/feed-server/WholeNumber.h"
 #include "tools/feed-server/WidgetForecastGenerator.h"
@@ -135,15 +136,15 @@ void answerSun(const httplib::Request& req, httplib::Response& res, const Widget
 }  // namespace
 
 void WidgetForecastRoutes::install(httplib::Server& server, std::shared_ptr<WidgetTokenIssuer> issuer) {
-    server.Get("/token-provider/token", [issuer](const httplib::Request& req, httplib::Response& res) {
+    server.Get("/token-provider/token", AnswerEncoding::encoded([issuer](const httplib::Request& req, httplib::Response& res) {
         answerToken(req, res, *issuer);
-    });
-    server.Get("/search", [issuer](const httplib::Request& req, httplib::Response& res) {
+    }));
+    server.Get("/search", AnswerEncoding::encoded([issuer](const httplib::Request& req, httplib::Response& res) {
         answerSearch(req, res, *issuer);
-    });
-    server.Get("/sunrise-sunset", [issuer](const httplib::Request& req, httplib::Response& res) {
+    }));
+    server.Get("/sunrise-sunset", AnswerEncoding::encoded([issuer](const httplib::Request& req, httplib::Response& res) {
         answerSun(req, res, *issuer);
-    });
+    }));
 }
 
 }  // namespace tools

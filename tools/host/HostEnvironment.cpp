@@ -1,11 +1,13 @@
 #include "tools/host/HostEnvironment.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tools/host/HostClock.h"
 
 namespace host {
 
@@ -13,6 +15,7 @@ void HostEnvironment::prepare(const HostOptions& options) {
     const std::filesystem::path sandbox = std::filesystem::absolute(options.out / "sandbox");
     std::filesystem::create_directories(sandbox);
     pf::Environment& environment = pf::Environment::current();
+    environment.setClock(std::make_shared<HostClock>());
     environment.setSandboxRoot(sandbox);
     environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
     environment.setLocaleIdentifier(kLocale);

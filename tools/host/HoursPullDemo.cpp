@@ -1,17 +1,15 @@
 #include "tools/host/HoursPullDemo.h"
 
-#include <chrono>
 #include <iostream>
-#include <thread>
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/PullToRefreshDragRule.h"
 #include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/testing/Gallery.h"
+#include "tools/host/HostClock.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/HoursScreen.h"
 #include "tools/host/HoursScreenView.h"
@@ -51,14 +49,7 @@ std::shared_ptr<const pf::Image> radarPicture(const std::filesystem::path& file)
     return std::make_shared<const pf::Image>(std::move(*read));
 }
 
-void restFinger() {
-    constexpr double kRest = app::PullToRefreshDragRule::kMinimumDragDuration + 0.05;
-    if (pf::Environment::current().clock().isVirtual()) {
-        pf::RunLoop::main().advance(kRest);
-    } else {
-        std::this_thread::sleep_for(std::chrono::duration<double>(kRest));
-    }
-}
+void restFinger() { HostClock::letTimePass(app::PullToRefreshDragRule::kMinimumDragDuration + 0.05); }
 
 }  // namespace
 

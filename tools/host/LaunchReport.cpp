@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "platform/ui/presentation/AlertController.h"
-#include "Veltrano/shell/PushPayload.h"
-#include "Veltrano/shell/RunMode.h"
+#include "Veltrano/shell/push/PushPayload.h"
+#include "Veltrano/shell/analytics/RunMode.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "platform/foundation/CrashReporter.h"
@@ -31,6 +31,7 @@
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/Gazetteer.h"
 #include "tools/feed-server/SearchFeedGenerator.h"
+#include "tools/host/HostClock.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/LaunchStandIns.h"
 #include "tools/host/RadarReport.h"
@@ -242,12 +243,11 @@ void showAlerts(Run& run) {
 }
 
 void pushInUse(Run& run) {
-    // Pushes in the first seconds after an activation open their page at once; this one waits them out.
+    // Pushes in the first seconds after an activation open their page at once; this one comes
+    // after them, the host's clock run past the quiet period rather than waiting it out.
     const double quiet = app::PushPayload::kQuietAfterActivation + 0.5;
     const pf::Date since = run.shell.latestActivation().value_or(pf::Date(0));
-    pf::RunLoop::main().runUntil([&] {
-        return pf::Environment::current().clock().now().timeIntervalSinceDate(since) > quiet;
-    }, quiet + 1);
+    HostClock::letTimePass(quiet - pf::Environment::current().clock().now().timeIntervalSinceDate(since));
     run.application.receiveRemoteNotification(
         {{"aps", pf::Value(pf::Dictionary{{"alert", pf::Value("Storm ahead")}})},
          {"popup", pf::Value(pf::Dictionary{{"title", pf::Value(HostTexts::text("Storm ahead: the warnings of your place"))},

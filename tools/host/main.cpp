@@ -1,10 +1,12 @@
 // The demo host: sets up the environment, starts the feed server on a free loopback port and
 // drives the system headless against it, one section per subsystem that has something to show.
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <memory>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/DeviceReport.h"
@@ -67,6 +69,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     const auto options = host::HostOptions::parse(argc, argv);
     if (!options) {
         std::cerr << host::HostOptions::usage() << "\n";
@@ -83,7 +86,9 @@ int main(int argc, char** argv) {
         std::cout << "host: feed server on " << server.baseURL() << "\n";
         const bool shown = options->search ? host::SearchReport(server.baseURL()).print(std::cout, *options->search)
                                            : showLocation(*options, server);
-        std::cout << "host: " << (shown ? "done" : "failed") << "\n";
+        // Wall time, whatever the host's clock ran ahead.
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::cout << "host: " << (shown ? "done" : "failed") << " in " << pf::format("%.2f", seconds) << " s\n";
         return shown ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "host: " << e.what() << "\n";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/geo/BaseMapPainter.h"
 #include "platform/graphics/Image.h"
 #include "platform/location/LocationSimulator.h"
 #include "platform/ui/map/CalloutView.h"
@@ -96,6 +97,15 @@ TEST(MapGalleryTest, APinAtTheDemoPlaceWithItsCallout) {
     const Rect callout = map->calloutView()->frame();
     EXPECT_TRUE(testsupport::pixelNear(*written, static_cast<int>((callout.x + 6) * 2),
                                        static_cast<int>(callout.midY() * 2), testsupport::kWhitePixel, 4));
+    // The base map: Saxony is land, the Baltic east of Bornholm sea.
+    const auto colourNear = [&](LocationCoordinate2D place, const pf::Color& c) {
+        const pf::Point point = map->convertCoordinateToPoint(place, map.get());
+        const testsupport::Pixel expected{static_cast<int>(c.red() * 255), static_cast<int>(c.green() * 255),
+                                          static_cast<int>(c.blue() * 255), 255};
+        return testsupport::pixelNear(*written, static_cast<int>(point.x * 2), static_cast<int>(point.y * 2), expected);
+    };
+    EXPECT_TRUE(colourNear({51.34, 12.37}, pf::geo::BaseMapPainter::landColor(pf::geo::BaseMapStyle::Standard, 51)));
+    EXPECT_TRUE(colourNear({55.6, 17.5}, pf::geo::BaseMapPainter::seaColor(pf::geo::BaseMapStyle::Standard)));
 }
 
 TEST(MapGalleryTest, TheWholeWorldInEachMapType) {
