@@ -11,12 +11,19 @@ namespace pf {
 namespace {
 
 std::atomic<WorkerPool*> madePool{nullptr};
+std::atomic<bool> mainThreadExitMade{false};
 
 }  // namespace
 
 thread_local WorkerPool::MainThreadExit WorkerPool::mainThreadExit_;
 // A thread_local exists once its thread uses it: the program's start-up, on the main thread, does.
-const bool WorkerPool::mainThreadExitWatched_ = (static_cast<void>(&mainThreadExit_), true);
+// The use reads what the constructor wrote, so no compiler can leave the construction out (clang
+// drops a use that only takes the address, and with it the end at exit).
+const bool WorkerPool::mainThreadExitWatched_ = mainThreadExit_.made();
+
+WorkerPool::MainThreadExit::MainThreadExit() { mainThreadExitMade = true; }
+
+bool WorkerPool::MainThreadExit::made() const { return mainThreadExitMade; }
 
 WorkerPool::MainThreadExit::~MainThreadExit() {
     if (WorkerPool* pool = madePool.load()) {

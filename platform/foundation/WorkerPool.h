@@ -53,10 +53,11 @@ private:
     // Made on the main thread as the program starts; its end, as the main thread exits and before
     // anything static is destroyed, shuts the pool down.
     struct MainThreadExit {
-        MainThreadExit() = default;
+        MainThreadExit();
         MainThreadExit(const MainThreadExit&) = delete;
         MainThreadExit& operator=(const MainThreadExit&) = delete;
         ~MainThreadExit();
+        bool made() const;
     };
     static thread_local MainThreadExit mainThreadExit_;
     static const bool mainThreadExitWatched_;
