@@ -35,7 +35,8 @@ test-asan: setup
 # folder of their own; a race reported fails the run. GLib's slice allocator hands memory between
 # threads unseen, so it gives way to malloc; tests/tsan.supp says what else is set aside and why.
 TSAN_BUILD ?= build-tsan
-TSAN_TESTS ?= pf_foundation_tests pf_net_tests pf_graphics_tests
+TSAN_TESTS ?= pf_foundation_tests pf_net_tests pf_graphics_tests pf_store_tests pf_services_tests pf_reactive_tests \
+  base_data_tests
 test-tsan: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_TSAN=ON -DVELTRANO_BENCH=OFF >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
