@@ -23,7 +23,7 @@ endif
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: setup configure build run test test-plain bench fuzz clean
+.PHONY: setup configure build run test test-plain test-tsan bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -49,6 +49,20 @@ test-plain: setup
 	@cmake -S . -B $(PLAIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_BENCH=OFF >/dev/null
 	@cmake --build $(PLAIN_BUILD) -j $(JOBS)
 	@cd $(PLAIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The programs whose checks run work on several threads, built with ThreadSanitizer (clang) in a
+# folder of their own; a race reported fails the run. GLib's slice allocator hands memory between
+# threads unseen, so it gives way to malloc; tests/tsan.supp says what else is set aside and why.
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS ?= pf_foundation_tests pf_net_tests pf_graphics_tests pf_store_tests pf_services_tests pf_reactive_tests \
+  base_data_tests
+test-tsan: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_TSAN=ON -DVELTRANO_BENCH=OFF >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	@for t in $(TSAN_TESTS); do \
+	  G_SLICE=always-malloc TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    $(TSAN_BUILD)/tests/$$t --gtest_brief=1 || exit 1; \
+	done
 
 bench: setup
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
