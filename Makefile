@@ -1,42 +1,75 @@
 # The two set-up commands of the README: `make run` (the demo host) and `make test` (all tests).
+#
+# `make test` is the one full build CI makes: every library, tool and test program under
+# AddressSanitizer and UndefinedBehaviorSanitizer. With clang (which scripts/setup.sh installs) the
+# libraries also carry the fuzzers' coverage hooks, so `make fuzz` only links the fuzz targets
+# against the same objects. `make run` builds the demo's programs optimised and plain, and
+# `make test-plain` is the fast plain build for a developer (gcc, no sanitizers, full debug info).
 JOBS ?= $(shell nproc)
 BUILD ?= build
-ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
+RUN_BUILD ?= build-release
+PLAIN_BUILD ?= build-plain
+BENCH_BUILD ?= build-bench
 FUZZ_SECONDS ?= 5
 
-.PHONY: setup configure build run test test-asan bench fuzz clean
+HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
+ifeq ($(HAVE_CLANG),yes)
+TEST_COMPILERS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+TEST_OPTIONS := -DVELTRANO_SANITIZE=ON -DVELTRANO_FUZZ=ON
+else
+TEST_COMPILERS :=
+TEST_OPTIONS := -DVELTRANO_SANITIZE=ON
+endif
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1
+
+.PHONY: setup configure build run test test-plain test-tsan bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@if [ "$(HAVE_CLANG)" = yes ] && [ -f $(BUILD)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' $(BUILD)/CMakeCache.txt; then \
+	  echo "configure: $(BUILD) was made with another compiler; configuring it afresh"; rm -rf $(BUILD)/CMakeCache.txt $(BUILD)/CMakeFiles; fi
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(TEST_COMPILERS) $(TEST_OPTIONS) -DVELTRANO_BENCH=OFF >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@$(BUILD)/tools/host --out out
-	@$(BUILD)/tools/widget-host --out out --place Potsdam
+run: setup
+	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANO_BENCH=OFF >/dev/null
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target host widget-host
+	@$(RUN_BUILD)/tools/host --out out
+	@$(RUN_BUILD)/tools/widget-host --out out --place Potsdam
 
-# A test that fails is run once more before the run counts it failed: one text-layout test has
-# crashed once in many runs under full load (a floating-point trap inside the font stack) and is
-# not yet explained; a test that fails twice still fails the run.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
+	@cd $(BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-test-asan: setup
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_SANITIZE=ON -DVELTRANO_BENCH=OFF >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
+test-plain: setup
+	@cmake -S . -B $(PLAIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_BENCH=OFF >/dev/null
+	@cmake --build $(PLAIN_BUILD) -j $(JOBS)
+	@cd $(PLAIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The programs whose checks run work on several threads, built with ThreadSanitizer (clang) in a
+# folder of their own; a race reported fails the run. GLib's slice allocator hands memory between
+# threads unseen, so it gives way to malloc; tests/tsan.supp says what else is set aside and why.
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS ?= pf_foundation_tests pf_net_tests pf_graphics_tests pf_store_tests pf_services_tests pf_reactive_tests \
+  base_data_tests
+test-tsan: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_TSAN=ON -DVELTRANO_BENCH=OFF >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	@for t in $(TSAN_TESTS); do \
+	  G_SLICE=always-malloc TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    $(TSAN_BUILD)/tests/$$t --gtest_brief=1 || exit 1; \
+	done
 
 bench: setup
-	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
-# Each fuzz target keeps its corpus in the fuzz build folder, so a later run goes on from what the
+# Each fuzz target keeps its corpus in the build folder, so a later run goes on from what the
 # earlier ones found; a crashing input is written there too, not into the source tree. The test
 # fixtures of a parser seed its corpus (read only): random bytes seldom make a property list.
 FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist XMLParserFuzz=tests/fixtures/xml \
@@ -53,20 +86,23 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   SymbolCodeFuzz=tests/fixtures/fuzz/symbol-codes ImageEffectsFuzz=tests/fixtures/fuzz/image-effects \
   WidgetIntentArchiveFuzz=tests/fixtures/widget/intents \
   PushPayloadFuzz=tests/fixtures/fuzz/push LinkFuzz=tests/fixtures/fuzz/links WatchMessageFuzz=tests/fixtures/fuzz/watch \
-  BriefcardPushFuzz=tests/fixtures/briefcard TopologyFuzz=tests/fixtures/geo \
+  BriefcardPushFuzz=tests/fixtures/briefcard TopologyFuzz=tests/fixtures/geo KeychainFileFuzz=tests/fixtures/fuzz/keychain \
+  RemoteConfigStoreFuzz=tests/fixtures/fuzz/remote-config-store FeaturedContentFuzz=tests/fixtures/fuzz/featured-content \
+  MapConfigurationFuzz=tests/fixtures/fuzz/map-configuration AssetCatalogueFuzz=tests/fixtures/fuzz/asset-catalogue \
+  MapAreaLayoutFuzz=tests/fixtures/maps ProjectorConfFuzz=Veltrano/resources \
   AlertConfigFuzz=tests/fixtures/fuzz/alert-config AlertTimelineFuzz=tests/fixtures/fuzz/alert-timeline
-fuzz: setup
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_FUZZ=ON -DVELTRANO_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	@for f in $(FUZZ_BUILD)/tests/fuzz/fuzz_*; do \
+fuzz: configure
+	@[ "$(HAVE_CLANG)" = yes ] || { echo "fuzz: needs clang (scripts/setup.sh installs it)"; exit 1; }
+	@cmake --build $(BUILD) -j $(JOBS) --target fuzzers
+	@for f in $(BUILD)/tests/fuzz/fuzz_*; do \
 	  [ -x "$$f" ] || continue; \
-	  name=$$(basename $$f); corpus="$(FUZZ_BUILD)/corpus/$$name"; seeds=""; \
+	  name=$$(basename $$f); corpus="$(BUILD)/corpus/$$name"; seeds=""; \
 	  for pair in $(FUZZ_SEEDS); do [ "fuzz_$${pair%%=*}" = "$$name" ] && seeds="$${pair#*=}"; done; \
 	  mkdir -p "$$corpus"; \
 	  echo "fuzz: $$f"; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -artifact_prefix="$(FUZZ_BUILD)/" "$$corpus" $$seeds \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -artifact_prefix="$(BUILD)/" "$$corpus" $$seeds \
 	    >/dev/null 2>"$$f.log" || { tail -40 "$$f.log"; exit 1; }; \
 	done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench out
+	rm -rf $(BUILD) $(RUN_BUILD) $(PLAIN_BUILD) $(BENCH_BUILD) out

@@ -1,18 +1,16 @@
 // The snapshot of a phone screen showing a table of 50 rows (each a title, a detail line and an
-// icon) at scale 2, against bare Cairo and Pango drawing the same rows onto a bitmap of the same
-// size, in the same iterations.
+// icon) at scale 2, against bare Cairo and Pango drawing what the snapshot shows (the rows in view:
+// backgrounds, icons, texts, separators) into a picture of the same size and layout, in the same
+// iterations (see BareScreen.h).
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 
-#include "platform/graphics/CairoSurface.h"
+#include "bench/BareScreen.h"
 #include "platform/graphics/Image.h"
-#include "platform/graphics/text/FontSet.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/render/Snapshot.h"
@@ -62,45 +60,6 @@ private:
     std::shared_ptr<const pf::Image> icon_ = icon();
 };
 
-void showText(cairo_t* cr, PangoFontDescription* font, const std::string& text, double x, double y, double width) {
-    PangoLayout* layout = pango_layout_new(pf::FontSet::shared().contextForThisThread());
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-}
-
-// The rows in view, drawn straight: background, icon, two lines of text, separator.
-void drawBare(cairo_surface_t* iconSurface, PangoFontDescription* titleFont, PangoFontDescription* detailFont) {
-    pf::CairoSurface::Pointer surface =
-        pf::CairoSurface::create(static_cast<int>(kWidth * kScale), static_cast<int>(kHeight * kScale), false);
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_scale(cr, kScale, kScale);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    for (int row = 0; row * 44 < kHeight; ++row) {
-        const double top = row * 44.0;
-        cairo_save(cr);
-        cairo_translate(cr, 15, top + 10);
-        cairo_scale(cr, 1 / kScale, 1 / kScale);
-        cairo_set_source_surface(cr, iconSurface, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        showText(cr, titleFont, title(row), 54, top + 3, kWidth - 69);
-        showText(cr, detailFont, detail(row), 54, top + 24, kWidth - 69);
-        cairo_set_source_rgb(cr, 0.78, 0.78, 0.8);
-        cairo_rectangle(cr, 15, top + 44 - 0.5, kWidth - 15, 0.5);
-        cairo_fill(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.get());
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
-}
-
 double nanosPerIteration(std::chrono::steady_clock::duration elapsed, std::int64_t iterations) {
     return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(iterations);
 }
@@ -110,28 +69,35 @@ void BM_TableScreenSnapshot(benchmark::State& state) {
     auto table = std::make_shared<pf::ui::TableView>(pf::Rect{0, 0, kWidth, kHeight});
     table->setDataSource(&hours);
     table->layoutIfNeeded();
-    const auto picture = icon();
-    pf::CairoSurface::Pointer iconSurface = pf::CairoSurface::fromImage(*picture);
-    PangoFontDescription* titleFont = pango_font_description_from_string("DejaVu Sans 17px");
-    PangoFontDescription* detailFont = pango_font_description_from_string("DejaVu Sans 12px");
+    const std::vector<barescreen::Item> items = barescreen::gather(*table);
+    barescreen::Drawer drawer;
 
     std::chrono::steady_clock::duration ours{}, bare{};
+    double oursCpu = 0, bareCpu = 0;
+    std::optional<pf::Image> shot, bareShot;
     for (auto _ : state) {
+        const double cpuStart = barescreen::processSeconds();
         const auto start = std::chrono::steady_clock::now();
-        std::optional<pf::Image> shot = pf::ui::snapshot(*table, kScale);
+        shot = pf::ui::snapshot(*table, kScale);
         if (!shot) state.SkipWithError("no snapshot");
         benchmark::DoNotOptimize(shot);
         const auto between = std::chrono::steady_clock::now();
+        oursCpu += barescreen::processSeconds() - cpuStart;
         state.PauseTiming();
-        drawBare(iconSurface.get(), titleFont, detailFont);
-        bare += std::chrono::steady_clock::now() - between;
+        const double bareCpuStart = barescreen::processSeconds();
+        const auto bareStart = std::chrono::steady_clock::now();
+        bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
+        benchmark::DoNotOptimize(bareShot);
+        bare += std::chrono::steady_clock::now() - bareStart;
+        bareCpu += barescreen::processSeconds() - bareCpuStart;
         state.ResumeTiming();
         ours += between - start;
     }
-    pango_font_description_free(titleFont);
-    pango_font_description_free(detailFont);
     table->setDataSource(nullptr);
     state.counters["ratio_to_raw"] = nanosPerIteration(ours, state.iterations()) / nanosPerIteration(bare, state.iterations());
+    state.counters["cpu_ratio"] = oursCpu / bareCpu;
+    barescreen::writePictures("table-snapshot", shot, bareShot);
+    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
     state.SetLabel("no goal set; ratio only");
 }
 

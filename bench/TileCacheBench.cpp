@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BareJPEGSurface.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "bench/BareDurableWrite.h"
 #include "bench/BenchFolder.h"
@@ -189,41 +190,6 @@ void bareDecode(benchmark::State& state, const fs::path& file, Bare bare) {
 void BM_BarePNGDecode(benchmark::State& state) { bareDecode(state, fixture().pngFile, barePNGDecode); }
 void BM_BareJPEGDecode(benchmark::State& state) { bareDecode(state, fixture().jpegFile, bareJPEGDecode); }
 
-// The tile `file` decoded by libjpeg into a Cairo surface of its own.
-cairo_surface_t* bareTileSurface(const fs::path& file) {
-    const pf::Data bytes = *pf::FileManager::defaultManager().readFile(file);
-    jpeg_decompress_struct info{};
-    JPEGError error{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = [](j_common_ptr common) { std::longjmp(reinterpret_cast<JPEGError*>(common->err)->jump, 1); };
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        return nullptr;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    const int width = static_cast<int>(info.output_width);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, static_cast<int>(info.output_height));
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
-    while (info.output_scanline < info.output_height) {
-        auto* target = reinterpret_cast<std::uint32_t*>(data + stride * static_cast<int>(info.output_scanline));
-        JSAMPROW row = line.data();
-        jpeg_read_scanlines(&info, &row, 1);
-        for (int x = 0; x < width; ++x) {
-            target[x] = 0xFF000000u | std::uint32_t{line[3 * x]} << 16 | std::uint32_t{line[3 * x + 1]} << 8 | line[3 * x + 2];
-        }
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
 
 // The picture of `layout` from its background tiles with the bare libraries; its PNG's size.
 std::size_t bareCompose(const Fixture& f, const vbase::MapPictureLayout& layout, const fs::path& out) {
@@ -233,7 +199,7 @@ std::size_t bareCompose(const Fixture& f, const vbase::MapPictureLayout& layout,
     cairo_t* cr = cairo_create(picture);
     const auto requests = layout.tileRequests(std::nullopt, std::nullopt);
     for (std::size_t index = 0; index < requests.size(); ++index) {
-        cairo_surface_t* tile = bareTileSurface(*f.service->tileCache().tileFile(*requests[index]));
+        cairo_surface_t* tile = benchsupport::bareTileSurface(*f.service->tileCache().tileFile(*requests[index]));
         if (!tile) continue;
         // The square counts y up from the bottom edge; Cairo counts down from the top.
         const pf::Rect square = layout.tileSquare(index);

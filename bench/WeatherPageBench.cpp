@@ -1,13 +1,11 @@
 // The first picture of the weather page from a stored forecast: the page reads the observation,
 // the outlook and the fifteen days from the store, lays out its rows and is drawn as a phone
-// screen at scale 2. Beside it, in the same iterations: bare SQLite reading the same rows and
-// bare Cairo and Pango drawing the same texts onto a bitmap of the same size. Reports the ratio.
+// screen at scale 2. Beside it, in the same iterations: bare SQLite reading the same rows, and bare
+// Cairo and Pango drawing what the page shows (its labels, symbols, fills, gradients and wind
+// rings, see BareScreen.h) into a picture of the same size and layout. Reports the ratio.
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,11 +20,11 @@
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "bench/BareScreen.h"
+#include "bench/BenchFolder.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/CairoSurface.h"
-#include "platform/graphics/text/FontSet.h"
 #include "platform/ui/render/Snapshot.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
@@ -43,7 +41,7 @@ constexpr double kHeight = 667;
 constexpr double kScale = 2;
 
 struct World {
-    fs::path sandbox = fs::temp_directory_path() / ("veltrano-page-bench-" + std::to_string(::getpid()));
+    fs::path sandbox = benchfolder::of("veltrano-page-bench") / "sandbox";
     fs::path storePath = sandbox / "page.sqlite";
     std::shared_ptr<vbase::WeatherService> service;
     std::shared_ptr<app::DataStore> store;
@@ -124,78 +122,83 @@ private:
     sqlite3_stmt* days_ = nullptr;
 };
 
-// The rows read drawn straight: a background, then one line of text per 60 points.
-void drawBare(const std::vector<std::string>& texts, PangoFontDescription* font) {
-    pf::CairoSurface::Pointer surface =
-        pf::CairoSurface::create(static_cast<int>(kWidth * kScale), static_cast<int>(kHeight * kScale), false);
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_scale(cr, kScale, kScale);
-    cairo_set_source_rgb(cr, 0, 0.4, 0.75);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    double top = 64;
-    for (const auto& text : texts) {
-        if (top > kHeight) break;
-        PangoLayout* layout = pango_layout_new(pf::FontSet::shared().contextForThisThread());
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-        pango_layout_set_width(layout, static_cast<int>((kWidth - 24) * PANGO_SCALE));
-        cairo_move_to(cr, 12, top);
-        pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
-        top += 60;
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.get());
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
-}
-
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
 }
 
-// Each iteration makes a new page (so every read and every cell is the first), shows it in a
-// phone window and takes the snapshot; the bare reading and drawing run in the same iteration,
-// and the ratio is that of the medians.
-void BM_WeatherPageFirstRender(benchmark::State& state) {
-    World& w = world();
-    BareQueries bare(w.storePath);
-    PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 17px");
-    auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
-    const double now = pf::Date::now().timeIntervalSince1970();
-    std::vector<double> ours, raw;
-    int rows = 0;
-    for (auto _ : state) {
-        const auto bareStart = Clock::now();
-        drawBare(bare.run(w.location->uid()->integerValue(), now), font);
-        const auto start = Clock::now();
-        auto page = pf::ui::Storyboard::named(app::ForecastStoryboard::kName)
-                        ->instantiate<app::WeatherViewController>(app::WeatherViewController::kStoryboardIdentifier);
+// A new page shown in a phone window, its data loaded and laid out.
+struct ShownPage {
+    std::shared_ptr<app::WeatherViewController> page;
+    std::shared_ptr<pf::ui::Window> window;
+
+    ShownPage(World& w, const std::shared_ptr<pf::ui::Screen>& screen)
+        : page(pf::ui::Storyboard::named(app::ForecastStoryboard::kName)
+                   ->instantiate<app::WeatherViewController>(app::WeatherViewController::kStoryboardIdentifier)),
+          window(std::make_shared<pf::ui::Window>(screen)) {
         page->setLocation(w.location);
         page->setStore(w.store);
         page->setWs(w.service);
-        auto window = std::make_shared<pf::ui::Window>(screen);
         window->setRootViewController(page);
         page->loadData();
         window->layoutIfNeeded();
-        auto shot = pf::ui::snapshot(*window, kScale);
+    }
+    ~ShownPage() { window->setRootViewController(nullptr); }
+    ShownPage(const ShownPage&) = delete;
+    ShownPage& operator=(const ShownPage&) = delete;
+};
+
+// Each iteration makes a new page (so every read and every cell is the first), shows it in a
+// phone window and takes the snapshot; the bare reading and drawing of what such a page shows run
+// in the same iteration, starting without kept layouts or pictures as the new page does, and the
+// ratio is that of the medians.
+void BM_WeatherPageFirstRender(benchmark::State& state) {
+    World& w = world();
+    BareQueries bare(w.storePath);
+    auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
+    std::vector<barescreen::Item> items;
+    {
+        const ShownPage shown(w, screen);
+        items = barescreen::gather(*shown.window);
+    }
+    barescreen::Drawer drawer;
+    const double now = pf::Date::now().timeIntervalSince1970();
+    std::vector<double> ours, raw, oursCpu, rawCpu;
+    std::optional<pf::Image> shot, bareShot;
+    int rows = 0;
+    for (auto _ : state) {
+        const double bareCpuStart = barescreen::processSeconds();
+        const auto bareStart = Clock::now();
+        benchmark::DoNotOptimize(bare.run(w.location->uid()->integerValue(), now));
+        drawer.forget();
+        bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
+        benchmark::DoNotOptimize(bareShot);
+        const auto start = Clock::now();
+        const double cpuStart = barescreen::processSeconds();
+        auto shown = std::make_unique<ShownPage>(w, screen);
+        shot = pf::ui::snapshot(*shown->window, kScale);
         benchmark::DoNotOptimize(shot);
         const auto end = Clock::now();
-        rows = page->tableView().numberOfRowsInSection(app::WeatherViewController::DaySection);
-        window->setRootViewController(nullptr);
+        const double cpuEnd = barescreen::processSeconds();
+        rows = shown->page->tableView().numberOfRowsInSection(app::WeatherViewController::DaySection);
+        shown.reset();
         raw.push_back(std::chrono::duration<double>(start - bareStart).count());
         ours.push_back(std::chrono::duration<double>(end - start).count());
+        rawCpu.push_back(cpuStart - bareCpuStart);
+        oursCpu.push_back(cpuEnd - cpuStart);
         state.SetIterationTime(ours.back());
     }
-    pango_font_description_free(font);
     if (rows == 0) state.SkipWithError("the page read no days");
+    barescreen::writePictures("weather-page", shot, bareShot);
     state.counters["day_rows"] = rows;
+    state.counters["bare_items"] = static_cast<double>(items.size());
+    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
     state.counters["ratio_to_raw"] = median(ours) / median(raw);
+    state.counters["cpu_ratio"] = median(oursCpu) / median(rawCpu);
     state.SetLabel("no goal set; ratio only");
 }
 
 }  // namespace
 
-BENCHMARK(BM_WeatherPageFirstRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WeatherPageFirstRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 zlib1g-dev libpng-dev libjpeg-dev libcairo2-dev
   libpango1.0-dev libfontconfig-dev fonts-dejavu-core libopencv-imgproc-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 # npm fetches the geography below. A machine whose Node.js already brings npm (as other vendors'
 # nodejs packages do) keeps it: Debian's npm would conflict with that nodejs.

@@ -6,6 +6,10 @@
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 
+#include <map>
+#include <mutex>
+#include <tuple>
+
 namespace pf {
 
 namespace {
@@ -33,10 +37,7 @@ std::string utf8(const icu::UnicodeString& text) {
     return out;
 }
 
-}  // namespace
-
-std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, const Locale& locale) {
-    if (dateStyle == Style::None && timeStyle == Style::None) return {};
+std::string icuStylePattern(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle, const Locale& locale) {
     const std::unique_ptr<icu::DateFormat> format(
         icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale.icuLocale()));
     const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(format.get());
@@ -44,6 +45,23 @@ std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, co
     icu::UnicodeString pattern;
     simple->toPattern(pattern);
     return utf8(pattern);
+}
+
+}  // namespace
+
+std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, const Locale& locale) {
+    if (dateStyle == Style::None && timeStyle == Style::None) return {};
+    // ICU builds a whole formatter to answer; screens ask for the same few patterns again and again.
+    static std::mutex keptMutex;
+    static std::map<std::tuple<Style, Style, std::string>, std::string> kept;
+    const auto key = std::make_tuple(dateStyle, timeStyle, locale.identifier());
+    {
+        const std::lock_guard lock(keptMutex);
+        if (const auto found = kept.find(key); found != kept.end()) return found->second;
+    }
+    std::string pattern = icuStylePattern(dateStyle, timeStyle, locale);
+    const std::lock_guard lock(keptMutex);
+    return kept.emplace(key, std::move(pattern)).first->second;
 }
 
 std::string DateFormatter::patternFromTemplate(const std::string& dateTemplate, const Locale& locale) {
@@ -57,16 +75,17 @@ std::string DateFormatter::patternFromTemplate(const std::string& dateTemplate, 
     return utf8(best);
 }
 
-DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::defaultTimeZone()) { build(); }
+DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::defaultTimeZone()) {}
 
 DateFormatter::~DateFormatter() = default;
 
 // A new locale brings new texts for month and day names, so the ICU formatter is made anew;
 // every other setting is applied to the existing one.
-void DateFormatter::build() {
+icu::SimpleDateFormat& DateFormatter::formatter() const {
+    if (format_) return *format_;
     const icu::Locale locale = locale_.icuLocale();
     UErrorCode status = U_ZERO_ERROR;
-    auto format = std::make_unique<icu::SimpleDateFormat>(unicode(pattern_), locale, status);
+    auto format = std::make_unique<icu::SimpleDateFormat>(unicode(buildPattern_), locale, status);
     if (U_FAILURE(status)) {
         // The pattern was applied before and failed there too; keep the locale's texts at least.
         status = U_ZERO_ERROR;
@@ -76,11 +95,13 @@ void DateFormatter::build() {
     status = U_ZERO_ERROR;
     format->adoptCalendar(new icu::GregorianCalendar(zone_.icuTimeZone(), locale, status));
     format->setLenient(false);
+    if (pattern_ != buildPattern_) format->applyPattern(unicode(pattern_));
     format_ = std::move(format);
     applySymbols();
+    return *format_;
 }
 
-void DateFormatter::applySymbols() {
+void DateFormatter::applySymbols() const {
     if (!amSymbol_ && !pmSymbol_) return;
     icu::DateFormatSymbols symbols(*format_->getDateFormatSymbols());
     int32_t count = 0;
@@ -95,7 +116,7 @@ void DateFormatter::setDateFormat(std::string pattern) {
     std::lock_guard lock(mutex_);
     if (pattern == pattern_) return;
     pattern_ = std::move(pattern);
-    format_->applyPattern(unicode(pattern_));
+    if (format_) format_->applyPattern(unicode(pattern_));
 }
 
 void DateFormatter::setStyles(Style dateStyle, Style timeStyle) {
@@ -123,31 +144,32 @@ void DateFormatter::setLocale(const Locale& locale) {
     std::lock_guard lock(mutex_);
     if (locale.identifier() == locale_.identifier()) return;
     locale_ = locale;
-    build();
+    format_.reset();
+    buildPattern_ = pattern_;
 }
 
 void DateFormatter::setTimeZone(const TimeZone& zone) {
     std::lock_guard lock(mutex_);
     zone_ = zone;
-    format_->setTimeZone(zone_.icuTimeZone());
+    if (format_) format_->setTimeZone(zone_.icuTimeZone());
 }
 
 void DateFormatter::setAMSymbol(std::string symbol) {
     std::lock_guard lock(mutex_);
     amSymbol_ = std::move(symbol);
-    applySymbols();
+    if (format_) applySymbols();
 }
 
 void DateFormatter::setPMSymbol(std::string symbol) {
     std::lock_guard lock(mutex_);
     pmSymbol_ = std::move(symbol);
-    applySymbols();
+    if (format_) applySymbols();
 }
 
 std::string DateFormatter::stringFromDate(Date date) const {
     std::lock_guard lock(mutex_);
     icu::UnicodeString out;
-    format_->format(date.timeIntervalSince1970() * kMillisecondsPerSecond, out);
+    formatter().format(date.timeIntervalSince1970() * kMillisecondsPerSecond, out);
     return utf8(out);
 }
 
@@ -156,7 +178,7 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     std::lock_guard lock(mutex_);
     if (pattern_.empty() || input.isEmpty()) return std::nullopt;
     icu::ParsePosition position(0);
-    const UDate parsed = format_->parse(input, position);
+    const UDate parsed = formatter().parse(input, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
     return Date(parsed / kMillisecondsPerSecond);
 }

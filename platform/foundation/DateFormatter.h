@@ -23,9 +23,9 @@ namespace pf {
 // field must be in range, otherwise there is no date. One leniency of ICU remains: blanks just
 // before a field are skipped (" 2016-03-01…" reads like "2016-03-01…").
 //
-// The ICU formatter is built once and only re-targeted by the setters, so one formatter can read
-// thousands of dates cheaply. A formatter may be shared between threads: each call holds the
-// formatter's own lock.
+// The ICU formatter is built on first use (a formatter set up and never used costs little) and
+// then only re-targeted by the setters, so one formatter can read thousands of dates cheaply. A
+// formatter may be shared between threads: each call holds the formatter's own lock.
 class DateFormatter {
 public:
     // The current locale, the default time zone and an empty pattern (which writes "").
@@ -63,8 +63,9 @@ public:
     std::optional<Date> dateFromString(std::string_view text) const;
 
 private:
-    void build();
-    void applySymbols();
+    // The ICU formatter, built now if the locale asked for a new one; with the lock held.
+    icu::SimpleDateFormat& formatter() const;
+    void applySymbols() const;
 
     mutable std::mutex mutex_;
     std::string pattern_;
@@ -72,7 +73,10 @@ private:
     TimeZone zone_;
     std::optional<std::string> amSymbol_;
     std::optional<std::string> pmSymbol_;
-    std::unique_ptr<icu::SimpleDateFormat> format_;
+    // The pattern the next formatter is built with, as it was when its locale was set; the
+    // pattern set since is applied to it.
+    std::string buildPattern_;
+    mutable std::unique_ptr<icu::SimpleDateFormat> format_;
 };
 
 }  // namespace pf

@@ -47,7 +47,34 @@ struct DispatchQueue::State : std::enable_shared_from_this<State> {
             if (draining) return;
             draining = true;
         }
-        WorkerPool::shared().submit([self = shared_from_this()] { self->drain(); });
+        submitTurn();
+    }
+
+    // The queue's turn on a worker. A turn the pool drops unrun (it has shut down) drops the
+    // queue's waiting work with it, which releases whoever waits for that work.
+    struct Turn {
+        explicit Turn(std::shared_ptr<State> s) : state(std::move(s)) {}
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        ~Turn() {
+            if (!taken) state->dropPending();
+        }
+        std::shared_ptr<State> state;
+        bool taken = false;
+    };
+
+    void submitTurn() {
+        WorkerPool::shared().submit([turn = std::make_shared<Turn>(shared_from_this())] {
+            turn->taken = true;
+            turn->state->drain();
+        });
+    }
+
+    void dropPending() {
+        std::deque<std::function<void()>> dropped;  // destroyed after the lock is given back
+        std::lock_guard lock(mutex);
+        dropped.swap(pending);
+        draining = false;
     }
 
     // When nothing is queued or running, the caller takes the queue's turn itself (no other
@@ -68,7 +95,7 @@ struct DispatchQueue::State : std::enable_shared_from_this<State> {
                 return;
             }
         }
-        WorkerPool::shared().submit([self = shared_from_this()] { self->drain(); });
+        submitTurn();
     }
 
     // One worker at a time runs the serial queue's work in order, until none is left.
@@ -147,11 +174,13 @@ void DispatchQueue::sync(const std::function<void()>& work) {
         work();
         return;
     }
-    std::promise<void> finished;
-    std::future<void> waited = finished.get_future();
-    state_->async([&work, &finished] {
+    // The promise rides with the work: work dropped unrun (the process is exiting) breaks it,
+    // which ends the wait too.
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> waited = finished->get_future();
+    state_->async([&work, finished = std::move(finished)] {
         work();
-        finished.set_value();
+        finished->set_value();
     });
     waited.wait();
 }

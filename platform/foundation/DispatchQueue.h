@@ -26,7 +26,7 @@ public:
     // Runs `work` on the queue and waits for it; on the queue's own thread it runs at once, and
     // on a concurrent queue, or an idle serial one, it runs on the caller's thread (as the
     // queue's work: nothing else of the queue runs meanwhile). From a worker, sync on the main
-    // queue waits until the main loop turns.
+    // queue waits until the main loop turns. Work the exiting process drops unrun ends the wait.
     void sync(const std::function<void()>& work);
     // Runs `work` after `seconds` on the environment's clock (a timer on the main run loop).
     void after(double seconds, std::function<void()> work);

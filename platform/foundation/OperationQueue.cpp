@@ -1,5 +1,6 @@
 #include "platform/foundation/OperationQueue.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -17,6 +18,9 @@ namespace {
 constexpr int kMainQueueWidth = 1;
 // Real seconds per turn of the main loop while the main thread waits for the main queue.
 constexpr double kMainWaitSlice = 1.0;
+// How often a queue that waits for its running operations looks whether the exiting process
+// has given up on them.
+constexpr auto kLeftRunningCheck = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -131,7 +135,10 @@ OperationQueue::~OperationQueue() {
     std::unique_lock lock(state_->mutex);
     dropped.swap(state_->waiting);
     if (state_->onMainLoop || isCurrent()) return;
-    state_->changed.wait(lock, [this] { return state_->running == 0; });
+    // Operations the exit left running may never end; those are not waited for.
+    while (!state_->changed.wait_for(lock, kLeftRunningCheck, [this] { return state_->running == 0; })) {
+        if (WorkerPool::shared().leftJobsRunning()) return;
+    }
 }
 
 void OperationQueue::addOperation(std::function<void()> operation) {

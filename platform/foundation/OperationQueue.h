@@ -10,7 +10,7 @@ namespace pf {
 // A queue of operations run on worker threads, at most `maxConcurrentOperationCount` at once
 // (-1: no limit; 0 holds them). The main operation queue runs on the main run loop, one at a time.
 // Destroying a queue drops the operations that have not started and waits for the running
-// ones, unless it is destroyed from one of them.
+// ones, unless it is destroyed from one of them (or the exiting process has given up on them).
 class OperationQueue {
 public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;

@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -66,6 +67,8 @@ struct RunLoop::State {
     std::uint64_t nextOrder = 0;
     bool stopRequested = false;
     std::thread::id mainThread;
+    // Set at exit: tasks and timers are dropped from then on.
+    bool closed = false;
     // Entered modes, latest last; the default mode when empty.
     std::vector<std::pair<std::uint64_t, std::string>> modeStack;
     std::uint64_t nextModeId = 1;
@@ -91,9 +94,39 @@ struct RunLoop::State {
     }
 };
 
+namespace {
+
+std::atomic<bool> loopMade{false};
+
+}  // namespace
+
 RunLoop& RunLoop::instance() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: other threads may post to it while the process exits.
+    union Storage {
+        Storage() : loop() { loopMade = true; }
+        ~Storage() {}
+        RunLoop loop;
+    };
+    static Storage storage;
+    return storage.loop;
+}
+
+void RunLoop::dropWorkAtExit() {
+    if (!loopMade) return;
+    State& state = *instance().state_;
+    std::deque<Task> tasks;
+    std::vector<TimerEntry> timers;
+    {
+        std::lock_guard lock(state.mutex);
+        state.closed = true;
+        tasks.swap(state.tasks);
+        timers.swap(state.timers);
+    }
+    state.wake.notify_all();
+    // Fire-and-forget timers must not call back into the loop.
+    for (TimerEntry& entry : timers) {
+        if (entry.retained) entry.retained->valid_ = false;
+    }
 }
 
 // The thread that runs the program's static initialisation is the process's main thread, even when
@@ -113,17 +146,7 @@ bool RunLoop::isMainThread() { return std::this_thread::get_id() == main().state
 
 RunLoop::RunLoop() : state_(std::make_unique<State>()) {}
 
-RunLoop::~RunLoop() {
-    // Fire-and-forget timers die with the loop; they must not call back into it.
-    std::vector<TimerEntry> timers;
-    {
-        std::lock_guard lock(state_->mutex);
-        timers.swap(state_->timers);
-    }
-    for (TimerEntry& entry : timers) {
-        if (entry.retained) entry.retained->valid_ = false;
-    }
-}
+RunLoop::~RunLoop() = default;
 
 void RunLoop::post(std::function<void()> task) { post(std::move(task), {kCommonModes}); }
 
@@ -131,6 +154,7 @@ void RunLoop::post(std::function<void()> task, std::vector<std::string> modes) {
     if (!task || modes.empty()) return;
     {
         std::lock_guard lock(state_->mutex);
+        if (state_->closed) return;  // the task goes outside the lock, unrun
         state_->tasks.push_back({std::move(task), std::move(modes)});
     }
     state_->wake.notify_all();
@@ -185,6 +209,7 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer, bool retain, const s
     if (!timer || !timer->isValid()) return;
     {
         std::lock_guard lock(state_->mutex);
+        if (state_->closed) return;
         auto& timers = state_->timers;
         auto known = std::find_if(timers.begin(), timers.end(),
                                   [&](const TimerEntry& e) { return e.key == timer.get(); });

@@ -86,9 +86,13 @@ public:
     void removeTimer(const Timer* timer);
 
 private:
-    // The worker pool makes the loop before its threads, so the loop outlives them.
+    // The worker pool makes the loop before its threads, and has it drop its work at exit.
     friend class WorkerPool;
     static RunLoop& instance();
+    // As the process exits, before anything static is destroyed: drops the tasks and timers
+    // waiting (whose captures go while all they may reach still exists; work waiting for them is
+    // released), and every later one at once. Does nothing when the loop was never made.
+    static void dropWorkAtExit();
 
     RunLoop();
     ~RunLoop();

@@ -1,18 +1,94 @@
 #include "platform/graphics/CairoSurface.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace pf {
 namespace {
 
-std::uint32_t word(const std::uint8_t* pixel) {
+std::uint32_t loadWord(const std::uint8_t* pixel) {
     std::uint32_t value = 0;
     std::memcpy(&value, pixel, sizeof value);
     return value;
 }
 
-void putWord(std::uint8_t* pixel, std::uint32_t value) { std::memcpy(pixel, &value, sizeof value); }
+void storeWord(std::uint8_t* pixel, std::uint32_t value) { std::memcpy(pixel, &value, sizeof value); }
+
+// Straight colour under its alpha, rounded as pf::Image premultiplies.
+std::uint32_t premultiplied(std::uint32_t component, std::uint32_t alpha) { return (component * alpha + 127) / 255; }
+
+std::uint32_t cairoWord(std::uint32_t alpha, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    return alpha << 24 | red << 16 | green << 8 | blue;
+}
+
+// One row of the picture as Cairo's premultiplied words.
+void rowToWords(const std::uint8_t* source, Image::PixelLayout layout, int width, std::uint8_t* target) {
+    using L = Image::PixelLayout;
+    for (int x = 0; x < width; ++x, target += 4) {
+        switch (layout) {
+            case L::Grey8: {
+                const std::uint32_t grey = source[x];
+                storeWord(target, cairoWord(255, grey, grey, grey));
+                break;
+            }
+            case L::RGB8: {
+                const std::uint8_t* p = source + 3 * x;
+                storeWord(target, cairoWord(255, p[0], p[1], p[2]));
+                break;
+            }
+            case L::RGBX8: {
+                const std::uint8_t* p = source + 4 * x;
+                storeWord(target, cairoWord(255, p[0], p[1], p[2]));
+                break;
+            }
+            case L::RGBA8: {
+                const std::uint8_t* p = source + 4 * x;
+                const std::uint32_t a = p[3];
+                storeWord(target, cairoWord(a, premultiplied(p[0], a), premultiplied(p[1], a), premultiplied(p[2], a)));
+                break;
+            }
+            case L::RGBA8Premultiplied: {
+                const std::uint8_t* p = source + 4 * x;
+                storeWord(target, cairoWord(p[3], p[0], p[1], p[2]));
+                break;
+            }
+        }
+    }
+}
+
+void imageToWords(const Image& image, std::uint8_t* target, std::size_t stride) {
+    for (int y = 0; y < image.height(); ++y) {
+        rowToWords(image.row(y), image.layout(), image.width(), target + stride * static_cast<std::size_t>(y));
+    }
+}
+
+// Cairo's words to RGBA bytes; `source` and `target` may be the same memory.
+void wordsToRGBA(const std::uint8_t* source, std::uint8_t* target, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t argb = loadWord(source + 4 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            storeWord(target + 4 * i, (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16);
+        } else {
+            storeWord(target + 4 * i, argb << 8 | argb >> 24);
+        }
+    }
+}
+
+// Cairo's words to RGB bytes; `target` may be `source`, as each pixel is read before it is overwritten.
+void wordsToRGB(const std::uint8_t* source, std::uint8_t* target, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t argb = loadWord(source + 4 * i);
+        target[3 * i] = static_cast<std::uint8_t>(argb >> 16);
+        target[3 * i + 1] = static_cast<std::uint8_t>(argb >> 8);
+        target[3 * i + 2] = static_cast<std::uint8_t>(argb);
+    }
+}
+
+// Keeps a picture's drawing words alive for as long as a surface reads them.
+const cairo_user_data_key_t kDrawingWordsKey{};
+
+void releaseDrawingWords(void* words) { delete static_cast<std::shared_ptr<const Data>*>(words); }
 
 }  // namespace
 
@@ -25,24 +101,37 @@ CairoSurface::Pointer CairoSurface::create(int width, int height, bool opaque) {
 CairoSurface::Pointer CairoSurface::fromImage(const Image& image) {
     Pointer surface = create(image.width(), image.height(), false);
     if (!surface) return nullptr;
-    std::optional<Image> converted;
-    if (image.layout() != Image::PixelLayout::RGBA8Premultiplied) {
-        converted = image.converted(Image::PixelLayout::RGBA8Premultiplied);
-    }
-    const Image& premultiplied = converted ? *converted : image;
     cairo_surface_flush(surface.get());
-    std::uint8_t* data = cairo_image_surface_get_data(surface.get());
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
-    for (int y = 0; y < image.height(); ++y) {
-        const std::uint8_t* source = premultiplied.row(y);
-        std::uint8_t* target = data + stride * static_cast<std::size_t>(y);
-        for (int x = 0; x < image.width(); ++x, source += 4) {
-            putWord(target + 4 * x, static_cast<std::uint32_t>(source[3]) << 24 |
-                                        static_cast<std::uint32_t>(source[0]) << 16 |
-                                        static_cast<std::uint32_t>(source[1]) << 8 | source[2]);
-        }
-    }
+    imageToWords(image, cairo_image_surface_get_data(surface.get()),
+                 static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())));
     cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+CairoSurface::Pointer CairoSurface::forDrawing(const Image& image) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.width());
+    if (stride <= 0) return nullptr;
+    std::shared_ptr<const Data> words;
+    {
+        const Image::Storage& storage = *image.storage_;
+        const std::lock_guard lock(storage.drawingMutex);
+        if (!storage.drawingWords) {
+            Data made(static_cast<std::size_t>(stride) * static_cast<std::size_t>(image.height()));
+            imageToWords(image, made.data(), static_cast<std::size_t>(stride));
+            storage.drawingWords = std::make_shared<const Data>(std::move(made));
+        }
+        words = storage.drawingWords;
+    }
+    // Cairo takes the memory as writable; it is only ever read as a source.
+    Pointer surface(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(words->data()), CAIRO_FORMAT_ARGB32,
+                                                        image.width(), image.height(), stride));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    auto keep = std::make_unique<std::shared_ptr<const Data>>(std::move(words));
+    if (cairo_surface_set_user_data(surface.get(), &kDrawingWordsKey, keep.get(), releaseDrawingWords) !=
+        CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    keep.release();  // the surface owns it now
     return surface;
 }
 
@@ -74,21 +163,26 @@ std::optional<Image> CairoSurface::toImage(cairo_surface_t* surface, Error* erro
     const std::uint8_t* data = cairo_image_surface_get_data(surface);
     const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
     const Image::PixelLayout layout = opaque ? Image::PixelLayout::RGB8 : Image::PixelLayout::RGBA8Premultiplied;
-    const std::size_t bytesPerPixel = Image::bytesPerPixel(layout);
-    const std::size_t bytesPerRow = bytesPerPixel * static_cast<std::size_t>(width);
+    const std::size_t bytesPerRow = Image::bytesPerPixel(layout) * static_cast<std::size_t>(width);
     Data pixels(bytesPerRow * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* source = data + stride * static_cast<std::size_t>(y);
         std::uint8_t* target = pixels.data() + bytesPerRow * static_cast<std::size_t>(y);
-        for (int x = 0; x < width; ++x, target += bytesPerPixel) {
-            const std::uint32_t argb = word(source + 4 * x);
-            target[0] = static_cast<std::uint8_t>(argb >> 16);
-            target[1] = static_cast<std::uint8_t>(argb >> 8);
-            target[2] = static_cast<std::uint8_t>(argb);
-            if (!opaque) target[3] = static_cast<std::uint8_t>(argb >> 24);
+        if (opaque) {
+            wordsToRGB(source, target, static_cast<std::size_t>(width));
+        } else {
+            wordsToRGBA(source, target, static_cast<std::size_t>(width));
         }
     }
     return Image::fromPixels(width, height, layout, bytesPerRow, std::move(pixels), error);
+}
+
+void CairoSurface::wordsToPixels(std::uint8_t* pixels, std::size_t count, bool opaque) {
+    if (opaque) {
+        wordsToRGB(pixels, pixels, count);
+    } else {
+        wordsToRGBA(pixels, pixels, count);
+    }
 }
 
 }  // namespace pf

@@ -269,7 +269,7 @@ double GraphicsContext::setSourceColor(const Color& color) {
         cairo_set_source_rgba(cairo(), color.red(), color.green(), color.blue(), alpha);
         return 1;
     }
-    CairoSurface::Pointer tile = CairoSurface::fromImage(*image);
+    CairoSurface::Pointer tile = CairoSurface::forDrawing(*image);
     if (!tile) return 0;
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile.get());
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
@@ -574,7 +574,7 @@ void paintPicture(cairo_t* cr, cairo_surface_t* pixels, const AffineTransform& p
 
 void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     if (rect.width == 0 || rect.height == 0) return;
-    CairoSurface::Pointer source = CairoSurface::fromImage(image);
+    CairoSurface::Pointer source = CairoSurface::forDrawing(image);
     if (!source) {
         Log::write("graphics context: a picture of " + std::to_string(image.width()) + "x" +
                    std::to_string(image.height()) + " cannot be drawn");
@@ -590,7 +590,7 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
 
 void GraphicsContext::drawImageInRect(const Image& image, const Rect& rect, BlendMode mode, double alpha) {
     if (rect.width == 0 || rect.height == 0) return;
-    CairoSurface::Pointer source = CairoSurface::fromImage(image);
+    CairoSurface::Pointer source = CairoSurface::forDrawing(image);
     if (!source) return;
     cairo_t* cr = cairo();
     cairo_save(cr);
@@ -645,8 +645,11 @@ void GraphicsContext::showTextAtPoint(double x, double y, const std::string& tex
 }
 
 void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, const TextLayout::Options& options) {
-    const TextLayout layout(text, rect.size(), options);
-    drawComposited([&] { layout.draw(cairo(), rect.origin(), canvas_->state().alpha); });
+    drawTextLayout(TextLayout(text, rect.size(), options), rect.origin());
+}
+
+void GraphicsContext::drawTextLayout(const TextLayout& layout, const Point& origin) {
+    drawComposited([&] { layout.draw(cairo(), origin, canvas_->state().alpha); });
 }
 
 Size GraphicsContext::drawTextAtPoint(const AttributedString& text, const Point& point) {

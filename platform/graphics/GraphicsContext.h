@@ -171,6 +171,8 @@ public:
     // View-level text: lines laid out by the text engine into `rect` from its top; runs carry their
     // own colours (black when unset) and fonts (the system font of 12 points when unset).
     void drawText(const AttributedString& text, const Rect& rect, const TextLayout::Options& options = {});
+    // Text laid out already, the top-left corner of its box at `origin`.
+    void drawTextLayout(const TextLayout& layout, const Point& origin);
     // One unbounded line block with its top-left corner at `point`; answers its size.
     Size drawTextAtPoint(const AttributedString& text, const Point& point);
 

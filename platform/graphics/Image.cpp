@@ -75,7 +75,7 @@ Image::Image(int width, int height, PixelLayout layout, std::size_t bytesPerRow,
       height_(height),
       layout_(layout),
       bytesPerRow_(bytesPerRow),
-      bytes_(std::make_shared<const Data>(std::move(bytes))) {}
+      storage_(std::make_shared<const Storage>(std::move(bytes))) {}
 
 std::size_t Image::bytesPerPixel(PixelLayout layout) {
     switch (layout) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -76,9 +77,9 @@ public:
     PixelLayout layout() const { return layout_; }
     std::size_t bytesPerPixel() const { return bytesPerPixel(layout_); }
     std::size_t bytesPerRow() const { return bytesPerRow_; }
-    const Data& bytes() const { return *bytes_; }
+    const Data& bytes() const { return storage_->bytes; }
     // Row `y`, from 0 to height − 1.
-    const std::uint8_t* row(int y) const { return bytes_->data() + static_cast<std::size_t>(y) * bytesPerRow_; }
+    const std::uint8_t* row(int y) const { return storage_->bytes.data() + static_cast<std::size_t>(y) * bytesPerRow_; }
 
     // The same picture in another layout, rows without padding. Grey comes from the luma of
     // the colours; dropping alpha keeps the straight colours.
@@ -92,6 +93,16 @@ public:
     Error writePNG(const std::filesystem::path& path) const;
 
 private:
+    friend class CairoSurface;
+    // The pixels, shared by the copies, and the form Cairo draws them from, made by the first
+    // drawing on any thread and kept as long as the pixels.
+    struct Storage {
+        explicit Storage(Data pixels) : bytes(std::move(pixels)) {}
+        const Data bytes;
+        mutable std::mutex drawingMutex;
+        mutable std::shared_ptr<const Data> drawingWords;
+    };
+
     Image(int width, int height, PixelLayout layout, std::size_t bytesPerRow, Data bytes);
 
     int width_ = 0;
@@ -101,7 +112,7 @@ private:
     RenderingMode renderingMode_ = RenderingMode::Automatic;
     PixelLayout layout_ = PixelLayout::RGBA8;
     std::size_t bytesPerRow_ = 0;
-    std::shared_ptr<const Data> bytes_;
+    std::shared_ptr<const Storage> storage_;
 };
 
 }  // namespace pf

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
+#include "platform/foundation/WorkerPool.h"
 #include "platform/net/CurlTransfer.h"
 #include "platform/net/URLError.h"
 
@@ -18,11 +20,49 @@ void initialiseCurlOnce() {
     if (status != CURLE_OK) throw std::runtime_error("libcurl could not be initialised");
 }
 
+// Every engine alive, so that the exiting process can cancel their transfers: a job that waits
+// for one (a synchronous request) then ends at once.
+struct LiveEngines {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<TransferEngine>> engines;
+
+    static LiveEngines& shared() {
+        // Never destroyed: sessions may still be made and ended while the process exits.
+        union Storage {
+            Storage() : live() {}
+            ~Storage() {}
+            LiveEngines live;
+        };
+        static Storage storage;
+        [[maybe_unused]] static const bool cancelledAtExit =
+            (WorkerPool::shared().addShutDownStep([] { storage.live.cancelAll(); }), true);
+        return storage.live;
+    }
+
+    void add(const std::shared_ptr<TransferEngine>& engine) {
+        std::lock_guard lock(mutex);
+        std::erase_if(engines, [](const auto& known) { return known.expired(); });
+        engines.push_back(engine);
+    }
+
+    void cancelAll() {
+        std::vector<std::shared_ptr<TransferEngine>> alive;
+        {
+            std::lock_guard lock(mutex);
+            for (const auto& known : engines)
+                if (auto engine = known.lock()) alive.push_back(std::move(engine));
+        }
+        for (const auto& engine : alive) engine->cancelAll();
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<TransferEngine> TransferEngine::create(URLSessionConfiguration configuration, Delivery deliver) {
     initialiseCurlOnce();
-    return std::make_shared<TransferEngine>(Key{}, std::move(configuration), std::move(deliver));
+    auto engine = std::make_shared<TransferEngine>(Key{}, std::move(configuration), std::move(deliver));
+    LiveEngines::shared().add(engine);
+    return engine;
 }
 
 TransferEngine::TransferEngine(Key, URLSessionConfiguration configuration, Delivery deliver)
@@ -53,6 +93,8 @@ std::shared_ptr<URLSessionTask> TransferEngine::makeTask(URLSessionTask::Kind ki
 void TransferEngine::start(std::uint64_t taskIdentifier) { post(Command{Command::Kind::Start, taskIdentifier}); }
 
 void TransferEngine::cancel(std::uint64_t taskIdentifier) { post(Command{Command::Kind::Cancel, taskIdentifier}); }
+
+void TransferEngine::cancelAll() { post(Command{Command::Kind::CancelAll}); }
 
 void TransferEngine::invalidate(bool cancelRunning) {
     {

@@ -46,6 +46,9 @@ public:
                                              URLSessionTask::Completion completion, bool completesOnTransferThread);
     void start(std::uint64_t taskIdentifier);
     void cancel(std::uint64_t taskIdentifier);
+    // Cancels every registered task (each still completes); the engine goes on taking tasks. The
+    // exiting process does it for every engine alive.
+    void cancelAll();
     // Refuses new tasks; with `cancelRunning` also cancels every registered one.
     void invalidate(bool cancelRunning);
     std::vector<std::shared_ptr<URLSessionTask>> tasks() const;

@@ -91,6 +91,9 @@ public:
     // are read again on next access. The notice's objects are only identified, never read, so
     // a notice of a context on another queue is merged safely.
     void mergeChangesFromContextDidSave(const Notification& notification);
+    // The object of that identifier as this context sees it: the one it holds, else a stub read on
+    // first access (which reads as empty when nothing is stored under the identifier).
+    std::shared_ptr<ManagedObject> objectWithID(const ObjectID& id);
 
 private:
     friend class ManagedObject;
@@ -101,7 +104,6 @@ private:
     const ManagedObjectModel& model() const;
     std::shared_ptr<ManagedObject> registered(const ObjectID& id) const;
     std::shared_ptr<ManagedObject> makeObject(const ObjectID& id);
-    std::shared_ptr<ManagedObject> objectWithID(const ObjectID& id);
     std::shared_ptr<ManagedObject> materialize(ObjectSnapshot&& row, bool refresh);
     void requireOwn(const ManagedObject& object) const;
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
+#include <tuple>
+#include <utility>
 
 #include "platform/graphics/text/AttributedString.h"
 #include "platform/graphics/text/TextLayout.h"
@@ -35,17 +38,52 @@ void appear(View& view) {
     view.onAppear_(view);
 }
 
-Size measure(const std::string& text, double size, bool semibold, std::optional<double> width, bool* truncated,
-             std::string* shown) {
+// What one layout pass has measured: stacks ask their children for their sizes more than once, and
+// the pass places each text after that.
+struct MeasuredText {
+    Size size;
+    bool truncated;
+};
+using MeasuredTexts = std::map<std::tuple<std::string, double, bool, double>, MeasuredText>;
+thread_local MeasuredTexts* passMeasurements = nullptr;
+
+class MeasuringPass {
+public:
+    MeasuringPass() : previous_(std::exchange(passMeasurements, &kept_)) {}
+    ~MeasuringPass() { passMeasurements = previous_; }
+    MeasuringPass(const MeasuringPass&) = delete;
+    MeasuringPass& operator=(const MeasuringPass&) = delete;
+
+private:
+    MeasuredTexts kept_;
+    MeasuredTexts* previous_;
+};
+
+MeasuredText layOutText(const std::string& text, double size, bool semibold, std::optional<double> width) {
     TextAttributes attributes;
     attributes.font = Font::systemFontOfSize(size, semibold ? Font::Weight::Semibold : Font::Weight::Regular);
     TextLayout::Options options;
     options.numberOfLines = 1;
     options.lineBreakMode = LineBreakMode::TruncateTail;
     TextLayout layout(AttributedString(text, attributes), Size{width ? std::max(*width, 0.0) : 0, 0}, options);
-    if (truncated) *truncated = layout.isTruncated();
+    return {layout.size(), layout.isTruncated()};
+}
+
+Size measure(const std::string& text, double size, bool semibold, std::optional<double> width, bool* truncated,
+             std::string* shown) {
     if (shown) *shown = text;
-    return layout.size();
+    MeasuredText measured;
+    if (passMeasurements) {
+        const auto key = std::make_tuple(text, size, semibold, width ? std::max(*width, 0.0) : -1.0);
+        const auto found = passMeasurements->find(key);
+        measured = found != passMeasurements->end() ? found->second
+                                                    : passMeasurements->emplace(key, layOutText(text, size, semibold, width))
+                                                          .first->second;
+    } else {
+        measured = layOutText(text, size, semibold, width);
+    }
+    if (truncated) *truncated = measured.truncated;
+    return measured.size;
 }
 
 double inset(const View& v, bool top, bool leading, bool bottom, bool trailing) {
@@ -272,6 +310,7 @@ LaidOutView ViewLayout::place(const ViewPtr& view, Point origin, Size size, Font
 }
 
 LaidOutView ViewLayout::layOut(const ViewPtr& root, Size size) {
+    const MeasuringPass pass;
     return place(root, {0, 0}, size, FontSpec{});
 }
 

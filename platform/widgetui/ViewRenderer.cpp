@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/graphics/CairoSurface.h"
+#include "platform/graphics/PictureSurface.h"
 #include "platform/graphics/text/AttributedString.h"
 #include "platform/graphics/text/TextLayout.h"
 #include "platform/widgetui/SystemSymbols.h"
@@ -68,7 +69,7 @@ void drawText(cairo_t* cr, const LaidOutView& laid, const Color& color) {
 // template, in `tint`.
 void drawPicture(cairo_t* cr, const View& v, const Rect& frame, const Color& tint) {
     if (!v.picture_ || frame.width <= 0 || frame.height <= 0) return;
-    auto surface = CairoSurface::fromImage(*v.picture_);
+    auto surface = CairoSurface::forDrawing(*v.picture_);
     if (!surface) return;
     double sx = frame.width / v.picture_->width(), sy = frame.height / v.picture_->height();
     if (v.fit_ || !v.resizable_) sx = sy = std::min(sx, sy);
@@ -143,14 +144,14 @@ void ViewRenderer::draw(cairo_t* cr, const LaidOutView& laid, const Color& inher
 std::optional<Image> ViewRenderer::render(const LaidOutView& root, double scale, Error* error) {
     const int width = static_cast<int>(std::ceil(root.frame.width * scale));
     const int height = static_cast<int>(std::ceil(root.frame.height * scale));
-    auto surface = CairoSurface::create(std::max(width, 1), std::max(height, 1), false);
+    // The picture takes the memory drawn into.
+    std::optional<PictureSurface> surface = PictureSurface::create(std::max(width, 1), std::max(height, 1), false);
     if (!surface) return std::nullopt;
-    cairo_t* cr = cairo_create(surface.get());
+    cairo_t* cr = cairo_create(surface->surface());
     cairo_scale(cr, scale, scale);
     draw(cr, root, Color(0, 0, 0, 1));
     cairo_destroy(cr);
-    cairo_surface_flush(surface.get());
-    return CairoSurface::toImage(surface.get(), error);
+    return surface->takeImage(error);
 }
 
 }  // namespace pf

@@ -160,8 +160,9 @@ FixtureServer::FixtureServer(std::filesystem::path root, Scheme scheme)
     const auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
     impl->server.Get(".*", handler);
     impl->server.Post(".*", handler);
-    // Finished clients should not keep a server thread waiting at shut-down.
-    impl->server.set_keep_alive_timeout(1);
+    // One request a connection: the answer closes it, so no idle connection keeps a server thread
+    // waiting for a next request when the server stops.
+    impl->server.set_keep_alive_max_count(1);
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     if (impl->port < 0) throw std::runtime_error("fixture server: no free port on 127.0.0.1");
     impl->thread = std::thread([impl] {

@@ -16,8 +16,8 @@ namespace testsupport {
 
 // A real HTTP server on 127.0.0.1 and a free port, on a thread of its own from construction to
 // destruction. It answers scripted paths first, then files below its folder, else 404, and
-// records every request it received. A client's idle connection holds the stop back for up to a
-// second, so sessions are best destroyed before the server.
+// records every request it received. Each answer closes its connection, so the server stops at
+// once, whatever its clients still hold.
 class FixtureServer {
 public:
     enum class Scheme { Http, Https };

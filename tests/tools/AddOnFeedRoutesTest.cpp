@@ -62,7 +62,6 @@ protected:
 
     testsupport::TestEnvironment environment;
     FeedServer server;
-    // Before the server goes, so no idle connection holds its stop back.
     std::shared_ptr<pf::URLSession> session =
         pf::URLSession::sessionWithConfiguration(pf::URLSessionConfiguration::ephemeralSessionConfiguration());
     std::shared_ptr<TestServiceDelegate> host = std::make_shared<TestServiceDelegate>(server.baseURL());

@@ -25,7 +25,6 @@ class FeedServerTest : public ::testing::Test {
 protected:
     testsupport::TestEnvironment environment;
     tools::FeedServer server;
-    // Goes before the server, so no idle connection keeps the server waiting at its stop.
     std::shared_ptr<pf::URLSession> session =
         pf::URLSession::sessionWithConfiguration(pf::URLSessionConfiguration::ephemeralSessionConfiguration());
 

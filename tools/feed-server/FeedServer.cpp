@@ -115,8 +115,9 @@ struct FeedServer::Impl {
 
 FeedServer::FeedServer(int port) : impl_(std::make_unique<Impl>()) {
     impl_->routes();
-    // Idle clients should not hold a server thread for long when the server stops.
-    impl_->server.set_keep_alive_timeout(1);
+    // One request a connection: the answer closes it, so no idle client holds a server thread
+    // waiting for a next request when the server stops.
+    impl_->server.set_keep_alive_max_count(1);
     // Only small forms are posted here (the push registration).
     impl_->server.set_payload_max_length(kMaximumBodyBytes);
     // Address reuse only: a port another server listens on is refused, not shared.

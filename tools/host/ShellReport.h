@@ -17,12 +17,14 @@ namespace host {
 class ShellReport {
 public:
     static constexpr const char* kPaletteFileName = "palette.png";
+    static constexpr double kCleanupSeconds = 30;
 
     ShellReport(std::string server, std::filesystem::path out);
 
     // Starts the store and makes `location` current; the services ask the store from then on.
     void start(std::ostream& out, const std::shared_ptr<vbase::LocationResult>& location) const;
     bool printShareText(std::ostream& out) const;
+    // Returns once the weather store's clean-up is over; false when it did not end in time.
     bool runMaintenance(std::ostream& out) const;
     bool writePalette(std::ostream& out) const;
 

@@ -18,6 +18,7 @@
 #include "tools/host/HoursScreen.h"
 #include "tools/host/LaunchReport.h"
 #include "tools/host/LocationChoice.h"
+#include "tools/host/MapViewReport.h"
 #include "tools/host/NewsReport.h"
 #include "tools/host/RadarReport.h"
 #include "tools/host/ScreensWalk.h"
@@ -32,7 +33,7 @@
 namespace {
 
 // The pages of the chosen location: the application shell's start, its weather and share text,
-// then its warnings, the news, the radar, the hours under it as a screen, the symbol and
+// then its warnings, the news, the radar, the tiled map view, the hours under it as a screen, the symbol and
 // image-effect sheets, the device's view of the place, a maintenance pass, a walk through the
 // screens, the palette, and last the application launched and scripted through its life cycle.
 // A section that fails says why and the others still run; without the
@@ -50,6 +51,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     shown = host::WarningReport(location).print(std::cout) && shown;
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
+    shown = host::MapViewReport(location, options.out, delegate).print(std::cout) && shown;
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     shown = host::HoursPullDemo(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     const auto radar = options.out / host::RadarReport::fileNameFor(*location);

@@ -27,6 +27,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/input/SwipeGestureRecognizer.h"
+#include "platform/ui/storyboard/Nib.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
 
@@ -34,6 +35,7 @@ namespace app {
 namespace {
 
 using pf::ui::Label;
+using pf::ui::Nib;
 using pf::ui::NibBuilder;
 using pf::ui::Storyboard;
 using pf::ui::View;
@@ -74,16 +76,16 @@ void buildDayScreen(WeatherDayViewController& screen, View& view, NibBuilder& bu
             if (auto owner = std::dynamic_pointer_cast<WeatherDayViewController>(weak.lock())) owner->alertButtonAction(sender);
         });
     };
-    table->registerCell(WeatherHourCellView::kReuseIdentifier, [wire](const std::string& identifier) {
-        auto cell = std::make_shared<WeatherHourCellView>(identifier);
+    table->registerCell(WeatherHourCellView::kReuseIdentifier, Nib::prototype<WeatherHourCellView>([wire](NibBuilder& rows) {
+        auto cell = rows.make<WeatherHourCellView>(WeatherHourCellView::kReuseIdentifier);
         wire(cell->alertView());
         return cell;
-    });
-    table->registerCell(WeatherHourDetailCellView::kReuseIdentifier, [wire](const std::string& identifier) {
-        auto cell = std::make_shared<WeatherHourDetailCellView>(identifier);
+    }));
+    table->registerCell(WeatherHourDetailCellView::kReuseIdentifier, Nib::prototype<WeatherHourDetailCellView>([wire](NibBuilder& rows) {
+        auto cell = rows.make<WeatherHourDetailCellView>(WeatherHourDetailCellView::kReuseIdentifier);
         wire(cell->alertView());
         return cell;
-    });
+    }));
     auto panel = builder.make<WeatherDayDetailView>();
     auto shadow = builder.make<View>();
     shadow->setBackgroundColor(pf::Color::colorWithWhite(0, 0.25));
@@ -214,9 +216,10 @@ void ForecastStoryboard::registerScenes(const std::string& storyboard) {
         {.setUp = [](HourViewController& screen, NibBuilder&) { screen.titleView = TitleTexts::make(); },
          .view =
              [](HourViewController& screen, View&, NibBuilder&) {
-                 screen.tableView().registerCell(WeatherHourCellView::kReuseIdentifier, [](const std::string& identifier) {
-                     return std::make_shared<WeatherHourCellView>(identifier);
-                 });
+                 screen.tableView().registerCell(WeatherHourCellView::kReuseIdentifier,
+                                                 Nib::prototype<WeatherHourCellView>([](NibBuilder& rows) {
+                                                     return rows.make<WeatherHourCellView>(WeatherHourCellView::kReuseIdentifier);
+                                                 }));
              }});
     Storyboard::registerScene<ObsViewController>(storyboard, ObsViewController::kStoryboardIdentifier,
                                                  {.view = [](ObsViewController& screen, View& view, NibBuilder& builder) {

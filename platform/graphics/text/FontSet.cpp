@@ -17,19 +17,16 @@ constexpr std::array<const char*, 6> kCoreFiles{"DejaVuSans.ttf",     "DejaVuSan
                                                 "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
                                                 "DejaVuSerif.ttf",    "DejaVuSerif-Bold.ttf"};
 
+// A thread's font map goes with its last reference and nothing else: Pango's fontconfig thread may
+// still be sorting fonts for it and holds one meanwhile. Changing the map as the thread ends (a new
+// configuration empties its caches) would free tables that thread is about to look into.
 struct ThreadContext {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
 
     ~ThreadContext() {
         if (context) g_object_unref(context);
-        if (!fontMap) return;
-        // A finished font map keeps its reference to the configuration; handing it an empty one
-        // gives the set's back.
-        FcConfig* empty = FcConfigCreate();
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), empty);
-        FcConfigDestroy(empty);
-        g_object_unref(fontMap);
+        if (fontMap) g_object_unref(fontMap);
     }
 };
 

@@ -24,6 +24,8 @@ struct TextLayoutOptions {
 // drawing. A box side of 0 or infinity is unbounded. Lines fill the box from its top; the lines
 // that do not fit the height or the line limit are dropped, and in the truncating modes the last
 // line shown ends in an ellipsis instead. Sizes are Pango's logical extents, unrounded.
+// A layout is shaped with the font map of the thread that makes it (Pango's font maps serve one
+// thread each): keep it on that thread, or hand it over whole, never use it on two at once.
 class TextLayout {
 public:
     using Options = TextLayoutOptions;

@@ -22,56 +22,66 @@ Label::Label(const Rect& frame) : View(frame) {
     setUserInteractionEnabled(false);
 }
 
+void Label::textChanged() {
+    kept_.clear();
+    keptScale_.reset();
+    setNeedsDisplay();
+}
+
 void Label::setText(const std::string& text) {
+    if (!attributed_ && text == attributedText_.string()) {
+        setNeedsDisplay();
+        return;
+    }
     attributedText_ = AttributedString(text);
     attributed_ = false;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setAttributedText(AttributedString text) {
     attributedText_ = std::move(text);
     attributed_ = true;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setFont(const Font& font) {
     font_ = font;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setTextColor(const Color& color) {
     textColor_ = color;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setTextAlignment(TextAlignment alignment) {
     alignment_ = alignment;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode) {
     lineBreakMode_ = mode;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setNumberOfLines(int lines) {
     numberOfLines_ = std::max(lines, 0);
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
     adjustsFontSize_ = adjusts;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setMinimumScaleFactor(double factor) {
     minimumScaleFactor_ = std::isfinite(factor) ? std::clamp(factor, 0.0, 1.0) : 0;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setShadowColor(const std::optional<Color>& color) {
     shadowColor_ = color;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setShadowOffset(const Size& offset) {
@@ -92,7 +102,37 @@ AttributedString Label::styledText(double scale) const {
     return styled;
 }
 
+AttributedString Label::shadowText(const AttributedString& text) const {
+    AttributedString shadow;
+    for (const AttributedString::Run& run : text.runs()) {
+        TextAttributes attributes = run.attributes;
+        attributes.foregroundColor = *shadowColor_;
+        if (attributes.strokeColor) attributes.strokeColor = *shadowColor_;
+        shadow.append(text.string().substr(run.start, run.length), attributes);
+    }
+    return shadow;
+}
+
 TextLayout::Options Label::options(int lines) const { return {lines, lineBreakMode_, alignment_}; }
+
+std::shared_ptr<const TextLayout> Label::layoutFor(const Size& box, int lines, double scale, bool shadow) const {
+    // Enough for the boxes one label is measured and drawn in; the oldest goes first.
+    constexpr std::size_t kKeptLayouts = 4;
+    const TextLayout::Options wanted = options(lines);
+    const std::thread::id thread = std::this_thread::get_id();
+    for (const KeptLayout& kept : kept_) {
+        if (kept.box == box && kept.scale == scale && kept.shadow == shadow && kept.thread == thread &&
+            kept.options.numberOfLines == wanted.numberOfLines && kept.options.lineBreakMode == wanted.lineBreakMode &&
+            kept.options.alignment == wanted.alignment) {
+            return kept.layout;
+        }
+    }
+    const AttributedString styled = styledText(scale);
+    auto layout = std::make_shared<const TextLayout>(shadow ? shadowText(styled) : styled, box, wanted);
+    if (kept_.size() >= kKeptLayouts) kept_.erase(kept_.begin());
+    kept_.push_back({box, wanted, scale, shadow, thread, layout});
+    return layout;
+}
 
 bool Label::fitsAt(double scale, const Size& box) const {
     return !TextLayout(styledText(scale), box, options(numberOfLines_)).isTruncated();
@@ -103,15 +143,19 @@ double Label::actualScaleFactor() const {
     const Rect b = bounds();
     // One line shrinks to the width; several to the bounds.
     const Size box{b.width, numberOfLines_ == 1 ? 0 : b.height};
-    if (fitsAt(1, box)) return 1;
+    if (keptScale_ && keptScale_->first == box) return keptScale_->second;
+    if (!layoutFor(box, numberOfLines_, 1)->isTruncated()) return 1;
     const double floor = minimumScaleFactor_ > 0 ? minimumScaleFactor_
                                                  : std::min(1.0, kSmallestFontSize / std::max(font_.pointSize(), 1.0));
-    if (!fitsAt(floor, box)) return floor;
-    double fits = floor, tooLarge = 1;
-    for (int step = 0; step < kShrinkSteps; ++step) {
-        const double middle = (fits + tooLarge) / 2;
-        (fitsAt(middle, box) ? fits : tooLarge) = middle;
+    double fits = floor;
+    if (fitsAt(floor, box)) {
+        double tooLarge = 1;
+        for (int step = 0; step < kShrinkSteps; ++step) {
+            const double middle = (fits + tooLarge) / 2;
+            (fitsAt(middle, box) ? fits : tooLarge) = middle;
+        }
     }
+    keptScale_ = {box, fits};
     return fits;
 }
 
@@ -127,8 +171,8 @@ double Label::roundToPixel(double points) const {
 
 Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
     const Size box{bounds.width, lines == 1 ? 0 : bounds.height};
-    const TextLayout layout(styledText(actualScaleFactor()), box, options(lines));
-    const Size size{roundUp(std::min(layout.size().width, bounds.width)), roundUp(layout.size().height)};
+    const Size laid = layoutFor(box, lines, actualScaleFactor())->size();
+    const Size size{roundUp(std::min(laid.width, bounds.width)), roundUp(laid.height)};
     return {bounds.x, roundToPixel(bounds.y + (bounds.height - size.height) / 2), size.width, size.height};
 }
 
@@ -136,8 +180,8 @@ Size Label::sizeThatFits(const Size& size) const {
     if (attributedText_.empty()) return {0, 0};
     double width = 0;
     if (numberOfLines_ != 1) width = size.width > 0 ? size.width : preferredMaxLayoutWidth_;
-    const TextLayout layout(styledText(1), {width, 0}, options(numberOfLines_));
-    return {roundUp(layout.size().width), roundUp(layout.size().height)};
+    const Size laid = layoutFor({width, 0}, numberOfLines_, 1)->size();
+    return {roundUp(laid.width), roundUp(laid.height)};
 }
 
 Size Label::intrinsicContentSize() const { return sizeThatFits({preferredMaxLayoutWidth_, 0}); }
@@ -147,22 +191,18 @@ void Label::drawRect(const Rect&) { drawTextInRect(bounds()); }
 void Label::drawTextInRect(const Rect& rect) {
     GraphicsContext* context = GraphicsContext::current();
     if (!context || attributedText_.empty()) return;
-    const AttributedString text = styledText(actualScaleFactor());
+    // The layout that measures the text also draws it: the lines are the same in the box that
+    // fits them.
+    const double scale = actualScaleFactor();
     const Size box{rect.width, numberOfLines_ == 1 ? 0 : rect.height};
-    const TextLayout::Options lines = options(numberOfLines_);
-    const double height = roundUp(TextLayout(text, box, lines).size().height);
-    const Rect area{rect.x, roundToPixel(rect.y + (rect.height - height) / 2), rect.width, height};
+    const std::shared_ptr<const TextLayout> layout = layoutFor(box, numberOfLines_, scale);
+    const double height = roundUp(layout->size().height);
+    const Point origin{rect.x, roundToPixel(rect.y + (rect.height - height) / 2)};
     if (shadowColor_) {
-        AttributedString shadow;
-        for (const AttributedString::Run& run : text.runs()) {
-            TextAttributes attributes = run.attributes;
-            attributes.foregroundColor = *shadowColor_;
-            if (attributes.strokeColor) attributes.strokeColor = *shadowColor_;
-            shadow.append(text.string().substr(run.start, run.length), attributes);
-        }
-        context->drawText(shadow, area.offsetBy(shadowOffset_.width, shadowOffset_.height), lines);
+        context->drawTextLayout(*layoutFor(box, numberOfLines_, scale, true),
+                                {origin.x + shadowOffset_.width, origin.y + shadowOffset_.height});
     }
-    context->drawText(text, area, lines);
+    context->drawTextLayout(*layout, origin);
 }
 
 }  // namespace pf::ui

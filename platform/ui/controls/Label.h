@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/text/AttributedString.h"
@@ -64,7 +67,23 @@ public:
     virtual void drawTextInRect(const Rect& rect);
 
 private:
+    // Text laid out for one box, kept until the text or how it looks changes: layout passes and
+    // drawing ask for the same boxes again and again. Kept per thread that made it, as the text
+    // engine's contexts serve one thread each.
+    struct KeptLayout {
+        Size box;
+        TextLayout::Options options;
+        double scale;
+        bool shadow;
+        std::thread::id thread;
+        std::shared_ptr<const TextLayout> layout;
+    };
+    std::shared_ptr<const TextLayout> layoutFor(const Size& box, int lines, double scale, bool shadow = false) const;
+    // Drops what was kept of the text's layout and asks for the label to be drawn again.
+    void textChanged();
+
     AttributedString styledText(double scale) const;
+    AttributedString shadowText(const AttributedString& text) const;
     TextLayout::Options options(int lines) const;
     bool fitsAt(double scale, const Size& box) const;
     double roundUp(double points) const;
@@ -82,6 +101,9 @@ private:
     std::optional<Color> shadowColor_;
     Size shadowOffset_{0, -1};
     double preferredMaxLayoutWidth_ = 0;
+    mutable std::vector<KeptLayout> kept_;
+    // The scale found for the last bounds size that shrank the text.
+    mutable std::optional<std::pair<Size, double>> keptScale_;
 };
 
 }  // namespace pf::ui

@@ -34,12 +34,13 @@ Layer::~Layer() {
     for (const auto& entry : animations_) entry.second->stop(false, true);
 }
 
-void Layer::checkFinite(bool finite, const std::string& what) {
-    if (!finite) throw Exception(kInvalidGeometryException, "layer " + what + " is not a finite number");
+// The message is built only for a value that fails: setters run for every layout pass.
+void Layer::failNotFinite(const std::string& what) {
+    throw Exception(kInvalidGeometryException, "layer " + what + " is not a finite number");
 }
 
 void Layer::setBounds(const Rect& bounds) {
-    checkFinite(bounds.isFinite(), "bounds " + describe(bounds));
+    if (!bounds.isFinite()) failNotFinite("bounds " + describe(bounds));
     if (bounds == bounds_) return;
     const std::shared_ptr<LayerAction> action = actionBeforeChange("bounds");
     bounds_ = bounds;
@@ -47,7 +48,7 @@ void Layer::setBounds(const Rect& bounds) {
 }
 
 void Layer::setPosition(const Point& position) {
-    checkFinite(position.isFinite(), "position " + describe(position));
+    if (!position.isFinite()) failNotFinite("position " + describe(position));
     if (position == position_) return;
     const std::shared_ptr<LayerAction> action = actionBeforeChange("position");
     position_ = position;
@@ -55,7 +56,7 @@ void Layer::setPosition(const Point& position) {
 }
 
 void Layer::setAnchorPoint(const Point& anchorPoint) {
-    checkFinite(anchorPoint.isFinite(), "anchor point " + describe(anchorPoint));
+    if (!anchorPoint.isFinite()) failNotFinite("anchor point " + describe(anchorPoint));
     if (anchorPoint == anchorPoint_) return;
     const std::shared_ptr<LayerAction> action = actionBeforeChange("anchorPoint");
     anchorPoint_ = anchorPoint;
@@ -63,7 +64,7 @@ void Layer::setAnchorPoint(const Point& anchorPoint) {
 }
 
 void Layer::setAffineTransform(const AffineTransform& transform) {
-    checkFinite(transform.isFinite(), "transform");
+    if (!transform.isFinite()) failNotFinite("transform");
     if (transform == transform_) return;
     const std::shared_ptr<LayerAction> action = actionBeforeChange("transform");
     transform_ = transform;
@@ -77,7 +78,7 @@ Rect Layer::frame() const {
 }
 
 void Layer::setFrame(const Rect& frame) {
-    checkFinite(frame.isFinite(), "frame " + describe(frame));
+    if (!frame.isFinite()) failNotFinite("frame " + describe(frame));
     const Rect f = frame.standardized();
     setPosition({f.x + anchorPoint_.x * f.width, f.y + anchorPoint_.y * f.height});
     setBounds({bounds_.x, bounds_.y, f.width, f.height});
@@ -90,7 +91,7 @@ void Layer::setHidden(bool hidden) {
 }
 
 void Layer::setOpacity(double opacity) {
-    checkFinite(std::isfinite(opacity), "opacity");
+    if (!std::isfinite(opacity)) failNotFinite("opacity");
     const std::shared_ptr<LayerAction> action = actionBeforeChange("opacity");
     opacity_ = std::clamp(opacity, 0.0, 1.0);
     didChange("opacity", action);
@@ -138,7 +139,7 @@ void Layer::setShadowOpacity(double opacity) {
 }
 
 void Layer::setShadowOffset(const Size& offset) {
-    checkFinite(offset.isFinite(), "shadow offset");
+    if (!offset.isFinite()) failNotFinite("shadow offset");
     const std::shared_ptr<LayerAction> action = actionBeforeChange("shadowOffset");
     shadowOffset_ = offset;
     didChange("shadowOffset", action);

@@ -200,7 +200,7 @@ private:
     void animationDidEnd(Animation& animation);
     void stopAnimation(std::size_t index);
 
-    static void checkFinite(bool finite, const std::string& what);
+    [[noreturn]] static void failNotFinite(const std::string& what);
     bool isAncestorOrSelf(const Layer* layer) const;
     AffineTransform transformToRoot() const;
     void detach(const Layer* sublayer);

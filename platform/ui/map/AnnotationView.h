@@ -28,8 +28,9 @@ public:
     const std::shared_ptr<MapAnnotation>& annotation() const { return annotation_; }
     void setAnnotation(std::shared_ptr<MapAnnotation> annotation);
 
-    // A picture shown at its own size; the view takes the picture's size.
-    const std::shared_ptr<const Image>& image() const { return image_; }
+    // A picture shown at its own size; the view takes the picture's size. Kinds of view that draw
+    // themselves may answer their drawing when none was set.
+    virtual const std::shared_ptr<const Image>& image() const { return image_; }
     void setImage(std::shared_ptr<const Image> image);
 
     // Points from the annotation's point to the view's centre, and from the view's top centre to

@@ -4,6 +4,8 @@
 
 #include "platform/graphics/Gradient.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/ImageRenderer.h"
+#include "platform/ui/view/Screen.h"
 
 namespace pf::ui {
 namespace {
@@ -40,31 +42,45 @@ PinAnnotationView::PinAnnotationView(std::shared_ptr<MapAnnotation> annotation, 
 
 void PinAnnotationView::setPinTintColor(const Color& color) {
     pinTintColor_ = color;
+    drawn_.reset();
     setNeedsDisplay();
 }
 
 void PinAnnotationView::drawRect(const Rect&) {
-    GraphicsContext* context = GraphicsContext::current();
-    if (!context) return;
-    const Rect b = bounds();
+    if (GraphicsContext* context = GraphicsContext::current()) drawPin(*context, bounds());
+}
+
+const std::shared_ptr<const Image>& PinAnnotationView::image() const {
+    if (const auto& set = AnnotationView::image()) return set;
+    if (drawn_) return drawn_;
+    if (auto picture = ImageRenderer({kWidth, kHeight}, Screen::mainScreen().scale()).image(
+            [this](GraphicsContext& context) { drawPin(context, {0, 0, kWidth, kHeight}); })) {
+        drawn_ = std::make_shared<const Image>(std::move(*picture));
+    }
+    return drawn_;
+}
+
+void PinAnnotationView::drawPin(GraphicsContext& context, const Rect& b) const {
     const double middle = b.midX();
     const Rect head{middle - kHeadDiameter / 2, b.y + 1, kHeadDiameter, kHeadDiameter};
 
-    context->saveGState();
-    context->setFillColor(Color::colorWithWhite(0.35));
-    context->fillRect({middle - kNeedleWidth / 2, head.midY(), kNeedleWidth, b.maxY() - head.midY()});
+    context.saveGState();
+    context.setFillColor(Color::colorWithWhite(0.35));
+    context.fillRect({middle - kNeedleWidth / 2, head.midY(), kNeedleWidth, b.maxY() - head.midY()});
 
-    context->beginPath();
-    context->addEllipseInRect(head);
-    context->clip();
+    context.beginPath();
+    context.addEllipseInRect(head);
+    context.clip();
     const Gradient shine({lightened(pinTintColor_, 0.55), pinTintColor_, shaded(pinTintColor_, 0.7)}, {0, 0.45, 1});
-    context->drawRadialGradient(shine, {head.x + head.width * 0.35, head.y + head.height * 0.3}, 0, head.center(),
-                                kHeadDiameter / 2 + 1);
-    context->restoreGState();
+    context.drawRadialGradient(shine, {head.x + head.width * 0.35, head.y + head.height * 0.3}, 0, head.center(),
+                               kHeadDiameter / 2 + 1);
+    context.restoreGState();
 
-    context->setStrokeColor(shaded(pinTintColor_, 0.6));
-    context->setLineWidth(1);
-    context->strokeEllipse(head.insetBy(0.5, 0.5));
+    context.saveGState();
+    context.setStrokeColor(shaded(pinTintColor_, 0.6));
+    context.setLineWidth(1);
+    context.strokeEllipse(head.insetBy(0.5, 0.5));
+    context.restoreGState();
 }
 
 }  // namespace pf::ui

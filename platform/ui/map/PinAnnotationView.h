@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/map/AnnotationView.h"
 
 namespace pf::ui {
@@ -25,10 +26,16 @@ public:
     void setAnimatesDrop(bool drops) { animatesDrop_ = drops; }
 
     void drawRect(const Rect& rect) override;
+    // The image set, else the pin's own drawing at the main screen's scale (made once per tint),
+    // so that another view can show this pin.
+    const std::shared_ptr<const Image>& image() const override;
 
 private:
+    void drawPin(GraphicsContext& context, const Rect& box) const;
+
     Color pinTintColor_ = redPinColor();
     bool animatesDrop_ = false;
+    mutable std::shared_ptr<const Image> drawn_;
 };
 
 }  // namespace pf::ui

@@ -44,7 +44,9 @@ public:
     ~ScrollView() override;
 
     ScrollViewDelegate* delegate() const { return delegate_; }
-    void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
+    // Virtual, so that a subclass that is its own delegate can refuse another through a
+    // ScrollView& too.
+    virtual void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
 
     Size contentSize() const { return contentSize_; }
     void setContentSize(const Size& size);

@@ -83,7 +83,8 @@ public:
     void insertSubview(std::shared_ptr<View> view, std::size_t index);
     void insertSubviewAbove(std::shared_ptr<View> view, const View* sibling);
     void insertSubviewBelow(std::shared_ptr<View> view, const View* sibling);
-    void removeFromSuperview();
+    // Virtual, so that a view can let go of what it holds for its place before it goes.
+    virtual void removeFromSuperview();
     void bringSubviewToFront(const View* view);
     void sendSubviewToBack(const View* view);
     void exchangeSubview(std::size_t first, std::size_t second);

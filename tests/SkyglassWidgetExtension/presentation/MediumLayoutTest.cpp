@@ -165,7 +165,7 @@ TEST_F(MediumLayoutTest, PlaceholderEntriesOfBothWidgets) {
         EXPECT_EQ(conditions.size(), 3u) << name;
         for (auto* c : conditions) EXPECT_EQ(c->view->imageName_, "ic_weathercode_8") << name;
         // Nothing runs past the widget's right edge.
-        visit(laid, [&](const pf::LaidOutView& v) { EXPECT_LE(v.frame.maxX(), kWidth + 0.5) << name; });
+        visit(laid, [&, name = name](const pf::LaidOutView& v) { EXPECT_LE(v.frame.maxX(), kWidth + 0.5) << name; });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -132,6 +133,38 @@ TEST_F(DateFormatterTest, RetargetingTheZoneKeepsThePattern) {
     dayOfYear.setTimeZone(*pf::TimeZone::named("America/Sao_Paulo"));
     EXPECT_EQ(dayOfYear.stringFromDate(lateOnNewYearsEve), "365");
     EXPECT_EQ(dayOfYear.dateFormat(), "D");
+}
+
+// The ICU formatter is made at the first date; settings made before it and after it must agree.
+TEST_F(DateFormatterTest, SettingsBeforeTheFirstDateActAsSettingsAfterIt) {
+    const pf::Date date = utc(2024, 3, 5, 14, 30);
+    const std::vector<std::function<void(pf::DateFormatter&)>> settings{
+        [](pf::DateFormatter& f) { configure(f, "EEEE d MMMM h:mm a", "de_DE", *pf::TimeZone::named("Asia/Tokyo")); },
+        [](pf::DateFormatter& f) {
+            f.setDateFormat("EEE h a");
+            f.setLocale(pf::Locale("fr_FR"));
+            f.setPMSymbol("pm!");
+        },
+        [](pf::DateFormatter& f) {
+            f.setLocale(pf::Locale("en_US"));
+            f.setStyles(pf::DateFormatter::Style::Medium, pf::DateFormatter::Style::Short);
+            f.setTimeZone(*pf::TimeZone::named("America/Sao_Paulo"));
+            f.setLocale(pf::Locale("de_DE"));
+        },
+    };
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        pf::DateFormatter early;
+        settings[i](early);
+        pf::DateFormatter late;
+        configure(late, "yyyy");
+        EXPECT_EQ(late.stringFromDate(date), "2024");
+        late.setLocale(pf::Locale::current());
+        late.setDateFormat("");
+        late.setTimeZone(pf::TimeZone::defaultTimeZone());
+        settings[i](late);
+        EXPECT_EQ(early.stringFromDate(date), late.stringFromDate(date)) << i;
+        EXPECT_EQ(early.dateFormat(), late.dateFormat()) << i;
+    }
 }
 
 TEST_F(DateFormatterTest, OneFormatterServesSeveralThreads) {

@@ -168,7 +168,7 @@ TEST_F(FetchTest, ANaNSortsAsANullInMemoryAsInTheFile) {
     for (double ratio : {2.0, std::nan(""), 1.0, 3.0, std::nan(""), 0.5}) {
         auto reading = context->insertNewObject("Reading");
         reading->setValue("ratio", ratio);
-        reading->setValue("big", static_cast<long long>(ratio * 10));
+        reading->setValue("big", std::isnan(ratio) ? 0LL : static_cast<long long>(ratio * 10));
     }
     pf::FetchRequest request("Reading");
     request.setSortDescriptors({{"ratio", true}});

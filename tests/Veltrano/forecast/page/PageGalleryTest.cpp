@@ -14,6 +14,7 @@
 #include "platform/graphics/text/AttributedString.h"
 #include "platform/ui/bars/NavigationBar.h"
 #include "platform/ui/testing/Gallery.h"
+#include "tests/support/CompletionOutcome.h"
 
 using pagetest::kDay;
 using pagetest::kHour;
@@ -115,13 +116,11 @@ TEST_F(PageGalleryTest, WarningLists) {
     const double today = PageWorld::berlinDay(0);
     world_.setWarnings({{today + 9 * kHour, today + 20 * kHour, 2, 2}, {today + kDay + 2 * kHour, today + kDay + 8 * kHour, 3, 1},
                         {today + kDay + 14 * kHour, today + kDay + 18 * kHour, 1, 2}});
-    bool done = false;
-    pf::Array alerts;
-    vbase::OVAlertService::sharedManager().getAlertsForLocation(berlin_, [&](std::optional<pf::Array> list, pf::Error) {
-        alerts = list.value_or(pf::Array{});
-        done = true;
-    });
-    pf::RunLoop::main().runUntil([&] { return done; });
+    // The list comes on a network worker.
+    testsupport::CompletionOutcome<std::optional<pf::Array>, pf::Error> outcome;
+    vbase::OVAlertService::sharedManager().getAlertsForLocation(berlin_, outcome.receiver());
+    ASSERT_TRUE(outcome.wait());
+    const pf::Array alerts = std::get<0>(outcome.values).value_or(pf::Array{});
     ASSERT_EQ(alerts.size(), 3u);
     const auto makeList = [&] {
         auto list = std::dynamic_pointer_cast<app::AlertListTableController>(

@@ -24,6 +24,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/CompletionOutcome.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -348,14 +349,11 @@ TEST_F(DataStoreServicesTest, WarningServiceAsksTheStoreForItsHostAndPath) {
     context.settings.warningHost = server.baseURL();
     auto store = DataStore::create(std::move(context));
 
-    bool done = false;
-    std::optional<pf::Array> alerts;
-    vbase::OVAlertService::sharedManager().getAlertsForLocation(store->cityObject(),
-                                                               [&](std::optional<pf::Array> list, pf::Error) {
-                                                                   alerts = std::move(list);
-                                                                   done = true;
-                                                               });
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return done; }));
+    // The list comes on a network worker.
+    testsupport::CompletionOutcome<std::optional<pf::Array>, pf::Error> outcome;
+    vbase::OVAlertService::sharedManager().getAlertsForLocation(store->cityObject(), outcome.receiver());
+    ASSERT_TRUE(outcome.wait());
+    const std::optional<pf::Array> alerts = std::get<0>(outcome.values);
     // The feed, and the warning texts of the proxy the service made, both on the warning host.
     std::set<std::string> paths;
     for (const auto& request : server.requests()) paths.insert(request.path);

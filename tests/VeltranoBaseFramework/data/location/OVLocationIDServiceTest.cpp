@@ -138,11 +138,8 @@ protected:
     }
 
     void serveTile(int tile, const pf::Data& data) {
-        // Closing at once lets the server stop without waiting for the shared session's idle connection.
         server.answer("/" + std::to_string(tile) + ".plist.gz",
-                      FixtureServer::Answer{.body = gzipped(data),
-                                            .contentType = "application/octet-stream",
-                                            .headers = {{"Connection", "close"}}});
+                      FixtureServer::Answer{.body = gzipped(data), .contentType = "application/octet-stream"});
     }
 
     LookupOutcome lookUp(float latitude, float longitude) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
 
 #include "platform/graphics/text/FontSet.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -57,6 +59,15 @@ TEST(TextLayoutTest, MeasuresTheSameOnEveryThreadAndLongerTextIsWider) {
     EXPECT_NEAR(here.height, Font::systemFontOfSize(17).lineHeight(), 0.01);
     EXPECT_GT(TextLayout::boundingRect(text("Größe Über Wärme!"), {}).width, here.width);
     EXPECT_EQ(TextLayout::boundingRect(text(""), {}), pf::Rect{});
+}
+
+// The program ends threads just after their layouts, while Pango still sorts fonts for them on its
+// own thread, and widens the moments where the two meet; a thread's end that clears its font map
+// under that sorting crashes it (a division by zero in a freed hash table).
+TEST(TextLayoutTest, ThreadsEndWhilePangoStillSortsTheirFonts) {
+    const auto child = testsupport::ChildProcess::run(VELTRANO_PROGRAM_THREADS_END_WHILE_FONTS_ARE_SORTED, {},
+                                                      std::chrono::seconds(120));
+    EXPECT_EQ(child.describe(), "exit status 0") << child.output;
 }
 
 TEST(TextLayoutTest, ANarrowerBoxWrapsIntoMoreLines) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/text/TextLayout.h"
 #include "platform/ui/render/Snapshot.h"
@@ -194,6 +196,59 @@ TEST(LabelTest, AShadowIsACopyOfTheTextAtItsOffset) {
     ASSERT_GE(whiteColumn, 0);
     ASSERT_GE(blackColumn, 0);
     EXPECT_NEAR(blackColumn - whiteColumn, 10, 1.5);
+}
+
+// A label keeps its text laid out between layout passes and drawings; whatever changes after it
+// was shown must show as it does on a label that never kept anything.
+TEST(LabelTest, ChangesAfterTheTextWasLaidOutShowInSizesAndPictures) {
+    struct Change {
+        const char* what;
+        std::function<void(Label&)> apply;
+    };
+    const std::vector<Change> changes{
+        {"text", [](Label& l) { l.setText("Gewitter am Abend mit Hagel"); }},
+        {"same text", [](Label& l) { l.setText("Regen und Wind aus Südwest"); }},
+        {"font", [](Label& l) { l.setFont(Font::boldSystemFontOfSize(21)); }},
+        {"colour", [](Label& l) { l.setTextColor({0.8, 0.1, 0.1, 1}); }},
+        {"width", [](Label& l) { l.setFrame({0, 0, 70, 80}); }},
+        {"lines", [](Label& l) { l.setNumberOfLines(1); }},
+        {"line break", [](Label& l) { l.setLineBreakMode(LineBreakMode::TruncateHead); }},
+        {"alignment", [](Label& l) { l.setTextAlignment(pf::TextAlignment::Right); }},
+        {"shadow", [](Label& l) {
+             l.setShadowColor(pf::Color{0, 0, 1});
+             l.setShadowOffset({2, 1});
+         }},
+        {"shrinking", [](Label& l) {
+             l.setNumberOfLines(1);
+             l.setAdjustsFontSizeToFitWidth(true);
+             l.setMinimumScaleFactor(0.4);
+         }},
+        {"attributed", [](Label& l) {
+             TextAttributes bold;
+             bold.font = Font::boldSystemFontOfSize(15);
+             AttributedString text("Regen ", bold);
+             text.append("und Wind");
+             l.setAttributedText(text);
+         }},
+    };
+    const auto made = [] {
+        auto l = label("Regen und Wind aus Südwest", 17, {0, 0, 120, 80});
+        l->setNumberOfLines(2);
+        return l;
+    };
+    for (const Change& change : changes) {
+        auto kept = made();
+        EXPECT_GT(kept->sizeThatFits({}).width, 0);
+        ASSERT_TRUE(pf::ui::snapshot(*kept, 2));
+        change.apply(*kept);
+        auto fresh = made();
+        change.apply(*fresh);
+        EXPECT_EQ(kept->sizeThatFits({}), fresh->sizeThatFits({})) << change.what;
+        EXPECT_EQ(kept->sizeThatFits({50, 0}), fresh->sizeThatFits({50, 0})) << change.what;
+        EXPECT_EQ(kept->textRectForBounds(kept->bounds(), 0), fresh->textRectForBounds(fresh->bounds(), 0)) << change.what;
+        EXPECT_EQ(kept->actualScaleFactor(), fresh->actualScaleFactor()) << change.what;
+        EXPECT_EQ(pf::ui::snapshot(*kept, 2)->bytes(), pf::ui::snapshot(*fresh, 2)->bytes()) << change.what;
+    }
 }
 
 }  // namespace

@@ -46,20 +46,25 @@ TEST(LayerTest, FrameFollowsPositionAnchorAndTransform) {
 TEST(LayerTest, NonFiniteGeometryRaisesAndLeavesTheLayerAsItWas) {
     Layer layer;
     layer.setFrame({1, 2, 3, 4});
-    const auto invalid = [](auto&& change) {
+    // The reason of the exception raised, empty when none was.
+    const auto reason = [](auto&& change) -> std::string {
         try {
             change();
         } catch (const pf::Exception& e) {
-            return e.name() == Layer::kInvalidGeometryException;
+            return e.name() == Layer::kInvalidGeometryException ? e.reason() : "another exception";
         }
-        return false;
+        return {};
     };
-    EXPECT_TRUE(invalid([&] { layer.setFrame({NAN, 0, 1, 1}); }));
-    EXPECT_TRUE(invalid([&] { layer.setPosition({0, INFINITY}); }));
-    EXPECT_TRUE(invalid([&] { layer.setBounds({0, 0, NAN, 1}); }));
-    EXPECT_TRUE(invalid([&] { layer.setAffineTransform(AffineTransform::scale(NAN, 1)); }));
+    EXPECT_TRUE(reason([&] { layer.setFrame({NAN, 0, 1, 1}); }).starts_with("layer frame [nan"));
+    EXPECT_TRUE(reason([&] { layer.setPosition({0, INFINITY}); }).starts_with("layer position [0"));
+    EXPECT_TRUE(reason([&] { layer.setBounds({0, 0, NAN, 1}); }).starts_with("layer bounds"));
+    EXPECT_TRUE(reason([&] { layer.setAnchorPoint({NAN, 0.5}); }).starts_with("layer anchor point"));
+    EXPECT_TRUE(reason([&] { layer.setAffineTransform(AffineTransform::scale(NAN, 1)); }).starts_with("layer transform"));
     EXPECT_EQ(layer.frame(), (Rect{1, 2, 3, 4}));
+    EXPECT_EQ(reason([&] { layer.setFrame({5, 6, 7, 8}); }), "");
+    EXPECT_EQ(layer.frame(), (Rect{5, 6, 7, 8}));
     EXPECT_TRUE(layer.affineTransform().isIdentity());
+    EXPECT_EQ(layer.anchorPoint(), (pf::Point{0.5, 0.5}));
 }
 
 TEST(LayerTest, SublayersGoWhereTheyAreToldAndLeaveTheirOldPlace) {

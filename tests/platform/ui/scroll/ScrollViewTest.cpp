@@ -288,4 +288,21 @@ TEST_F(ScrollViewZoomTest, WithoutAZoomingViewNothingZooms) {
     EXPECT_TRUE(recorder.calls.empty());
 }
 
+// A scroll view that is its own delegate and refuses any other.
+class SelfDelegating : public ScrollView, public pf::ui::ScrollViewDelegate {
+public:
+    SelfDelegating() { ScrollView::setDelegate(this); }
+    void setDelegate(pf::ui::ScrollViewDelegate*) override { ++refused; }
+    int refused = 0;
+};
+
+TEST(ScrollViewDelegateTest, ASubclassThatKeepsItsOwnDelegateRefusesAnotherThroughTheBase) {
+    auto view = std::make_shared<SelfDelegating>();
+    Recorder recorder;
+    ScrollView& base = *view;
+    base.setDelegate(&recorder);
+    EXPECT_EQ(view->refused, 1);
+    EXPECT_EQ(base.delegate(), view.get());
+}
+
 }  // namespace

@@ -332,4 +332,25 @@ TEST(ViewTest, AWindowGoingAwayTakesItsViewsOutOfItWithTheHooks) {
     EXPECT_EQ(keeper->keptWindow(), other.get());
 }
 
+// Lets go of what it holds for its place before it leaves, whoever asks it to.
+class Holder : public View {
+public:
+    void removeFromSuperview() override {
+        released = superview() != nullptr;
+        View::removeFromSuperview();
+    }
+    bool released = false;
+};
+
+TEST(ViewTest, ASubclassHearsItsRemovalThroughTheBase) {
+    auto parent = view({0, 0, 100, 100});
+    auto child = std::make_shared<Holder>();
+    parent->addSubview(child);
+    View& base = *child;
+    base.removeFromSuperview();
+    EXPECT_TRUE(child->released);
+    EXPECT_EQ(child->superview(), nullptr);
+    EXPECT_TRUE(parent->subviews().empty());
+}
+
 }  // namespace

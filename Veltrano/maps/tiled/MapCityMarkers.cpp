@@ -1,0 +1,297 @@
+#include "Veltrano/maps/tiled/MapCityMarkers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Veltrano/maps/badges/OVMapWeatherDetailView.h"
+#include "Veltrano/maps/tiled/MapBackgroundView.h"
+#include "Veltrano/maps/tiled/MapScrollView.h"
+#include "Veltrano/maps/tiled/SinglePrecision.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/analytics/CrashReportLog.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
+#include "platform/graphics/text/AttributedString.h"
+#include "platform/graphics/text/TextLayout.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+
+namespace app {
+namespace {
+
+constexpr std::size_t kLocationsCapacity = 20;
+constexpr std::size_t kViewsCapacity = 20;
+constexpr std::size_t kLabelViewsCapacity = 10;
+
+struct DotStyle {
+    double side;
+    bool yellow;
+    std::optional<pf::Color> border;
+    double cornerRadius;
+};
+
+// The dot of a rank; none from rank 5 on.
+std::optional<DotStyle> dotStyleFor(int level) {
+    if (level <= 1) return DotStyle{8, true, pf::Color::whiteColor(), 0};
+    if (level == 2) return DotStyle{7, true, pf::Color::whiteColor(), 3.5};
+    if (level == 3) return DotStyle{6, true, std::nullopt, 3};
+    if (level == 4) return DotStyle{6, false, pf::Color::blackColor(), 3};
+    return std::nullopt;
+}
+
+double toWholePoint(double value) { return nearestWholeInSinglePrecision(value); }
+
+// A subview's frame in the coordinates of its marker's superview.
+pf::Rect inMap(const pf::ui::View& marker, const pf::Rect& frame) {
+    return frame.offsetBy(marker.frame().x, marker.frame().y);
+}
+
+std::optional<pf::Point> coordinatesOf(const vbase::OVMapCityAnnotation& city) {
+    if (!city.longitude() || !city.latitude()) return std::nullopt;
+    const pf::Point position{singlePrecision(city.longitude()->doubleValue()), singlePrecision(city.latitude()->doubleValue())};
+    if (!position.isFinite()) return std::nullopt;
+    return position;
+}
+
+void fadeIn(pf::ui::View& view, double duration) {
+    view.setAlpha(0);
+    pf::ui::View::animateWithDuration(duration, [&view] { view.setAlpha(1); });
+}
+
+}  // namespace
+
+MapCityMarkers::MapCityMarkers(MapScrollView& map) : map_(map), yellow_(Colors::ovYellow()) {
+    locations_.reserve(kLocationsCapacity);
+    locationViews_.reserve(kViewsCapacity);
+    locationLabelViews_.reserve(kLabelViewsCapacity);
+}
+
+MapCityMarkers::~MapCityMarkers() = default;
+
+bool MapCityMarkers::sameCity(const vbase::OVMapCityAnnotation& a, const vbase::OVMapCityAnnotation& b) {
+    if (&a == &b) return true;
+    return a.uid() && b.uid() && a.isEqual(b);
+}
+
+pf::ui::View* MapCityMarkers::labelOf(const pf::ui::View& marker) {
+    for (const auto& subview : marker.subviews()) {
+        if (dynamic_cast<pf::ui::Label*>(subview.get())) return subview.get();
+    }
+    return nullptr;
+}
+
+pf::ui::View* MapCityMarkers::badgeOf(const pf::ui::View& marker) {
+    for (const auto& subview : marker.subviews()) {
+        if (dynamic_cast<OVMapWeatherDetailView*>(subview.get())) return subview.get();
+    }
+    return nullptr;
+}
+
+std::optional<std::size_t> MapCityMarkers::indexOf(const vbase::OVMapCityAnnotation& city) const {
+    for (std::size_t i = 0; i < locations_.size(); ++i) {
+        if (sameCity(*locations_[i], city)) return i;
+    }
+    return std::nullopt;
+}
+
+// ---- Markers ------------------------------------------------------------------------------------
+
+void MapCityMarkers::addLocations(const std::optional<Cities>& cities, const std::optional<Cities>& weatherCities) {
+    updateMarkers(cities.value_or(Cities{}), Form::WithDot, kFadeDuration);
+    displayWeatherLocations(weatherCities, 0);
+    displayLabelsAnimateDuration(0);
+}
+
+void MapCityMarkers::displayLocations(const std::optional<Cities>& cities, double duration) {
+    updateMarkers(cities.value_or(Cities{}), Form::DotOnly, duration);
+}
+
+void MapCityMarkers::updateMarkers(const Cities& cities, Form form, double duration) {
+    Cities kept;
+    Cities fresh;
+    for (const City& city : cities) {
+        if (!city) continue;
+        (indexOf(*city) ? kept : fresh).push_back(city);
+    }
+    for (std::size_t i = locations_.size(); i-- > 0;) {
+        const bool stays = std::any_of(kept.begin(), kept.end(), [&](const City& c) { return sameCity(*c, *locations_[i]); });
+        if (!stays) removeCityAt(i);
+    }
+    for (const City& city : fresh) {
+        // A second record of a city just shown in this call is the same city.
+        if (city->level() > map_.resolution() || indexOf(*city)) continue;
+        ViewPtr marker = makeMarker(*city, form);
+        if (!marker || collides(marker->frame(), nullptr)) continue;
+        show(city, std::move(marker), duration);
+    }
+}
+
+void MapCityMarkers::removeCityAt(std::size_t index) {
+    const ViewPtr marker = locationViews_[index];
+    for (const auto& subview : std::vector(marker->subviews())) subview->removeFromSuperview();
+    marker->removeFromSuperview();
+    if (const auto& uid = locations_[index]->uid()) {
+        const auto found = locationViewsForLocation_.find(uid->integerValue());
+        if (found != locationViewsForLocation_.end() && found->second == marker) locationViewsForLocation_.erase(found);
+    }
+    locations_.erase(locations_.begin() + static_cast<std::ptrdiff_t>(index));
+    locationViews_.erase(locationViews_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void MapCityMarkers::removeAll() {
+    for (const ViewPtr& marker : locationViews_) marker->removeFromSuperview();
+    locations_.clear();
+    locationViews_.clear();
+    locationViewsForLocation_.clear();
+}
+
+MapCityMarkers::ViewPtr MapCityMarkers::makeMarker(const vbase::OVMapCityAnnotation& city, Form form) const {
+    const auto style = dotStyleFor(city.level());
+    const auto position = coordinatesOf(city);
+    if (!style || !position) return nullptr;
+    const double zoom = map_.zoomScale();
+    const pf::Point plane = MapScrollView::calculateScaledPosition(*position);
+    const pf::Point origin = map_.tileContainerView().frame().origin();
+    const pf::Point point{plane.x * zoom + origin.x, plane.y * zoom + origin.y};
+    const pf::Rect frame{toWholePoint(point.x - style->side / 2), toWholePoint(point.y - style->side / 2), style->side,
+                         style->side};
+    if (!frame.isFinite()) return nullptr;
+    auto dot = std::make_shared<pf::ui::View>(pf::Rect{0, 0, style->side, style->side});
+    dot->setBackgroundColor(style->yellow ? yellow_ : pf::Color::whiteColor());
+    if (style->border) {
+        dot->layer().setBorderColor(*style->border);
+        dot->layer().setBorderWidth(1);
+    }
+    dot->layer().setCornerRadius(style->cornerRadius);
+    if (form == Form::DotOnly) {
+        dot->setFrame(frame);
+        return dot;
+    }
+    auto marker = std::make_shared<pf::ui::View>(frame);
+    marker->addSubview(std::move(dot));
+    return marker;
+}
+
+bool MapCityMarkers::collides(const pf::Rect& rect, const pf::ui::View* except) const {
+    for (const ViewPtr& marker : locationViews_) {
+        if (marker.get() == except) continue;
+        if (rect.intersects(marker->frame())) return true;
+        for (const auto& subview : marker->subviews()) {
+            if (rect.intersects(inMap(*marker, subview->frame()))) return true;
+        }
+    }
+    return false;
+}
+
+void MapCityMarkers::show(const City& city, ViewPtr marker, double duration) {
+    map_.addSubview(marker);
+    locationViews_.push_back(marker);
+    locations_.push_back(city);
+    if (const auto& uid = city->uid()) locationViewsForLocation_[uid->integerValue()] = marker;
+    fadeIn(*marker, duration);
+}
+
+// ---- Labels -------------------------------------------------------------------------------------
+
+void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
+    for (std::size_t i = 0; i < locations_.size(); ++i) {
+        const City& city = locations_[i];
+        pf::ui::View& marker = *locationViews_[i];
+        if (labelOf(marker) || !city->name() || city->name()->empty()) continue;
+        pf::TextAttributes attributes;
+        attributes.font = pf::Font::systemFontOfSize(kLabelFontSize - city->level(), pf::Font::Weight::Heavy);
+        const pf::Size size = pf::TextLayout::boundingRect(pf::AttributedString(*city->name(), attributes), {}).size();
+        const pf::Rect mine = marker.frame();
+        if (collides({mine.x + mine.width + 1, mine.y, size.width, size.height}, &marker)) continue;
+        attributes.foregroundColor = pf::Color::whiteColor();
+        attributes.strokeColor = pf::Color::blackColor();
+        attributes.strokeWidth = kLabelStrokeWidth;
+        auto label = std::make_shared<pf::ui::Label>(
+            pf::Rect{mine.width + 1, toWholePoint((mine.height - size.height) / 2), size.width, toWholePoint(size.height)});
+        label->setBackgroundColor(std::nullopt);
+        label->setAttributedText(pf::AttributedString(*city->name(), attributes));
+        marker.addSubview(label);
+        marker.setClipsToBounds(false);
+        fadeIn(*label, duration);
+    }
+}
+
+void MapCityMarkers::removeLabels() {
+    for (const ViewPtr& marker : locationViews_) {
+        while (pf::ui::View* label = labelOf(*marker)) label->removeFromSuperview();
+    }
+}
+
+// ---- Badges -------------------------------------------------------------------------------------
+
+void MapCityMarkers::displayWeatherLocations(const std::optional<Cities>& weatherCities, double duration) {
+    displaysWeather_ = weatherCities.has_value();
+    const Cities none;
+    const Cities& wanted = weatherCities ? *weatherCities : none;
+    for (std::size_t i = 0; i < locations_.size(); ++i) {
+        const City city = locations_[i];
+        const ViewPtr marker = locationViews_[i];
+        const bool listed =
+            std::any_of(wanted.begin(), wanted.end(), [&](const City& c) { return c && sameCity(*c, *city); });
+        if (!listed) {
+            while (pf::ui::View* badge = badgeOf(*marker)) badge->removeFromSuperview();
+            continue;
+        }
+        if (badgeOf(*marker)) continue;
+        const pf::Rect mine = marker->frame();
+        if (badgeCollides({mine.x - 24, mine.y - 16, mine.width + 16, mine.height + 16}, marker.get())) continue;
+        addWeatherLocation(city, *marker, duration);
+    }
+}
+
+// Another marker covers its own frame widened by everything it holds, as far as its subviews
+// reach above and left of it.
+bool MapCityMarkers::badgeCollides(const pf::Rect& rect, const pf::ui::View* except) const {
+    for (const ViewPtr& marker : locationViews_) {
+        if (marker.get() == except) continue;
+        float left = 0;
+        float top = 0;
+        pf::Rect reach = marker->bounds();
+        for (const auto& subview : marker->subviews()) {
+            left = std::min(left, singlePrecision(subview->frame().minX()));
+            top = std::min(top, singlePrecision(subview->frame().minY()));
+            reach = reach.unionWith(subview->frame());
+        }
+        const pf::Rect frame = marker->frame();
+        if (rect.intersects({frame.x + left, frame.y + top, frame.width + reach.width, frame.height + reach.height})) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MapCityMarkers::addWeatherLocation(const City& city, pf::ui::View& marker, double duration) {
+    if (!city || !city->uid() || city->uid()->integerValue() < 1) return;
+    auto& service = vbase::WeatherService::sharedManager();
+    std::shared_ptr<vbase::WSObs> obs;
+    try {
+        const auto newest = service.weatherLastObsForLocation(city, true);
+        if (!newest.empty()) obs = newest.front();
+    } catch (const std::exception& e) {
+        crashReportLog(std::string("no observation for a badge: ") + e.what());
+    }
+    auto badge = std::make_shared<OVMapWeatherDetailView>(kBadgeFrame);
+    badge->setAlpha(0);
+    badge->setMoc(service.moc());
+    badge->setObs(obs);
+    badge->setLocation(city);
+    marker.addSubview(badge);
+    badge->symbol().setHidden(false);
+    badge->tt().setHidden(false);
+    fadeIn(*badge, duration);
+}
+
+void MapCityMarkers::removeWeatherLocations() {
+    displaysWeather_ = false;
+    for (const ViewPtr& marker : locationViews_) {
+        while (pf::ui::View* badge = badgeOf(*marker)) badge->removeFromSuperview();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Rect.h"
+
+namespace pf::ui {
+class View;
+}
+namespace vbase {
+class OVMapCityAnnotation;
+}
+
+namespace app {
+
+class MapScrollView;
+
+// The cities of the tiled map: a small marker per city (its look by the city's rank), the name
+// beside it and, for chosen cities, a weather badge above it. Markers sit on the map view itself,
+// not in its zooming content, so they keep their size; they come and go as the map screen asks,
+// each only where it meets no marker already shown (the earlier wins), and fade in. A city of
+// rank n shows from resolution level n on; ranks 5 and above never show.
+//
+// Two cities are the same when both have an identifier with the same integer value; a city
+// without one is only itself. The lists change together: a city is listed exactly while its
+// marker is on the map, and the marker at index i belongs to the city at index i.
+//
+// Part of MapScrollView; main thread only.
+class MapCityMarkers {
+public:
+    using City = std::shared_ptr<vbase::OVMapCityAnnotation>;
+    using Cities = std::vector<City>;
+    using ViewPtr = std::shared_ptr<pf::ui::View>;
+
+    static constexpr double kFadeDuration = 0.2;
+    static constexpr double kLabelFontSize = 15;
+    static constexpr double kLabelStrokeWidth = -5;
+    static constexpr int kFirstHiddenLevel = 5;
+    static constexpr pf::Rect kBadgeFrame{-32, -28, 48, 48};
+
+    explicit MapCityMarkers(MapScrollView& map);
+    ~MapCityMarkers();
+    MapCityMarkers(const MapCityMarkers&) = delete;
+    MapCityMarkers& operator=(const MapCityMarkers&) = delete;
+
+    // The marker set becomes `cities` (none: no marker), then the badges follow `weatherCities`
+    // and labels are added where they fit, both at once.
+    void addLocations(const std::optional<Cities>& cities, const std::optional<Cities>& weatherCities);
+    // The same markers as bare dots, fading in over `duration`; no badges or labels.
+    void displayLocations(const std::optional<Cities>& cities, double duration);
+    // A label beside each marker that has none, where it meets no other marker or what it holds.
+    void displayLabelsAnimateDuration(double duration);
+    void removeLabels();
+    // Badges on the listed cities of `weatherCities` where they fit, none on the others; without
+    // a list no badge at all.
+    void displayWeatherLocations(const std::optional<Cities>& weatherCities, double duration);
+    // A badge with the city's newest observation, for a city with an identifier of 1 or more.
+    void addWeatherLocation(const City& city, pf::ui::View& marker, double duration);
+    void removeWeatherLocations();
+    // Every marker off the map, the lists empty (each zoom step).
+    void removeAll();
+
+    const Cities& locations() const { return locations_; }
+    const std::vector<ViewPtr>& locationViews() const { return locationViews_; }
+    // Made empty and never filled: labels are found inside the markers.
+    const std::vector<ViewPtr>& locationLabelViews() const { return locationLabelViews_; }
+    // The markers by the integer value of the city's identifier (cities without one have none).
+    const std::map<std::int64_t, ViewPtr>& locationViewsForLocation() const { return locationViewsForLocation_; }
+    bool displaysWeather() const { return displaysWeather_; }
+    void setDisplaysWeather(bool displays) { displaysWeather_ = displays; }
+    const pf::Color& markerColour() const { return yellow_; }
+
+    // Whether the two records stand for one city.
+    static bool sameCity(const vbase::OVMapCityAnnotation& a, const vbase::OVMapCityAnnotation& b);
+    // The label and badge a marker holds, if any.
+    static pf::ui::View* labelOf(const pf::ui::View& marker);
+    static pf::ui::View* badgeOf(const pf::ui::View& marker);
+
+private:
+    enum class Form { WithDot, DotOnly };
+    std::optional<std::size_t> indexOf(const vbase::OVMapCityAnnotation& city) const;
+    void updateMarkers(const Cities& cities, Form form, double duration);
+    void removeCityAt(std::size_t index);
+    // The marker of a city, placed on the map, or none when the city cannot have one.
+    ViewPtr makeMarker(const vbase::OVMapCityAnnotation& city, Form form) const;
+    // Whether `rect` (in the map view's coordinates) meets a marker other than `except`, or
+    // anything it holds.
+    bool collides(const pf::Rect& rect, const pf::ui::View* except) const;
+    bool badgeCollides(const pf::Rect& rect, const pf::ui::View* except) const;
+    void show(const City& city, ViewPtr marker, double duration);
+
+    MapScrollView& map_;
+    Cities locations_;
+    std::vector<ViewPtr> locationViews_;
+    std::vector<ViewPtr> locationLabelViews_;
+    std::map<std::int64_t, ViewPtr> locationViewsForLocation_;
+    bool displaysWeather_ = false;
+    pf::Color yellow_;
+};
+
+}  // namespace app

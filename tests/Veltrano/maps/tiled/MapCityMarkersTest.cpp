@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Veltrano/maps/badges/OVMapWeatherDetailView.h"
+#include "Veltrano/maps/tiled/MapBackgroundView.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/testing/TouchDriver.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/Window.h"
+#include "tests/Veltrano/maps/MapsWorld.h"
+
+namespace {
+
+using app::MapCityMarkers;
+using app::MapScrollView;
+using mapstest::MapsWorld;
+using Cities = MapScrollView::Cities;
+
+class MapCityMarkersTest : public ::testing::Test {
+protected:
+    // Zoom 32 (level 5) centred on Berlin: about 91 points a degree of longitude.
+    void atBerlin(double zoom = 32) {
+        map->setZoomScale(zoom);
+        map->setVisibleArea(MapsWorld::area({MapsWorld::rect(13.405, 52.52, 13.405, 52.52)}, 0, 5), false, true);
+        map->setZoomScale(zoom);
+        pf::RunLoop::main().runUntilIdle();
+    }
+    // A city this many points right of and below Berlin's plane position at the current zoom.
+    std::shared_ptr<vbase::OVMapCityAnnotation> near(std::optional<std::int64_t> uid, const std::string& name, double dx,
+                                                     double dy, int level = 1) {
+        const pf::Point plane = MapScrollView::calculateScaledPosition({13.405, 52.52});
+        const pf::Point there = MapScrollView::invCalculateScaledPosition(
+            {plane.x + dx / map->zoomScale(), plane.y + dy / map->zoomScale()});
+        return MapsWorld::city(uid, name, there.y, there.x, level);
+    }
+    pf::ui::View& marker(std::size_t index) const { return *map->cities().locationViews().at(index); }
+
+    testsupport::TestEnvironment env;
+    std::shared_ptr<MapScrollView> map = MapsWorld::mapView();
+};
+
+TEST_F(MapCityMarkersTest, ACityOfRankNShowsFromLevelNOn) {
+    for (std::int64_t resolution = 0; resolution <= 5; ++resolution) {
+        map->setZoomScale(std::exp2(static_cast<double>(resolution)));
+        ASSERT_EQ(map->resolution(), resolution);
+        for (int level = 1; level <= 5; ++level) {
+            map->addLocations(Cities{MapsWorld::city(7, "Berlin", 52.52, 13.405, level)}, std::nullopt);
+            const bool shown = level <= resolution && level < MapCityMarkers::kFirstHiddenLevel;
+            EXPECT_EQ(map->locations().size(), shown ? 1u : 0u) << "level " << level << " at " << resolution;
+            map->addLocations(Cities{}, std::nullopt);
+        }
+    }
+}
+
+TEST_F(MapCityMarkersTest, DotsByRank) {
+    atBerlin();
+    struct Case {
+        int level;
+        double side;
+        bool yellow;
+        double border;
+        pf::Color borderColour;
+        double radius;
+    };
+    const pf::Color white = pf::Color::whiteColor();
+    const Case cases[] = {{0, 8, true, 1, white, 0},  {1, 8, true, 1, white, 0},
+                          {2, 7, true, 1, white, 3.5}, {3, 6, true, 0, white, 3},
+                          {4, 6, false, 1, pf::Color::blackColor(), 3}};
+    for (const Case& c : cases) {
+        map->addLocations(Cities{MapsWorld::city(7, "Berlin", 52.52, 13.405, c.level)}, std::nullopt);
+        ASSERT_EQ(map->locations().size(), 1u) << c.level;
+        pf::ui::View& view = marker(0);
+        EXPECT_EQ(view.bounds().size(), (pf::Size{c.side, c.side})) << c.level;
+        ASSERT_FALSE(view.subviews().empty());
+        const pf::ui::View& dot = *view.subviews().front();
+        EXPECT_EQ(dot.frame(), (pf::Rect{0, 0, c.side, c.side}));
+        EXPECT_EQ(*dot.backgroundColor(), c.yellow ? app::Colors::ovYellow() : white) << c.level;
+        EXPECT_EQ(dot.layer().borderWidth(), c.border) << c.level;
+        if (c.border > 0) {
+            EXPECT_EQ(dot.layer().borderColor(), c.borderColour) << c.level;
+        }
+        EXPECT_EQ(dot.layer().cornerRadius(), c.radius) << c.level;
+        // Centred on the place, each side taken to the nearest whole point.
+        const pf::Point centre = map->pointForCoordinate({13.405f, 52.52f});
+        EXPECT_EQ(view.frame().x, std::round(static_cast<float>(centre.x - c.side / 2)));
+        EXPECT_EQ(view.frame().y, std::round(static_cast<float>(centre.y - c.side / 2)));
+        EXPECT_EQ(view.superview(), map.get());
+        map->addLocations(Cities{}, std::nullopt);
+    }
+    map->addLocations(Cities{MapsWorld::city(7, "Berlin", 52.52, 13.405, 5)}, std::nullopt);
+    EXPECT_TRUE(map->locations().empty()) << "rank 5 has no marker";
+}
+
+TEST_F(MapCityMarkersTest, TheEarlierOrAlreadyShownCityWinsAPlace) {
+    atBerlin();
+    const auto berlin = MapsWorld::city(1, "Berlin", 52.52, 13.405, 1);
+    const auto twin = MapsWorld::city(2, "Twin", 52.52, 13.405, 1);
+    map->addLocations(Cities{berlin, twin}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 1u);
+    EXPECT_EQ(map->locations()[0], berlin);
+    map->addLocations(Cities{twin, MapsWorld::city(1, "Berlin again", 52.52, 13.405, 1)}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 1u) << "the shown city is kept by its identifier, the new one finds no room";
+    EXPECT_EQ(map->locations()[0], berlin);
+    EXPECT_EQ(map->cities().locationViewsForLocation().size(), 1u);
+    // A skipped city is tried again by a later call.
+    map->addLocations(Cities{twin}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 1u);
+    EXPECT_EQ(map->locations()[0], twin);
+}
+
+TEST_F(MapCityMarkersTest, LabelsGoWhereTheyMeetNoOtherMarker) {
+    atBerlin();
+    const auto berlin = near(1, "Berlin", 0, 0, 1);
+    const auto blocker = near(2, "Blocker", 30, 2, 3);
+    map->addLocations(Cities{berlin, blocker}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 2u);
+    EXPECT_EQ(MapCityMarkers::labelOf(marker(0)), nullptr) << "its label would cover the other marker";
+    auto* label = dynamic_cast<pf::ui::Label*>(MapCityMarkers::labelOf(marker(1)));
+    ASSERT_NE(label, nullptr);
+    // Rank 3: a heavy 12-point font; the label beside the marker, centred on it.
+    pf::TextAttributes font;
+    font.font = pf::Font::systemFontOfSize(12, pf::Font::Weight::Heavy);
+    const pf::Size size = pf::TextLayout::boundingRect(pf::AttributedString("Blocker", font), {}).size();
+    EXPECT_EQ(label->frame().x, marker(1).bounds().width + 1);
+    EXPECT_DOUBLE_EQ(label->frame().width, size.width);
+    EXPECT_EQ(label->frame().height, std::round(static_cast<float>(size.height)));
+    EXPECT_EQ(label->frame().y, std::round(static_cast<float>((6 - size.height) / 2)));
+    const auto& run = label->attributedText().runs().front().attributes;
+    EXPECT_EQ(run.foregroundColor, pf::Color::whiteColor());
+    EXPECT_EQ(run.strokeColor, pf::Color::blackColor());
+    EXPECT_EQ(run.strokeWidth, -5);
+    EXPECT_EQ(run.font->weight(), pf::Font::Weight::Heavy);
+    EXPECT_FALSE(marker(1).clipsToBounds());
+
+    // Once the other city has gone, a later call finds room.
+    map->addLocations(Cities{berlin}, std::nullopt);
+    EXPECT_NE(MapCityMarkers::labelOf(marker(0)), nullptr);
+    map->removeLabels();
+    EXPECT_EQ(MapCityMarkers::labelOf(marker(0)), nullptr);
+    map->addLocations(Cities{MapsWorld::city(3, "", 50, 10, 1)}, std::nullopt);
+    EXPECT_EQ(MapCityMarkers::labelOf(marker(0)), nullptr) << "no name, no label";
+}
+
+TEST_F(MapCityMarkersTest, BadgesNeedRoomAboveLeftOfTheMarkerAndComeOnce) {
+    atBerlin();
+    const auto berlin = near(18228265, "Berlin", 0, 0, 1);
+    const auto free = near(4711, "Free", 0, 120, 1);
+    map->addLocations(Cities{berlin, free}, Cities{berlin, free});
+    ASSERT_EQ(map->locations().size(), 2u);
+    EXPECT_TRUE(map->displaysWeather());
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto* badge = dynamic_cast<app::OVMapWeatherDetailView*>(MapCityMarkers::badgeOf(marker(i)));
+        ASSERT_NE(badge, nullptr) << i;
+        EXPECT_EQ(badge->frame(), MapCityMarkers::kBadgeFrame);
+        EXPECT_FALSE(badge->symbol().isHidden());
+        EXPECT_FALSE(badge->tt().isHidden());
+        EXPECT_EQ(badge->location(), map->locations()[i]);
+    }
+    map->displayWeatherLocations(Cities{berlin, free}, 0);
+    std::size_t badges = 0;
+    for (const auto& subview : marker(0).subviews()) badges += dynamic_cast<app::OVMapWeatherDetailView*>(subview.get()) ? 1 : 0;
+    EXPECT_EQ(badges, 1u) << "a second call adds no second badge";
+
+    // A city whose badge rectangle (24 left, 16 up of the marker, 16 larger) meets what another
+    // marker holds gets none.
+    map->addLocations(Cities{}, std::nullopt);
+    const auto left = near(1, "Left", 0, 0, 1);
+    const auto crowded = near(2, "Crowded", 60, 20, 1);
+    map->addLocations(Cities{left, crowded}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 2u);
+    EXPECT_NE(MapCityMarkers::labelOf(marker(0)), nullptr);
+    map->displayWeatherLocations(Cities{crowded}, 0);
+    EXPECT_EQ(MapCityMarkers::badgeOf(marker(1)), nullptr) << "Left's label lies in the badge's way";
+
+    // Without a weather list every badge goes; uid 0 never gets one.
+    map->addLocations(Cities{MapsWorld::city(0, "Zero", 52.52, 13.405, 1)}, Cities{MapsWorld::city(0, "Zero", 1, 1, 1)});
+    EXPECT_EQ(MapCityMarkers::badgeOf(marker(0)), nullptr);
+    map->removeWeatherLocations();
+    EXPECT_FALSE(map->displaysWeather());
+}
+
+TEST_F(MapCityMarkersTest, EmptyListsTakeEverythingOff) {
+    atBerlin();
+    const auto berlin = near(18228265, "Berlin", 0, 0, 1);
+    map->addLocations(Cities{berlin}, Cities{berlin});
+    ASSERT_EQ(map->locations().size(), 1u);
+    std::weak_ptr<pf::ui::View> gone = map->cities().locationViews().front();
+    map->addLocations(Cities{}, Cities{});
+    EXPECT_TRUE(map->locations().empty());
+    EXPECT_TRUE(map->cities().locationViews().empty());
+    EXPECT_TRUE(map->cities().locationViewsForLocation().empty());
+    EXPECT_TRUE(gone.expired()) << "the marker left the map with its label and badge";
+    map->addLocations(std::nullopt, std::nullopt);
+    EXPECT_FALSE(map->displaysWeather());
+}
+
+TEST_F(MapCityMarkersTest, CitiesWithoutIdentifierGoByTheRecordItself) {
+    atBerlin();
+    const Cities unnamed{near(std::nullopt, "East", 100, 0, 2), near(std::nullopt, "South", 0, 100, 3),
+                         near(std::nullopt, "West", -100, 0, 4)};
+    map->addLocations(unnamed, std::nullopt);
+    EXPECT_EQ(map->locations().size(), 3u) << "they are not one city";
+    EXPECT_TRUE(map->cities().locationViewsForLocation().empty());
+    const auto* first = &marker(0);
+    map->addLocations(unnamed, std::nullopt);
+    EXPECT_EQ(map->locations().size(), 3u);
+    EXPECT_EQ(&marker(0), first) << "the same records keep their markers";
+    map->addLocations(Cities{near(std::nullopt, "East", 100, 0, 2)}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 1u) << "another record without identifier is another city";
+    EXPECT_NE(&marker(0), first);
+}
+
+TEST_F(MapCityMarkersTest, CitiesWithoutCoordinatesGetNoMarkerAndAZoomTakesAllOff) {
+    atBerlin();
+    auto nowhere = std::make_shared<vbase::OVMapCityAnnotation>();
+    nowhere->setUid(vbase::Number(5));
+    nowhere->setName(std::string("Nowhere"));
+    nowhere->setLevel(1);
+    auto broken = MapsWorld::city(6, "Broken", NAN, 13, 1);
+    map->addLocations(Cities{nowhere, broken, near(7, "Here", 0, 0, 1)}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 1u);
+    map->scrollViewDidZoom(*map);
+    EXPECT_TRUE(map->locations().empty());
+    EXPECT_TRUE(map->cities().locationViews().empty());
+}
+
+TEST_F(MapCityMarkersTest, MarkersFadeIn) {
+    atBerlin();
+    map->addLocations(Cities{near(7, "Here", 0, 0, 1)}, std::nullopt);
+    pf::ui::View& view = marker(0);
+    EXPECT_EQ(view.alpha(), 1) << "the model value at once";
+    ASSERT_FALSE(view.layer().animationKeys().empty()) << "shown coming over 0.2 s";
+    pf::RunLoop::main().advance(0.25);
+    EXPECT_TRUE(view.layer().animationKeys().empty());
+    map->displayLocations(Cities{near(8, "Dot", 0, 100, 2)}, 0.5);
+    ASSERT_EQ(map->locations().size(), 1u);
+    EXPECT_TRUE(marker(0).subviews().empty()) << "the simple form: the dot is the marker";
+    EXPECT_EQ(*marker(0).backgroundColor(), app::Colors::ovYellow());
+}
+
+TEST(MapCityTapTest, ATapInsideTwoReachesSelectsTheCityListedFirst) {
+    testsupport::TestEnvironment env;
+    auto map = MapsWorld::mapView();
+    mapstest::MapListener listener;
+    map->setTiledScrollViewDelegate(&listener);
+    auto window = std::make_shared<pf::ui::Window>(std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 600}, 2));
+    window->addSubview(map);
+    window->makeKeyAndVisible();
+    map->setZoomScale(32);
+    map->setVisibleArea(MapsWorld::area({MapsWorld::rect(13.405, 52.52, 13.405, 52.52)}, 0, 5), false, true);
+    pf::RunLoop::main().runUntilIdle();
+    const pf::Point plane = MapScrollView::calculateScaledPosition({13.405, 52.52});
+    const pf::Point east = MapScrollView::invCalculateScaledPosition({plane.x + 20.0 / 32, plane.y});
+    const auto first = MapsWorld::city(1, "First", 52.52, 13.405, 1);
+    const auto second = MapsWorld::city(2, "Second", east.y, east.x, 1);
+    map->addLocations(Cities{first, second}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 2u);
+    const pf::Rect a = map->cities().locationViews()[0]->frame();
+    pf::ui::testing::TouchDriver fingers(*window);
+    fingers.tap(map->convertPointToView({a.x + 22, a.y + 2}, nullptr));
+    fingers.wait(1);
+    ASSERT_EQ(listener.presented.size(), 1u);
+    EXPECT_EQ(listener.presented[0].first, first);
+}
+
+}  // namespace
