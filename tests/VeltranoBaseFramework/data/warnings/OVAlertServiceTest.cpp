@@ -279,8 +279,8 @@ TEST_F(OVAlertServiceTest, ObserverHearsTheUnfilteredResultOnTheMainQueue) {
     EXPECT_EQ(typesOf(*result[vbase::OVAlertListKey].array()), (std::vector<int>{2, 3, 0}));
     EXPECT_EQ(result["location"].objectAs<LocationResult>(), berlin);
     EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return service->locationDownloadsInProcess().empty(); }, 5.0));
-    // The stored answer is handed out filtered: the empty configuration keeps nothing.
-    EXPECT_EQ(service->getAlertsForLocation(berlin, observer), pf::Array{});
+    // The stored answer is handed out filtered: an empty configuration turns nothing off.
+    EXPECT_EQ(typesOf(service->getAlertsForLocation(berlin, observer)), (std::vector<int>{2, 3, 0}));
     EXPECT_EQ(feedRequests(), 1u);
 }
 
