@@ -33,6 +33,7 @@ public:
     CollectionViewDelegateFlowLayout* delegate() const { return flowDelegate_; }
     // Also the scroll view's delegate.
     void setDelegate(CollectionViewDelegateFlowLayout* delegate);
+    using ScrollView::setDelegate;
 
     // Classes, nibs and storyboard prototypes all register a factory.
     void registerCell(const std::string& identifier, CellFactory factory);
