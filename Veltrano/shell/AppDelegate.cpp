@@ -24,6 +24,7 @@
 #include "Veltrano/shell/SmartFavoriteRefresh.h"
 #include "Veltrano/shell/WatchChannel.h"
 #include "Veltrano/shell/WatchHelp.h"
+#include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Format.h"
@@ -79,7 +80,7 @@ std::optional<bool> AppDelegate::didFinishLaunchingWithOptions(Application& appl
     dataStore_ = neighbours_.store ? neighbours_.store() : DataStore::sharedPointer();
     applyUITestingSwitch(application);
     createGeoService();
-    if (neighbours_.stations) neighbours_.stations->sync();
+    NADeviceManager::sharedManager().sync();
     setupInterfaceForApplication(application);
     application.setApplicationSupportsShakeToEdit(false);
     observeFeaturedConfig();
