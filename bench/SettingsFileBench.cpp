@@ -13,8 +13,8 @@
 #include <string>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/SettingsKeys.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"

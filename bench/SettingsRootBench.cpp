@@ -10,10 +10,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "Veltrano/shell/DataStore.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
 #include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Label.h"

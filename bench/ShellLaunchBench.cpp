@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"

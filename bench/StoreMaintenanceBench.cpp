@@ -13,7 +13,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "Veltrano/shell/StoreMaintenance.h"
+#include "Veltrano/shell/maintenance/StoreMaintenance.h"
 #include "platform/foundation/Date.h"
 
 namespace {

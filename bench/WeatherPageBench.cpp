@@ -19,7 +19,7 @@
 
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
-#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/WeatherBenchFeeds.h"

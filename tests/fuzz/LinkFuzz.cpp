@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ShellFuzzHost.h"
-#include "Veltrano/shell/LinkRouter.h"
+#include "Veltrano/shell/links/LinkRouter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/controller/UserActivity.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ShellFuzzHost.h"
-#include "Veltrano/shell/NotificationDelegate.h"
-#include "Veltrano/shell/PushPayload.h"
+#include "Veltrano/shell/push/NotificationDelegate.h"
+#include "Veltrano/shell/push/PushPayload.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/web/BrowserViewController.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/SettingsKeys.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/MapNeighbours.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"

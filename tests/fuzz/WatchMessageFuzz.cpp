@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ShellFuzzHost.h"
-#include "Veltrano/shell/WatchChannel.h"
+#include "Veltrano/shell/watch/WatchChannel.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/WatchSession.h"
 

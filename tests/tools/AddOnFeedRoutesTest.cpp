@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "Veltrano/shell/DeviceClockCheck.h"
+#include "Veltrano/shell/lifecycle/DeviceClockCheck.h"
 #include "VeltranoBaseFramework/data/protocols/OVImageDelegate.h"
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"

@@ -6,7 +6,7 @@
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
-#include "Veltrano/shell/ShellAppearance.h"
+#include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/PullToRefreshDragRule.h"
 #include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

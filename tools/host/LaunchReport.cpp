@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "platform/ui/presentation/AlertController.h"
-#include "Veltrano/shell/PushPayload.h"
-#include "Veltrano/shell/RunMode.h"
+#include "Veltrano/shell/push/PushPayload.h"
+#include "Veltrano/shell/analytics/RunMode.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "platform/foundation/CrashReporter.h"

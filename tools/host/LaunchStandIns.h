@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/shell/AppNeighbours.h"
-#include "Veltrano/shell/MapNeighbours.h"
+#include "Veltrano/shell/neighbours/AppNeighbours.h"
+#include "Veltrano/shell/neighbours/MapNeighbours.h"
 
 namespace host {
 

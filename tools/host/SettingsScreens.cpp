@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
-#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/settings/SettingsDVCWeatherUnits.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
-#include "Veltrano/shell/Colors.h"
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/SettingsKeys.h"
-#include "Veltrano/shell/StoreMaintenance.h"
-#include "Veltrano/shell/WeatherTextToolsVeltrano.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
+#include "Veltrano/shell/maintenance/StoreMaintenance.h"
+#include "Veltrano/shell/share/WeatherTextToolsVeltrano.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"

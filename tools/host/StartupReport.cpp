@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "Veltrano/shell/AnalyticsEvents.h"
-#include "Veltrano/shell/AnalyticsGate.h"
-#include "Veltrano/shell/AnalyticsWrapper.h"
-#include "Veltrano/shell/RunMode.h"
+#include "Veltrano/shell/analytics/AnalyticsEvents.h"
+#include "Veltrano/shell/analytics/AnalyticsGate.h"
+#include "Veltrano/shell/analytics/AnalyticsWrapper.h"
+#include "Veltrano/shell/analytics/RunMode.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"

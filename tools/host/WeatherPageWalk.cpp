@@ -6,7 +6,7 @@
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/foundation/Date.h"
@@ -35,6 +36,17 @@ public:
     std::optional<std::vector<double>> requiredNumbers(std::string_view key);
     std::optional<pf::Date> requiredDate(std::string_view key, DateRule rule);
     std::optional<pf::Date> optionalDate(std::string_view key, DateRule rule);
+    // The optional read a record's key list names by type: a number for double, a whole number
+    // for std::int64_t.
+    template <class T>
+    std::optional<T> optionalValue(std::string_view key) {
+        if constexpr (std::is_same_v<T, std::int64_t>) {
+            return optionalInteger(key);
+        } else {
+            static_assert(std::is_same_v<T, double>, "a record key is a number or a whole number");
+            return optionalNumber(key);
+        }
+    }
 
     // Marks the reading failed with a reason of the caller's (a known key with a bad value).
     void fail(pf::Error error);

@@ -7,32 +7,7 @@ namespace widget {
 std::shared_ptr<const ThreeHours> ThreeHours::decode(const pf::Value& element, pf::Error* error) {
     RecordReader reader(element, "PT3H record");
     auto record = std::make_shared<ThreeHours>(Key{});
-    record->averageAirPressureAtSeaLevelInHectoPascal_ = reader.optionalNumber("averageAirPressureAtSeaLevelInHectoPascal");
-    record->averageRelativeHumidityInPercent_ = reader.optionalInteger("averageRelativeHumidityInPercent");
-    record->averageWindSpeedInKilometerPerHour_ = reader.optionalNumber("averageWindSpeedInKilometerPerHour");
-    record->averageWindSpeedInKnots_ = reader.optionalNumber("averageWindSpeedInKnots");
-    record->averageWindSpeedInMeterPerSecond_ = reader.optionalNumber("averageWindSpeedInMeterPerSecond");
-    record->averageWindSpeedInMilesPerHour_ = reader.optionalNumber("averageWindSpeedInMilesPerHour");
-    record->averageWindSpeedInBeaufort_ = reader.optionalNumber("averageWindSpeedInBeaufort");
-    record->dominantWindDirectionInDegree_ = reader.optionalInteger("dominantWindDirectionInDegree");
-    record->maxAirTemperatureInCelsius_ = reader.optionalNumber("maxAirTemperatureInCelsius");
-    record->maxAirTemperatureInFahrenheit_ = reader.optionalNumber("maxAirTemperatureInFahrenheit");
-    record->minAirTemperatureInCelsius_ = reader.optionalNumber("minAirTemperatureInCelsius");
-    record->minAirTemperatureInFahrenheit_ = reader.optionalNumber("minAirTemperatureInFahrenheit");
-    record->maxFeelsLikeTemperatureInCelsius_ = reader.optionalNumber("maxFeelsLikeTemperatureInCelsius");
-    record->maxFeelsLikeTemperatureInFahrenheit_ = reader.optionalNumber("maxFeelsLikeTemperatureInFahrenheit");
-    record->minFeelsLikeTemperatureInCelsius_ = reader.optionalNumber("minFeelsLikeTemperatureInCelsius");
-    record->minFeelsLikeTemperatureInFahrenheit_ = reader.optionalNumber("minFeelsLikeTemperatureInFahrenheit");
-    record->maxUVIndexWithClouds_ = reader.optionalInteger("maxUVIndexWithClouds");
-    record->maxWindGustInKilometerPerHour_ = reader.optionalNumber("maxWindGustInKilometerPerHour");
-    record->maxWindGustInKnots_ = reader.optionalNumber("maxWindGustInKnots");
-    record->maxWindGustInMeterPerSecond_ = reader.optionalNumber("maxWindGustInMeterPerSecond");
-    record->maxWindGustInMilesPerHour_ = reader.optionalNumber("maxWindGustInMilesPerHour");
-    record->maxWindSpeedInKilometerPerHour_ = reader.optionalNumber("maxWindSpeedInKilometerPerHour");
-    record->maxWindSpeedInKnots_ = reader.optionalNumber("maxWindSpeedInKnots");
-    record->maxWindSpeedInMeterPerSecond_ = reader.optionalNumber("maxWindSpeedInMeterPerSecond");
-    record->maxWindSpeedInMilesPerHour_ = reader.optionalNumber("maxWindSpeedInMilesPerHour");
-    record->weatherCode_ = reader.optionalInteger("weatherCode");
+    WIDGET_THREE_HOURS_KEYS(WIDGET_RECORD_KEY_READ)
     if (!reader.ok() || !record->readBase(reader)) {
         if (error) *error = reader.error();
         return nullptr;

@@ -14,7 +14,7 @@
 #include "Veltrano/forecast/neighbours/WeatherDayDetailController.h"
 #include "Veltrano/forecast/obs/ObsLayout.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/settings/SimpleHelpViewController.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"

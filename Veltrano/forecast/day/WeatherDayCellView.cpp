@@ -4,7 +4,7 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

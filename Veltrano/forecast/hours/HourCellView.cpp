@@ -1,6 +1,6 @@
 #include "Veltrano/forecast/hours/HourCellView.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "Veltrano/forecast/neighbours/AlertDetailViewController.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/text/Font.h"

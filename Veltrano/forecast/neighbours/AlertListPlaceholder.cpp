@@ -1,7 +1,7 @@
 #include "Veltrano/forecast/neighbours/AlertListPlaceholder.h"
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/controls/Label.h"

@@ -1,7 +1,7 @@
 #include "Veltrano/forecast/neighbours/WeatherDayDetailController.h"
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

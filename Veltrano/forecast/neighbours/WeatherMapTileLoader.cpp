@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastImages.h"
-#include "Veltrano/shell/DataStoreNotifications.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Environment.h"

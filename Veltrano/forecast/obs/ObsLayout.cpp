@@ -2,7 +2,7 @@
 
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"

@@ -4,7 +4,7 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/page/PageImages.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "platform/foundation/DateFormatter.h"

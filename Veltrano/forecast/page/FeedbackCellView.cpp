@@ -2,7 +2,7 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/page/PageImages.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/Button.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "Veltrano/forecast/common/ForecastImages.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"

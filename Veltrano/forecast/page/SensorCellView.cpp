@@ -1,7 +1,7 @@
 #include "Veltrano/forecast/page/SensorCellView.h"
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Clock.h"

@@ -4,8 +4,8 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"

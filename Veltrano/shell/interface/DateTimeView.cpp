@@ -1,6 +1,6 @@
 #include "Veltrano/shell/interface/DateTimeView.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/TextFitting.h"
 #include "platform/graphics/GraphicsContext.h"
 

@@ -1,6 +1,6 @@
 #include "Veltrano/shell/interface/OVActivityViewController.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/controller/InterfaceOrientation.h"
 #include "platform/ui/controls/Button.h"

@@ -1,7 +1,7 @@
 #include "Veltrano/shell/interface/OVShareTextProvider.h"
 
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/WeatherTextToolsVeltrano.h"
+#include "Veltrano/shell/share/WeatherTextToolsVeltrano.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/sharing/ActivityType.h"
 

@@ -1,6 +1,6 @@
 #include "Veltrano/shell/interface/OVTableSectionView.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "platform/ui/controls/Label.h"
 
 namespace app {

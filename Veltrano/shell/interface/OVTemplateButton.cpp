@@ -1,6 +1,6 @@
 #include "Veltrano/shell/interface/OVTemplateButton.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 
 namespace app {
 namespace {

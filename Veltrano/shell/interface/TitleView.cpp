@@ -1,7 +1,7 @@
 #include "Veltrano/shell/interface/TitleView.h"
 
-#include "Veltrano/shell/DataStore.h"
 #include "Veltrano/shell/interface/TextFitting.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TimeZone.h"

@@ -1,6 +1,6 @@
 #include "Veltrano/shell/menu/NewsListPlaceholder.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/storyboard/InterfaceRegistry.h"
 #include "platform/ui/storyboard/Storyboard.h"

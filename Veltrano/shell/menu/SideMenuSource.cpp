@@ -2,10 +2,10 @@
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/AppSettings.h"
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/WeatherTextToolsVeltrano.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/store/AppSettings.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/share/WeatherTextToolsVeltrano.h"
 #include "platform/services/RemoteConfig.h"
 
 namespace app {

@@ -1,9 +1,9 @@
 #include "Veltrano/shell/menu/SideViewController.h"
 
-#include "Veltrano/shell/AnalyticsEvents.h"
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/analytics/AnalyticsEvents.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVBadge.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/menu/NewsListPlaceholder.h"
 #include "Veltrano/shell/web/InfoViewController.h"
 #include "Veltrano/shell/web/OVWebViewController.h"

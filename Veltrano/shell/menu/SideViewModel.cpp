@@ -3,11 +3,11 @@
 #include <cctype>
 
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
-#include "Veltrano/shell/AnalyticsEvents.h"
-#include "Veltrano/shell/AnalyticsGate.h"
-#include "Veltrano/shell/AnalyticsWrapper.h"
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/analytics/AnalyticsEvents.h"
+#include "Veltrano/shell/analytics/AnalyticsGate.h"
+#include "Veltrano/shell/analytics/AnalyticsWrapper.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/menu/SideMenuRowBlock.h"
 #include "Veltrano/shell/menu/WeatherNewsScreen.h"

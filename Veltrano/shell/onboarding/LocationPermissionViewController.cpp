@@ -1,6 +1,6 @@
 #include "Veltrano/shell/onboarding/LocationPermissionViewController.h"
 
-#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/controls/Button.h"

@@ -1,7 +1,7 @@
 #include "Veltrano/shell/onboarding/NotificationPermissionViewController.h"
 
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/DataStoreNotifications.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"

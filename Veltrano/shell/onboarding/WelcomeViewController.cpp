@@ -1,6 +1,6 @@
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/onboarding/LocationPermissionViewController.h"
 #include "Veltrano/shell/onboarding/NotificationPermissionViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeIntroViewController.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Veltrano/shell/AppNeighbours.h"
+#include "Veltrano/shell/neighbours/AppNeighbours.h"
 #include "Veltrano/shell/onboarding/WelcomeViewControllerDelegate.h"
 #include "platform/ui/controller/PageViewController.h"
 

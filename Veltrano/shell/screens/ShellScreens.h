@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Veltrano/shell/AppNeighbours.h"
-#include "Veltrano/shell/AppSettings.h"
+#include "Veltrano/shell/neighbours/AppNeighbours.h"
+#include "Veltrano/shell/store/AppSettings.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 // The location wrapper's explanation why the own position is unavailable, kept beside the
 // screens that show it.
-#include "Veltrano/shell/ShellNeighbours.h"
+#include "Veltrano/shell/neighbours/ShellNeighbours.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/controller/ViewController.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Veltrano/shell/Colors.h"
-#include "Veltrano/shell/DataStoreNotifications.h"
-#include "Veltrano/shell/SettingsKeys.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NotificationQueue.h"

@@ -1,9 +1,9 @@
 #include "Veltrano/shell/settings/SettingsDVCWeatherUnits.h"
 
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
-#include "Veltrano/shell/Colors.h"
-#include "Veltrano/shell/DataStoreNotifications.h"
-#include "Veltrano/shell/SettingsKeys.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
 #include "platform/foundation/Bundle.h"

@@ -1,9 +1,9 @@
 #include "Veltrano/shell/settings/SettingsDVMapTileViewController.h"
 
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
-#include "Veltrano/shell/Colors.h"
-#include "Veltrano/shell/DataStoreNotifications.h"
-#include "Veltrano/shell/SettingsKeys.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"

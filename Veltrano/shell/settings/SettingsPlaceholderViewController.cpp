@@ -1,6 +1,6 @@
 #include "Veltrano/shell/settings/SettingsPlaceholderViewController.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/view/View.h"

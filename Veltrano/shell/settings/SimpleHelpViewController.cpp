@@ -1,6 +1,6 @@
 #include "Veltrano/shell/settings/SimpleHelpViewController.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/storyboard/Storyboard.h"

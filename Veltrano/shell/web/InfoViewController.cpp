@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/settings/ScreenClass.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"

@@ -1,6 +1,6 @@
 #include "Veltrano/shell/web/OVWebViewController.h"
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/web/WebPageImages.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/CrashReporter.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Veltrano/shell/AppNeighbours.h"
+#include "Veltrano/shell/neighbours/AppNeighbours.h"
 #include "platform/graphics/Color.h"
 #include "platform/net/URLRequest.h"
 #include "platform/ui/web/WebViewDelegate.h"

@@ -1,6 +1,6 @@
 #include "Veltrano/station/api/StationSettings.h"
 
-#include "Veltrano/shell/DataStore.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "platform/foundation/URL.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Veltrano/shell/AppSettings.h"
+#include "Veltrano/shell/store/AppSettings.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "Veltrano/station/history/HistoryDataReceiver.h"
 
-#include "Veltrano/shell/AppDelegate.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/station/api/NAAPI.h"
 #include "Veltrano/station/history/HistoryMeasures.h"
 #include "Veltrano/station/records/NADeviceList.h"

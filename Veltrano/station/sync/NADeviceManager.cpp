@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/DataStoreNotifications.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/station/api/NAAPI.h"
 #include "Veltrano/station/api/StationSettings.h"
 #include "Veltrano/station/records/NADeviceList.h"

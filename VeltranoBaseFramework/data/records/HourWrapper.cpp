@@ -1,20 +1,11 @@
 #include "VeltranoBaseFramework/data/records/HourWrapper.h"
 
-#include <array>
-
 #include "VeltranoBaseFramework/data/units/WeatherValueTexts.h"
 
 namespace vbase {
 namespace {
 
-namespace K = WeatherKeys;
-
 enum Slot : std::size_t { kTt, kPrrr, kRrr, kSun, kWindSpeed, kSlots };
-
-// The stored members, which are also the keys of the dictionary form.
-constexpr std::array<const char*, 16> kKeys = {K::dd,     K::ff, K::ffg,  K::n,        K::ppp, K::prrr,
-                                               K::rrr,    K::sun, K::symbol, K::td,     K::date, K::interval,
-                                               K::tt,     K::ww, K::uid,  K::insertDtg};
 
 }  // namespace
 

@@ -1,48 +1,41 @@
 #pragma once
 
-#include <optional>
+#include <array>
 
 #include "VeltranoBaseFramework/data/records/Obs.h"
-#include "VeltranoBaseFramework/data/records/WeatherKeys.h"
+#include "VeltranoBaseFramework/data/records/RecordFields.h"
+
+// The fields of an observation, in the order of its dictionary form and of its archive.
+#define VBASE_OBS_FIELDS(FIELD)              \
+    FIELD(pf::Date, date, setDate)           \
+    FIELD(pf::Date, insertDtg, setInsertDtg) \
+    FIELD(Number, dd, setDd)                 \
+    FIELD(Number, ff, setFf)                 \
+    FIELD(Number, ffg, setFfg)               \
+    FIELD(Number, n, setN)                   \
+    FIELD(Number, ww, setWw)                 \
+    FIELD(Number, rrr, setRrr)               \
+    FIELD(Number, symbol, setSymbol)         \
+    FIELD(Number, tt, setTt)                 \
+    FIELD(Number, td, setTd)                 \
+    FIELD(Number, ppp, setPpp)               \
+    FIELD(Number, rrrh, setRrrh)             \
+    FIELD(Number, uid, setUid)
 
 namespace vbase {
 
 // An observation's values under the weather keys, on whatever `Storage` keeps them: a store
 // record (`WeatherRecord`) or a plain copy (`PlainWeatherRecord`).
 template <class Storage>
-class ObsFields : public Storage, public Obs {
+class ObsFields : public RecordFields<Storage>, public Obs {
 public:
-    std::optional<pf::Date> date() const override { return this->instant(WeatherKeys::date); }
-    std::optional<pf::Date> insertDtg() const override { return this->instant(WeatherKeys::insertDtg); }
-    std::optional<Number> uid() const override { return this->number(WeatherKeys::uid); }
-    std::optional<Number> dd() const override { return this->number(WeatherKeys::dd); }
-    std::optional<Number> ff() const override { return this->number(WeatherKeys::ff); }
-    std::optional<Number> ffg() const override { return this->number(WeatherKeys::ffg); }
-    std::optional<Number> n() const override { return this->number(WeatherKeys::n); }
-    std::optional<Number> ww() const override { return this->number(WeatherKeys::ww); }
-    std::optional<Number> td() const override { return this->number(WeatherKeys::td); }
-    std::optional<Number> tt() const override { return this->number(WeatherKeys::tt); }
-    std::optional<Number> symbol() const override { return this->number(WeatherKeys::symbol); }
-    std::optional<Number> ppp() const override { return this->number(WeatherKeys::ppp); }
-    std::optional<Number> rrr() const override { return this->number(WeatherKeys::rrr); }
-    std::optional<Number> rrrh() const override { return this->number(WeatherKeys::rrrh); }
-    void setDate(std::optional<pf::Date> v) { this->setInstant(WeatherKeys::date, v); }
-    void setInsertDtg(std::optional<pf::Date> v) { this->setInstant(WeatherKeys::insertDtg, v); }
-    void setUid(std::optional<Number> v) { this->setNumber(WeatherKeys::uid, v); }
-    void setDd(std::optional<Number> v) { this->setNumber(WeatherKeys::dd, v); }
-    void setFf(std::optional<Number> v) { this->setNumber(WeatherKeys::ff, v); }
-    void setFfg(std::optional<Number> v) { this->setNumber(WeatherKeys::ffg, v); }
-    void setN(std::optional<Number> v) { this->setNumber(WeatherKeys::n, v); }
-    void setWw(std::optional<Number> v) { this->setNumber(WeatherKeys::ww, v); }
-    void setTd(std::optional<Number> v) { this->setNumber(WeatherKeys::td, v); }
-    void setTt(std::optional<Number> v) { this->setNumber(WeatherKeys::tt, v); }
-    void setSymbol(std::optional<Number> v) { this->setNumber(WeatherKeys::symbol, v); }
-    void setPpp(std::optional<Number> v) { this->setNumber(WeatherKeys::ppp, v); }
-    void setRrr(std::optional<Number> v) { this->setNumber(WeatherKeys::rrr, v); }
-    void setRrrh(std::optional<Number> v) { this->setNumber(WeatherKeys::rrrh, v); }
+    // The keys of the fields, which are also those of the dictionary form and of the archive.
+    static constexpr std::array kKeys = {VBASE_OBS_FIELDS(VBASE_RECORD_FIELD_KEY)};
+
+    VBASE_OBS_FIELDS(VBASE_RECORD_FIELD_ACCESSORS)
 
 protected:
-    using Storage::Storage;
+    using RecordFields<Storage>::RecordFields;
 };
 
 }  // namespace vbase

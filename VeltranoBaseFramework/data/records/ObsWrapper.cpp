@@ -1,7 +1,5 @@
 #include "VeltranoBaseFramework/data/records/ObsWrapper.h"
 
-#include <array>
-
 #include "VeltranoBaseFramework/data/records/ObservationJSON.h"
 #include "VeltranoBaseFramework/data/units/WeatherValueTexts.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -9,13 +7,7 @@
 namespace vbase {
 namespace {
 
-namespace K = WeatherKeys;
-
 enum Slot : std::size_t { kTt, kRrr, kWindSpeed, kSlots };
-
-// The stored members, which are also the keys of the dictionary form and of the archive.
-constexpr std::array<const char*, 14> kKeys = {K::date, K::insertDtg, K::dd, K::ff,  K::ffg, K::n,    K::ww,
-                                               K::rrr,  K::symbol,    K::tt, K::td, K::ppp, K::rrrh, K::uid};
 
 }  // namespace
 

@@ -37,9 +37,6 @@ void WSHour::resetCache() {
     formattedSimpleWindSpeed_.clear();
 }
 
-pf::Dictionary WSHour::asDict() const {
-    return dictionaryOf({K::dd, K::ff, K::ffg, K::n, K::ppp, K::prrr, K::rrr, K::sun, K::symbol, K::td, K::date,
-                         K::interval, K::tt, K::ww, K::uid, K::insertDtg});
-}
+pf::Dictionary WSHour::asDict() const { return dictionaryOf(kKeys); }
 
 }  // namespace vbase

@@ -26,10 +26,7 @@ void WSObs::resetCache() {
     daylightSet_ = false;
 }
 
-pf::Dictionary WSObs::asDict() const {
-    return dictionaryOf({K::date, K::insertDtg, K::dd, K::ff, K::ffg, K::n, K::ww, K::rrr, K::symbol, K::tt, K::td,
-                         K::ppp, K::rrrh, K::uid});
-}
+pf::Dictionary WSObs::asDict() const { return dictionaryOf(kKeys); }
 
 std::string WSObs::toJson() const { return ObservationJSON::write(asDict()); }
 

@@ -21,7 +21,7 @@ void WeatherRecord::setInstant(std::string_view key, const std::optional<pf::Dat
     setValue(key, date ? pf::Value(*date) : pf::Value());
 }
 
-pf::Dictionary WeatherRecord::dictionaryOf(std::initializer_list<const char*> keys) const {
+pf::Dictionary WeatherRecord::dictionaryOf(std::span<const char* const> keys) const {
     pf::Dictionary dict;
     for (const char* key : keys) {
         pf::Value v = value(key);

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,10 @@ protected:
     void setInstant(std::string_view key, const std::optional<pf::Date>& value);
     // The stored values under `keys`; a record lacking one cannot give a complete form, so the
     // key is left out with a log line.
-    pf::Dictionary dictionaryOf(std::initializer_list<const char*> keys) const;
+    pf::Dictionary dictionaryOf(std::span<const char* const> keys) const;
+    pf::Dictionary dictionaryOf(std::initializer_list<const char*> keys) const {
+        return dictionaryOf(std::span<const char* const>(keys.begin(), keys.size()));
+    }
 
     // Returns `cache`, first filling it through `compute` when it is empty.
     template <class Compute>

@@ -10,7 +10,7 @@
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/forecast/neighbours/AlertDetailViewController.h"
 #include "Veltrano/forecast/neighbours/WeatherDayDetailController.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVTitleView.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Veltrano/forecast/common/ForecastStoryboard.h"
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/ShellAppearance.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "tests/Veltrano/forecast/ForecastPhone.h"
-#include "tests/Veltrano/shell/ShellFakes.h"
+#include "tests/Veltrano/shell/neighbours/ShellFakes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/FixtureServer.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"

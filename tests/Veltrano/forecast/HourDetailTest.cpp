@@ -8,7 +8,7 @@
 #include "Veltrano/forecast/common/TitleTexts.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVTitleView.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/UserDefaults.h"

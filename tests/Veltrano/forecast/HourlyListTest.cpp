@@ -8,7 +8,7 @@
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
 #include "Veltrano/forecast/hours/HourViewController.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"

@@ -9,7 +9,7 @@
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/foundation/Environment.h"

@@ -2,7 +2,7 @@
 
 #include "ForecastWorld.h"
 #include "Veltrano/forecast/common/SunlightGradient.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/layer/GradientLayer.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/ShellContext.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/ShellContext.h"
 #include "Veltrano/station/api/NAAPI.h"
 #include "Veltrano/station/api/NAAPIRequestDelegate.h"
 #include "platform/foundation/NotificationCenter.h"

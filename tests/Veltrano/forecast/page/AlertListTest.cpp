@@ -7,7 +7,7 @@
 #include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/forecast/page/AlertOverviewCellView.h"
 #include "Veltrano/forecast/page/PageImages.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/extensions/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/JSON.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PageWorld.h"
-#include "Veltrano/shell/DataStoreNotifications.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "platform/foundation/ApplicationNotifications.h"

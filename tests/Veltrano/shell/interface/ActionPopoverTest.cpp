@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../ShellFakes.h"
-#include "Veltrano/shell/Colors.h"
-#include "Veltrano/shell/DataStore.h"
-#include "Veltrano/shell/DataStoreNotifications.h"
+#include "tests/Veltrano/shell/neighbours/ShellFakes.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/interface/OVActivityViewController.h"
 #include "Veltrano/shell/interface/OVShareTextProvider.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/NavigationControllerLightStatusBar.h"
 #include "Veltrano/shell/interface/OVButton.h"
 #include "Veltrano/shell/interface/OVTemplateButton.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVTransitionAnimator.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controller/ViewController.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
 #include "Veltrano/shell/interface/OVTitleView.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../ShellFakes.h"
-#include "Veltrano/shell/Colors.h"
-#include "Veltrano/shell/DataStore.h"
+#include "tests/Veltrano/shell/neighbours/ShellFakes.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/interface/TextFitting.h"
 #include "Veltrano/shell/interface/TitleView.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVBadge.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/menu/NewsListPlaceholder.h"
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
@@ -27,7 +27,7 @@
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/testing/Gallery.h"
 #include "platform/ui/view/Window.h"
-#include "tests/Veltrano/shell/AppFakes.h"
+#include "tests/Veltrano/shell/neighbours/AppFakes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

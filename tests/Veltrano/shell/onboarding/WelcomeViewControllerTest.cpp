@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "Veltrano/shell/AppDelegate.h"
-#include "Veltrano/shell/ShellNeighbours.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/neighbours/ShellNeighbours.h"
 #include "Veltrano/shell/onboarding/LocationPermissionViewController.h"
 #include "Veltrano/shell/onboarding/NotificationPermissionViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeIntroViewController.h"

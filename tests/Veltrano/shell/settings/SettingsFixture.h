@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/shell/DataStore.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
 #include "Veltrano/shell/settings/SettingsStoryboard.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsSink.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/view/Device.h"
 #include "platform/ui/view/Window.h"
-#include "tests/Veltrano/shell/ShellFakes.h"
+#include "tests/Veltrano/shell/neighbours/ShellFakes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace settingstest {

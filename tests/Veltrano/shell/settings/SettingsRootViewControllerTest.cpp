@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
-#include "Veltrano/shell/SettingsKeys.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/shell/settings/SettingsDVCWeatherUnits.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
 #include "platform/location/LocationSimulator.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Veltrano/shell/Colors.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/web/InfoViewController.h"
 #include "Veltrano/shell/web/OVWebViewController.h"
 #include "platform/foundation/RunLoop.h"

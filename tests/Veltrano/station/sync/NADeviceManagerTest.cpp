@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Veltrano/shell/DataStoreNotifications.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/station/records/NADeviceList.h"
 #include "Veltrano/station/records/NAUser.h"
 #include "Veltrano/station/sync/NADeviceManager.h"

@@ -1,7 +1,0 @@
-#include "Veltrano/shell/AnalyticsGate.h"
-
-namespace app {
-
-bool AnalyticsGate::isOpen(const pf::UserDefaults& defaults) { return !defaults.boolForKey(kAnalyticsDisabledKey); }
-
-}  // namespace app

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include "tests/Veltrano/shell/neighbours/AppFakes.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/location/LocationStore.h"
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
+#include "platform/foundation/Gzip.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/location/GeocoderSimulator.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controller/SplitViewController.h"
+#include "platform/ui/controller/TabBarController.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "platform/ui/view/Device.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
+
+using pf::ui::Application;
+using pf::ui::Device;
+using testsupport::FixtureServer;
+
+namespace {
+
+// The map screen: its refresh answers as told; the zooms it was asked for.
+class FakeMapScreen : public app::OVMapViewController {
+public:
+    void refreshViewWithCompletionHandler(std::function<void(bool)> completion) override {
+        ++refreshes;
+        completion(refreshSucceeds);
+    }
+    void zoomToLocation(const vbase::LocationResult& location, const std::string& parameter) override {
+        zooms.emplace_back(location.uid()->integerValue(), parameter);
+    }
+    bool refreshSucceeds = true;
+    int refreshes = 0;
+    std::vector<std::pair<std::int64_t, std::string>> zooms;
+};
+
+// The map tab: its screen exists only once its view was loaded.
+class FakeMapContainer : public app::OVMapViewContainer {
+public:
+    std::shared_ptr<app::OVMapViewController> mapViewController() const override { return screen_; }
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        screen_ = std::make_shared<FakeMapScreen>();
+    }
+    FakeMapScreen* screen() const { return screen_.get(); }
+
+private:
+    std::shared_ptr<FakeMapScreen> screen_;
+};
+
+std::string lidOf(const std::string& query) {
+    auto at = query.find("lid=");
+    if (at == std::string::npos) return "0";
+    auto end = query.find('&', at);
+    return query.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+}
+
+// Tile 4 of the location grid (Berlin's), with identifier 123 in Berlin's cell and none elsewhere.
+std::string berlinTile() {
+    pf::Data tile(vbase::OVLocationIDService::kTileBytes, 0);
+    const std::size_t at = 375 * vbase::OVLocationIDService::kRowBytes + 134 * 4;
+    tile[at + 2] = 123;
+    tile[at + 3] = 255;
+    const pf::Data compressed = *pf::Gzip::deflate(tile);
+    return std::string(compressed.begin(), compressed.end());
+}
+
+constexpr double kBerlinLatitude = 52.52;
+constexpr double kBerlinLongitude = 13.40;
+
+pf::Location at(double latitude, double longitude) { return pf::Location(pf::LocationCoordinate2D{latitude, longitude}); }
+
+using Name = std::optional<std::string>;
+pf::Placemark mark(Name name, Name locality, Name postalCode, Name area, Name country, pf::Location where = {}) {
+    pf::Placemark placemark;
+    placemark.name = std::move(name);
+    placemark.locality = std::move(locality);
+    placemark.postalCode = std::move(postalCode);
+    placemark.administrativeArea = std::move(area);
+    placemark.country = std::move(country);
+    placemark.location = where;
+    return placemark;
+}
+
+// A point `metres` north of Berlin, found on the distance the platform measures.
+pf::Location northOfBerlin(double metres) {
+    const pf::Location berlin = at(kBerlinLatitude, kBerlinLongitude);
+    const double perDegree = berlin.distanceFromLocation(at(kBerlinLatitude + 0.01, kBerlinLongitude)) / 0.01;
+    double offset = metres / perDegree;
+    for (int step = 0; step < 8; ++step)
+        offset += (metres - berlin.distanceFromLocation(at(kBerlinLatitude + offset, kBerlinLongitude))) / perDegree;
+    return at(kBerlinLatitude + offset, kBerlinLongitude);
+}
+
+class AppDelegateMapAndPlaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shelltest::registerTabStoryboards();
+        pf::ui::Storyboard::registerScene<FakeMapContainer>("maps", "root");
+        server_.answer("/4.plist.gz", FixtureServer::Answer{.body = berlinTile(), .contentType = "application/x-gzip"});
+        server_.answer("/veltrano/SearchFeed.php", [](const FixtureServer::Request& request) {
+            std::string lid = lidOf(request.query);
+            if (lid != "123") return FixtureServer::Answer{.status = 404};
+            return FixtureServer::Answer{
+                .body = "<?xml version=\"1.0\"?><search><cities><city id=\"123\" city=\"123\" country=\"49\" "
+                        "latitude=\"52.5\" longitude=\"13.4\" name=\"Place 123\" province-name=\"Brandenburg\" "
+                        "country-name=\"Germany\" timezone=\"Europe/Berlin\"/></cities></search>",
+                .contentType = "application/xml"};
+        });
+    }
+    void TearDown() override {
+        application_.setDelegate(nullptr);
+        Device::currentDevice().setUserInterfaceIdiom(Device::UserInterfaceIdiom::Phone);
+    }
+    void launch() {
+        app::AppSettings settings;
+        settings.weatherHost = server_.baseURL();
+        settings.locationIDHost = server_.baseURL();
+        delegate_ = std::make_shared<app::AppDelegate>(settings, fakes_.neighbours());
+        application_.setDelegate(delegate_);
+        application_.launch({"Veltrano", "-ui_testing"});
+        pf::RunLoop::main().runUntilIdle();
+        store().timer()->invalidate();
+    }
+    app::DataStore& store() { return *delegate_->dataStore(); }
+    std::size_t requestsFor(const std::string& path) const {
+        std::size_t count = 0;
+        for (const auto& request : server_.requests())
+            if (request.path == path) ++count;
+        return count;
+    }
+    // Waits until the chain has come to rest: no more requests and nothing left on the main queue.
+    void settle() {
+        pf::RunLoop::main().runUntil([] { return false; }, 0.5);
+        pf::RunLoop::main().runUntilIdle();
+    }
+    FakeMapContainer* mapTab(pf::ui::TabBarController& tabs) {
+        for (const auto& tab : tabs.viewControllers())
+            if (auto* container = dynamic_cast<FakeMapContainer*>(tab.get())) return container;
+        return nullptr;
+    }
+
+    testsupport::TestEnvironment env_;
+    FixtureServer server_;
+    shelltest::AppFakes fakes_;
+    Application application_;
+    std::shared_ptr<app::AppDelegate> delegate_;
+};
+
+}  // namespace
+
+TEST_F(AppDelegateMapAndPlaceTest, MapJumpSelectsTheMapTabAndZoomsOnceTheRefreshSucceeded) {
+    launch();
+    auto& tabs = *delegate_->tabBarController();
+    tabs.setSelectedIndex(0);
+    auto* container = mapTab(tabs);
+    ASSERT_TRUE(container);
+    EXPECT_FALSE(container->isViewLoaded());
+    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(2925533, "Frankfurt", 50.11, 8.68), "radar");
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(tabs.selectedIndex(), 2u);
+    ASSERT_TRUE(container->screen());
+    EXPECT_EQ(container->screen()->zooms, (std::vector<std::pair<std::int64_t, std::string>>{{2925533, "radar"}}));
+
+    // A failed refresh selects the tab without zooming.
+    tabs.setSelectedIndex(0);
+    container->screen()->refreshSucceeds = false;
+    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(1, "One", 1, 1), "sat");
+    EXPECT_EQ(tabs.selectedIndex(), 2u);
+    EXPECT_EQ(container->screen()->refreshes, 2);
+    EXPECT_EQ(container->screen()->zooms.size(), 1u);
+}
+
+TEST_F(AppDelegateMapAndPlaceTest, MapJumpFindsTheTabsInsideASplitViewAndNothingWithoutAMap) {
+    Device::currentDevice().setUserInterfaceIdiom(Device::UserInterfaceIdiom::Pad);
+    launch();
+    EXPECT_FALSE(delegate_->tabBarController());
+    auto* split = dynamic_cast<pf::ui::SplitViewController*>(delegate_->rootViewController());
+    ASSERT_TRUE(split);
+    // Without a tab container nothing happens.
+    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(7, "Seven", 1, 1), "radar");
+
+    auto tabs = std::make_shared<pf::ui::TabBarController>();
+    auto container = std::make_shared<FakeMapContainer>();
+    auto navigation = std::make_shared<pf::ui::NavigationController>();
+    navigation->setViewControllers({tabs});
+    tabs->setViewControllers({std::make_shared<pf::ui::ViewController>(), container});
+    split->setViewControllers({std::make_shared<pf::ui::NavigationController>(), navigation});
+    // Side by side the tabs are the last column's; collapsed, the top of the first column's stack.
+    auto traits = split->traitCollection();
+    traits.horizontalSizeClass = pf::ui::TraitCollection::SizeClass::Regular;
+    split->updateTraitCollection(traits);
+    ASSERT_FALSE(split->isCollapsed());
+    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(7, "Seven", 1, 1), "radar");
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    ASSERT_TRUE(container->screen());
+    EXPECT_EQ(container->screen()->zooms.size(), 1u);
+
+    // Collapsed: the first column's stack holds the tabs' navigation on top.
+    traits.horizontalSizeClass = pf::ui::TraitCollection::SizeClass::Compact;
+    auto primary = std::make_shared<pf::ui::NavigationController>();
+    split->setViewControllers({primary, std::make_shared<pf::ui::ViewController>()});
+    primary->setViewControllers({std::make_shared<pf::ui::ViewController>(), navigation});
+    split->updateTraitCollection(traits);
+    ASSERT_TRUE(split->isCollapsed());
+    tabs->setSelectedIndex(0);
+    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(8, "Eight", 1, 1), "radar");
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_EQ(container->screen()->zooms.size(), 2u);
+
+    // Tabs without a map screen: nothing changes.
+    tabs->setViewControllers({std::make_shared<pf::ui::ViewController>(), std::make_shared<pf::ui::ViewController>()});
+    tabs->setSelectedIndex(0);
+    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(7, "Seven", 1, 1), "radar");
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+}
+
+TEST_F(AppDelegateMapAndPlaceTest, LocationIdentifierServiceGetsItsHostAndRootPath) {
+    launch();
+    auto service = vbase::OVLocationIDService::create();
+    EXPECT_EQ(delegate_->serverForService(*service), std::optional<std::string>(server_.baseURL()));
+    EXPECT_EQ(delegate_->pathForService(*service), std::optional<std::string>("/"));
+}
+
+TEST_F(AppDelegateMapAndPlaceTest, TabChoicesAreLeftToTheUser) {
+    launch();
+    auto& tabs = *delegate_->tabBarController();
+    EXPECT_EQ(tabs.delegate().get(), static_cast<pf::ui::TabBarControllerDelegate*>(delegate_.get()));
+    tabs.selectTabByUser(3);
+    EXPECT_EQ(tabs.selectedIndex(), 3u);
+}
+
+TEST_F(AppDelegateMapAndPlaceTest, DeviceMovesOnlyPast2000Metres) {
+    const pf::Location berlin = at(kBerlinLatitude, kBerlinLongitude);
+    using app::AppDelegate;
+    EXPECT_FALSE(AppDelegate::newLocationIsSignificantlyFarAwayFromOldLocation(northOfBerlin(1999.999), berlin));
+    EXPECT_TRUE(AppDelegate::newLocationIsSignificantlyFarAwayFromOldLocation(northOfBerlin(2001), berlin));
+    EXPECT_FALSE(AppDelegate::newLocationIsSignificantlyFarAwayFromOldLocation(std::nullopt, berlin));
+    EXPECT_FALSE(AppDelegate::newLocationIsSignificantlyFarAwayFromOldLocation(berlin, std::nullopt));
+}
+
+TEST_F(AppDelegateMapAndPlaceTest, AMovedDeviceRenamesTheFavouriteFromTheLookedUpPlace) {
+    ASSERT_FALSE(pf::GeocoderSimulator::current()->setPlaces(
+        {mark("Mitte", {}, "10115", {}, "Deutschland", at(kBerlinLatitude + 0.02, kBerlinLongitude))}));
+    launch();
+    store().setSmartFavorite(shelltest::place(99, "Berlin", kBerlinLatitude, kBerlinLongitude));
+
+    // 2000 m or less: kept, nothing asked.
+    fakes_.location->fix = northOfBerlin(1999.999);
+    delegate_->refreshSmartFavorite();
+    settle();
+    EXPECT_EQ(requestsFor("/4.plist.gz"), 0u);
+    EXPECT_EQ(store().smartFavorite()->uid()->integerValue(), 99);
+
+    // Farther: grid, lookup (the store did not know 123), then the place mark's names.
+    const pf::Location moved = northOfBerlin(2001);
+    fakes_.location->fix = moved;
+    delegate_->refreshSmartFavorite();
+    pf::RunLoop::main().runUntil([&] { return store().smartFavorite()->uid()->integerValue() == 123; }, 5);
+    auto smart = store().smartFavorite();
+    ASSERT_EQ(smart->uid()->integerValue(), 123);
+    EXPECT_EQ(smart->name(), std::optional<std::string>("Mitte"));  // no locality: the place mark's name
+    EXPECT_EQ(smart->provinceName(), std::optional<std::string>("10115"));
+    EXPECT_EQ(smart->countryName(), std::optional<std::string>("Deutschland"));
+    EXPECT_DOUBLE_EQ(smart->latitude()->doubleValue(), moved.coordinate().latitude);
+    EXPECT_EQ(requestsFor("/veltrano/SearchFeed.php"), 1u);
+    // The looked-up place was stored, so the next move needs no lookup.
+    auto places = vbase::LocationStore::create();
+    pf::RunLoop::main().runUntil([&] { return places->locationForID(123) != nullptr; }, 5);
+    EXPECT_TRUE(places->locationForID(123));
+}
+
+TEST_F(AppDelegateMapAndPlaceTest, WithoutAFavouriteItsPointIsZeroZero) {
+    launch();
+    ASSERT_FALSE(store().smartFavorite());
+    fakes_.location->fix = at(kBerlinLatitude, kBerlinLongitude);
+    delegate_->refreshSmartFavorite();
+    pf::RunLoop::main().runUntil([&] { return store().smartFavorite() != nullptr; }, 5);
+    ASSERT_TRUE(store().smartFavorite());
+    EXPECT_EQ(store().smartFavorite()->uid()->integerValue(), 123);
+    EXPECT_EQ(requestsFor("/4.plist.gz"), 1u);
+}
+
+TEST_F(AppDelegateMapAndPlaceTest, AFixWithoutAPlaceCompletesWithNothingAndChangesNothing) {
+    launch();
+    store().setSmartFavorite(shelltest::place(99, "Berlin", kBerlinLatitude, kBerlinLongitude));
+    struct Case {
+        const char* what;
+        pf::Location fix;
+    } cases[] = {{"no identifier in the grid cell", at(kBerlinLatitude, kBerlinLongitude + 1)},
+                 {"off the globe", at(95, 0)}};
+    for (const auto& c : cases) {
+        int calls = 0;
+        std::shared_ptr<vbase::LocationResult> found = shelltest::place(1, "x", 1, 1);
+        delegate_->locationResultForCoreLocation(c.fix, [&](std::shared_ptr<vbase::LocationResult> location) {
+            ++calls;
+            found = std::move(location);
+        });
+        pf::RunLoop::main().runUntil([&] { return calls > 0; }, 5);
+        EXPECT_EQ(calls, 1) << c.what;
+        EXPECT_FALSE(found) << c.what;
+    }
+    // An identifier neither stored nor found by the lookup: the favourite stays.
+    server_.answer("/veltrano/SearchFeed.php", FixtureServer::Answer{.status = 500, .headers = {{"Connection", "close"}}});
+    fakes_.location->fix = northOfBerlin(3000);
+    delegate_->refreshSmartFavorite();
+    pf::RunLoop::main().runUntil([&] { return requestsFor("/veltrano/SearchFeed.php") > 0; }, 5);
+    settle();
+    EXPECT_EQ(store().smartFavorite()->uid()->integerValue(), 99);
+}
+
+TEST_F(AppDelegateMapAndPlaceTest, PlaceMarksNameTheFavouriteAndAFailedGeocodeStillStoresIt) {
+    launch();
+    const pf::Location fix = at(kBerlinLatitude, kBerlinLongitude);
+    struct Case {
+        pf::Placemark mark;
+        const char* name;
+        const char* province;
+        const char* country;
+    } cases[] = {
+        {mark("Alexanderplatz", "Berlin", "10178", "Berlin", "Deutschland"), "Berlin", "10178, Berlin", "Deutschland"},
+        {mark("Mitte", {}, {}, {}, {}), "Mitte", "Old province", "Old country"},
+        {mark({}, {}, {}, "Brandenburg", {}), "Old name", "Brandenburg", "Old country"},
+    };
+    for (auto& c : cases) {
+        c.mark.location = fix;
+        ASSERT_FALSE(pf::GeocoderSimulator::current()->setPlaces({c.mark}));
+        auto record = shelltest::place(5, "Old name", 0, 0);
+        record->setProvinceName(std::string("Old province"));
+        record->setCountryName(std::string("Old country"));
+        delegate_->updateSmartFavoriteWithLocation(record, fix);
+        pf::RunLoop::main().runUntil([&] { return store().smartFavorite() == record; }, 5);
+        ASSERT_EQ(store().smartFavorite(), record) << c.name;
+        EXPECT_EQ(record->name(), std::optional<std::string>(c.name));
+        EXPECT_EQ(record->provinceName(), std::optional<std::string>(c.province));
+        EXPECT_EQ(record->countryName(), std::optional<std::string>(c.country));
+        EXPECT_DOUBLE_EQ(record->latitude()->doubleValue(), kBerlinLatitude);
+    }
+    // The geocoder out of reach: the record is stored as it is.
+    pf::GeocoderSimulator::current()->setReachable(false);
+    auto record = shelltest::place(6, "Unnamed", 0, 0);
+    delegate_->updateSmartFavoriteWithLocation(record, fix);
+    pf::RunLoop::main().runUntil([&] { return store().smartFavorite() == record; }, 5);
+    EXPECT_EQ(store().smartFavorite(), record);
+    EXPECT_EQ(record->name(), std::optional<std::string>("Unnamed"));
+    EXPECT_DOUBLE_EQ(record->latitude()->doubleValue(), 0);
+}
