@@ -53,7 +53,9 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   SymbolCodeFuzz=tests/fixtures/fuzz/symbol-codes ImageEffectsFuzz=tests/fixtures/fuzz/image-effects \
   WidgetIntentArchiveFuzz=tests/fixtures/widget/intents \
   PushPayloadFuzz=tests/fixtures/fuzz/push LinkFuzz=tests/fixtures/fuzz/links WatchMessageFuzz=tests/fixtures/fuzz/watch \
-  BriefcardPushFuzz=tests/fixtures/briefcard TopologyFuzz=tests/fixtures/geo \
+  BriefcardPushFuzz=tests/fixtures/briefcard TopologyFuzz=tests/fixtures/geo KeychainFileFuzz=tests/fixtures/fuzz/keychain \
+  RemoteConfigStoreFuzz=tests/fixtures/fuzz/remote-config-store FeaturedContentFuzz=tests/fixtures/fuzz/featured-content \
+  MapConfigurationFuzz=tests/fixtures/fuzz/map-configuration AssetCatalogueFuzz=tests/fixtures/fuzz/asset-catalogue \
   StationAnswerFuzz=tests/fixtures/station StationMeasureFuzz=tests/fixtures/station StationTokenFuzz=tests/fixtures/station
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_FUZZ=ON -DVELTRANO_BENCH=OFF >/dev/null

@@ -21,10 +21,14 @@ std::optional<pf::Image> RoundedCorner::roundedCornerImage(const pf::Image& imag
     if (!canvas) return std::nullopt;
     const double w = image.width();
     const double h = image.height();
-    const pf::Rect inside{borderSize, borderSize, w - 2 * borderSize, h - 2 * borderSize};
+    // Held to the picture before drawing: a border beyond half its side leaves nothing, and a
+    // border or corner far outside it would hand the drawing arcs of astronomic radius.
+    const double border = std::clamp(borderSize, 0.0, std::min(w, h) / 2);
+    const pf::Rect inside{border, border, w - 2 * border, h - 2 * border};
+    const double corner = std::clamp(cornerSize, 0.0, std::min(inside.width, inside.height) / 2);
     if (inside.width > 0 && inside.height > 0) {
         canvas->beginPath();
-        addRoundedRectToPath(inside, *canvas, std::max(cornerSize, 0.0), std::max(cornerSize, 0.0));
+        addRoundedRectToPath(inside, *canvas, corner, corner);
         canvas->closePath();
         canvas->clip();
         canvas->drawImage(Alpha::imageWithAlpha(image), {0, 0, w, h});

@@ -12,7 +12,9 @@ namespace vui {
 class RoundedCorner {
 public:
     // The receiver with alpha (premultiplied RGBA, its scale and orientation), clipped to a
-    // rounded rectangle inset by `borderSize` on every side with corners of `cornerSize`.
+    // rounded rectangle inset by `borderSize` on every side with corners of `cornerSize`. Both
+    // are held to the picture: a negative one counts as 0, a border up to half the shorter side,
+    // corners up to half the inset rectangle's; none for one that is not a finite number.
     static std::optional<pf::Image> roundedCornerImage(const pf::Image& image, double cornerSize, double borderSize);
     // Adds the rounded rectangle to the context's path: corners of the oval's width and height,
     // each held to half the rectangle's side; the plain rectangle when either is 0 (or under a

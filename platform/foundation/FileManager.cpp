@@ -229,6 +229,23 @@ std::optional<std::vector<std::string>> FileManager::contentsOfDirectory(const P
     return names;
 }
 
+namespace {
+
+// mkostemp's six characters, the last of the temporary file's name.
+constexpr std::size_t kTemporarySuffixLength = 6;
+constexpr std::string_view kTemporarySuffixCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+}  // namespace
+
+bool FileManager::isTemporaryFileName(std::string_view name) {
+    // "." + at least one character of the file's own name + "." + the six characters.
+    if (name.size() < kTemporarySuffixLength + 3 || name.front() != '.') return false;
+    const std::size_t suffix = name.size() - kTemporarySuffixLength;
+    if (name[suffix - 1] != '.') return false;
+    return name.substr(suffix).find_first_not_of(kTemporarySuffixCharacters) == std::string_view::npos;
+}
+
 Error FileManager::writeAtomically(const Path& path, const Data& data, fs::perms permissions) const {
     Path directory = path.has_parent_path() ? path.parent_path() : Path(".");
     std::string pattern = (directory / ("." + path.filename().string() + ".XXXXXX")).string();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Date.h"
@@ -62,6 +63,9 @@ public:
     // written with 0600 is never readable by others on the way.
     Error writeAtomically(const Path& path, const Data& data,
                           std::filesystem::perms permissions = std::filesystem::perms(0644)) const;
+    // True for the name of writeAtomically's temporary file (".<name>.XXXXXX"): one a process
+    // killed between the write and the rename leaves behind for whoever cleans the folder.
+    static bool isTemporaryFileName(std::string_view name);
     std::optional<Data> readFile(const Path& path, Error* error = nullptr) const;
 
     std::optional<Attributes> attributesOfItem(const Path& path, Error* error = nullptr) const;

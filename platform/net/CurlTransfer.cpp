@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cmath>
+#include <string>
+
+#include <arpa/inet.h>
+#include <strings.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace pf {
 
@@ -21,6 +28,44 @@ long milliseconds(double seconds) {
 
 bool isSafeHeaderText(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool isLoopbackAddress(const sockaddr* address) {
+    if (address->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+        return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (address->sa_family == AF_INET6) {
+        const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    }
+    return false;
+}
+
+// A host as the address names it: "localhost", or a loopback address written out. Any other name
+// could stand for any machine.
+bool isLoopbackHost(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (host == "localhost") return true;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    sockaddr_in v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        return isLoopbackAddress(reinterpret_cast<const sockaddr*>(&v4));
+    }
+    sockaddr_in6 v6{};
+    if (::inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        return isLoopbackAddress(reinterpret_cast<const sockaddr*>(&v6));
+    }
+    return false;
+}
+
+// The address a transfer is on: the one it began with, or the one a redirect led it to.
+bool isPlainHttp(CURL* easy) {
+    char* current = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || !current) return true;
+    return ::strncasecmp(current, "https://", 8) != 0;
 }
 
 }  // namespace
@@ -51,6 +96,16 @@ bool CurlTransfer::configureAddress() {
         return false;
     }
     secure_ = name == "https";
+    if (!secure_) {
+        char* host = nullptr;
+        const bool loopback = curl_url_get(address_.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host &&
+                              isLoopbackHost(host);
+        curl_free(host);
+        if (!loopback) {
+            setupError_ = URLError::error(URLError::kAppTransportSecurityRequiresSecureConnection, url_);
+            return false;
+        }
+    }
     return curl_easy_setopt(easy_.get(), CURLOPT_CURLU, address_.get()) == CURLE_OK;
 }
 
@@ -72,6 +127,8 @@ bool CurlTransfer::configure(const URLRequest& request, const URLSessionConfigur
               curl_easy_setopt(h, CURLOPT_WRITEDATA, this) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &CurlTransfer::onOpenSocket) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, this) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_PRIVATE, this) == CURLE_OK;
     const std::filesystem::path& roots = configuration.trustedCertificatesFile();
     if (ok && !roots.empty()) ok = curl_easy_setopt(h, CURLOPT_CAINFO, roots.c_str()) == CURLE_OK;
@@ -132,8 +189,21 @@ std::size_t CurlTransfer::onHeader(char* bytes, std::size_t size, std::size_t co
     return length;
 }
 
+curl_socket_t CurlTransfer::onOpenSocket(void* self, curlsocktype, curl_sockaddr* address) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    if (!isLoopbackAddress(&address->addr) && isPlainHttp(transfer->easy_.get())) {
+        transfer->insecureRefused_ = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
 URLTransferResult CurlTransfer::finish(CURLcode code) {
     URLTransferResult result;
+    if (code != CURLE_OK && insecureRefused_) {
+        result.error = URLError::error(URLError::kAppTransportSecurityRequiresSecureConnection, url_);
+        return result;
+    }
     if (code != CURLE_OK) {
         long osErrno = 0;
         curl_easy_getinfo(easy_.get(), CURLINFO_OS_ERRNO, &osErrno);

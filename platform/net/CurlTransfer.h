@@ -16,7 +16,9 @@
 namespace pf {
 
 // One request as a libcurl easy handle: the options that make it, the body and header fields
-// it collects, and its outcome as a URLTransferResult.
+// it collects, and its outcome as a URLTransferResult. As the platform's transport security does
+// by default, plain http goes only to this machine's loopback addresses (the fixture servers):
+// to any other host, at the start or after a redirect, the transfer fails before anything is sent.
 class CurlTransfer {
 public:
     CurlTransfer(std::uint64_t taskIdentifier, const URLRequest& request, const URLSessionConfiguration& configuration);
@@ -37,6 +39,9 @@ public:
 private:
     static std::size_t onBody(char* bytes, std::size_t size, std::size_t count, void* self);
     static std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* self);
+    // Opens the socket of each connection, the ones of redirects too, unless it would carry
+    // plain http to an address other than loopback.
+    static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
 
     bool configure(const URLRequest& request, const URLSessionConfiguration& configuration);
     bool configureAddress();
@@ -51,6 +56,7 @@ private:
     HTTPHeaderFields responseHeaders_;
     bool bodyTooLarge_ = false;
     bool secure_ = false;  // begun on https
+    bool insecureRefused_ = false;  // a connection for plain http to another host was refused
     Error setupError_;
     char errorText_[CURL_ERROR_SIZE] = {};
     // The address and the header list must outlive the handle that points at them.

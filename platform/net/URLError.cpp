@@ -18,6 +18,9 @@ std::string URLError::describe(Code code) {
     case kNetworkConnectionLost: return "The connection broke off before the answer was complete.";
     case kNotConnectedToInternet: return "There is no network route to the server.";
     case kBadServerResponse: return "The server's answer was not valid HTTP.";
+    case kAppTransportSecurityRequiresSecureConnection:
+        return "The resource could not be loaded because the transport security policy requires the use of a secure "
+               "connection.";
     case kDataLengthExceedsMaximum: return "The answer is larger than this session accepts.";
     case kSecureConnectionFailed: return "The secure connection to the server failed.";
     case kCannotCreateFile: return "The downloaded file could not be written.";

@@ -25,6 +25,8 @@ public:
         kNetworkConnectionLost = -1005,
         kNotConnectedToInternet = -1009,
         kBadServerResponse = -1011,
+        // Plain http to a host other than this machine's loopback address.
+        kAppTransportSecurityRequiresSecureConnection = -1022,
         kDataLengthExceedsMaximum = -1103,
         kSecureConnectionFailed = -1200,
         kCannotCreateFile = -3000,

@@ -4,13 +4,11 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SandboxShared.h"
 #include "platform/net/URLSession.h"
-#include "platform/services/CorruptFile.h"
 #include "platform/services/RemoteConfigDocument.h"
+#include "platform/services/RemoteConfigStore.h"
 
 namespace pf {
 
@@ -42,24 +40,15 @@ RemoteConfig::RemoteConfig(Key, fs::path file)
 RemoteConfig::~RemoteConfig() = default;
 
 void RemoteConfig::load() {
-    if (!FileManager::defaultManager().fileExists(file_)) return;
-    const auto stored = PropertyList::readFile(file_);
-    const Dictionary* active = stored ? (*stored)["active"].dictionary() : nullptr;
-    if (!active) {
-        CorruptFile::moveAside(file_, "Remote configuration file");
-        return;
-    }
-    active_ = *active;
-    if (const Dictionary* fetched = (*stored)["fetched"].dictionary()) fetched_ = *fetched;
-    lastFetch_ = (*stored)["lastFetch"].dateValue();
+    auto stored = RemoteConfigStore::read(file_);
+    if (!stored) return;
+    active_ = std::move(stored->active);
+    fetched_ = std::move(stored->fetched);
+    lastFetch_ = stored->lastFetch;
 }
 
 Error RemoteConfig::storeLocked() const {
-    Dictionary root{{"active", active_}};
-    if (fetched_) root.emplace("fetched", *fetched_);
-    if (lastFetch_) root.emplace("lastFetch", *lastFetch_);
-    Error error = FileManager::defaultManager().createDirectory(file_.parent_path());
-    if (!error) PropertyList::writeFile(file_, Value(std::move(root)), PropertyList::Format::Binary, &error);
+    const Error error = RemoteConfigStore{active_, fetched_, lastFetch_}.write(file_);
     if (error) Log::write("Remote configuration could not be kept: " + error.localizedDescription());
     return error;
 }

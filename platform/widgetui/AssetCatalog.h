@@ -31,9 +31,11 @@ public:
     AssetCatalog(const Bundle& bundle, std::map<std::string, Color> colors)
         : bundle_(&bundle), colors_(std::move(colors)) {}
 
-private:
+    // The colours of a colour list file; a colour that is not four components from 0 to 1 is
+    // left out, and a file that is no such list names none (each logged).
     static std::map<std::string, Color> readColors(const std::filesystem::path& file);
 
+private:
     const Bundle* bundle_;
     std::map<std::string, Color> colors_;
 };

@@ -1,17 +1,17 @@
 // Runs the feed server in the foreground until interrupted.
 #include <csignal>
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "tools/feed-server/FeedServer.h"
+#include "tools/feed-server/WholeNumber.h"
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: feed-server [--port N]\n";
+int usage(const std::string& why) {
+    std::cerr << "feed-server: " << why << "\nusage: feed-server [--port N]\n";
     return 2;
 }
 
@@ -22,11 +22,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
-            port = std::atoi(argv[++i]);
-            if (port <= 0 || port > 65535) return usage();
+            // The whole text is the port: "18931x" is no port, not 18931.
+            const auto number = tools::WholeNumber::of<int>(argv[++i]);
+            if (!number || *number <= 0 || *number > 65535) return usage("--port takes a whole number from 1 to 65535");
+            port = *number;
             continue;
         }
-        return usage();
+        return usage("cannot use " + std::string(arg));
     }
 
     // Signals are taken by sigwait below; the server's threads inherit the blocked set.

@@ -1,5 +1,6 @@
 #include "tools/host/ShellReport.h"
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "platform/graphics/ImageRenderer.h"
 #include "platform/graphics/text/AttributedString.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/MainLoopWait.h"
 
 namespace host {
 
@@ -155,7 +157,12 @@ bool ShellReport::runMaintenance(std::ostream& out) const {
     const auto before = pictureFiles();
     auto& store = app::DataStore::sharedManager();
     store.writeSettings();
-    store.cleanupDatabase();
+    // The weather store's clean-up runs on the store's queue once the download session has
+    // answered; while it saves, the store answers no hours, so the screens that follow wait for it.
+    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    store.cleanupDatabase([ended](bool) { *ended = true; });
+    const bool cleaned = MainLoopWait::until([ended] { return ended->load(); }, kCleanupSeconds,
+                                             "the weather store's clean-up");
     app::DataStore::cleanupFileSystem();
     const auto after = pictureFiles();
     out << "\n" << HostTexts::text("Maintenance") << "\n";
@@ -165,7 +172,7 @@ bool ShellReport::runMaintenance(std::ostream& out) const {
             << "\n";
     }
     out << "  " << HostTexts::format("kept %@ files", std::to_string(after.size())) << "\n";
-    return std::filesystem::exists(store.writablePath());
+    return cleaned && std::filesystem::exists(store.writablePath());
 }
 
 bool ShellReport::writePalette(std::ostream& out) const {

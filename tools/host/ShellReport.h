@@ -17,6 +17,7 @@ namespace host {
 class ShellReport {
 public:
     static constexpr const char* kPaletteFileName = "palette.png";
+    static constexpr double kCleanupSeconds = 30;
 
     // The station vendor's client identifier and secret the feed server issued.
     struct StationClient {
@@ -28,6 +29,7 @@ public:
     // Starts the store and makes `location` current; the services ask the store from then on.
     void start(std::ostream& out, const std::shared_ptr<vbase::LocationResult>& location) const;
     bool printShareText(std::ostream& out) const;
+    // Returns once the weather store's clean-up is over; false when it did not end in time.
     bool runMaintenance(std::ostream& out) const;
     bool writePalette(std::ostream& out) const;
 

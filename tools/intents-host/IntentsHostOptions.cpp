@@ -7,6 +7,9 @@ namespace intentshost {
 
 namespace {
 
+// A call that has not answered within an hour will not; a longer wait only hangs the host.
+constexpr double kMaxTimeoutSeconds = 3600;
+
 std::optional<double> number(const std::string& text) {
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -63,7 +66,9 @@ std::optional<IntentsHostOptions> IntentsHostOptions::parse(const std::vector<st
             if (!options.device) return refuse("--device takes LAT,LON or none");
         } else if (option == "--timeout") {
             const auto n = number(value);
-            if (!n || *n <= 0) return refuse("--timeout takes a positive number of seconds");
+            if (!n || *n <= 0 || *n > kMaxTimeoutSeconds) {
+                return refuse("--timeout takes a positive number of seconds up to 3600");
+            }
             options.timeoutSeconds = *n;
         } else if (option == "--out") {
             if (value.empty()) return refuse("--out takes a file");

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "SkyglassWidgetExtension/presentation/intent/SearchLocationIntent.h"
 #include "SkyglassWidgetExtension/presentation/intent/SearchLocationIntentHandling.h"
 #include "SkyglassWidgetIntentsExtension/IntentHandler.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/intents/IntentsHost.h"
 #include "platform/location/GeocoderSimulator.h"
@@ -104,6 +104,13 @@ SearchLocationIntent editedIntent(const IntentsHostOptions& options) {
     return intent;
 }
 
+// Makes `folder` with its parents; false, with the reason on `err`, when it cannot be.
+bool madeFolder(const std::filesystem::path& folder, std::ostream& err) {
+    const pf::Error error = pf::FileManager::defaultManager().createDirectory(folder, true);
+    if (error) err << "intents-host: cannot use the output folder: " << error.localizedDescription() << "\n";
+    return !error;
+}
+
 bool writeArchive(const SearchLocationIntent& intent, const std::string& path, std::ostream& err) {
     pf::Error error;
     const auto archive = intent.archived(&error);
@@ -112,11 +119,9 @@ bool writeArchive(const SearchLocationIntent& intent, const std::string& path, s
         return false;
     }
     const std::filesystem::path file(path);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(archive->data()), static_cast<std::streamsize>(archive->size()));
-    if (!stream) {
-        err << "intents-host: cannot write " << path << "\n";
+    if (file.has_parent_path() && !madeFolder(file.parent_path(), err)) return false;
+    if (const pf::Error written = pf::FileManager::defaultManager().writeAtomically(file, *archive)) {
+        err << "intents-host: cannot write the archive: " << written.localizedDescription() << "\n";
         return false;
     }
     return true;
@@ -129,7 +134,7 @@ int IntentsHostSession::run(const IntentsHostOptions& options, std::ostream& out
     const std::filesystem::path archive(options.out);
     const std::filesystem::path sandbox =
         (archive.has_parent_path() ? archive.parent_path() : std::filesystem::path(".")) / "intents-host-sandbox";
-    std::filesystem::create_directories(sandbox);
+    if (!madeFolder(sandbox, err)) return 2;
     env.setSandboxRoot(sandbox);
     if (!setUpDevice(options, err)) return 2;
 

@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,5 +13,11 @@ int main(int argc, char** argv) {
         std::cerr << "intents-host: " << error << "\n" << intentshost::IntentsHostOptions::usage() << "\n";
         return 2;
     }
-    return intentshost::IntentsHostSession::run(*options, std::cout, std::cerr);
+    // What the session did not foresee still ends with a message, never an abort.
+    try {
+        return intentshost::IntentsHostSession::run(*options, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "intents-host: " << e.what() << "\n";
+        return 1;
+    }
 }

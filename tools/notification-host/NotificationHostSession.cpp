@@ -1,12 +1,11 @@
 #include "tools/notification-host/NotificationHostSession.h"
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "Briefcard/MainInterface.h"
 #include "Briefcard/NotificationViewController.h"
 #include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/notifications/NotificationContentHost.h"
 #include "platform/notifications/RemoteNotification.h"
@@ -44,15 +43,15 @@ void playPage(Page page, pf::RecordingWebView& web) {
 }  // namespace
 
 int NotificationHostSession::run(const NotificationHostOptions& options, std::ostream& out, std::ostream& err) {
-    std::ifstream file(options.userInfo, std::ios::binary);
-    if (!file) {
-        err << "notification-host: cannot read " << options.userInfo << "\n";
+    pf::Error error;
+    // A folder or a missing file is a read error of its own, not a push that holds nothing.
+    const std::optional<pf::Data> bytes = pf::FileManager::defaultManager().readFile(options.userInfo, &error);
+    if (!bytes) {
+        err << "notification-host: cannot read the push: " << error.localizedDescription() << "\n";
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    pf::Error error;
-    const auto notification = pf::RemoteNotification::fromJSON(text.str(), &error);
+    const std::string text(bytes->begin(), bytes->end());
+    const auto notification = pf::RemoteNotification::fromJSON(text, &error);
     if (!notification) {
         err << "notification-host: " << options.userInfo << " holds no push: " << error.localizedDescription() << "\n";
         return 2;

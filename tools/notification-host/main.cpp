@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,5 +15,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     pf::Environment::current().setResourceRoot(VELTRANO_RESOURCE_ROOT);
-    return notificationhost::NotificationHostSession::run(*options, std::cout, std::cerr);
+    // What the session did not foresee still ends with a message, never an abort.
+    try {
+        return notificationhost::NotificationHostSession::run(*options, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "notification-host: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -8,6 +8,7 @@
 #include "SkyglassWidgetExtension/presentation/provider/SkyglassBundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/location/GeocoderSimulator.h"
 #include "platform/location/LocationSimulator.h"
@@ -43,10 +44,14 @@ std::optional<widget::SearchLocationIntent> configuration(const WidgetHostOption
         return std::nullopt;
     }
     if (options.intent) {
-        std::ifstream in(*options.intent, std::ios::binary);
-        const pf::Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         pf::Error error;
-        auto decoded = widget::SearchLocationIntent::unarchived(bytes, &error);
+        // A folder or a missing file is a read error of its own, not an archive that holds nothing.
+        const std::optional<pf::Data> bytes = pf::FileManager::defaultManager().readFile(*options.intent, &error);
+        if (!bytes) {
+            std::cerr << "widget-host: cannot read the intent: " << error.localizedDescription() << "\n";
+            return std::nullopt;
+        }
+        auto decoded = widget::SearchLocationIntent::unarchived(*bytes, &error);
         if (!decoded) {
             std::cerr << "widget-host: " << *options.intent << " holds no location intent: " << error.localizedDescription() << "\n";
             return std::nullopt;
@@ -54,6 +59,13 @@ std::optional<widget::SearchLocationIntent> configuration(const WidgetHostOption
         return decoded;
     }
     return intent;
+}
+
+// Makes `folder` with its parents; false, with the reason on standard error, when it cannot be.
+bool madeFolder(const std::filesystem::path& folder) {
+    const pf::Error error = pf::FileManager::defaultManager().createDirectory(folder, true);
+    if (error) std::cerr << "widget-host: cannot use the output folder: " << error.localizedDescription() << "\n";
+    return !error;
 }
 
 bool setUpDevice(const WidgetHostOptions& options) {
@@ -144,7 +156,7 @@ int WidgetHost::run(const WidgetHostOptions& options) {
     env.setClock(clock);
     if (env.defaultTimeZoneName().empty()) env.setDefaultTimeZoneName("Europe/Berlin");
     const std::filesystem::path sandbox = std::filesystem::path(options.out) / "widget-host-sandbox";
-    std::filesystem::create_directories(sandbox);
+    if (!madeFolder(sandbox)) return 2;
     env.setSandboxRoot(sandbox);
     // The extension's resources as the build made them, its drawn asset catalogue among them.
     env.setResourceRoot(VELTRANO_RESOURCE_ROOT);
@@ -175,7 +187,7 @@ int WidgetHost::run(const WidgetHostOptions& options) {
     const widget::NetworkClient client = widget::NetworkClient::live(settings);
 
     const std::filesystem::path folder = std::filesystem::path(options.out) / "gallery";
-    std::filesystem::create_directories(folder);
+    if (!madeFolder(folder)) return 2;
     bool answered = true;
     // The extension's bundle, as the host runs it: each widget's configuration with its own store.
     for (const auto& configuration : widget::SkyglassBundle{}.widgets(client)) {

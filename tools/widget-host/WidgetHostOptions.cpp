@@ -12,6 +12,8 @@ namespace widgethost {
 namespace {
 
 constexpr int kMaxReloads = 96;
+// A request that has not answered within an hour will not; a longer wait only hangs the host.
+constexpr double kMaxWaitSeconds = 3600;
 
 std::optional<double> number(const std::string& text) {
     double v = 0;
@@ -84,8 +86,8 @@ std::optional<WidgetHostOptions> WidgetHostOptions::parse(const std::vector<std:
             options.reloads = static_cast<int>(*n);
         } else if (option == "--wait") {
             const auto n = number(value);
-            if (!n || *n <= 0) {
-                *error = "--wait takes a positive number of seconds";
+            if (!n || *n <= 0 || *n > kMaxWaitSeconds) {
+                *error = "--wait takes a positive number of seconds up to 3600";
                 return std::nullopt;
             }
             options.waitSeconds = *n;

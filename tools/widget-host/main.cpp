@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,5 +13,11 @@ int main(int argc, char** argv) {
         std::cerr << "widget-host: " << error << "\n" << widgethost::WidgetHostOptions::usage() << "\n";
         return 2;
     }
-    return widgethost::WidgetHost::run(*options);
+    // What the session did not foresee still ends with a message, never an abort.
+    try {
+        return widgethost::WidgetHost::run(*options);
+    } catch (const std::exception& e) {
+        std::cerr << "widget-host: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -214,13 +214,23 @@ bool DateHelpers::isBetween(pf::Date date, pf::Date a, pf::Date b) {
     return std::min(a, b) <= date && date <= std::max(a, b);
 }
 
+namespace {
+
+bool sameCalendarDay(const DateComponents& a, const DateComponents& b) {
+    return a.era == b.era && a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+}  // namespace
+
 bool DateHelpers::isNow(pf::Date date) {
     const DateComponents c = calendarComponents(date);
     const DateComponents now = calendarComponents(pf::Date::now());
-    return c.day == now.day && c.hour == now.hour;
+    return sameCalendarDay(c, now) && c.hour == now.hour;
 }
 
-bool DateHelpers::isToday(pf::Date date) { return calendarComponents(date).day == calendarComponents(pf::Date::now()).day; }
+bool DateHelpers::isToday(pf::Date date) {
+    return sameCalendarDay(calendarComponents(date), calendarComponents(pf::Date::now()));
+}
 
 std::optional<pf::Date> DateHelpers::roundedUpToClosestMultipleOfThree(pf::Date date) {
     const std::int64_t remainder = component(date, CalendarComponent::hour) % 3;

@@ -90,9 +90,9 @@ public:
     static std::optional<ClosedDateRange> rangeStartingNow(std::int64_t days);
     static std::optional<ClosedDateRange> rangeStartingToday(std::int64_t days);
     static bool isBetween(pf::Date date, pf::Date a, pf::Date b);
-    // Day of the month and hour as now's; month and year are not compared.
+    // The same calendar day and hour as now, in the current calendar's zone.
     static bool isNow(pf::Date date);
-    // Day of the month as now's; month and year are not compared.
+    // The same calendar day as now, in the current calendar's zone.
     static bool isToday(pf::Date date);
     static std::optional<pf::Date> roundedUpToClosestMultipleOfThree(pf::Date date);
 

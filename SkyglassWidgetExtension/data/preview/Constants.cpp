@@ -31,7 +31,9 @@ std::optional<std::string> defaultCity() { return setting(kDefaultCitySettingKey
 namespace MeteoAPI {
 std::string clientID() { return WidgetSettings::fromUserDefaults().clientIdentifier; }
 std::optional<pf::URL> authURL() { return address(kAuthHostSettingKey, "/oauth/token?grant_type=client_credentials"); }
-std::optional<pf::URL> baseURL() { return address(kHostSettingKey); }
+std::optional<pf::URL> baseURL() {
+    return WidgetSettings::usableBaseURL(WidgetSettings::fromUserDefaults().pointForecastBaseURL);
+}
 std::optional<pf::URL> baseAuthURL() { return address(kAuthHostSettingKey); }
 }  // namespace MeteoAPI
 

@@ -20,13 +20,13 @@ std::optional<std::string> defaultCity();
 
 namespace MeteoAPI {
 inline constexpr const char* kAuthHostSettingKey = "MeteoAuthHost";
-inline constexpr const char* kHostSettingKey = "MeteoHost";
 // The client identifier comes from the widget's settings; this is its default.
 std::string clientID();
 inline constexpr const char* grantType = "client_credentials";
 inline constexpr const char* httpAuthorization = "Authorization";
 inline constexpr const char* httpTokenType = "Bearer";
 std::optional<pf::URL> authURL();
+// The network client's point-forecast base address, read from the same setting.
 std::optional<pf::URL> baseURL();
 std::optional<pf::URL> baseAuthURL();
 }  // namespace MeteoAPI

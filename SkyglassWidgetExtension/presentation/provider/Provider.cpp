@@ -31,6 +31,8 @@ struct Provider::Request {
     Completion completion;
     std::vector<Entry> entries;
     pf::Cancellable observation;
+    bool superseded = false;  // a later request came: this one answers at most once more
+    bool ended = false;       // stopped without an answer (no place name)
 };
 
 std::string Entry::placeName() const {
@@ -63,9 +65,13 @@ void Provider::getSnapshot(const SearchLocationIntent& configuration, const pf::
 
 void Provider::getTimeline(const SearchLocationIntent& configuration, const pf::TimelineProviderContext&,
                            Completion completion) {
+    // An earlier request that has answered ends its observation here; one still waiting keeps
+    // it until its first answer, so no request goes unanswered because another followed it.
+    std::erase_if(requests_, [](const std::shared_ptr<Request>& r) { return r->ended || !r->entries.empty(); });
+    for (const auto& earlier : requests_) earlier->superseded = true;
     auto request = std::make_shared<Request>(Request{viewStore_, configuration, std::move(completion), {}, {}});
     std::weak_ptr<Request> weak = request;
-    current_ = request;  // ends the previous request's observation
+    requests_.push_back(request);
 
     // A configured place needs no device lookup: its own locality names it, so a denied fix or
     // a failed lookup cannot leave that widget unanswered.
@@ -82,10 +88,17 @@ void Provider::getTimeline(const SearchLocationIntent& configuration, const pf::
         pf::Location(pf::LocationCoordinate2D{WidgetState::kFallbackLatitude, WidgetState::kFallbackLongitude}));
     // The name: the locality of the device's own fix, read through a manager of its own.
     const std::optional<pf::Location> device = deviceFix();
-    if (!device) return;  // no place to name: the request stays unanswered
+    if (!device) {  // no place to name: the request stays unanswered
+        request->ended = true;
+        return;
+    }
     geocode_(*device, [weak, place](std::vector<pf::Placemark> placemarks, pf::Error error) {
         auto request = weak.lock();
-        if (!request || error || placemarks.empty() || !placemarks.front().locality) return;
+        if (!request) return;
+        if (error || placemarks.empty() || !placemarks.front().locality) {
+            request->ended = true;
+            return;
+        }
         answer(request, place, *placemarks.front().locality);
     });
 }
@@ -97,7 +110,7 @@ void Provider::answer(const std::shared_ptr<Request>& request, const pf::Locatio
         [](const WidgetState& state) { return state.widgetData; },
         [weak, city](const WidgetData& data) {
             auto request = weak.lock();
-            if (!request) return;
+            if (!request || (request->superseded && !request->entries.empty())) return;
             const pf::Date date = DateHelpers::add(pf::Date::now(), DateComponents::minutes(1))
                                       .value_or(pf::Date::now().dateByAddingTimeInterval(60));
             request->entries.push_back(Entry{date, request->configuration, city, data.now, data.nextHours, data.daily});

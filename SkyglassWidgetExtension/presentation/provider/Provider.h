@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "SkyglassWidgetExtension/presentation/provider/Entry.h"
 #include "SkyglassWidgetExtension/presentation/state/WidgetReducer.h"
@@ -35,7 +36,8 @@ public:
     void getSnapshot(const SearchLocationIntent& configuration, const pf::TimelineProviderContext& context,
                      const std::function<void(Entry)>& completion) const;
     // Returns at once; answers on the main queue with every entry of the request so far, each
-    // time the store's widget data changes. The observation lives until the next request.
+    // time the store's widget data changes, until the next request. A request the next one
+    // finds still unanswered keeps waiting and answers once, with the first data it sees.
     void getTimeline(const SearchLocationIntent& configuration, const pf::TimelineProviderContext& context,
                      Completion completion);
 
@@ -45,7 +47,8 @@ private:
 
     WidgetViewStore viewStore_;
     ReverseGeocode geocode_;
-    std::shared_ptr<Request> current_;
+    // The latest request and the earlier ones still waiting for their answer.
+    std::vector<std::shared_ptr<Request>> requests_;
 };
 
 }  // namespace widget

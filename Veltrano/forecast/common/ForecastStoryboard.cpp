@@ -24,6 +24,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/input/SwipeGestureRecognizer.h"
+#include "platform/ui/storyboard/Nib.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
 
@@ -31,6 +32,7 @@ namespace app {
 namespace {
 
 using pf::ui::Label;
+using pf::ui::Nib;
 using pf::ui::NibBuilder;
 using pf::ui::Storyboard;
 using pf::ui::View;
@@ -65,13 +67,13 @@ void buildDayScreen(WeatherDayViewController& screen, View& view, NibBuilder& bu
     view.setBackgroundColor(Colors::background());
     auto table = builder.make<pf::ui::TableView>();
     std::weak_ptr<pf::ui::ViewController> weak = screen.shared_from_this();
-    table->registerCell(WeatherHourCellView::kReuseIdentifier, [weak](const std::string& identifier) {
-        auto cell = std::make_shared<WeatherHourCellView>(identifier);
+    table->registerCell(WeatherHourCellView::kReuseIdentifier, Nib::prototype<WeatherHourCellView>([weak](NibBuilder& rows) {
+        auto cell = rows.make<WeatherHourCellView>(WeatherHourCellView::kReuseIdentifier);
         cell->alertView().addTarget(pf::ui::Control::TouchUpInside, [weak](pf::ui::Control& sender, const pf::ui::Event*) {
             if (auto owner = std::dynamic_pointer_cast<WeatherDayViewController>(weak.lock())) owner->alertButtonAction(sender);
         });
         return cell;
-    });
+    }));
     auto panel = builder.make<WeatherDayDetailView>();
     auto shadow = builder.make<View>();
     shadow->setBackgroundColor(pf::Color::colorWithWhite(0, 0.25));
@@ -202,9 +204,10 @@ void ForecastStoryboard::registerScenes(const std::string& storyboard) {
         {.setUp = [](HourViewController& screen, NibBuilder&) { screen.titleView = TitleTexts::make(); },
          .view =
              [](HourViewController& screen, View&, NibBuilder&) {
-                 screen.tableView().registerCell(WeatherHourCellView::kReuseIdentifier, [](const std::string& identifier) {
-                     return std::make_shared<WeatherHourCellView>(identifier);
-                 });
+                 screen.tableView().registerCell(WeatherHourCellView::kReuseIdentifier,
+                                                 Nib::prototype<WeatherHourCellView>([](NibBuilder& rows) {
+                                                     return rows.make<WeatherHourCellView>(WeatherHourCellView::kReuseIdentifier);
+                                                 }));
              }});
     Storyboard::registerScene<ObsViewController>(storyboard, ObsViewController::kStoryboardIdentifier,
                                                  {.view = [](ObsViewController& screen, View& view, NibBuilder& builder) {

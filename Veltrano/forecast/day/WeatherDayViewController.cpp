@@ -2,6 +2,7 @@
 
 #include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/common/SegueSender.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/common/TitleTexts.h"
 #include "Veltrano/shell/interface/OVTitleView.h"
@@ -292,10 +293,9 @@ void WeatherDayViewController::prepareHourDetail(WeatherHourDetailViewController
 
 void WeatherDayViewController::prepareForSegue(pf::ui::StoryboardSegue& segue, const void* sender) {
     auto* detail = dynamic_cast<WeatherHourDetailViewController*>(segue.destinationViewController().get());
-    const auto* cell = static_cast<const pf::ui::TableViewCell*>(sender);
-    if (!detail || !cell || !tableView) return;
-    const auto indexPath = tableView->indexPathForCell(*cell);
-    if (!indexPath) return;
+    if (!detail || !tableView) return;
+    const auto indexPath = SegueSender::rowOf(*tableView, sender);
+    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= hourData_.size()) return;
     prepareHourDetail(*detail, static_cast<std::size_t>(indexPath->row));
     sendEvent("Open hour details", "");
 }

@@ -131,13 +131,17 @@ std::size_t HourViewController::scrollTargetRow() const {
         const double date = dayData_->date()->timeIntervalSince1970();
         target = date + kMorning - (location ? ForecastTexts::offsetOf(*location, date) : 0);
     }
+    // The step that holds the target; failing that, the one before the first that starts later.
+    std::optional<std::size_t> before;
     for (std::size_t row = 0; row < hourData_.size(); ++row) {
         const auto end = hourData_[row]->date();
         if (!end) continue;
         const auto interval = hourData_[row]->interval() ? hourData_[row]->interval()->integerValue() : 0;
-        if (end->timeIntervalSince1970() - static_cast<double>(interval) > target) return row == 0 ? 0 : row - 1;
+        const double start = end->timeIntervalSince1970() - static_cast<double>(interval);
+        if (start <= target && target < end->timeIntervalSince1970()) return row;
+        if (start > target && !before) before = row == 0 ? 0 : row - 1;
     }
-    return 0;
+    return before.value_or(0);
 }
 
 void HourViewController::reloadData(const pf::Notification* notification) {

@@ -30,7 +30,6 @@ SensorCellView::SensorCellView(const std::string& reuseIdentifier)
     : TableViewCell(Style::Default, reuseIdentifier), sensor_(cellLabel(13, false)), pressure_(cellLabel(17, true)) {
     contentView().addSubview(sensor_);
     contentView().addSubview(pressure_);
-    awakeFromNib();
 }
 
 SensorCellView::~SensorCellView() = default;

@@ -1,5 +1,6 @@
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -101,6 +102,9 @@ void WeatherObsCellView::build() {
     rrr_ = cellLabel(14, true, pf::TextAlignment::Right);
     rrrUnits_ = cellLabel(10);
     rrrhLabel_ = cellLabel(10);
+    rrrTeiler_ = std::make_shared<pf::ui::View>();
+    rrrTeiler_->setBackgroundColor(rrrUnits_->textColor());
+    rrrTeiler_->setHidden(true);
     w_symbol_ = std::make_shared<pf::ui::ImageView>();
     w_symbol_->setUserInteractionEnabled(true);
     w_symbol_->setTag(SymbolTag);
@@ -127,7 +131,7 @@ void WeatherObsCellView::build() {
     mapContainerView_->addSubview(imageDtg_);
 
     for (const std::shared_ptr<pf::ui::View>& view : std::initializer_list<std::shared_ptr<pf::ui::View>>{
-             timeLabel_, time_, w_symbol_, tt_, weatherText_, windView_, ffg_, rrr_, rrrUnits_, rrrhLabel_,
+             timeLabel_, time_, w_symbol_, tt_, weatherText_, windView_, ffg_, rrr_, rrrUnits_, rrrTeiler_, rrrhLabel_,
              extendedObsView_, mapContainerView_, alertButton_}) {
         contentView().addSubview(view);
     }
@@ -187,6 +191,7 @@ void WeatherObsCellView::layoutSubviews() {
     rrr_->setFrame({rain, bottom + 6, 36, 18});
     rrrUnits_->setFrame({rain + 38, bottom + 8, 28, 13});
     rrrhLabel_->setFrame({rain + 38, bottom + 22, 28, 13});
+    placeRrrTeiler();
 
     const pf::Rect side{half, 0, w - half, h};
     extendedObsView_->setFrame(side);
@@ -321,6 +326,19 @@ void WeatherObsCellView::fillPrecipitation(const vbase::WSObs& obs) {
         rrrUnits_->setText("");
         rrrhLabel_->setText("");
     }
+    placeRrrTeiler();
+}
+
+void WeatherObsCellView::placeRrrTeiler() {
+    const bool fraction = !rrrUnits_->text().empty() && !rrrhLabel_->text().empty();
+    rrrTeiler_->setHidden(!fraction);
+    if (!fraction) return;
+    // As wide as the wider of the two texts, on the line between them.
+    const pf::Rect units = rrrUnits_->frame();
+    const double wide = std::max(rrrUnits_->intrinsicContentSize().width, rrrhLabel_->intrinsicContentSize().width);
+    const double width = std::min(std::ceil(wide), units.width);
+    const double y = std::floor((units.y + units.height + rrrhLabel_->frame().y) / 2);
+    rrrTeiler_->setFrame({units.x, y, width, 1});
 }
 
 void WeatherObsCellView::fillAccessibility() {

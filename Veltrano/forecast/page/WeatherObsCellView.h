@@ -84,6 +84,8 @@ public:
     pf::ui::Label& rrr() const { return *rrr_; }
     pf::ui::Label& rrrUnits() const { return *rrrUnits_; }
     pf::ui::Label& rrrhLabel() const { return *rrrhLabel_; }
+    // The divider between the amount's unit and its period, so they read as a fraction.
+    pf::ui::View& rrrTeiler() const { return *rrrTeiler_; }
     pf::ui::View& extendedObsView() const { return *extendedObsView_; }
     pf::ui::Label& wc() const { return *wc_; }
     pf::ui::Label& td() const { return *td_; }
@@ -110,6 +112,7 @@ private:
     void build();
     void fillValues(const vbase::WSObs& obs);
     void fillPrecipitation(const vbase::WSObs& obs);
+    void placeRrrTeiler();
     void fillAccessibility();
     void clearMap();
     void endHint();
@@ -120,7 +123,7 @@ private:
     std::shared_ptr<pf::ui::Label> imageTitle_, imageDtg_;
     std::shared_ptr<pf::ui::ImageView> w_symbol_, mapView_;
     std::shared_ptr<OVWindArrow> windView_, windViewExt_;
-    std::shared_ptr<pf::ui::View> extendedObsView_, mapContainerView_;
+    std::shared_ptr<pf::ui::View> extendedObsView_, mapContainerView_, rrrTeiler_;
     std::shared_ptr<pf::ui::Button> alertButton_;
 
     std::shared_ptr<vbase::WSObs> obs_;

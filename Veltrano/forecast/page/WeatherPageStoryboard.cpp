@@ -8,6 +8,7 @@
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/forecast/page/WeatherOverviewCellView.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
+#include "platform/ui/storyboard/Nib.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
 
@@ -16,7 +17,9 @@ namespace {
 
 template <class Cell>
 void prototype(pf::ui::TableView& table) {
-    table.registerCell(Cell::kReuseIdentifier, [](const std::string& identifier) { return std::make_shared<Cell>(identifier); });
+    table.registerCell(Cell::kReuseIdentifier, pf::ui::Nib::prototype<Cell>([](pf::ui::NibBuilder& builder) {
+                           return builder.make<Cell>(Cell::kReuseIdentifier);
+                       }));
 }
 
 }  // namespace

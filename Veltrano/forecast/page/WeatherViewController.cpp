@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/common/SegueSender.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/day/WeatherDayCellView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
@@ -565,10 +566,10 @@ void WeatherViewController::openDay(int row) {
 
 void WeatherViewController::prepareForSegue(pf::ui::StoryboardSegue& segue, const void* sender) {
     auto* day = dynamic_cast<WeatherDayViewController*>(segue.destinationViewController().get());
-    const auto* cell = static_cast<const pf::ui::TableViewCell*>(sender);
-    if (!day || !cell) return;
-    const auto indexPath = tableView().indexPathForCell(*cell);
-    if (!indexPath) return;
+    if (!day) return;
+    // A day comes only from one of this page's day rows.
+    const auto indexPath = SegueSender::rowOf(tableView(), sender);
+    if (!indexPath || indexPath->section != DaySection) return;
     day->setLocation(location_);
     day->setSelectedDay(indexPath->row);
     day->setWs(ws_);

@@ -6,8 +6,8 @@
 
 namespace app {
 
-// Hands "<file>.<function> line <N> $ <message>" to the crash reporter's log. The message is
-// the line's only argument, never a format, so "%d" in it stays as written.
+// Hands "<file>.<function> line <N> $ <message>" to the crash reporter's log, the function as
+// given. The message is the line's only argument, never a format, so "%d" in it stays as written.
 void crashReportLog(std::string_view message, std::string_view filePath, std::string_view function,
                     unsigned lineNumber);
 // The same for the caller's own place in the source.

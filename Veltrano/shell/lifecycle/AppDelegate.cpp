@@ -1,5 +1,7 @@
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 
+#include <utility>
+
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
@@ -90,6 +92,8 @@ std::optional<bool> AppDelegate::didFinishLaunchingWithOptions(Application& appl
     if (const pf::Value* push = pf::find(options, kLaunchOptionsRemoteNotificationKey); push && push->dictionary())
         PushPayload::handlePushWithContent(*this, application, *push->dictionary());
     if (!uiTesting_) askWelcomeTest(application);
+    // Fetches asked for before the launch made the store run now.
+    for (auto& completion : std::exchange(fetchesBeforeLaunch_, {})) performFetch(application, std::move(completion));
     return true;
 }
 
@@ -176,6 +180,8 @@ void AppDelegate::setupPushNotificationsForApplication(Application& application)
 // ---- Life cycle -------------------------------------------------------------------------
 
 void AppDelegate::applicationDidBecomeActive(Application& application) {
+    // Before the launch there is no store to set up; the launch is followed by its own activation.
+    if (!dataStore_) return;
     setRunModeIfAllowed(RunMode::kActive);
     didEnterBackground_ = false;
     latestActivation_ = pf::Date::now();
@@ -202,6 +208,8 @@ void AppDelegate::runDeleteDBCleanUp() {
 void AppDelegate::applicationWillResignActive(Application&) {}
 
 void AppDelegate::applicationDidEnterBackground(Application& application) {
+    // Before the launch nothing is stored that the maintenance could keep.
+    if (!dataStore_) return;
     setRunModeIfAllowed(RunMode::kBackground);
     didEnterBackground_ = true;
     maintenance_.run(application, *dataStore_);
@@ -223,6 +231,10 @@ std::optional<unsigned> AppDelegate::supportedInterfaceOrientationsForWindow(App
 }
 
 void AppDelegate::performFetch(Application&, std::function<void(FetchResult)> completion) {
+    if (!dataStore_) {
+        fetchesBeforeLaunch_.push_back(std::move(completion));
+        return;
+    }
     fetch_.perform(*dataStore_, std::move(completion));
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "VeltranoBaseFramework/data/protocols/GeoServiceDelegate.h"
 #include "Veltrano/shell/neighbours/AppNeighbours.h"
@@ -164,6 +165,8 @@ private:
     std::shared_ptr<vbase::OVNotificationService> notificationService_;
     std::shared_ptr<NotificationDelegate> notificationDelegate_;
     BackgroundFetch fetch_;
+    // Fetches the system asked for before the launch made the store; they run at its end.
+    std::vector<std::function<void(FetchResult)>> fetchesBeforeLaunch_;
     bool didEnterBackground_ = false;
     bool uiTesting_ = false;
     std::optional<pf::Date> latestActivation_;

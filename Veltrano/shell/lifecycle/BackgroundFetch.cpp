@@ -47,12 +47,13 @@ void presentNotification(DataStore& store, const ObsPtr& observation, bool sound
     auto webSite = pf::URL::parse(store.context().settings.webSite);
     auto items = vui::WeatherTextTools::weatherTextForSharingLocation(
         location, observation, &store.defaults(), &pf::Bundle::forDeliverable("Veltrano"), false, webSite ? *webSite : pf::URL());
-    if (!items.empty()) {
-        if (const auto* text = std::get_if<std::string>(&items.front())) content.body = *text;
-        content.categoryIdentifier = BackgroundFetch::kCategory;
-        content.userInfo[BackgroundFetch::kLastObsKey] = pf::Value(observation->toJson());
-        if (location) content.userInfo[BackgroundFetch::kLocationKey] = pf::Value(location->asDict());
-    }
+    const auto* text = items.empty() ? nullptr : std::get_if<std::string>(&items.front());
+    // A notice without text would tell the user nothing.
+    if (!text || text->empty()) return;
+    content.body = *text;
+    content.categoryIdentifier = BackgroundFetch::kCategory;
+    content.userInfo[BackgroundFetch::kLastObsKey] = pf::Value(observation->toJson());
+    if (location) content.userInfo[BackgroundFetch::kLocationKey] = pf::Value(location->asDict());
     pf::UserNotificationCenter::current().addNotificationRequest({BackgroundFetch::kRequestIdentifier, std::move(content), std::nullopt});
 }
 
@@ -74,7 +75,9 @@ BackgroundFetch::Significance BackgroundFetch::significanceOf(const vbase::WSObs
 BackgroundFetch::Significance BackgroundFetch::significanceOf(std::int64_t ww, double rrr, std::int64_t ff,
                                                               std::int64_t ffg) {
     Significance result;
-    result.significant = ww >= 31 || rrr > 0.1 || ff >= 35 || ffg >= 35;
+    // The store keeps amounts in single precision: 0.1 comes back as 0.10000000149, which is no
+    // more than the 0.1 it was.
+    result.significant = ww >= 31 || static_cast<float>(rrr) > 0.1f || ff >= 35 || ffg >= 35;
     result.sound = !(ww >= 31 && ww <= 70);
     return result;
 }

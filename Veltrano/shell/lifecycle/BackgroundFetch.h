@@ -43,7 +43,8 @@ public:
     void perform(DataStore& store, std::function<void(Result)> completion);
 
     static Significance significanceOf(const vbase::WSObs& observation);
-    // Missing values read as 0; the wind speeds count as whole knots.
+    // Missing values read as 0; the wind speeds count as whole knots; the amount compares at the
+    // store's single precision.
     static Significance significanceOf(std::int64_t ww, double rrr, std::int64_t ff, std::int64_t ffg);
     // Both the observation and its storage strictly older than their limits.
     static bool isOld(const vbase::WSObs& observation);

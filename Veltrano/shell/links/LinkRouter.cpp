@@ -74,9 +74,15 @@ void lookUpAll(AppDelegate& delegate, const pf::URL& url, const char* key) {
             return;
         }
         std::weak_ptr<DataStore> store = delegate.dataStore()->weak_from_this();
-        geo->locationLookupForID(LinkRouter::integerValue(value), [store](LocationPtr location, pf::Error error) {
+        std::weak_ptr<AppDelegate> shell = delegate.weak_from_this();
+        geo->locationLookupForID(LinkRouter::integerValue(value), [store, shell, geo](LocationPtr location, pf::Error error) {
+            // A lookup that failed is a search that failed: the user hears of it as of any other.
+            if (error) {
+                if (auto told = shell.lock()) told->downloadFailedForService(*geo, error);
+                return;
+            }
             auto locked = store.lock();
-            if (error || !location || !locked) return;
+            if (!location || !locked) return;
             locked->setCityObject(location);
         });
     }

@@ -280,10 +280,12 @@ std::string SideViewModel::addressWithLanguage(const std::string& address, const
 }
 
 std::shared_ptr<ViewController> SideViewModel::screenForAddress(const Row& row) {
-    const auto contact = source_.remoteText ? source_.remoteText(kContactURLKey) : std::nullopt;
-    if (!contact) return nullptr;
     const std::string* action = text(row, kGoogleAction);
+    // Only Contact needs the remote contact address: the other pages open without it (remote
+    // configuration not fetched yet, or offline).
     if (action && *action == kOpenContact) {
+        const auto contact = source_.remoteText ? source_.remoteText(kContactURLKey) : std::nullopt;
+        if (!contact) return nullptr;
         const auto address = remoteAddress(contact, true);
         const auto url = address ? pf::URL::parse(*address) : std::nullopt;
         if (url && Application::shared().canOpenURL(*url)) Application::shared().openURL(*url);

@@ -610,13 +610,14 @@ void DataStore::loadFeaturedConfig() {
     if (addonService_) addonService_->startDownloadFeaturedContentForLocale(pf::Locale::current());
 }
 
-void DataStore::cleanupDatabase() {
+void DataStore::cleanupDatabase(std::function<void(bool cleaned)> ended) {
     StoreMaintenance::deleteOldPictureRows(db_, pf::Environment::current().clock().now());
     finalizeStatements();
     vbase::ImageList::finalizeStatements();
     vbase::ImageDescriptor::finalizeStatements();
     vbase::MeteoMapping::finalizeStatements();
-    weatherService_->cleanDB();
+    if (!ended) return weatherService_->cleanDB();
+    weatherService_->cleanDBSynchronous(true, [ended = std::move(ended)](bool success, const pf::Error&) { ended(success); });
 }
 
 void DataStore::cleanupFileSystem() {

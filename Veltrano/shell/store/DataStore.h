@@ -152,7 +152,9 @@ public:
     void loadFeaturedConfig();
     // Takes the mapping database's shared connection again (it may have been replaced meanwhile).
     void dbSetup();
-    void cleanupDatabase();
+    // `ended`, when given, hears whether the weather store's clean-up ran once it is over: that
+    // clean-up waits on the download session's answer and runs on the store's own queue.
+    void cleanupDatabase(std::function<void(bool cleaned)> ended = {});
     static void cleanupFileSystem();
     static void checkAndDeletePathItem(const std::string& relativePath, const std::filesystem::path& basePath);
 

@@ -1,10 +1,14 @@
 #include "Veltrano/shell/web/OVWebViewController.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/web/WebPageImages.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/bars/BarButtonItem.h"
@@ -232,6 +236,13 @@ std::optional<bool> OVWebViewController::shouldStartLoadWithRequest(WebView&, co
     const std::string& linkHost = link->host();
     if (!currentHost.empty() && linkHost == currentHost) return true;
     if (currentHost.empty() && linkHost.empty()) return true;
+    // A page may link anything; only web pages and mail leave the application from it.
+    std::string scheme = link->scheme();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (scheme != "http" && scheme != "https" && scheme != "mailto") {
+        pf::Log::write("web page: a link of scheme \"" + scheme + "\" is not opened");
+        return false;
+    }
     Application::shared().openURL(*link);
     return false;
 }

@@ -259,8 +259,11 @@ std::string MeteoMapping::formattedPrecipitationString(const Number& mm, int uni
     if (mm.integerValue() < 0) return kMissingText;
     std::string suffix = hideUnit ? std::string() : precipitationUnitForUnit(unitOut);
     double amount = mm.doubleValue();
-    // In millimetres a trace of rain is still rain: it shows as "<0.1" rather than as 0.0.
-    const bool trace = unitOut != 1 && amount > 0.001 && amount < 0.1;
+    // In millimetres a trace of rain is still rain: it shows as "<0.1" rather than as 0.0. The
+    // store keeps amounts in single precision, so the bounds compare at that precision: a stored
+    // 0.001 is no trace.
+    const float stored = static_cast<float>(amount);
+    const bool trace = unitOut != 1 && stored > 0.001f && stored < 0.1f;
     const std::string prefix = trace ? "<" : "";
     if (trace) amount = 0.1;
     const int digits = unitOut == 1 ? 2 : 1;

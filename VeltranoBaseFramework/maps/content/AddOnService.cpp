@@ -103,6 +103,14 @@ void AddOnService::featuredArrived(const std::string& address, const pf::Data& b
         tellFailure(error);
         return;
     }
+    // An error page may well be a property list too (a server's default configuration): it is
+    // still no answer to cache or show.
+    if (response->statusCode() >= kFirstErrorStatus) {
+        pf::Log::write("featured content " + response->url() + " answered HTTP status " +
+                       std::to_string(response->statusCode()));
+        tellFailure(pf::URLError::error(pf::URLError::kBadServerResponse, response->url()));
+        return;
+    }
     pf::Error readError;
     std::optional<pf::Value> configuration = pf::PropertyList::read(body, &readError);
     if (!configuration) {

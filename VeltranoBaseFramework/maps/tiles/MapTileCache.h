@@ -36,6 +36,8 @@ public:
     static constexpr const char* kForecastSuffix = "prog";
     static constexpr double kForecastTileLifetime = 600;
     static constexpr double kFrameFolderLifetime = 172800;
+    // A tile's temporary file this much older than now was left by a write that never finished.
+    static constexpr double kTemporaryFileLifetime = 3600;
     // Clean-up stops a layer folder when less background time than this is left.
     static constexpr double kMinimumBackgroundTime = 30;
 
@@ -86,7 +88,8 @@ public:
         // The ids of the forecast layers of a fresh map menu.
         std::function<std::set<std::string>()> forecastLayerIDs;
     };
-    // Deletes frame folders older than two days (the background map stays) and every composed picture.
+    // Deletes frame folders older than two days (the background map stays), every composed
+    // picture, and the temporary files of tile writes that never finished.
     void clearCache(const Cleanup& cleanup);
 
     // A name or layer id usable as one path component.
@@ -99,6 +102,8 @@ private:
     bool dropStaleEntry(const KEImageDescriptor& request, const std::filesystem::path& file);
     // Deletes the frame folders of `layerFolder` older than two days; false when time ran out.
     bool removeOldFrameFolders(const std::filesystem::path& layerFolder, const std::function<bool()>& outOfTime);
+    // Deletes the stale temporary files anywhere below `root`; false when time ran out.
+    static bool removeStaleTemporaryFiles(const std::filesystem::path& root, const std::function<bool()>& outOfTime);
 
     std::mutex mutex_;
     std::filesystem::path rootDir_;

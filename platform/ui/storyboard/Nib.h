@@ -46,18 +46,18 @@ public:
         return [nib = shared_from_this()](const std::string&) { return nib->instantiate<T>(); };
     }
     // A prototype cell of a storyboard scene: each call builds one `T` with `build` and awakes what
-    // it made.
+    // it made, the cell itself included however it was made.
     template <class T>
     static std::function<std::shared_ptr<T>(const std::string& reuseIdentifier)> prototype(
         std::function<std::shared_ptr<T>(NibBuilder& builder)> build) {
         return [build = std::move(build)](const std::string&) -> std::shared_ptr<T> {
             NibBuilder builder(nullptr, nullptr);
             std::shared_ptr<T> made = build ? build(builder) : nullptr;
+            builder.adopt(made);
             builder.finish();
             return made;
         };
     }
-
 private:
     std::string name_;
     Factory factory_;

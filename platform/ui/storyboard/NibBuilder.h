@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -39,16 +40,20 @@ public:
         adopt(object);
         return object;
     }
-    // An object made elsewhere that belongs to the file (it hears awakeFromNib too).
+    // An object made elsewhere that belongs to the file (it hears awakeFromNib too, once however
+    // often it is adopted).
     template <class T>
     void adopt(const std::shared_ptr<T>& object) {
         if constexpr (requires(T& t) { t.awakeFromNib(); }) {
+            if (!object || !adopted_.insert(object.get()).second) return;
             awakers_.push_back([object] { object->awakeFromNib(); });
         }
     }
-    // Marks an object as one the file hands to whoever loads it, in this order.
+    // Marks an object as one the file hands to whoever loads it, in this order; it belongs to
+    // the file, however it was made.
     template <class T>
     std::shared_ptr<T> topLevel(std::shared_ptr<T> object) {
+        adopt(object);
         topLevel_.push_back(object);
         return object;
     }
@@ -61,6 +66,7 @@ private:
     View* ownerView_;
     std::shared_ptr<Storyboard> storyboard_;
     std::vector<std::function<void()>> awakers_;
+    std::unordered_set<const void*> adopted_;
     std::vector<std::shared_ptr<Responder>> topLevel_;
 };
 

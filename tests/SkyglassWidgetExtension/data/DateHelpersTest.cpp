@@ -47,11 +47,30 @@ TEST_P(DateHelpersTest, TodayRangesAndNow) {
     EXPECT_EQ(DateHelpers::rangeStartingToday(3), (widget::ClosedDateRange{local(2021, 5, 17), local(2021, 5, 20, 23)}));
     EXPECT_EQ(DateHelpers::rangeStartingNow(0), (widget::ClosedDateRange{local(2021, 5, 17, 23), local(2021, 5, 17, 23)}));
     EXPECT_EQ(DateHelpers::rangeStartingNow(-1), std::nullopt);
-    EXPECT_TRUE(DateHelpers::isToday(local(2021, 4, 17, 3)));  // a month ago, same day of the month
-    EXPECT_TRUE(DateHelpers::isNow(local(2020, 1, 17, 23, 59)));
-    EXPECT_FALSE(DateHelpers::isNow(local(2021, 5, 17, 22, 59)));
     EXPECT_EQ(DateHelpers::ago(DateComponents::hours(2)), local(2021, 5, 17, 21, 20));
     EXPECT_EQ(DateHelpers::later(DateComponents::hours(2)), local(2021, 5, 18, 1, 20));
+}
+
+TEST_P(DateHelpersTest, TodayAndNowCompareTheWholeCalendarDay) {
+    environment.clock().set(local(2021, 5, 17, 23, 20));
+    struct Case {
+        pf::Date date;
+        bool today, now;
+        const char* what;
+    };
+    const Case cases[] = {
+        {local(2021, 5, 17, 0), true, false, "midnight of today"},
+        {local(2021, 5, 17, 23, 59), true, true, "later in the same hour"},
+        {local(2021, 5, 17, 22, 59), true, false, "the hour before"},
+        {local(2021, 5, 18, 0), false, false, "midnight of tomorrow"},
+        {local(2021, 4, 17, 23, 20), false, false, "a month ago, same day and hour"},
+        {local(2020, 5, 17, 23, 20), false, false, "a year ago, same day and hour"},
+        {local(2020, 1, 17, 23, 59), false, false, "another month and year, same day and hour"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DateHelpers::isToday(c.date), c.today) << c.what;
+        EXPECT_EQ(DateHelpers::isNow(c.date), c.now) << c.what;
+    }
 }
 
 TEST_P(DateHelpersTest, ThreeHourSlots) {

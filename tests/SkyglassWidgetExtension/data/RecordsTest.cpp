@@ -10,6 +10,7 @@
 #include "SkyglassWidgetExtension/data/network/MainAuth.h"
 #include "SkyglassWidgetExtension/data/network/NetworkClient.h"
 #include "SkyglassWidgetExtension/data/network/WidgetErrors.h"
+#include "SkyglassWidgetExtension/data/network/WidgetSettings.h"
 #include "SkyglassWidgetExtension/data/preview/Constants.h"
 #include "SkyglassWidgetExtension/data/preview/Mock.h"
 #include "SkyglassWidgetExtension/data/records/City.h"
@@ -17,6 +18,7 @@
 #include "SkyglassWidgetExtension/data/records/SunPositionResponse.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -315,6 +317,25 @@ TEST(PreviewDataTest, CitiesInOrderAndTheConstants) {
     EXPECT_STREQ(widget::Constants::HTTPMethod::get, "GET");
     EXPECT_EQ(widget::Constants::MeteoAPI::baseURL(), std::nullopt);  // no host is built in
     EXPECT_EQ(widget::Constants::MeteoAPI::clientID(), "uygpnxnh-oqexsfzp-oapydh");
+}
+
+TEST(PreviewDataTest, TheMeteoBaseAddressIsTheClientsPointForecastSetting) {
+    testsupport::TestEnvironment environment;
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setObject(pf::Value("https://forecast.example.org"), widget::WidgetSettings::kPointForecastBaseURLKey);
+    defaults.setObject(pf::Value("other.example.org"), "MeteoHost");
+    const auto client = widget::WidgetSettings::usableBaseURL(widget::WidgetSettings::fromUserDefaults().pointForecastBaseURL);
+    const auto declared = widget::Constants::MeteoAPI::baseURL();
+    ASSERT_TRUE(declared);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(declared->absoluteString(), client->absoluteString());
+    EXPECT_EQ(declared->host(), "forecast.example.org");
+
+    // The map-metadata service keeps its own host.
+    defaults.setObject(pf::Value("maps.example.org"), widget::Constants::MapsAPI::kHostSettingKey);
+    const auto maps = widget::Constants::MapsAPI::baseURL();
+    ASSERT_TRUE(maps);
+    EXPECT_EQ(maps->absoluteString(), "https://maps.example.org");
 }
 
 TEST(PreviewDataTest, ACityListMissingAKeyFailsWhole) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
@@ -168,6 +170,25 @@ TEST_F(ProviderTest, StoredDataAnswersAtOnceAndNewDataAddsAnEntry) {
     ASSERT_EQ(timelines[1].entries.size(), 2u);
     EXPECT_EQ(timelines[1].entries[0].now, timelines[0].entries[0].now);
     EXPECT_NE(timelines[1].entries[1].now, timelines[1].entries[0].now);
+}
+
+TEST_F(ProviderTest, ARequestFollowedBeforeItsDataCameIsStillAnsweredOnce) {
+    const auto place = configured("Sanssouci", 52.40, 13.04);
+    std::array<int, 3> answers{};
+    auto count = [&answers](std::size_t i) { return [&answers, i](pf::Timeline<Entry>) { ++answers[i]; }; };
+    provider->getTimeline(place, context, count(0));
+    provider->getTimeline(place, context, count(1));  // the store holds no data yet
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answers[0] > 0 && answers[1] > 0; }));
+    pf::RunLoop::main().runUntil([&] { return store->runningEffects() == 0; });
+    EXPECT_EQ(answers[0], 1);
+    EXPECT_EQ(answers[1], 1);
+
+    environment.clock().advance(3600);  // new values: only the latest request follows them
+    provider->getTimeline(place, context, count(2));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answers[2] >= 2; }));
+    pf::RunLoop::main().runUntil([&] { return store->runningEffects() == 0; });
+    EXPECT_EQ(answers[0], 1);
+    EXPECT_EQ(answers[1], 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/storyboard/StoryboardSegue.h"
 #include "platform/ui/table/TableView.h"
 
 using app::WeatherDayViewController;
@@ -308,6 +309,40 @@ TEST_F(DayScreenTest, AnHourRowOpensItsDetailWithWhatTheDayKnows) {
     EXPECT_EQ(detail->sunset(), screen->sunset());
     EXPECT_DOUBLE_EQ(detail->maxPrecipitation(), screen->maxPrecipitation());
     EXPECT_EQ(ForecastWorld::events("Open hour details", ""), 1);
+}
+
+TEST_F(DayScreenTest, AnHourSegueTakesItsRowOnlyFromAnHourRowOfTheScreen) {
+    ASSERT_TRUE(world_.download(berlin_));
+    auto screen = open(berlin_, 1);
+    Phone phone(screen);
+    const auto shown = screen->tableView->indexPathsForVisibleRows();
+    ASSERT_GT(shown.size(), 1u);
+    const auto index = shown[1];
+    const auto row = screen->tableView->cellForRowAtIndexPath(index);
+    ASSERT_TRUE(row);
+    ASSERT_GT(index.row, 0);
+    const auto stray = std::make_shared<pf::ui::TableViewCell>(pf::ui::TableViewCell::Style::Default, "stray");
+    const pf::ui::Button button;
+    struct Case {
+        const char* what;
+        const void* sender;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"an hour row", static_cast<const pf::ui::TableViewCell*>(row.get()), true},
+        {"a cell of no table", static_cast<const pf::ui::TableViewCell*>(stray.get()), false},
+        {"a button", &button, false},
+        {"an index path", &index, false},
+        {"nothing", nullptr, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        auto detail = std::make_shared<app::WeatherHourDetailViewController>();
+        pf::ui::StoryboardSegue segue(WeatherDayViewController::kHourDetailSegue, pf::ui::SegueKind::Show, screen, detail);
+        screen->prepareForSegue(segue, test.sender);
+        EXPECT_EQ(detail->location() == berlin_, test.opens);
+        EXPECT_EQ(detail->selectedHour(), test.opens ? static_cast<std::size_t>(index.row) : 0u);
+    }
 }
 
 TEST_F(DayScreenTest, AFirmPressOnAnHourRowPreviewsItsDetail) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ForecastWorld.h"
 #include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
@@ -57,15 +59,23 @@ protected:
 
 TEST_F(HourlyListTest, TodayScrollsTheStepThatHoldsNowToTheTop) {
     use(ForecastWorld::berlin());
-    world_.env.clock().advance(4 * kHour);  // 14:30 UTC, 15:30 in Berlin
-    auto screen = list(0);
-    Phone phone(screen, true);
-    const auto row = screen->scrollTargetRow();
-    ASSERT_LT(row, screen->hourData().size());
-    const double now = world_.env.clock().now().timeIntervalSince1970();
-    EXPECT_LE(start(*screen->hourData()[row]), now);
-    EXPECT_GT(end(*screen->hourData()[row]), now);
-    EXPECT_GT(row, 0u);
+    // From 11:30 in Berlin: 15:30, then 23:30, inside the day's last step.
+    for (const double later : {4 * kHour, 8 * kHour}) {
+        world_.env.clock().advance(later);
+        SCOPED_TRACE(world_.env.clock().now().timeIntervalSince1970());
+        auto screen = list(0);
+        Phone phone(screen, true);
+        const auto row = screen->scrollTargetRow();
+        ASSERT_LT(row, screen->hourData().size());
+        const double now = world_.env.clock().now().timeIntervalSince1970();
+        EXPECT_LE(start(*screen->hourData()[row]), now);
+        EXPECT_GT(end(*screen->hourData()[row]), now);
+        EXPECT_GT(row, 0u);
+        const auto visible = screen->tableView().indexPathsForVisibleRows();
+        EXPECT_TRUE(std::any_of(visible.begin(), visible.end(), [row](const auto& index) {
+            return index.row == static_cast<int>(row);
+        }));
+    }
 }
 
 TEST_F(HourlyListTest, ALaterDayOpensWithSevenOClockAtTheTop) {

@@ -206,6 +206,34 @@ TEST(RoundedCornerTest, CornersAreCutAndOvalsHeldToHalfTheSide) {
     EXPECT_TRUE(pixelNear(*square1, 0, 0, kRedPixel, 0));
 }
 
+// Sizes and radii far outside the picture are held to it before anything is drawn: a negative
+// border or corner counts as 0, a border as half the side at most, a corner as half the inset
+// rectangle. One made-up border of -4e124 once had the drawing trace an arc for minutes.
+TEST(RoundedCornerTest, SizesOutsideThePictureAreHeldToIt) {
+    const Image square = quarters(20, 20);
+    struct Case {
+        double corner, border;
+        double sameCorner, sameBorder;  // the sizes within the picture that draw the same
+    };
+    const Case cases[] = {
+        {6, -5, 6, 0},
+        {6, -4e124, 6, 0},
+        {1e300, -1e300, 10, 0},
+        {-3, 2, 0, 2},
+        {500, 4, 6, 4},
+        {6, 1e300, 6, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.corner) + " " + std::to_string(c.border));
+        const std::optional<Image> made = vui::RoundedCorner::roundedCornerImage(square, c.corner, c.border);
+        const std::optional<Image> same = vui::RoundedCorner::roundedCornerImage(square, c.sameCorner, c.sameBorder);
+        ASSERT_TRUE(made && same);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) ASSERT_EQ(pixelAt(*made, x, y), pixelAt(*same, x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST(AlphaTest, AlphaIsAddedOnlyWhereMissing) {
     const Image rgb = quarters(4, 4);
     EXPECT_FALSE(vui::Alpha::hasAlpha(rgb));

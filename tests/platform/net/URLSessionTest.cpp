@@ -209,6 +209,42 @@ TEST_F(URLSessionTest, RedirectToAnotherSchemeIsRefused) {
     EXPECT_EQ(outcome.error.code(), pf::URLError::kUnsupportedURL) << outcome.error.description();
 }
 
+// As the platform's transport security allows by default, plain http reaches this machine's
+// loopback addresses only (the fixture servers): to any other host nothing is sent, whether the
+// address is the request's own or a redirect's.
+TEST_F(URLSessionTest, PlainHttpGoesToLoopbackAddressesOnly) {
+    const std::string local = "http://localhost:" + std::to_string(server.port());
+    server.answer("/away", FixtureServer::Answer{.redirectTo = "http://192.0.2.1/feed.xml"});
+    server.answer("/home", FixtureServer::Answer{.redirectTo = local + "/hello.txt"});
+    struct Case {
+        std::string name;
+        std::string url;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"loopback address", server.url("/hello.txt"), true},
+        {"localhost", local + "/hello.txt", true},
+        {"redirect within loopback", server.url("/home"), true},
+        {"another address", "http://192.0.2.1/feed.xml", false},
+        {"another host name", "http://weather.example/feed.xml", false},
+        {"redirect to another host", server.url("/away"), false},
+    };
+    auto session = makeSession();
+    for (const Case& c : cases) {
+        // Short, so that a request wrongly let through fails soon on the unreachable address.
+        const auto outcome = fetch(*session, pf::URLRequest(c.url, pf::URLRequestCachePolicy::UseProtocolCachePolicy, 2));
+        if (c.sent) {
+            ASSERT_TRUE(outcome.response) << c.name << ": " << outcome.error.description();
+            EXPECT_EQ(outcome.text(), helloText) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(outcome.response) << c.name;
+        EXPECT_EQ(outcome.error.code(), pf::URLError::kAppTransportSecurityRequiresSecureConnection)
+            << c.name << ": " << outcome.error.description();
+        EXPECT_EQ(outcome.error.userInfo().at(pf::URLError::kFailingURLStringKey).stringValue(), c.url) << c.name;
+    }
+}
+
 // A transfer begun on https follows https redirects only; one begun on http may move up to https.
 TEST_F(URLSessionTest, ATransferBegunOnHttpsIsNeverLedToHttp) {
     FixtureServer secure(testsupport::TestEnvironment::fixture("net"), FixtureServer::Scheme::Https);

@@ -105,6 +105,17 @@ TEST_F(ObsCellTest, ValuesAndTheirMissingForms) {
         EXPECT_EQ(cell->rrr().text(), test.rrr);
         EXPECT_EQ(cell->rrrUnits().text(), test.rrrUnits);
         EXPECT_EQ(cell->rrrhLabel().text(), test.rrrh);
+        // Unit over period reads as a fraction only with the divider between them.
+        const bool fraction = !test.rrrUnits.empty() && !test.rrrh.empty();
+        EXPECT_EQ(!cell->rrrTeiler().isHidden(), fraction);
+        if (fraction) {
+            const pf::Rect divider = cell->rrrTeiler().frame();
+            EXPECT_EQ(divider.height, 1);
+            EXPECT_GE(divider.width, 8);
+            EXPECT_GE(divider.y, cell->rrrUnits().frame().y + cell->rrrUnits().frame().height - 1);
+            EXPECT_LE(divider.y, cell->rrrhLabel().frame().y);
+            EXPECT_EQ(cell->rrrTeiler().backgroundColor(), cell->rrrUnits().textColor());
+        }
         EXPECT_EQ(cell->ffg().text(), test.ffg);
         if (!test.wind.empty()) {
             EXPECT_EQ(cell->windView().windSpeed(), test.wind);

@@ -27,6 +27,7 @@ protected:
     template <class Cell>
     std::shared_ptr<Cell> shown(double height) {
         auto cell = std::make_shared<Cell>();
+        cell->awakeFromNib();  // as the page's prototype does
         cell->setFrame({0, 40, 375, height});
         host_->view().addSubview(cell);
         cell->layoutIfNeeded();

@@ -20,7 +20,9 @@
 #include "platform/ui/controller/UserActivity.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
+#include "platform/ui/storyboard/StoryboardSegue.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/view/Device.h"
 
 using app::WeatherViewController;
 using pagetest::kDay;
@@ -274,6 +276,52 @@ TEST_F(WeatherPageRowsTest, TappingADayRowOpensThatDay) {
     EXPECT_EQ(day->location(), berlin_);
     EXPECT_EQ(day->ws(), page->ws());
     EXPECT_EQ(day->alerts().size(), 1u);
+}
+
+TEST_F(WeatherPageRowsTest, TurningTheScreenReaderOnGivesTheVisibleDayRowsTheirTexts) {
+    auto page = world_.page(berlin_);
+    Phone phone(page);
+    PageWorld::settle();
+    app::WeatherDayCellView* row = dayRow(*page, 0);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->accessibilityValue().empty());
+    pf::ui::Device::currentDevice().setVoiceOverRunning(true);
+    EXPECT_EQ(row->accessibilityLabel(), "Day Overview");
+    EXPECT_FALSE(row->accessibilityValue().empty());
+    pf::ui::Device::currentDevice().setVoiceOverRunning(false);
+}
+
+TEST_F(WeatherPageRowsTest, ADaySegueTakesItsDayOnlyFromADayRowOfThePage) {
+    auto page = world_.page(berlin_);
+    Phone phone(page);
+    PageWorld::settle();
+    const pf::ui::IndexPath index{WeatherViewController::DaySection, 2};
+    const auto dayCell = page->tableView().cellForRowAtIndexPath(index);
+    const auto obsCell = page->tableView().cellForRowAtIndexPath({WeatherViewController::ObsSection, 0});
+    ASSERT_TRUE(dayCell && obsCell);
+    const pf::ui::Button button;
+    struct Case {
+        const char* what;
+        const void* sender;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a day row", static_cast<const pf::ui::TableViewCell*>(dayCell.get()), true},
+        {"the observation row", static_cast<const pf::ui::TableViewCell*>(obsCell.get()), false},
+        {"a button", &button, false},
+        {"an index path", &index, false},
+        {"nothing", nullptr, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        auto day = page->storyboard()->instantiate<app::WeatherDayViewController>(app::WeatherDayViewController::kStoryboardIdentifier);
+        ASSERT_TRUE(day);
+        day->setSelectedDay(-1);
+        pf::ui::StoryboardSegue segue("showDay", pf::ui::SegueKind::Show, page, day);
+        page->prepareForSegue(segue, test.sender);
+        EXPECT_EQ(day->selectedDay(), test.opens ? 2 : -1);
+        EXPECT_EQ(day->location() == berlin_, test.opens);
+    }
 }
 
 }  // namespace

@@ -91,13 +91,18 @@ TEST_F(AnalyticsTest, EventCarriesFourParametersWithoutLabelAndFiveWithAnEmptyOn
 TEST_F(AnalyticsTest, DiagnosticLineNamesFileFunctionAndLineAndKeepsPercentSigns) {
     struct Case {
         const char* path;
+        const char* function;
         const char* expected;
     };
-    for (const Case& c : {Case{"/src/NotificationDelegate.mm", "NotificationDelegate.willPresent line 33 $ got %d %@"},
-                          Case{"/src/Makefile", "Makefile.willPresent line 33 $ got %d %@"},
-                          Case{"a/b/Data.Store.cpp", "Data.willPresent line 33 $ got %d %@"}}) {
+    for (const Case& c : {Case{"/src/NotificationDelegate.mm", "willPresent", "NotificationDelegate.willPresent line 33 $ got %d %@"},
+                          Case{"/src/Makefile", "willPresent", "Makefile.willPresent line 33 $ got %d %@"},
+                          Case{"a/b/Data.Store.cpp", "willPresent", "Data.willPresent line 33 $ got %d %@"},
+                          // The function as given, parameter list and all.
+                          Case{"/src/Shell.cpp", "f()", "Shell.f() line 33 $ got %d %@"},
+                          Case{"/src/Shell.cpp", "-[NotificationDelegate willPresent:]",
+                               "Shell.-[NotificationDelegate willPresent:] line 33 $ got %d %@"}}) {
         pf::CrashReporter::shared().clear();
-        app::crashReportLog("got %d %@", c.path, "willPresent", 33);
+        app::crashReportLog("got %d %@", c.path, c.function, 33);
         const auto lines = pf::CrashReporter::shared().lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines.back(), c.expected);

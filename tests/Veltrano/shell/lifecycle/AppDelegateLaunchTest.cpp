@@ -166,6 +166,26 @@ TEST_F(AppDelegateLaunchTest, RunModesFollowTheLifeCycleThroughTwoBackgroundCycl
     EXPECT_EQ(modes, expected);
 }
 
+TEST_F(AppDelegateLaunchTest, CallbacksBeforeTheLaunchWaitForItOrDoNothing) {
+    delegate_ = std::make_shared<app::AppDelegate>(app::AppSettings{}, fakes_.neighbours());
+    application_.setDelegate(delegate_);
+    std::vector<app::AppDelegate::FetchResult> results;
+    delegate_->applicationDidBecomeActive(application_);
+    delegate_->applicationDidEnterBackground(application_);
+    delegate_->performFetch(application_, [&](app::AppDelegate::FetchResult result) { results.push_back(result); });
+    EXPECT_FALSE(delegate_->dataStore());
+    EXPECT_FALSE(delegate_->didEnterBackground());
+    EXPECT_FALSE(delegate_->latestActivation());
+    EXPECT_TRUE(results.empty());  // waits for the store
+
+    EXPECT_TRUE(application_.launch({"Veltrano"}));
+    pf::RunLoop::main().runUntil([&] { return !results.empty(); });
+    pf::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(delegate_->dataStore());
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_TRUE(delegate_->latestActivation());  // the launch's own activation
+}
+
 TEST_F(AppDelegateLaunchTest, ClosedGateSetsNoRunModeAndLogsNoWidgetEvent) {
     defaults().setBool(true, "analyticsDisabled");
     suite().setBool(true, keys::kSuiteWidgetInstalled);

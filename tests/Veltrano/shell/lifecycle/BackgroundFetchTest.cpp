@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 #include "tests/Veltrano/shell/neighbours/ShellFakes.h"
 #include "Veltrano/shell/lifecycle/BackgroundFetch.h"
@@ -8,6 +10,7 @@
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/NotificationOptions.h"
@@ -205,6 +208,7 @@ TEST_F(BackgroundFetchTest, SignificanceAndSoundFollowTheObservation) {
         bool significant, sound;
     } cases[] = {
         {{.ww = 30, .rrr = 0.1, .ff = 34, .ffg = 34}, false, true},
+        {{.ww = 30, .rrr = static_cast<double>(0.1f), .ff = 34, .ffg = 34}, false, true},  // as the store gives it
         {{.ww = 30, .rrr = 0.11, .ff = 34, .ffg = 34}, true, true},
         {{.ww = 30, .rrr = 0, .ff = 35, .ffg = 0}, true, true},
         {{.ww = 30, .rrr = 0, .ff = 0, .ffg = 35}, true, true},
@@ -218,4 +222,43 @@ TEST_F(BackgroundFetchTest, SignificanceAndSoundFollowTheObservation) {
         EXPECT_EQ(significance.significant, c.significant) << c.values.ww << " " << c.values.rrr;
         EXPECT_EQ(significance.sound, c.sound) << c.values.ww;
     }
+}
+
+TEST_F(BackgroundFetchTest, AStoredAmountCountsAsTheAmountThatWasStored) {
+    store_->setNotificationCenterEnabled(true);
+    struct Case {
+        double rrr;
+        bool notified;
+    } cases[] = {{0.1, false}, {0.11, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rrr);
+        env_.clock().advance(2000);  // the newest observation is old again
+        storeObservation(1000, 500);
+        serve(now() - 60, {.ww = 30, .rrr = c.rrr, .ff = 34, .ffg = 34});
+        const std::size_t before = notifications_.deliveredNotifications().size();
+        EXPECT_EQ(fetch(), Result::NewData);
+        EXPECT_EQ(delivered(c.notified).size() - before, c.notified ? 1u : 0u);
+    }
+}
+
+TEST_F(BackgroundFetchTest, ANoticeWithoutTextIsNotPresented) {
+    // Resources whose share text translates to nothing.
+    const std::filesystem::path shipped = VELTRANO_RESOURCE_ROOT;
+    const std::filesystem::path root = env_.sandbox() / "resources";
+    std::filesystem::create_directories(root);
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        if (entry.path().filename() != "Veltrano") std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
+    }
+    std::filesystem::copy(shipped / "Veltrano", root / "Veltrano", std::filesystem::copy_options::recursive);
+    {
+        std::ofstream strings(root / "Veltrano" / "en.lproj" / "Localizable.strings", std::ios::app);
+        strings << "\n\"%@ %@: %@ %@. Wind:%@/%@. \" = \"\";\n";
+    }
+    pf::Environment::current().setResourceRoot(root);
+
+    store_->setNotificationCenterEnabled(true);
+    storeObservation(1000, 500);
+    serve(now() - 60, {.ww = 45});
+    EXPECT_EQ(fetch(), Result::NewData);
+    EXPECT_TRUE(delivered(false).empty());
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/controller/UserActivity.h"
+#include "platform/ui/presentation/AlertController.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -137,6 +138,23 @@ TEST_F(LinkRouterTest, IdentifierLinksLookUpEachIdentifierAndAnswerNo) {
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<std::string>{"0", "123"}));
     EXPECT_EQ(currentUid(), 123);
+}
+
+// The server answers identifier 0 with 404: the link's place cannot be had, and the user is told
+// so as of any search that failed, instead of the link doing nothing at all.
+TEST_F(LinkRouterTest, AFailedLookupIsToldAsAFailedSearchAndChangesNothing) {
+    for (const char* link : {"veltrano://?locationid=0", "https://www.veltrano.example/weather/?city=0"}) {
+        SCOPED_TRACE(link);
+        EXPECT_FALSE(open(link));
+        const auto presented = [&] {
+            return dynamic_cast<pf::ui::AlertController*>(delegate_->rootViewController()->presentedViewController());
+        };
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return presented() != nullptr; }));
+        EXPECT_EQ(presented()->message().rfind("The search could not be completed. ", 0), 0u) << presented()->message();
+        EXPECT_EQ(currentUid(), 18228265);
+        delegate_->rootViewController()->dismissViewController(false);
+        pf::RunLoop::main().runUntilIdle();
+    }
 }
 
 TEST_F(LinkRouterTest, NoMoreThanFourLookupsPerLink) {

@@ -215,7 +215,8 @@ TEST_F(SideMenuTest, RemoteAddressesAreTakenOnlyWithTheirSchemesAndGetTheLanguag
         std::optional<std::string> opened;    // what the contact row opens outside
     };
     const Case cases[] = {
-        {"no contact value", std::nullopt, "https://help.example/%@", std::nullopt, std::nullopt},
+        {"no contact value", std::nullopt, "https://help.example/%@", "https://help.example/de", std::nullopt},
+        {"no remote value", std::nullopt, std::nullopt, "https://www.veltrano.example/help?lang=de", std::nullopt},
         {"help with %@", "https://support.example/form", "https://help.example/%@/start", "https://help.example/de/start",
          "https://support.example/form"},
         // "%s" is no conversion here: it stays, and the text forms no address, so the row does nothing.
@@ -247,7 +248,12 @@ TEST_F(SideMenuTest, RemoteAddressesAreTakenOnlyWithTheirSchemesAndGetTheLanguag
         if (c.opened && opened.size() > before) {
             EXPECT_EQ(opened.back().absoluteString(), *c.opened);
         }
-        EXPECT_EQ(screenOf(menu.rowActionAtIndexPath({2, 2})) != nullptr, c.contact.has_value()) << "terms";
+        // The row's own pages need no remote value.
+        const auto terms = screenOf(menu.rowActionAtIndexPath({2, 2}));
+        const auto privacy = screenOf(menu.rowActionAtIndexPath({2, 3}));
+        ASSERT_TRUE(page(terms) && page(privacy));
+        EXPECT_EQ(page(terms)->currentRequest()->url(), "https://www.veltrano.example/terms");
+        EXPECT_EQ(page(privacy)->currentRequest()->url(), "https://www.veltrano.example/privacy");
     }
 }
 
@@ -261,14 +267,14 @@ TEST_F(SideMenuTest, ATappedRowDismissesTheMenuFirstAndARowWithoutResultLeavesIt
     auto* root = delegate->rootViewController();
     ASSERT_NE(root, nullptr);
 
-    remote.clear();  // no contact value: the address rows yield nothing
+    remote.clear();  // no contact value: the Contact row yields nothing
     auto menu = std::make_shared<SideViewController>(source);
     auto navigation = std::make_shared<pf::ui::NavigationController>(menu);
     app::AppDelegate::presentViewController(navigation, false);
     pf::RunLoop::main().runUntilIdle();
     ASSERT_EQ(root->presentedViewController(), navigation.get());
     menu->tableView().layoutIfNeeded();
-    menu->tableView().selectRowFromUser(IndexPath{2, 0});
+    menu->tableView().selectRowFromUser(IndexPath{2, 1});
     pf::RunLoop::main().advance(1);
     EXPECT_EQ(root->presentedViewController(), navigation.get()) << "nothing: the menu stays";
 

@@ -140,14 +140,21 @@ TEST_F(OVWebViewControllerTest, ExternalLinksLeaveOnlyWhileTheSwitchIsOn) {
         bool on;
         std::string link;
         bool inPlace;
+        bool outside;
     };
     const std::string here = server.url("/b.html");
     const Case cases[] = {
-        {true, here, true},
-        {true, "https://elsewhere.example/page", false},
-        {true, "mailto:help@veltrano.example", false},
-        {false, "https://elsewhere.example/page", true},
-        {false, "mailto:help@veltrano.example", true},
+        {true, here, true, false},
+        {true, "https://elsewhere.example/page", false, true},
+        {true, "http://elsewhere.example/page", false, true},
+        {true, "mailto:help@veltrano.example", false, true},
+        // A page's link opens nothing else outside: neither files, nor the application's own
+        // links, nor scripts.
+        {true, "file:///etc/passwd", false, false},
+        {true, "veltrano://?locationid=1", false, false},
+        {true, "javascript:alert(1)", false, false},
+        {false, "https://elsewhere.example/page", true, false},
+        {false, "mailto:help@veltrano.example", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
@@ -157,7 +164,7 @@ TEST_F(OVWebViewControllerTest, ExternalLinksLeaveOnlyWhileTheSwitchIsOn) {
         const auto answer = screen->shouldStartLoadWithRequest(*screen->webView(), pf::URLRequest(c.link),
                                                                pf::ui::WebViewNavigationType::LinkClicked);
         EXPECT_EQ(answer, c.inPlace);
-        EXPECT_EQ(pf::ui::Application::shared().urlsOpenedOutside().size(), opened + (c.inPlace ? 0 : 1));
+        EXPECT_EQ(pf::ui::Application::shared().urlsOpenedOutside().size(), opened + (c.outside ? 1 : 0));
         EXPECT_EQ(screen->shouldStartLoadWithRequest(*screen->webView(), pf::URLRequest(c.link),
                                                      pf::ui::WebViewNavigationType::Other),
                   true)

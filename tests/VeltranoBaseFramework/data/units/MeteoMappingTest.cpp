@@ -278,7 +278,9 @@ TEST_F(MeteoMappingTest, FormattedPrecipitation) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, false, "0.0mm"},     {0.0005, 0, false, "0.0mm"}, {0.05, 0, false, "<0.1mm"},
+        {0, 0, false, "0.0mm"},     {0.0005, 0, false, "0.0mm"},
+        {static_cast<double>(0.001f), 0, false, "0.0mm"},  // 0.001 as the store gives it back
+        {0.05, 0, false, "<0.1mm"},
         {0.05, 0, true, "<0.1"},    {0.1, 0, false, "0.1mm"},    {2, 0, false, "2.0mm"},
         {0.25, 0, true, "0.2"},     {12.46, 0, false, "12.5mm"}, {2, 1, false, "0.08in"},
         {0.05, 1, false, "0.0in"},  {25.4, 1, true, "1.0"},      {0.05, 2, false, "<0.1mm"},

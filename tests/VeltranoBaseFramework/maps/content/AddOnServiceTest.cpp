@@ -221,12 +221,33 @@ TEST_F(AddOnServiceTest, AnOwnerMayLetItsServiceGoWhileAFreshAnswerIsDelivered) 
 }
 
 TEST_F(AddOnServiceTest, FailedFeaturedDownloadsAreToldAndNotCached) {
-    server.answer(kFeaturedPath, FixtureServer::Answer{.status = 500, .body = "<html>server error</html>"});
-    service->startDownloadFeaturedContentForLocale(pf::Locale("de_DE"));
-    waitFor("downloadFailedForService:withError:");
-    // The error page is no property list: a failure without an error.
-    EXPECT_FALSE(last("downloadFailedForService:withError:").error);
-    EXPECT_EQ(host->count("service:didCompleteDownload:"), 0u);
+    struct Case {
+        int status;
+        std::string body;
+        std::int64_t code;  // 0: a failure without an error
+    };
+    const std::string configuration = plistBytes(featuredConfiguration(), pf::PropertyList::Format::Binary);
+    const Case cases[] = {
+        {500, "<html>server error</html>", pf::URLError::kBadServerResponse},
+        // An error status fails even when its body reads as a configuration.
+        {500, configuration, pf::URLError::kBadServerResponse},
+        {404, configuration, pf::URLError::kBadServerResponse},
+        {200, "<html>no configuration</html>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body.substr(0, 12));
+        host->clear();
+        server.answer(kFeaturedPath, FixtureServer::Answer{.status = c.status, .body = c.body});
+        service->startDownloadFeaturedContentForLocale(pf::Locale("de_DE"));
+        waitFor("downloadFailedForService:withError:");
+        EXPECT_EQ(last("downloadFailedForService:withError:").error.code(), c.code);
+        EXPECT_EQ(host->count("service:didCompleteDownload:"), 0u);
+    }
+    // Nothing of them was cached: a good answer is asked for again.
+    host->clear();
+    server.answer(kFeaturedPath, FixtureServer::Answer{.body = configuration});
+    fetchFeatured();
+    EXPECT_EQ(last("service:didCompleteDownload:").arguments.at(0), featuredConfiguration());
 
     host->setServerFor<AddOnService>("http://127.0.0.1:1");
     host->clear();

@@ -407,6 +407,31 @@ TEST_F(MapTileLoadTest, TheCleanUpDeletesFramesOlderThanTwoDaysAndEveryComposedP
     EXPECT_FALSE(files.fileExists(pictures));
 }
 
+// A write killed between its temporary file and the rename leaves ".<tile>.XXXXXX" behind; the
+// clean-up removes those an hour old anywhere in the cache, the background map's folders too.
+TEST_F(MapTileLoadTest, TheCleanUpRemovesTheTemporaryFilesOfWritesThatNeverFinished) {
+    const pf::FileManager& files = pf::FileManager::defaultManager();
+    struct Case {
+        fs::path file;
+        double age;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {root() / "map" / "level3" / "4" / ".tile_0007.a1B2c3", 3601, false},
+        {root() / "rad_t" / "young" / "level5" / "34" / ".tile_0006.XyZ789", 7200, false},
+        {root() / "rad_t" / "young" / "level5" / "34" / ".tile_0005.Qw3rTy", 60, true},  // a write under way
+        {root() / "map" / "level3" / "4" / "tile_0007", 900000, true},
+        {root() / "map" / "level3" / "4" / ".tile_0007.a1B2c", 7200, true},  // not the temporary name
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(files.createDirectory(c.file.parent_path(), true));
+        ASSERT_FALSE(files.writeAtomically(c.file, pf::Data{1, 2, 3}));
+        ASSERT_FALSE(files.setModificationDate(c.file, pf::Date::now().dateByAddingTimeInterval(-c.age)));
+    }
+    service->clearCache();
+    for (const Case& c : cases) EXPECT_EQ(files.fileExists(c.file), c.kept) << c.file;
+}
+
 // No menu was read, so the background map has no configuration.
 class MapTileWithoutMenuTest : public MapTileFixture {};
 

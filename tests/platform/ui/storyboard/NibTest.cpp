@@ -89,6 +89,20 @@ TEST(NibTest, CellFactoriesMakeANewAwokenObjectPerCall) {
     EXPECT_EQ(cell->title->text(), "Mon");
 }
 
+TEST(NibTest, ObjectsMadeOutsideTheBuilderAreAwokenOnceToo) {
+    testsupport::TestEnvironment env;
+    Nib::registerNib("TestPlainItem", [](NibBuilder& b) {
+        auto item = b.topLevel(std::make_shared<DayItem>());
+        b.adopt(item);
+    });
+    const auto fromNib = Nib::nibWithNibName("TestPlainItem")->instantiate<DayItem>();
+    ASSERT_TRUE(fromNib);
+    EXPECT_EQ(fromNib->awoken, std::vector<std::string>{"item without title"});
+
+    const auto prototype = Nib::prototype<DayItem>([](NibBuilder&) { return std::make_shared<DayItem>(); });
+    EXPECT_EQ(prototype("dayCell")->awoken, std::vector<std::string>{"item without title"});
+}
+
 TEST(NibTest, AnUnknownNameIsNothing) {
     testsupport::TestEnvironment env;
     EXPECT_EQ(Nib::nibWithNibName("NoSuchNib"), nullptr);
