@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,8 +54,11 @@ TEST_F(NAAPITest, ARequestWhileSignedOutWaitsForTheSignInAndCarriesTheTokenInIts
     send(*relaunched, second, "getmeasure", {{"n", pf::Value(2)}});
     stationtest::StationWorld::runUntil([&] { return first->outcomes.size() + second->outcomes.size() == 2; });
 
-    // The stored access token was still valid: no grant, both requests in order of arrival.
-    EXPECT_EQ(world_.paths(), (std::vector<std::string>{StationService::kStationsPath, StationService::kMeasurePath}));
+    // The stored access token was still valid: no grant, both requests sent (side by side, so
+    // the service may see them in either order).
+    auto paths = world_.paths();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{StationService::kMeasurePath, StationService::kStationsPath}));
     EXPECT_EQ(succeeded.count(), 1u);
     ASSERT_EQ(first->outcomes.size(), 1u);
     EXPECT_TRUE(first->outcomes[0].succeeded);
