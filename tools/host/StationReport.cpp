@@ -21,13 +21,13 @@ namespace host {
 
 namespace {
 
-// The parameters a request carried, secrets shown as their first four characters.
+// The parameters a request carried, secrets shown only as masked.
 std::string masked(const pf::Dictionary& parameters) {
     static const std::set<std::string> secrets{"access_token", "refresh_token", "password", "client_id", "client_secret"};
     std::string line;
     for (const auto& [name, value] : parameters) {
         std::string text = value.stringValue().value_or(value.description());
-        if (secrets.contains(name)) text = text.substr(0, 4) + "…";
+        if (secrets.contains(name)) text = "••••";
         line += (line.empty() ? "" : ", ") + name + "=" + text;
     }
     return line;
