@@ -27,6 +27,7 @@
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "bench/BareJPEGSurface.h"
+#include "bench/BenchFolder.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -92,8 +93,7 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture made = [] {
         pf::RunLoop::main();
-        const auto sandbox = fs::temp_directory_path() / "veltrano-map-view-bench";
-        fs::remove_all(sandbox);
+        const auto sandbox = benchfolder::of("veltrano-map-view-bench") / "sandbox";
         pf::Environment::current().setSandboxRoot(sandbox);
         Fixture f;
         f.service = std::make_shared<vbase::MapService>();

@@ -48,8 +48,15 @@ set(VELTRANO_PCH_COMMON
   <functional> <limits> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread>
   <unordered_map> <utility> <variant> <vector>)
 
+# GCC 12 reports false -Warray-bounds hits inside the standard headers of an optimised build when
+# they come through a precompiled header: optimised GCC builds (`make run`, `make bench`) go without.
+set(VELTRANO_PCH_SKIP OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "Release|RelWithDebInfo|MinSizeRel")
+  set(VELTRANO_PCH_SKIP ON)
+endif()
+
 function(veltrano_precompile target)
-  if(NOT VELTRANO_PCH)
+  if(NOT VELTRANO_PCH OR VELTRANO_PCH_SKIP)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})

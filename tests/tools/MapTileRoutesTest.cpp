@@ -151,7 +151,9 @@ TEST_F(MapTileRoutesTest, TheRadarPictureOfAPlaceIsWrittenAsPNG) {
     std::optional<pf::Error> outcome;
     vbase::MapPlacePicture::writePNG(service, {.layerID = "rad_eu", .longitude = 13.405, .latitude = 52.52}, file,
                                      [&](pf::Error error) { outcome = error; });
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return outcome.has_value(); }, 30.0));
+    // The bound only stops a broken test: the picture's background tiles are drawn from the world
+    // atlas by the feed server, which takes over half a minute in the sanitizer build on a busy machine.
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return outcome.has_value(); }, 180.0));
     EXPECT_FALSE(*outcome) << outcome->description();
     const auto picture = pf::Image::readFile(file);
     ASSERT_TRUE(picture);

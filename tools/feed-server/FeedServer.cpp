@@ -19,6 +19,8 @@
 #include "tools/feed-server/LocationFeedRoutes.h"
 #include "tools/feed-server/MapFeedRoutes.h"
 #include "tools/feed-server/RouteReply.h"
+#include "tools/feed-server/StationService.h"
+#include "tools/feed-server/StationServiceRoutes.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 #include "tools/feed-server/WidgetForecastRoutes.h"
 #include "tools/feed-server/WidgetTokenIssuer.h"
@@ -64,6 +66,7 @@ struct FeedServer::Impl {
     std::deque<std::string> targets;
     mutable std::mutex skewLock;
     std::optional<double> clockSkew;
+    std::shared_ptr<StationService> stations = std::make_shared<StationService>();
 
     std::optional<double> currentSkew() const {
         std::lock_guard<std::mutex> lock(skewLock);
@@ -92,6 +95,7 @@ struct FeedServer::Impl {
         AddOnFeedRoutes::install(server, kServicePath, [this] { return currentSkew(); });
         // The widget's provider has hosts of its own, so its services sit at the root.
         WidgetForecastRoutes::install(server, std::make_shared<WidgetTokenIssuer>());
+        StationServiceRoutes::install(server, stations);
         // Errors the routes did not explain (an unknown path, a request the server could not
         // read, a body or address too long) say which they are.
         // A route's own answer is already encoded and held by a provider.
@@ -151,6 +155,8 @@ std::vector<std::string> FeedServer::requestTargets() const {
 }
 
 int FeedServer::port() const { return impl_->port; }
+
+StationService& FeedServer::stationService() const { return *impl_->stations; }
 
 std::string FeedServer::baseURL() const { return "http://" + std::string(kHost) + ":" + std::to_string(impl_->port); }
 

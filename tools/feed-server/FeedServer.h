@@ -20,7 +20,9 @@ namespace tools {
 // invalid parameter is answered 400 with a one-line reason.
 //
 // The widget's token, point-forecast and sunrise-sunset services sit at the root (see
-// WidgetForecastRoutes).
+// WidgetForecastRoutes), and so does the weather-station vendor's service (see StationService).
+class StationService;
+
 class FeedServer {
 public:
     static constexpr int kAnyPort = 0;
@@ -45,6 +47,10 @@ public:
     // The latest request targets (path and query exactly as sent, before any decoding), in
     // order of arrival: what a client really put on the wire.
     std::vector<std::string> requestTargets() const;
+
+    // The weather-station service with its fixture account; its API's base address is
+    // baseURL() + "/".
+    StationService& stationService() const;
 
     // Makes the featured configuration state a clock `seconds` off this machine's, as a date;
     // nullopt goes back to the exact time in whole seconds.

@@ -42,15 +42,6 @@ private:
     StandInLog log_;
 };
 
-class HostStations : public app::NADeviceManager {
-public:
-    explicit HostStations(StandInLog log) : log_(std::move(log)) {}
-    void sync() override { log_->push_back("weather stations: synchronised"); }
-
-private:
-    StandInLog log_;
-};
-
 // A page screen that shows the address it was given.
 class HostWebPage : public app::WebPageScreen {
 public:
@@ -119,7 +110,6 @@ app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPic
     app::AppNeighbours neighbours;
     neighbours.welcome = std::make_shared<HostWelcome>(log, std::move(duringLaunch));
     neighbours.location = std::make_shared<HostLocationPermission>(log);
-    neighbours.stations = std::make_shared<HostStations>(log);
     neighbours.makeWebPage = [](const std::string&) { return std::make_shared<HostWebPage>(); };
     neighbours.mapTileLoader = std::make_shared<HostMapPictures>(log, std::move(radarPicture));
     return neighbours;

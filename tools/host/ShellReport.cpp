@@ -109,7 +109,8 @@ std::string channels(const pf::Color& colour) {
 
 }  // namespace
 
-ShellReport::ShellReport(std::string server, std::filesystem::path out) : server_(std::move(server)), out_(std::move(out)) {}
+ShellReport::ShellReport(std::string server, std::filesystem::path out, StationClient station)
+    : server_(std::move(server)), out_(std::move(out)), station_(std::move(station)) {}
 
 void ShellReport::start(std::ostream& out, const std::shared_ptr<vbase::LocationResult>& location) const {
     app::ShellContext context;
@@ -117,6 +118,11 @@ void ShellReport::start(std::ostream& out, const std::shared_ptr<vbase::Location
     context.settings.contentHost = server_;
     context.settings.warningHost = server_;
     context.settings.weatherHost = server_;
+    context.settings.locationIDHost = server_;
+    // The station service sits at the server's root.
+    context.settings.stationAPIHost = server_ + "/";
+    context.settings.stationClientID = station_.identifier;
+    context.settings.stationClientSecret = station_.secret;
     app::DataStore::registerContext(std::move(context));
     auto& store = app::DataStore::sharedManager();
     out << "\n" << HostTexts::text("Application shell") << "\n";

@@ -19,7 +19,12 @@ public:
     static constexpr const char* kPaletteFileName = "palette.png";
     static constexpr double kCleanupSeconds = 30;
 
-    ShellReport(std::string server, std::filesystem::path out);
+    // The station vendor's client identifier and secret the feed server issued.
+    struct StationClient {
+        std::string identifier;
+        std::string secret;
+    };
+    ShellReport(std::string server, std::filesystem::path out, StationClient station = {});
 
     // Starts the store and makes `location` current; the services ask the store from then on.
     void start(std::ostream& out, const std::shared_ptr<vbase::LocationResult>& location) const;
@@ -31,6 +36,7 @@ public:
 private:
     std::string server_;
     std::filesystem::path out_;
+    StationClient station_;
 };
 
 }  // namespace host

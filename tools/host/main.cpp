@@ -9,6 +9,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "tools/feed-server/FeedServer.h"
+#include "tools/feed-server/StationService.h"
 #include "tools/host/DeviceReport.h"
 #include "tools/host/ForecastScreens.h"
 #include "tools/host/HostEnvironment.h"
@@ -25,6 +26,7 @@
 #include "tools/host/SearchReport.h"
 #include "tools/host/SettingsScreens.h"
 #include "tools/host/ShellReport.h"
+#include "tools/host/StationReport.h"
 #include "tools/host/SymbolSheets.h"
 #include "tools/host/WarningReport.h"
 #include "tools/host/WeatherPageWalk.h"
@@ -42,7 +44,8 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
     if (!location) return false;
     // The weather and warning services ask the application's central store from here on.
-    const host::ShellReport shell(server.baseURL(), options.out);
+    const host::ShellReport shell(server.baseURL(), options.out,
+                                  {server.stationService().clientID(), server.stationService().clientSecret()});
     shell.start(std::cout, location);
     if (!host::WeatherReport(location, host::HostEnvironment::language()).print(std::cout)) return false;
     bool shown = shell.printShareText(std::cout);
@@ -50,6 +53,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     auto delegate = std::make_shared<host::HostServiceDelegate>(server.baseURL(), host::HostEnvironment::language());
     shown = host::WarningReport(location).print(std::cout) && shown;
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
+    shown = host::StationReport(server).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
     shown = host::MapViewReport(location, options.out, delegate).print(std::cout) && shown;
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;

@@ -15,7 +15,7 @@ class LocationResult;
 namespace app {
 
 // The neighbours the weather page calls on, each with just the operations it uses. The page
-// container, the chart screen and the station classes bring the real ones; tests hand in fakes.
+// container and the chart screen bring the real ones; tests hand in fakes.
 
 // The container of the weather pages: it shows or hides its warnings overlay.
 class WeatherPageContainer {
@@ -31,16 +31,6 @@ public:
     virtual void setCurrentLocation(std::shared_ptr<vbase::LocationResult> location) = 0;
     virtual void setAlerts(pf::Array alerts) = 0;
     virtual void setIsWindThemeMode(bool windTheme) = 0;
-};
-
-// The weather-station device manager and its device list.
-class StationDevices {
-public:
-    virtual ~StationDevices() = default;
-    virtual bool needUpdate() const = 0;
-    virtual void fetchDevices() = 0;
-    // Whether the station `deviceId` has the module `moduleId`.
-    virtual bool deviceHasModule(const std::string& deviceId, const std::string& moduleId) const = 0;
 };
 
 }  // namespace app

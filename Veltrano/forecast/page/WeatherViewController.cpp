@@ -26,6 +26,8 @@
 #include "Veltrano/shell/neighbours/ShellNeighbours.h"
 #include "Veltrano/shell/interface/PullToRefreshDragRule.h"
 #include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
+#include "Veltrano/station/records/NADeviceList.h"
+#include "Veltrano/station/sync/NADeviceManager.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
@@ -310,7 +312,8 @@ void WeatherViewController::checkIfUpdateNecessary() {
     if (shouldUpdateData() && ws_) ws_->updateWeatherFromServerForLocation(location_);
     // Without a location-based favourite the favourites manager looks the own position up.
     if (store && !store->smartFavorite()) store->favoritesManager().updateMyLocation();
-    if (location_->isNetatmoStation() && stations_ && stations_->needUpdate()) stations_->fetchDevices();
+    if (location_->isNetatmoStation() && NADeviceManager::sharedManager().needUpdate())
+        NADeviceManager::sharedManager().fetchDevices();
     loadAlerts();
 }
 
@@ -431,7 +434,7 @@ void WeatherViewController::netatmoDataUpdated(const pf::Notification& notificat
     if (found == notification.userInfo.end() || !found->second.string() || !location_ || !location_->isNetatmoStation()) return;
     const std::string& told = *found->second.string();
     const std::string station = location_->deviceId().value_or("");
-    const bool ours = told == station || (stations_ && stations_->deviceHasModule(station, told));
+    const bool ours = told == station || NADeviceList::gDeviceList().deviceHasModule(station, told);
     if (!ours) return;
     lastUpdate_ = now();
     tableView().reloadData();
@@ -481,7 +484,7 @@ void WeatherViewController::startRefresh(bool fromHeader) {
     } else {
         refreshFinished(false);
     }
-    if (location_ && location_->isNetatmoStation() && stations_) stations_->fetchDevices();
+    if (location_ && location_->isNetatmoStation()) NADeviceManager::sharedManager().fetchDevices();
     sendCategoryEvent("Pull to refresh", "");
 }
 

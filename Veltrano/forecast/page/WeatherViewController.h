@@ -33,7 +33,6 @@ namespace app {
 class ChartScreen;
 class DataStore;
 class PullToRefreshHeaderView;
-class StationDevices;
 
 // The page of one location in the weather tab: the latest observation, the device barometer on
 // the page of the user's own position, the outlook of the next hours and one row per forecast
@@ -77,7 +76,6 @@ public:
     // The central store the page reads; the process's shared one unless set.
     void setStore(std::shared_ptr<DataStore> store) { store_ = std::move(store); }
     // The neighbours the container hands in; a page without them does not call them.
-    void setStations(std::shared_ptr<StationDevices> stations) { stations_ = std::move(stations); }
     // Where the observation's map picture leads: the map tab on the place and layer.
     std::function<void(const vbase::LocationResult& location, const std::string& parameterID)> jumpToMapEngine;
 
@@ -185,7 +183,6 @@ private:
     std::shared_ptr<pf::ui::Button> alertButton_;
     int index_ = 0;
     std::shared_ptr<DataStore> store_;
-    std::shared_ptr<StationDevices> stations_;
     std::vector<pf::NotificationToken> observers_;
     pf::NotificationToken becameActive_;
     // Bumped at every disappearance, so a deferred re-check of an earlier showing does nothing.

@@ -26,6 +26,7 @@
 #include "Veltrano/shell/favorites/SmartFavoriteRefresh.h"
 #include "Veltrano/shell/watch/WatchChannel.h"
 #include "Veltrano/shell/watch/WatchHelp.h"
+#include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Format.h"
@@ -81,7 +82,7 @@ std::optional<bool> AppDelegate::didFinishLaunchingWithOptions(Application& appl
     dataStore_ = neighbours_.store ? neighbours_.store() : DataStore::sharedPointer();
     applyUITestingSwitch(application);
     createGeoService();
-    if (neighbours_.stations) neighbours_.stations->sync();
+    NADeviceManager::sharedManager().sync();
     setupInterfaceForApplication(application);
     application.setApplicationSupportsShakeToEdit(false);
     observeFeaturedConfig();

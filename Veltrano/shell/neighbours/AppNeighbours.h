@@ -27,13 +27,6 @@ public:
     virtual void requestWhenInUseAuthorization() = 0;
 };
 
-// The weather-station device manager.
-class NADeviceManager {
-public:
-    virtual ~NADeviceManager() = default;
-    virtual void sync() = 0;
-};
-
 // The web page screen as the shell opens it: made from a nib, titled, given its page.
 class WebPageScreen : public pf::ui::ViewController {
 public:
@@ -48,7 +41,6 @@ struct AppNeighbours {
     std::function<std::shared_ptr<class DataStore>()> store;
     std::shared_ptr<WelcomeTest> welcome;
     std::shared_ptr<LocationPermission> location;
-    std::shared_ptr<NADeviceManager> stations;
     std::function<std::shared_ptr<WebPageScreen>(const std::string& nibName)> makeWebPage;
     // The shared map-picture composer; without one the watch's map requests get the empty reply.
     std::shared_ptr<class WeatherMapTileLoader> mapTileLoader;

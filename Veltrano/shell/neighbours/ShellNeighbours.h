@@ -55,30 +55,6 @@ public:
     virtual void showNoLocationServicesMessageIn(pf::ui::ViewController& screen);
 };
 
-// The weather-station account: its API client, its user record and its data store.
-class NAAPI {
-public:
-    virtual ~NAAPI() = default;
-    virtual void logout() = 0;
-    // A refresh token is stored.
-    virtual bool hasAccountRelated() const = 0;
-};
-
-class NAUser {
-public:
-    virtual ~NAUser() = default;
-    virtual void deleteAllUserData() = 0;
-};
-
-class NAUserDataStorer {
-public:
-    static constexpr const char* kCurrentDeviceKey = "UDCurrentDeviceKey";
-    static constexpr const char* kDeviceHistoryKey = "deviceHistoryData";
-
-    virtual ~NAUserDataStorer() = default;
-    virtual void removeUserDataForKey(const std::string& key) = 0;
-};
-
 // The legacy picture-list feed loader.
 class OVPicXMLLoad {
 public:

@@ -67,6 +67,9 @@ AppSettings AppSettings::fromDictionary(const pf::Dictionary& dict) {
     read(dict, "Imprint", settings.imprint);
     read(dict, "WatchHelp", settings.watchHelp);
     read(dict, "WebSite", settings.webSite);
+    read(dict, "StationAPIHost", settings.stationAPIHost);
+    read(dict, "StationClientID", settings.stationClientID);
+    read(dict, "StationClientSecret", settings.stationClientSecret);
     read(dict, "AppStoreID", settings.appStoreID);
     read(dict, "SisterAppStoreIDs", settings.sisterAppStoreIDs);
     read(dict, "AffiliateToken", settings.affiliateToken);

@@ -10,7 +10,9 @@
 namespace app {
 
 // The values the application is configured with rather than built with: the service
-// hosts, the addresses of its web pages, the store identifiers and the store's affiliate token.
+// hosts, the addresses of its web pages, the store identifiers and the store's affiliate token,
+// and the weather-station vendor's API address and client credentials (empty unless configured:
+// they are never built in).
 // They come from "AppSettings.plist" in the application's resources; a key that is missing or of
 // the wrong type keeps its default, with a log line. The demo host points the hosts at its feed
 // server.
@@ -30,6 +32,12 @@ struct AppSettings {
     std::string imprint = "https://www.veltrano.example/imprint";
     std::string watchHelp = "https://www.veltrano.example/watch";
     std::string webSite = "https://www.veltrano.example";
+
+    // The station API's base address: https, ending in "/" (plain http only to 127.0.0.1).
+    std::string stationAPIHost;
+    // The client identifier and secret the vendor issued; secrets, never logged.
+    std::string stationClientID;
+    std::string stationClientSecret;
 
     std::string appStoreID = "0";
     std::vector<std::string> sisterAppStoreIDs;

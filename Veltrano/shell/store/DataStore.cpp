@@ -23,6 +23,9 @@
 #include "Veltrano/shell/store/LocationForms.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/shell/maintenance/StoreMaintenance.h"
+#include "Veltrano/station/api/NAAPI.h"
+#include "Veltrano/station/records/NAUser.h"
+#include "Veltrano/station/records/NAUserDataStorer.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -33,6 +36,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SandboxShared.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/KeyValueStore.h"
@@ -52,6 +56,16 @@ struct Shared {
 Shared& shared() {
     static Shared instance;
     return instance;
+}
+
+// The store started last in a sandbox, held weakly: the store's owner decides how long it lives.
+struct SandboxStore {
+    std::mutex mutex;
+    std::weak_ptr<DataStore> store;
+};
+
+std::shared_ptr<SandboxStore> sandboxStore() {
+    return pf::sandboxShared<SandboxStore>([] { return std::make_shared<SandboxStore>(); });
 }
 
 const pf::Bundle& applicationBundle() { return pf::Bundle::forDeliverable("Veltrano"); }
@@ -77,6 +91,12 @@ std::shared_ptr<DataStore> DataStore::sharedPointer() {
 
 DataStore& DataStore::sharedManager() { return *sharedPointer(); }
 
+std::shared_ptr<DataStore> DataStore::current() {
+    auto holder = sandboxStore();
+    std::lock_guard lock(holder->mutex);
+    return holder->store.lock();
+}
+
 std::shared_ptr<DataStore> DataStore::create(ShellContext context) {
     auto store = std::make_shared<DataStore>(Key{}, std::move(context));
     store->init();
@@ -92,6 +112,11 @@ DataStore::~DataStore() {
 }
 
 void DataStore::init() {
+    {
+        auto holder = sandboxStore();
+        std::lock_guard lock(holder->mutex);
+        holder->store = weak_from_this();
+    }
     favoritesManager_ = context_.makeFavoritesManager ? context_.makeFavoritesManager() : nullptr;
     if (!favoritesManager_) favoritesManager_ = std::make_shared<InMemoryFavorites>();
     pictures_.reset();
@@ -289,16 +314,15 @@ void DataStore::setNetatmoEnabled(bool enabled) {
     post(OVFavoritesUpdated);
 }
 
-bool DataStore::isNetatmoLoggedIn() const { return context_.stationAPI && context_.stationAPI->hasAccountRelated(); }
+bool DataStore::isNetatmoLoggedIn() const { return NAAPI::gUserAPI().hasAccountRelated(); }
 
 void DataStore::logoutNetatmoUser() {
-    if (context_.stationAPI) context_.stationAPI->logout();
-    if (context_.stationUser) context_.stationUser->deleteAllUserData();
+    NAAPI::gUserAPI().logout();
+    NAUser::globalUser().deleteAllUserData();
     setNetatmoStations(std::nullopt);
-    if (context_.stationDataStorer) {
-        context_.stationDataStorer->removeUserDataForKey(NAUserDataStorer::kCurrentDeviceKey);
-        context_.stationDataStorer->removeUserDataForKey(NAUserDataStorer::kDeviceHistoryKey);
-    }
+    auto& storer = NAUserDataStorer::gUserDataStorer();
+    storer.removeUserDataForKey(NAUserDataStorer::kCurrentDeviceKey);
+    storer.removeUserDataForKey(NAUserDataStorer::kDeviceHistoryKey);
     if (cityObject_ && cityObject_->isNetatmoStation()) fallBackToFirstFavorite(true);
 }
 

@@ -63,6 +63,9 @@ public:
     static std::shared_ptr<DataStore> sharedPointer();
     // A store of its own, initialised (tests, each in a fresh sandbox).
     static std::shared_ptr<DataStore> create(ShellContext context);
+    // The store started last in the current sandbox (the shared one in the application, a
+    // test's own in a test) while it lives; none before. The station classes reach it here.
+    static std::shared_ptr<DataStore> current();
 
     DataStore(Key, ShellContext context);
     ~DataStore() override;
@@ -95,6 +98,8 @@ public:
     void logoutNetatmoUser();
     const pf::Array& netatmoStations() const { return netatmoStations_; }
     void setNetatmoStations(std::optional<pf::Array> stations);
+    // Replaces the station list without a notice: for a caller that announces the change itself.
+    void replaceNetatmoStations(pf::Array stations) { netatmoStations_ = std::move(stations); }
 
     // ---- Other operations ----
     bool notificationCenterEnabled();

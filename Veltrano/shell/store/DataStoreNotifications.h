@@ -24,6 +24,7 @@ inline constexpr const char* SettingsUpdateNotification = "SettingsUpdate";
 inline constexpr const char* ThemeChangedNotification = "THEME_CHANGED";
 inline constexpr const char* WeatherMapTileLoaderNotification = "WeatherMapTileLoaderNotification";
 inline constexpr const char* NADataWasUpdatedNotification = "NADataWasUpdated";
+inline constexpr const char* NADataUpdateFailedNotification = "NADataUpdateFailed";
 inline constexpr const char* WindThemeSettingsUpdatedNotification = "WindThemeSettingsUpdated";
 inline constexpr const char* LocationManagerDidUpdateLocationNotification = "LocationManager.didUpdateLocationNotification";
 inline constexpr const char* OVApplicationRequestedNotificationsAuthorization =

@@ -14,9 +14,6 @@ namespace app {
 struct ShellContext {
     std::function<std::shared_ptr<FavoritesManager>()> makeFavoritesManager;
     std::shared_ptr<LocationManager> locationManager;
-    std::shared_ptr<NAAPI> stationAPI;
-    std::shared_ptr<NAUser> stationUser;
-    std::shared_ptr<NAUserDataStorer> stationDataStorer;
     std::shared_ptr<OVPicXMLLoad> pictureLoader;
     std::shared_ptr<ApplicationHooks> application;
     AppSettings settings;

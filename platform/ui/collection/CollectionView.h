@@ -31,8 +31,12 @@ public:
     CollectionViewDataSource* dataSource() const { return dataSource_; }
     void setDataSource(CollectionViewDataSource* dataSource);
     CollectionViewDelegateFlowLayout* delegate() const { return flowDelegate_; }
-    // Also the scroll view's delegate.
+    // Also the scroll view's delegate. It hides the scroll view's own setter on purpose: this view
+    // takes only its own kind of delegate.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void setDelegate(CollectionViewDelegateFlowLayout* delegate);
+#pragma GCC diagnostic pop
 
     // Classes, nibs and storyboard prototypes all register a factory.
     void registerCell(const std::string& identifier, CellFactory factory);

@@ -58,8 +58,12 @@ public:
     TableViewDataSource* dataSource() const { return dataSource_; }
     void setDataSource(TableViewDataSource* dataSource);
     TableViewDelegate* delegate() const { return tableDelegate_; }
-    // Also the scroll view's delegate.
+    // Also the scroll view's delegate. It hides the scroll view's own setter on purpose: this view
+    // takes only its own kind of delegate.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void setDelegate(TableViewDelegate* delegate);
+#pragma GCC diagnostic pop
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);

@@ -204,18 +204,4 @@ private:
 // The forecast screens' phone (or tablet) window, with a driver.
 using Phone = forecasttest::Phone;
 
-// The station manager and device list as a test sets them.
-class FakeStations : public app::StationDevices {
-public:
-    bool needUpdate() const override { return needsUpdate; }
-    void fetchDevices() override { ++fetches; }
-    bool deviceHasModule(const std::string& device, const std::string& module) const override {
-        return device == station && module == this->module;
-    }
-    bool needsUpdate = false;
-    int fetches = 0;
-    std::string station;
-    std::string module;
-};
-
 }  // namespace pagetest

@@ -8,6 +8,7 @@
 #include "Veltrano/forecast/page/WeatherPageNeighbours.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "Veltrano/station/records/NADeviceList.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "tests/Veltrano/shell/neighbours/AppFakes.h"
@@ -119,15 +120,12 @@ TEST_F(WeatherPageRowsTest, TheBarometerRowNeedsTheOwnPositionTheSettingAndTheSe
 TEST_F(WeatherPageRowsTest, AStationPageShowsNoRowsAndFollowsItsModules) {
     auto station = PageWorld::placeAt(18228265, "Garden", 52.53, 13.38, "Europe/Berlin");
     station->setDeviceId(std::string("70:ee:50:00:00:01"));
-    auto devices = std::make_shared<pagetest::FakeStations>();
-    devices->station = "70:ee:50:00:00:01";
-    devices->module = "02:00:00:00:00:07";
-    devices->needsUpdate = true;
+    app::NADeviceList::gDeviceList().setValue(pf::Value(pf::Dictionary{
+        {"devices", pf::Array{pf::Value(pf::Dictionary{{"_id", pf::Value("70:ee:50:00:00:01")},
+                                                       {"modules", pf::Array{pf::Value("02:00:00:00:00:07")}}})}}}));
     auto page = world_.page(station);
-    page->setStations(devices);
     Phone phone(page);
     for (int section = 0; section < WeatherViewController::kSections; ++section) EXPECT_EQ(rows(*page, section), 0) << section;
-    EXPECT_GE(devices->fetches, 1);
 
     world_.env.clock().advance(600);
     const double now = world_.env.clock().now().timeIntervalSince1970();

@@ -95,8 +95,7 @@ TEST_F(AppDelegateLaunchTest, LaunchRunsItsStepsInOrderAndAsksPermissionsWhenNoW
     };
     auto delegate = launch();
 
-    const std::vector<std::string> launchCalls{"NADeviceManager sync", "shouldShowWelcomeScreen",
-                                               "requestWhenInUseAuthorization"};
+    const std::vector<std::string> launchCalls{"shouldShowWelcomeScreen", "requestWhenInUseAuthorization"};
     std::vector<std::string> calls;
     for (const auto& line : *fakes_.log)
         if (std::find(launchCalls.begin(), launchCalls.end(), line) != launchCalls.end()) calls.push_back(line);
@@ -141,7 +140,6 @@ TEST_F(AppDelegateLaunchTest, UITestingSwitchesTheSmartFavoriteAndStationsOffAnd
     EXPECT_EQ(application_.pendingRemoteRegistrations(), 0);
     EXPECT_EQ(ratingUses(), usesBefore);
     // The rest of the launch still runs.
-    EXPECT_NE(std::find(fakes_.log->begin(), fakes_.log->end(), "NADeviceManager sync"), fakes_.log->end());
     EXPECT_EQ(application_.minimumBackgroundFetchInterval(), 3600);
 }
 

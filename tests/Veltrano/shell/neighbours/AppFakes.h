@@ -46,15 +46,6 @@ private:
     CallLog log_;
 };
 
-class FakeDeviceManager : public app::NADeviceManager {
-public:
-    explicit FakeDeviceManager(CallLog log) : log_(std::move(log)) {}
-    void sync() override { log_->push_back("NADeviceManager sync"); }
-
-private:
-    CallLog log_;
-};
-
 class FakeWebPage : public app::WebPageScreen {
 public:
     explicit FakeWebPage(std::string nib) : nibName(std::move(nib)) {}
@@ -130,7 +121,6 @@ inline void registerTabStoryboards() {
 struct AppFakes : Fakes {
     std::shared_ptr<FakeWelcome> welcome = std::make_shared<FakeWelcome>(log);
     std::shared_ptr<FakeLocationPermission> permission = std::make_shared<FakeLocationPermission>(log);
-    std::shared_ptr<FakeDeviceManager> devices = std::make_shared<FakeDeviceManager>(log);
     std::vector<std::shared_ptr<FakeWebPage>> webPages;
     std::shared_ptr<FakeMapTileLoader> mapLoader = std::make_shared<FakeMapTileLoader>();
     std::shared_ptr<app::DataStore> store;
@@ -143,7 +133,6 @@ struct AppFakes : Fakes {
         };
         neighbours.welcome = welcome;
         neighbours.location = permission;
-        neighbours.stations = devices;
         neighbours.makeWebPage = [this](const std::string& nib) {
             webPages.push_back(std::make_shared<FakeWebPage>(nib));
             return webPages.back();

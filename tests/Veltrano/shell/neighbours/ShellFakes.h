@@ -40,19 +40,6 @@ public:
     std::optional<pf::Location> fix;
 };
 
-class FakeStation : public app::NAAPI, public app::NAUser, public app::NAUserDataStorer {
-public:
-    explicit FakeStation(CallLog log) : log_(std::move(log)) {}
-    void logout() override { log_->push_back("NAAPI logout"); }
-    bool hasAccountRelated() const override { return loggedIn; }
-    void deleteAllUserData() override { log_->push_back("NAUser deleteAllUserData"); }
-    void removeUserDataForKey(const std::string& key) override { log_->push_back("removeUserDataForKey " + key); }
-    bool loggedIn = false;
-
-private:
-    CallLog log_;
-};
-
 class FakePictureLoader : public app::OVPicXMLLoad {
 public:
     explicit FakePictureLoader(CallLog log) : log_(std::move(log)) {}
@@ -82,7 +69,6 @@ struct Fakes {
     CallLog log = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<RecordingFavorites> favorites;
     std::shared_ptr<FakeLocationManager> location = std::make_shared<FakeLocationManager>();
-    std::shared_ptr<FakeStation> station = std::make_shared<FakeStation>(log);
     std::shared_ptr<FakePictureLoader> pictures = std::make_shared<FakePictureLoader>(log);
     std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
 
@@ -93,9 +79,6 @@ struct Fakes {
             return favorites;
         };
         context.locationManager = location;
-        context.stationAPI = station;
-        context.stationUser = station;
-        context.stationDataStorer = station;
         context.pictureLoader = pictures;
         context.application = application;
         context.settings.weatherHost = "http://127.0.0.1:9";

@@ -10,12 +10,23 @@
 #include "platform/services/WatchSession.h"
 #include "platform/services/WatchSimulator.h"
 #include "tests/support/TestEnvironment.h"
+#include "Veltrano/station/records/NAUser.h"
+#include "Veltrano/station/records/NAUserDataStorer.h"
+#include "platform/services/OAuth2Credential.h"
 
 using app::DataStore;
 namespace keys = app::keys;
 using shelltest::place;
 
 namespace {
+
+// The station account's stored credential, as a sign-in leaves it.
+void storeLinkedAccount() {
+    pf::OAuth2Credential credential("access", "Bearer");
+    credential.setRefreshToken("refresh");
+    pf::OAuth2Credential::storeCredential(credential, "de.orvenna.veltrano.station-account",
+                                          pf::Keychain::Accessibility::AfterFirstUnlock);
+}
 
 class DataStoreLocationTest : public ::testing::Test {
 protected:
@@ -216,7 +227,11 @@ TEST_F(DataStoreLocationTest, LogoutFallsBackWhenAStationIsCurrent) {
         store->setNetatmoStations(pf::Array{pf::Value(current->asDict())});
         store->favoritesManager().setFavorites(c.favourites ? pf::Array{pf::Value(place(77, "Top", 50, 8)->asDict())}
                                                             : pf::Array{});
-        fakes.log->clear();
+        auto& storer = app::NAUserDataStorer::gUserDataStorer();
+        storer.storeData(pf::Value("70:ee:50:00:00:01"), app::NAUserDataStorer::kCurrentDeviceKey);
+        storer.storeData(pf::Value(pf::Dictionary{{"indoor", pf::Array{}}}), app::NAUserDataStorer::kDeviceHistoryKey);
+        app::NAUser::globalUser().setData(pf::Dictionary{{"mail", pf::Value("owner@example.org")}});
+        storeLinkedAccount();
         shelltest::NoticeCounter updated(app::OVFavoritesUpdated);
 
         store->setNetatmoEnabled(false);
@@ -224,10 +239,10 @@ TEST_F(DataStoreLocationTest, LogoutFallsBackWhenAStationIsCurrent) {
         EXPECT_EQ(store->cityObject()->uid()->integerValue(), c.expected) << c.name;
         EXPECT_TRUE(store->netatmoStations().empty()) << c.name;
         EXPECT_EQ(updated.count, 1) << c.name;
-        const std::vector<std::string> expected{"NAAPI logout", "NAUser deleteAllUserData",
-                                                "removeUserDataForKey UDCurrentDeviceKey",
-                                                "removeUserDataForKey deviceHistoryData"};
-        EXPECT_EQ(*fakes.log, expected) << c.name;
+        EXPECT_FALSE(store->isNetatmoLoggedIn()) << c.name;
+        EXPECT_FALSE(app::NAUser::globalUser().data()) << c.name;
+        EXPECT_TRUE(storer.getUserDataForKey(app::NAUserDataStorer::kCurrentDeviceKey).isNull()) << c.name;
+        EXPECT_TRUE(storer.getUserDataForKey(app::NAUserDataStorer::kDeviceHistoryKey).isNull()) << c.name;
     }
 }
 
@@ -237,6 +252,6 @@ TEST_F(DataStoreLocationTest, StationsSwitchedOnAnnounceTheFavourites) {
     EXPECT_EQ(updated.count, 1);
     EXPECT_TRUE(store_->netatmoEnabled());
     EXPECT_FALSE(store_->isNetatmoLoggedIn());
-    fakes_.station->loggedIn = true;
+    storeLinkedAccount();
     EXPECT_TRUE(store_->isNetatmoLoggedIn());
 }
