@@ -125,6 +125,10 @@ void WeatherHourDetailCellView::layoutSubviews() {
 }
 
 void WeatherHourDetailCellView::layoutBars() {
+    // The tops follow the frames' heights: a row filled before the table gave it its height shows
+    // the same shares once it has it.
+    sunBarTopConstraint_ = sunFrame_->bounds().height * (1 - sunShare_);
+    rainBarTopConstraint_ = rainFrame_->bounds().height * (1 - rainShare_);
     for (auto [bar, top] : {std::pair{sunBar_.get(), sunBarTopConstraint_}, std::pair{rainBar_.get(), rainBarTopConstraint_}}) {
         const pf::Rect frame = bar->superview()->bounds();
         bar->setFrame({0, top, frame.width, std::max(0.0, frame.height - top)});
@@ -135,12 +139,12 @@ void WeatherHourDetailCellView::setData(std::shared_ptr<vbase::WSHour> hour,
                                         const std::shared_ptr<vbase::LocationResult>& location, bool daylight) {
     hour_ = std::move(hour);
     layoutIfNeeded();
-    if (!hour_ || !location) {
+    if (!hour_) {
         showBars();
         return;
     }
     const vbase::WSHour& step = *hour_;
-    showTimes(step, *location);
+    showTimes(step, location.get());
     const auto image = HourRowTools::symbols().symbolForCode(step.symbol() ? step.symbol()->integerValue() : -9999,
                                                             symbol_->bounds().size(), step.date());
     symbol_->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
@@ -165,10 +169,11 @@ void WeatherHourDetailCellView::setData(std::shared_ptr<vbase::WSHour> hour,
     if (pf::ui::Device::currentDevice().isVoiceOverRunning()) buildAccessibility(step, location);
 }
 
-void WeatherHourDetailCellView::showTimes(const vbase::WSHour& hour, const vbase::LocationResult& location) {
+void WeatherHourDetailCellView::showTimes(const vbase::WSHour& hour, const vbase::LocationResult* location) {
     try {
         pf::DateFormatter& formatter = HourRowTools::shortTimeFormatter();
-        formatter.setTimeZone(HourRowTools::zoneFor(location));
+        // Without a place the times are the device's.
+        formatter.setTimeZone(location ? HourRowTools::zoneFor(*location) : pf::TimeZone::defaultTimeZone());
         const auto start = StepRules::startOf(hour);
         const auto end = hour.date();
         if (!start || !end) return;
@@ -202,8 +207,6 @@ void WeatherHourDetailCellView::showBars() {
     const double sun = ForecastTexts::value(hour_->sun());
     // A step without length has no share of sunshine.
     sunShare_ = minutes > 0 ? std::clamp((sun > 0 ? sun : 0) / minutes, 0.0, 1.0) : 0;
-    sunBarTopConstraint_ = sunFrame_->bounds().height * (1 - sunShare_);
-    rainBarTopConstraint_ = rainFrame_->bounds().height * (1 - rainShare_);
     layoutBars();
     sunBar_->setHidden(false);
     rainBar_->setHidden(false);
@@ -212,11 +215,12 @@ void WeatherHourDetailCellView::showBars() {
 void WeatherHourDetailCellView::buildAccessibility(const vbase::WSHour& hour,
                                                    const std::shared_ptr<vbase::LocationResult>& location) {
     std::string weather;
-    if (hour.n() && hour.ww() && hour.date()) {
+    if (location && hour.n() && hour.ww() && hour.date()) {
         weather = MeteoMapping::stringForN(*hour.n(), *hour.ww(), ForecastTexts::language(), *hour.date(), *location).value_or("");
     }
+    // The direction is spoken as the record holds it.
     const double dd = ForecastTexts::value(hour.dd());
-    const std::string direction = dd <= -9999 ? ForecastTexts::kMissing : pf::format("%d", static_cast<int>(dd));
+    const std::string direction = dd <= -9999 ? std::string(ForecastTexts::kMissing) : hour.dd()->toValue().description();
     const double ff = ForecastTexts::value(hour.ff());
     const std::string wind =
         ff <= -9999 ? ForecastTexts::kMissing : MeteoMapping::formattedWindString(ff, ForecastTexts::unit(vbase::kKeyWind));

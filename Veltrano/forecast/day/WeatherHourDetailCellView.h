@@ -64,7 +64,7 @@ public:
 
 private:
     void setUp();
-    void showTimes(const vbase::WSHour& hour, const vbase::LocationResult& location);
+    void showTimes(const vbase::WSHour& hour, const vbase::LocationResult* location);
     void showBars();
     void layoutBars();
     void buildAccessibility(const vbase::WSHour& hour, const std::shared_ptr<vbase::LocationResult>& location);

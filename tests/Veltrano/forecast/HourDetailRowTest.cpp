@@ -85,6 +85,14 @@ TEST_F(HourDetailRowTest, RainScalesByStrictStepsAndALaterLargestAmountRedraws) 
         EXPECT_FALSE(cell_->rainBar().isHidden());
         EXPECT_FALSE(cell_->sunBar().isHidden());
     }
+    // A row filled before the table gave it its height shows the same shares once it has it.
+    auto early = std::make_shared<WeatherHourDetailCellView>();
+    early->setData(step(0.5, 15), berlin_, true);
+    early->setFrame({0, 0, 375, WeatherHourDetailCellView::cellHeight()});
+    early->layoutIfNeeded();
+    EXPECT_NEAR(share(early->rainBar()), 0.5, 1e-9);
+    EXPECT_NEAR(share(early->sunBar()), 0.25, 1e-9);
+
     // 5 mm against the scale 10 of a later 8 mm.
     cell_->setData(step(5, 0), berlin_, true);
     EXPECT_NEAR(share(cell_->rainBar()), 1, 1e-9);
@@ -140,6 +148,11 @@ TEST_F(HourDetailRowTest, TextsInTheLocationsZoneWithDashesForWhatIsMissing) {
     local.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short);
     local.setTimeZone(pf::TimeZone::defaultTimeZone());
     EXPECT_EQ(cell_->intervalEnd().text(), local.stringFromDate(pf::Date(forecasttest::kMarch10 + kHour)));
+    // No place at all: the device's clock too, and the rest of the row is filled.
+    cell_->setData(step(0, 0, 2 * kHour), nullptr, true);
+    EXPECT_EQ(cell_->intervalStart().text(), local.stringFromDate(pf::Date(forecasttest::kMarch10 - kHour)) + " - ");
+    EXPECT_EQ(cell_->prrr().text(), "40%");
+    EXPECT_FALSE(cell_->weatherText().text().empty());
 }
 
 TEST_F(HourDetailRowTest, InchesAndTheSpokenSummaryOnlyWhileTheScreenReaderRuns) {
