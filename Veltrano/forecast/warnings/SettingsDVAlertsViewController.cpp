@@ -1,6 +1,7 @@
 #include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "Veltrano/forecast/common/ForecastImages.h"
@@ -32,7 +33,8 @@ namespace {
 using Pair = std::pair<std::int64_t, std::int64_t>;
 
 std::optional<std::int64_t> integerIn(const pf::Value& value) {
-    if (const auto number = value.numberValue()) return static_cast<std::int64_t>(*number);
+    // The configuration was checked for whole numbers when it was read.
+    if (const auto number = value.numberValue(); number && std::isfinite(*number) && std::fabs(*number) < 9.0e15) return static_cast<std::int64_t>(*number);
     return std::nullopt;
 }
 

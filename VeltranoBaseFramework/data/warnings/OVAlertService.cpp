@@ -1,6 +1,7 @@
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "VeltranoBaseFramework/data/warnings/OVAlertParser.h"
@@ -52,6 +53,12 @@ bool isEntryFor(const pf::Value& entry, const OVAlertDescriptor& alert) {
 }
 
 bool isNumberOrFlag(const pf::Value& value) { return value.boolValue() || value.numberValue(); }
+
+// Types and levels are whole numbers; a real such as 1.5 or NaN names no pair of the settings.
+bool isWholeNumber(const pf::Value& value) {
+    const auto number = value.numberValue();
+    return number && std::isfinite(*number) && std::trunc(*number) == *number && std::fabs(*number) < 9.0e15;
+}
 
 bool isSuccess(const pf::HTTPURLResponse& response) {
     return response.statusCode() >= 200 && response.statusCode() < 300;
@@ -182,7 +189,7 @@ std::optional<pf::Array> OVAlertService::usableConfig(const pf::Value& root) {
     const pf::Array* entries = root.array();
     if (!entries) return std::nullopt;
     for (const pf::Value& entry : *entries) {
-        if (!entry.dictionary() || !entry["type"].numberValue() || !entry["severity"].numberValue() ||
+        if (!entry.dictionary() || !isWholeNumber(entry["type"]) || !isWholeNumber(entry["severity"]) ||
             !isNumberOrFlag(entry["active"])) {
             return std::nullopt;
         }

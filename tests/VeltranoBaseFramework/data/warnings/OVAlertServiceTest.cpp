@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -580,7 +581,10 @@ TEST(OVAlertServiceRangesTest, ContainmentAndFilter) {
     EXPECT_TRUE(OVAlertService::usableConfig(pf::Array{off, pf::Dictionary{{"type", 1}, {"severity", 1}, {"active", true}}}));
     for (const pf::Value& root : {pf::Value(off), pf::Value(pf::Array{pf::Value(1)}),
                                   pf::Value(pf::Array{pf::Dictionary{{"type", 3}, {"active", 0}}}),
-                                  pf::Value(pf::Array{pf::Dictionary{{"type", 3}, {"severity", 2}, {"active", "0"}}})}) {
+                                  pf::Value(pf::Array{pf::Dictionary{{"type", 3}, {"severity", 2}, {"active", "0"}}}),
+                                  pf::Value(pf::Array{pf::Dictionary{{"type", 1.5}, {"severity", 2}, {"active", 0}}}),
+                                  pf::Value(pf::Array{pf::Dictionary{{"type", 3}, {"severity", std::nan("")}, {"active", 0}}}),
+                                  pf::Value(pf::Array{pf::Dictionary{{"type", 1e300}, {"severity", 2}, {"active", 0}}})}) {
         EXPECT_FALSE(OVAlertService::usableConfig(root));
     }
 }
