@@ -12,7 +12,6 @@
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
-#include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
@@ -100,19 +99,13 @@ bool WeatherPageWalk::showDayPopup(app::WeatherDayViewController& day, pf::ui::t
 }
 
 // The warning list of the page's location, as its warning button shows it, and a tap on its first
-// row. Without a warning at the place the host makes one up, so that the detail can be seen.
+// row (the host scripts a warning at the place).
 bool WeatherPageWalk::showAlertDetail(app::WeatherViewController& page, pf::ui::NavigationController& navigation,
                                       pf::ui::testing::Driver& driver, pf::ui::Window& window, std::ostream& out) const {
-    pf::Array alerts = page.alerts();
+    const pf::Array alerts = page.alerts();
     if (alerts.empty()) {
-        const double now = pf::Environment::current().clock().now().timeIntervalSince1970();
-        auto made = std::make_shared<vbase::OVAlertDescriptor>();
-        made->setType(2);
-        made->setSeverity(2);
-        made->setStartDTG(pf::Date(now + 2 * 3600));
-        made->setEndDTG(pf::Date(now + 8 * 3600));
-        alerts.emplace_back(std::static_pointer_cast<pf::Object>(made));
-        out << HostTexts::text("No warning at the place: the warning detail shows one made up by the host") << "\n";
+        std::cerr << "host: the page has no warning to open\n";
+        return false;
     }
     auto list = pf::ui::Storyboard::named(app::ForecastStoryboard::kAlerts)->instantiate<app::AlertListTableController>(
         app::ForecastStoryboard::kAlertList);
