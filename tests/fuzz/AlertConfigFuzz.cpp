@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the warning settings as AlertConfig.plist over the 28 warn types of
 // the feed server (7 types at levels 1 to 4): the screen loads them, a row is tapped and the tick
 // button pressed, and the warning service filters a warning of every type and level with what
-// was stored. The screen must never crash, never store an empty or incomplete list, and always
-// end with one choice per warn type.
+// was stored. The screen must never crash, never write before a tap, never store an empty or
+// incomplete list, and always end with one choice per warn type.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 #include "Veltrano/shell/store/DataStore.h"
@@ -95,6 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto screen = std::make_shared<app::SettingsDVAlertsViewController>();
     screen->loadViewIfNeeded();
     if (screen->descriptorConfig().size() != kTypes * kLevels) std::abort();
+    // Loading writes nothing: whatever the file held is still there until a tap.
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (held != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+    }
     const int section = size > 0 ? data[0] % kTypes : 0;
     const int row = size > 1 ? data[1] % kLevels : 0;
     screen->didSelectRowAtIndexPath(screen->tableView(), {section, row});

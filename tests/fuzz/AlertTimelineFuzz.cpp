@@ -99,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& bar : row->background().subviews()) {
         if (!finite(bar->frame())) std::abort();
     }
+    // The detail shows its times in the zone of the store's current place.
+    app::DataStore::sharedManager().setCityObject(location);
     auto detail = std::make_shared<app::AlertDetailViewController>();
     detail->view().setFrame({0, 0, 320, 600});
     detail->setAlerts(groups);

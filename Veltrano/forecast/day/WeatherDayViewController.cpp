@@ -12,7 +12,6 @@
 #include "Veltrano/forecast/day/WeatherHourDetailCellView.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
-#include "Veltrano/forecast/day/WeatherDayDetailController.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/appearance/Colors.h"

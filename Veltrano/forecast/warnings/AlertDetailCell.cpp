@@ -11,9 +11,6 @@
 namespace app {
 namespace {
 
-constexpr double kMargin = 12;
-constexpr double kGap = 6;
-
 std::shared_ptr<pf::ui::Label> rowLabel(const pf::Font& font) {
     auto label = std::make_shared<pf::ui::Label>();
     label->setFont(font);
@@ -49,6 +46,8 @@ AlertDetailCell::AlertDetailCell(const std::string& reuseIdentifier)
 }
 
 AlertDetailCell::Frames AlertDetailCell::framesFor(double width) const {
+    constexpr double kMargin = 12;
+    constexpr double kGap = 6;
     Frames frames;
     const double inner = std::max(0.0, width - 2 * kMargin);
     const double badge = std::min(inner, std::ceil(levelLabel_->sizeThatFits({1e6, 22}).width) + 12);

@@ -94,9 +94,9 @@ TEST_F(WarningsGalleryTest, HourDetailRows) {
 
 TEST_F(WarningsGalleryTest, DayPopups) {
     ASSERT_TRUE(world_.download(berlin_));
-    for (const auto& [column, name] : {std::pair{1, "forecast-day-popup-day"}, std::pair{2, "forecast-day-popup-night"}}) {
+    for (const auto& [part, name] : {std::pair{1, "forecast-day-popup-day"}, std::pair{2, "forecast-day-popup-night"}}) {
         auto screen = day(1);
-        write(screen, name, [screen, column](pf::ui::Window&) {
+        write(screen, name, [screen, column = part](pf::ui::Window&) {
             screen->toggleExtraDetailView();
             auto& panel = *screen->dayDetailView;
             pf::ui::View& part = column == 1 ? panel.containerDay() : panel.containerNight2();
