@@ -90,6 +90,7 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   RemoteConfigStoreFuzz=tests/fixtures/fuzz/remote-config-store FeaturedContentFuzz=tests/fixtures/fuzz/featured-content \
   MapConfigurationFuzz=tests/fixtures/fuzz/map-configuration AssetCatalogueFuzz=tests/fixtures/fuzz/asset-catalogue \
   MapAreaLayoutFuzz=tests/fixtures/maps ProjectorConfFuzz=Veltrano/resources \
+  AlertConfigFuzz=tests/fixtures/fuzz/alert-config AlertTimelineFuzz=tests/fixtures/fuzz/alert-timeline \
   StationAnswerFuzz=tests/fixtures/station StationMeasureFuzz=tests/fixtures/station StationTokenFuzz=tests/fixtures/station
 fuzz: configure
 	@[ "$(HAVE_CLANG)" = yes ] || { echo "fuzz: needs clang (scripts/setup.sh installs it)"; exit 1; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "VeltranoBaseFramework/data/warnings/OVAlertParser.h"
@@ -130,6 +131,34 @@ TEST_F(AlertFeedRoutesTest, WarningServiceReadsTheDemoLocationsWarningsAndTheirT
     ASSERT_TRUE(first->title());
     EXPECT_FALSE(first->title()->empty());
     EXPECT_NE(first->extendedTitle()->find("Stufe"), std::string::npos) << *first->extendedTitle();
+}
+
+TEST_F(AlertFeedRoutesTest, AScriptedWarningIsListedWithTheMadeUpOnesInOrderOfStart) {
+    environment.clock().set(testsupport::utc(2026, 1, 10, 9, 20));
+    const pf::Date now = pf::Date::now();
+    const auto made = AlertFeedGenerator::warnings(tools::WeatherFeedGenerator::kDefaultLocationID, now);
+    server.scriptWarning(tools::WeatherFeedGenerator::kDefaultLocationID,
+                         {AlertFeedGenerator::kFog, 3, now.dateByAddingTimeInterval(-3600), now.dateByAddingTimeInterval(7200)});
+    server.scriptWarning("12345", {AlertFeedGenerator::kHeat, 1, now, now.dateByAddingTimeInterval(3600)});
+    auto service = std::make_shared<vbase::OVAlertService>();
+    service->setServiceDelegate(delegate);
+
+    const auto alerts = service->getAlertsForLocation(vbase::LocationResult::defaultSearchResult());
+    ASSERT_TRUE(alerts);
+    ASSERT_EQ(alerts->size(), made.size() + 1);
+    std::size_t fog = 0;
+    for (std::size_t i = 0; i < alerts->size(); ++i) {
+        const auto alert = (*alerts)[i].objectAs<OVAlertDescriptor>();
+        EXPECT_NE(alert->type()->intValue(), AlertFeedGenerator::kHeat) << "another place's warning";
+        if (alert->type()->intValue() == AlertFeedGenerator::kFog && alert->severity()->intValue() == 3) ++fog;
+        if (i > 0) {
+            EXPECT_LE((*alerts)[i - 1].objectAs<OVAlertDescriptor>()->startDTG(), alert->startDTG());
+        }
+    }
+    const auto madeFog = std::count_if(made.begin(), made.end(), [](const auto& w) {
+        return w.type == AlertFeedGenerator::kFog && w.severity == 3;
+    });
+    EXPECT_EQ(fog, static_cast<std::size_t>(madeFog) + 1);
 }
 
 TEST_F(AlertFeedRoutesTest, PushRegistrationIsAnswered) {

@@ -108,8 +108,13 @@ std::vector<AlertFeedGenerator::Warning> AlertFeedGenerator::warnings(std::strin
     return all;
 }
 
-std::string AlertFeedGenerator::document(std::string_view locationID, pf::Date now) {
-    const auto list = warnings(locationID, now);
+std::string AlertFeedGenerator::document(std::string_view locationID, pf::Date now,
+                                         const std::vector<Warning>& scripted) {
+    auto list = warnings(locationID, now);
+    list.insert(list.end(), scripted.begin(), scripted.end());
+    std::stable_sort(list.begin(), list.end(), [](const Warning& a, const Warning& b) {
+        return a.start.timeIntervalSince1970() < b.start.timeIntervalSince1970();
+    });
     pf::DateFormatter stamps;
     stamps.setLocale(pf::Locale("en_US_POSIX"));
     stamps.setTimeZone(pf::TimeZone::named(WeatherFeedGenerator::kDefaultTimeZone).value_or(pf::TimeZone::utc()));

@@ -35,7 +35,9 @@ public:
 
     // Throws std::invalid_argument for an identifier WeatherFeedGenerator does not take.
     static std::vector<Warning> warnings(std::string_view locationID, pf::Date now = pf::Date::now());
-    static std::string document(std::string_view locationID, pf::Date now = pf::Date::now());
+    // `scripted` warnings are listed with the made-up ones, whatever their times, in order of start.
+    static std::string document(std::string_view locationID, pf::Date now = pf::Date::now(),
+                                const std::vector<Warning>& scripted = {});
 };
 
 }  // namespace tools

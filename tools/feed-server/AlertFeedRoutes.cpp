@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 #include "tools/feed-server/AlertFeedGenerator.h"
@@ -16,11 +18,12 @@ namespace tools {
 
 namespace {
 
-void answerAlerts(const httplib::Request& req, httplib::Response& res) {
+void answerAlerts(const AlertFeedRoutes::Scripted& scripted, const httplib::Request& req, httplib::Response& res) {
     const std::string lid = req.get_param_value("lid");
     if (!WeatherFeedGenerator::isValidLocationID(lid)) return RouteReply::refuse(res, "lid is not a location id");
     try {
-        res.set_content(AlertFeedGenerator::document(lid), RouteReply::kXML);
+        res.set_content(AlertFeedGenerator::document(lid, pf::Date::now(), scripted ? scripted(lid) : std::vector<AlertFeedGenerator::Warning>{}),
+                        RouteReply::kXML);
     } catch (const std::exception& e) {
         pf::Log::write(std::string("feed server: warning feed failed: ") + e.what());
         RouteReply::fail(res, "feed failed");
@@ -43,8 +46,11 @@ void answerRegistration(const httplib::Request& req, httplib::Response& res) {
 
 }  // namespace
 
-void AlertFeedRoutes::install(httplib::Server& server, const std::string& /*servicePath*/) {
-    server.Get(std::string(kServicePath) + "/AlertFeed.php", AnswerEncoding::encoded(answerAlerts));
+void AlertFeedRoutes::install(httplib::Server& server, const std::string& /*servicePath*/, Scripted scripted) {
+    server.Get(std::string(kServicePath) + "/AlertFeed.php",
+               AnswerEncoding::encoded([scripted = std::move(scripted)](const httplib::Request& req, httplib::Response& res) {
+                   answerAlerts(scripted, req, res);
+               }));
     server.Get(std::string(kServicePath) + "/AlertInfoFeed.php", AnswerEncoding::encoded(answerWarnTypes));
     server.Post(std::string(kNotificationPath) + "setNotificationToken.php", AnswerEncoding::encoded(answerRegistration));
 }

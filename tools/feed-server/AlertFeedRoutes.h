@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/feed-server/AlertFeedGenerator.h"
 
 namespace httplib {
 class Server;
@@ -25,8 +30,11 @@ public:
     static constexpr const char* kNotificationPath = "/";
 
     AlertFeedRoutes() = delete;
+    // The warnings a test or the demo scripted for a location, on top of the made-up ones.
+    using Scripted = std::function<std::vector<AlertFeedGenerator::Warning>(std::string_view locationID)>;
+
     // Adds the routes; `servicePath` (the weather feeds' path) plays no part.
-    static void install(httplib::Server& server, const std::string& servicePath);
+    static void install(httplib::Server& server, const std::string& servicePath, Scripted scripted);
 };
 
 }  // namespace tools

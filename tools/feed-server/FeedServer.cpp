@@ -5,11 +5,15 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 #include "tools/feed-server/AddOnFeedRoutes.h"
@@ -67,6 +71,14 @@ struct FeedServer::Impl {
     mutable std::mutex skewLock;
     std::optional<double> clockSkew;
     std::shared_ptr<StationService> stations = std::make_shared<StationService>();
+    mutable std::mutex warningsLock;
+    std::map<std::string, std::vector<AlertFeedGenerator::Warning>, std::less<>> scriptedWarnings;
+
+    std::vector<AlertFeedGenerator::Warning> scriptedFor(std::string_view locationID) const {
+        std::lock_guard<std::mutex> lock(warningsLock);
+        const auto found = scriptedWarnings.find(locationID);
+        return found == scriptedWarnings.end() ? std::vector<AlertFeedGenerator::Warning>{} : found->second;
+    }
 
     std::optional<double> currentSkew() const {
         std::lock_guard<std::mutex> lock(skewLock);
@@ -89,7 +101,7 @@ struct FeedServer::Impl {
         }));
         server.Get(std::string(kServicePath) + "/WeatherServiceFeed.php", AnswerEncoding::encoded(answerWeatherFeed));
         MapFeedRoutes::install(server, kServicePath);
-        AlertFeedRoutes::install(server, kServicePath);
+        AlertFeedRoutes::install(server, kServicePath, [this](std::string_view lid) { return scriptedFor(lid); });
         LocationFeedRoutes::install(server, kServicePath);
         GridFeedRoutes::install(server, kServicePath);
         AddOnFeedRoutes::install(server, kServicePath, [this] { return currentSkew(); });
@@ -142,6 +154,11 @@ FeedServer::FeedServer(int port) : impl_(std::make_unique<Impl>()) {
 FeedServer::~FeedServer() {
     impl_->server.stop();
     impl_->thread.join();
+}
+
+void FeedServer::scriptWarning(const std::string& locationID, const AlertFeedGenerator::Warning& warning) {
+    std::lock_guard<std::mutex> lock(impl_->warningsLock);
+    impl_->scriptedWarnings[locationID].push_back(warning);
 }
 
 void FeedServer::setClockSkew(std::optional<double> seconds) {

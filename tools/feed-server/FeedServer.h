@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/feed-server/AlertFeedGenerator.h"
+
 namespace tools {
 
 // The stand-in for the maker's servers: HTTP on 127.0.0.1, on its own thread from construction
@@ -51,6 +53,9 @@ public:
     // The weather-station service with its fixture account; its API's base address is
     // baseURL() + "/".
     StationService& stationService() const;
+
+    // Lists `warning` in the warning feed of `locationID` from now on, beside the made-up ones.
+    void scriptWarning(const std::string& locationID, const AlertFeedGenerator::Warning& warning);
 
     // Makes the featured configuration state a clock `seconds` off this machine's, as a date;
     // nullopt goes back to the exact time in whole seconds.

@@ -1,15 +1,26 @@
 #include "tools/host/SettingsScreens.h"
 
 #include <iostream>
+#include <optional>
 
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
+#include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/settings/SettingsDVCWeatherUnits.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
 #include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/render/Snapshot.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/testing/Driver.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/Window.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/testing/Gallery.h"
 #include "tools/host/MainLoopWait.h"
@@ -45,6 +56,54 @@ bool waitForNews(app::DataStore& store) {
                                SettingsScreens::kLimitSeconds, "the news feed");
 }
 
+// The settings root in a phone window, its "Alert Settings" row tapped: the warning settings with
+// the warn types of the feed server.
+bool showAlertSettings(const std::filesystem::path& file, std::ostream& out) {
+    auto root = pf::ui::Storyboard::named("settings")->instantiate<app::SettingsRootViewController>("SettingsViewController");
+    auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, 2, pf::EdgeInsets{20, 0, 0, 0});
+    auto window = std::make_shared<pf::ui::Window>(screen);
+    auto navigation = std::make_shared<pf::ui::NavigationController>(root);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    if (auto proxy = vbase::OVAlertService::sharedManager().infoProxy()) {
+        proxy->currentDescriptors();
+        MainLoopWait::until([proxy] { return proxy->currentDescriptors().has_value(); }, SettingsScreens::kLimitSeconds,
+                            "the warn types");
+    }
+    pf::ui::testing::Driver driver(*window);
+    auto& table = root->tableView();
+    std::optional<pf::ui::IndexPath> item;
+    for (int section = 0; section < table.numberOfSections() && !item; ++section) {
+        for (int row = 0; row < table.numberOfRowsInSection(section) && !item; ++row) {
+            auto cell = table.cellForRowAtIndexPath({section, row});
+            if (cell && cell->textLabel().text() == app::SettingsViewConfig::labelForItem(app::SettingsViewConfig::kSettingsSectionItemAlerts))
+                item = pf::ui::IndexPath{section, row};
+        }
+    }
+    bool shown = false;
+    if (item) {
+        driver.selectRow(*item);
+        for (int i = 0; i < 3; ++i) {
+            pf::RunLoop::main().runUntilIdle();
+            pf::RunLoop::main().advance(0.6);
+            window->layoutIfNeeded();
+        }
+        shown = dynamic_cast<app::SettingsDVAlertsViewController*>(navigation->topViewController()) != nullptr;
+    }
+    if (!shown) {
+        std::cerr << "host: the settings row opened no warning settings\n";
+    } else if (const pf::Error error = pf::ui::writeSnapshotPNG(*window, 2, file)) {
+        std::cerr << "host: the warning settings could not be written: " << error.description() << "\n";
+        shown = false;
+    } else {
+        out << "Warning settings: " << file.string() << "\n";
+    }
+    window->setRootViewController(nullptr);
+    pf::RunLoop::main().runUntilIdle();
+    return shown;
+}
+
 }  // namespace
 
 bool SettingsScreens::print(std::ostream& out) const {
@@ -61,6 +120,7 @@ bool SettingsScreens::print(std::ostream& out) const {
     }) && shown;
     const bool news = waitForNews(app::DataStore::sharedManager());
     shown = written(gallery, std::make_shared<app::SideViewController>(), "side-menu") && shown;
+    shown = showAlertSettings(std::filesystem::absolute(out_ / kAlertSettingsFile), out) && shown;
     out << "\nSettings: settings-root, settings-units-picker and side-menu" << (news ? " (with the news badge)" : "")
         << " in " << gallery.folder().string() << "\n";
     return shown;

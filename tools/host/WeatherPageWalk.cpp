@@ -2,12 +2,17 @@
 
 #include <iostream>
 
+#include "Veltrano/forecast/day/WeatherDayDetailController.h"
+#include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
+#include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
+#include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/Clock.h"
@@ -73,6 +78,60 @@ private:
 
 }  // namespace
 
+// A tap on the day column of the day screen's summary slides in its popup.
+bool WeatherPageWalk::showDayPopup(app::WeatherDayViewController& day, pf::ui::testing::Driver& driver, pf::ui::Window& window,
+                                   std::ostream& out) const {
+    if (!day.dayDetailView) return false;
+    pf::ui::View& column = day.dayDetailView->containerDay();
+    const pf::Rect frame = column.frame();
+    const pf::Point middle = day.dayDetailView->convertPointToView({frame.x + frame.width / 2, frame.y + frame.height / 2}, nullptr);
+    driver.tap(middle);
+    settle(window);
+    if (!day.dayDetailController()) {
+        std::cerr << "host: a tap on the day column opened no popup\n";
+        return false;
+    }
+    const bool written = write(window, std::filesystem::absolute(folder_ / kDayPopupFile), HostTexts::text("Day popup"), out);
+    // The same column again closes it.
+    driver.tap(middle);
+    settle(window);
+    return written;
+}
+
+// The warning list of the page's location, as its warning button shows it, and a tap on its first
+// row (the host scripts a warning at the place).
+bool WeatherPageWalk::showAlertDetail(app::WeatherViewController& page, pf::ui::NavigationController& navigation,
+                                      pf::ui::testing::Driver& driver, pf::ui::Window& window, std::ostream& out) const {
+    const pf::Array alerts = page.alerts();
+    if (alerts.empty()) {
+        std::cerr << "host: the page has no warning to open\n";
+        return false;
+    }
+    auto list = pf::ui::Storyboard::named(app::ForecastStoryboard::kAlerts)->instantiate<app::AlertListTableController>(
+        app::ForecastStoryboard::kAlertList);
+    if (!list) return false;
+    // The warn types' titles come from the warning server.
+    if (auto proxy = vbase::OVAlertService::sharedManager().infoProxy()) {
+        proxy->currentDescriptors();
+        MainLoopWait::until([proxy] { return proxy->currentDescriptors().has_value(); }, kWait, "the warn types");
+    }
+    list->setLocation(page.location());
+    list->setAlerts(alerts);
+    navigation.pushViewController(list, false);
+    settle(window);
+    if (list->tableView().numberOfRowsInSection(0) == 0) {
+        std::cerr << "host: the warning list shows no rows\n";
+        return false;
+    }
+    driver.selectRow({0, 0});
+    settle(window);
+    if (!dynamic_cast<app::AlertDetailViewController*>(navigation.topViewController())) {
+        std::cerr << "host: a tap on a warning row opened no warning detail\n";
+        return false;
+    }
+    return write(window, std::filesystem::absolute(folder_ / kAlertDetailFile), HostTexts::text("Warning detail"), out);
+}
+
 WeatherPageWalk::WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder)
     : location_(std::move(location)), folder_(std::move(folder)) {}
 
@@ -122,6 +181,7 @@ bool WeatherPageWalk::print(std::ostream& out) const {
         return false;
     }
     written = write(*window, std::filesystem::absolute(folder_ / kDayFile), HostTexts::text("Day screen"), out) && written;
+    written = showDayPopup(*day, driver, *window, out) && written;
     const auto rows = day->tableView->indexPathsForVisibleRows();
     if (rows.empty()) {
         std::cerr << "host: the day screen shows no hour rows\n";
@@ -133,6 +193,7 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     const bool opened = dynamic_cast<app::WeatherHourDetailViewController*>(navigation->topViewController()) != nullptr;
     if (!opened) std::cerr << "host: a tap on an hour row opened no hour screen\n";
     written = opened && write(*window, std::filesystem::absolute(folder_ / kHourFile), HostTexts::text("Hour screen"), out) && written;
+    written = showAlertDetail(*page, *navigation, driver, *window, out) && written;
     window->setRootViewController(nullptr);
     pf::RunLoop::main().runUntilIdle();
     return written;

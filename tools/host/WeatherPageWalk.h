@@ -7,17 +7,31 @@
 namespace vbase {
 class LocationResult;
 }
+namespace pf::ui {
+class NavigationController;
+class Window;
+}  // namespace pf::ui
+namespace pf::ui::testing {
+class Driver;
+}
+namespace app {
+class WeatherDayViewController;
+class WeatherViewController;
+}  // namespace app
 
 namespace host {
 
 // The weather page of the location on a phone, as a person uses it: the page once its data has
-// come ("weather.png"), a tap on tomorrow's day row ("day.png"), then a tap on that day's first
-// hour row ("hour.png"), all in the output folder.
+// come ("weather.png"), a tap on tomorrow's day row ("day.png"), a tap on its day column
+// ("day-popup.png"), a tap on that day's first hour row ("hour.png"), then the place's warning
+// list with its first row opened ("alert-detail.png"), all in the output folder.
 class WeatherPageWalk {
 public:
     static constexpr const char* kPageFile = "weather.png";
     static constexpr const char* kDayFile = "day.png";
     static constexpr const char* kHourFile = "hour.png";
+    static constexpr const char* kDayPopupFile = "day-popup.png";
+    static constexpr const char* kAlertDetailFile = "alert-detail.png";
 
     WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder);
 
@@ -25,6 +39,11 @@ public:
     bool print(std::ostream& out) const;
 
 private:
+    bool showDayPopup(app::WeatherDayViewController& day, pf::ui::testing::Driver& driver, pf::ui::Window& window,
+                      std::ostream& out) const;
+    bool showAlertDetail(app::WeatherViewController& page, pf::ui::NavigationController& navigation,
+                         pf::ui::testing::Driver& driver, pf::ui::Window& window, std::ostream& out) const;
+
     std::shared_ptr<const vbase::LocationResult> location_;
     std::filesystem::path folder_;
 };

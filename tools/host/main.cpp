@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
+#include "tools/feed-server/AlertFeedGenerator.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/StationService.h"
 #include "tools/host/DeviceReport.h"
@@ -40,9 +42,19 @@ namespace {
 // screens, the palette, and last the application launched and scripted through its life cycle.
 // A section that fails says why and the others still run; without the
 // weather nothing follows.
+// The made-up weather may bring no warning to the place: one is scripted from two to eight hours
+// ahead, so the page's warning button, the list and its detail have something to show.
+void scriptWarning(tools::FeedServer& server, const vbase::LocationResult& location) {
+    if (!location.uid()) return;
+    const double now = pf::Environment::current().clock().now().timeIntervalSince1970();
+    server.scriptWarning(std::to_string(location.uid()->integerValue()),
+                         {tools::AlertFeedGenerator::kWind, 2, pf::Date(now + 2 * 3600), pf::Date(now + 8 * 3600)});
+}
+
 bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
     if (!location) return false;
+    scriptWarning(server, *location);
     // The weather and warning services ask the application's central store from here on.
     const host::ShellReport shell(server.baseURL(), options.out,
                                   {server.stationService().clientID(), server.stationService().clientSecret()});

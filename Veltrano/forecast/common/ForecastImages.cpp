@@ -68,6 +68,15 @@ std::optional<pf::Image> draw(const std::string& name) {
             context.strokePath();
         });
     }
+    if (name == "ic-tick") {
+        return pf::ImageRenderer({22, 22}, 2).image([](pf::GraphicsContext& context) {
+            context.setStrokeColor(pf::Color::whiteColor());
+            context.setLineWidth(2.5);
+            context.beginPath();
+            context.moveTo(4, 12), context.addLineTo(9, 17), context.addLineTo(18, 6);
+            context.strokePath();
+        });
+    }
     if (name == "invalid_overview_map") {
         return pf::ImageRenderer({120, 120}, 2).image([](pf::GraphicsContext& context) {
             context.setFillColor(pf::Color::colorWithWhite(0.8));

@@ -3,17 +3,18 @@
 #include <numbers>
 
 #include "Veltrano/forecast/common/TitleTexts.h"
+#include "Veltrano/forecast/day/WeatherDayDetailController.h"
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
+#include "Veltrano/forecast/day/WeatherHourDetailCellView.h"
 #include "Veltrano/forecast/hours/HourViewController.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
-#include "Veltrano/forecast/neighbours/AlertDetailViewController.h"
-#include "Veltrano/forecast/neighbours/AlertListPlaceholder.h"
+#include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
-#include "Veltrano/forecast/neighbours/WeatherDayDetailController.h"
 #include "Veltrano/forecast/obs/ObsLayout.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
+#include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/settings/SimpleHelpViewController.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -67,11 +68,20 @@ void buildDayScreen(WeatherDayViewController& screen, View& view, NibBuilder& bu
     view.setBackgroundColor(Colors::background());
     auto table = builder.make<pf::ui::TableView>();
     std::weak_ptr<pf::ui::ViewController> weak = screen.shared_from_this();
-    table->registerCell(WeatherHourCellView::kReuseIdentifier, Nib::prototype<WeatherHourCellView>([weak](NibBuilder& rows) {
-        auto cell = rows.make<WeatherHourCellView>(WeatherHourCellView::kReuseIdentifier);
-        cell->alertView().addTarget(pf::ui::Control::TouchUpInside, [weak](pf::ui::Control& sender, const pf::ui::Event*) {
+    // Each row's warning mark is wired once, when the row is made: one tap opens one detail.
+    const auto wire = [weak](pf::ui::Button& mark) {
+        mark.addTarget(pf::ui::Control::TouchUpInside, [weak](pf::ui::Control& sender, const pf::ui::Event*) {
             if (auto owner = std::dynamic_pointer_cast<WeatherDayViewController>(weak.lock())) owner->alertButtonAction(sender);
         });
+    };
+    table->registerCell(WeatherHourCellView::kReuseIdentifier, Nib::prototype<WeatherHourCellView>([wire](NibBuilder& rows) {
+        auto cell = rows.make<WeatherHourCellView>(WeatherHourCellView::kReuseIdentifier);
+        wire(cell->alertView());
+        return cell;
+    }));
+    table->registerCell(WeatherHourDetailCellView::kReuseIdentifier, Nib::prototype<WeatherHourDetailCellView>([wire](NibBuilder& rows) {
+        auto cell = rows.make<WeatherHourDetailCellView>(WeatherHourDetailCellView::kReuseIdentifier);
+        wire(cell->alertView());
         return cell;
     }));
     auto panel = builder.make<WeatherDayDetailView>();
@@ -186,7 +196,7 @@ void buildHourDetail(WeatherHourDetailViewController& screen, View& view, NibBui
 }  // namespace
 
 void ForecastStoryboard::registerAlerts() {
-    Storyboard::registerScene<AlertListPlaceholder>(kAlerts, kAlertList);
+    Storyboard::registerScene<AlertListTableController>(kAlerts, kAlertList);
     Storyboard::registerScene<AlertDetailViewController>(kAlerts, kAlertDetail);
     Storyboard::setInitialScene(kAlerts, kAlertList);
 }

@@ -20,7 +20,7 @@ public:
 
     // Registers (or registers again) every scene under `storyboard`, and the "alerts" storyboard.
     static void registerScenes(const std::string& storyboard = kName);
-    // The "alerts" storyboard alone; its initial screen is a plain list until the warning list comes.
+    // The "alerts" storyboard alone: the warning list (its initial screen) and the warning detail.
     static void registerAlerts();
 };
 

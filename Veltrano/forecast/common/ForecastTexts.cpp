@@ -7,6 +7,9 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace app {
 
 std::string ForecastTexts::localized(const std::string& key) {
@@ -35,6 +38,13 @@ int ForecastTexts::offsetOf(const vbase::Location& location, double date) {
 
 double ForecastTexts::value(const std::optional<vbase::Number>& number) {
     return number ? number->doubleValue() : kMissingValue;
+}
+
+std::string ForecastTexts::capitalizedWords(const std::string& text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    unicode.toTitle(nullptr, icu::Locale::getRoot());
+    std::string out;
+    return unicode.toUTF8String(out);
 }
 
 }  // namespace app

@@ -33,6 +33,8 @@ public:
     static std::optional<pf::TimeZone> zoneOf(const vbase::Location& location);
     // Seconds east of UTC of that zone at `date`, 0 without one.
     static int offsetOf(const vbase::Location& location, double date);
+    // Every word with its first letter upper case and the others lower case.
+    static std::string capitalizedWords(const std::string& text);
     // The value as a double, or −9999 when absent.
     static double value(const std::optional<vbase::Number>& number);
 };

@@ -6,11 +6,12 @@
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/common/TitleTexts.h"
 #include "Veltrano/shell/interface/OVTitleView.h"
+#include "Veltrano/forecast/day/WeatherDayDetailController.h"
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
+#include "Veltrano/forecast/day/WeatherHourDetailCellView.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
-#include "Veltrano/forecast/neighbours/AlertDetailViewController.h"
-#include "Veltrano/forecast/neighbours/WeatherDayDetailController.h"
+#include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/appearance/Colors.h"
@@ -265,13 +266,32 @@ int WeatherDayViewController::numberOfRowsInSection(pf::ui::TableView&, int) { r
 
 std::shared_ptr<pf::ui::TableViewCell> WeatherDayViewController::cellForRowAtIndexPath(pf::ui::TableView& table,
                                                                                        const pf::ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (isSelectedRow(table, indexPath)) {
+        auto detail = std::dynamic_pointer_cast<WeatherHourDetailCellView>(
+            table.dequeueReusableCellWithIdentifier(WeatherHourDetailCellView::kReuseIdentifier, indexPath));
+        if (!detail || row >= hourData_.size()) return detail;
+        detail->setData(hourData_[row], location_, isDaylightAtHour(row));
+        detail->setMaxPrecipitation(maxPrecipitation_);
+        setAlertLevelForAlertView(detail->alertView(), *hourData_[row]);
+        return detail;
+    }
     auto cell = std::dynamic_pointer_cast<WeatherHourCellView>(
         table.dequeueReusableCellWithIdentifier(WeatherHourCellView::kReuseIdentifier, indexPath));
-    const auto row = static_cast<std::size_t>(indexPath.row);
     if (!cell || row >= hourData_.size()) return cell;
     cell->setData(*hourData_[row], *location_, isDaylightAtHour(row));
     setAlertLevelForAlertView(cell->alertView(), *hourData_[row]);
     return cell;
+}
+
+bool WeatherDayViewController::isSelectedRow(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) {
+    const auto selected = table.indexPathForSelectedRow();
+    return selected && *selected == indexPath;
+}
+
+std::optional<double> WeatherDayViewController::heightForRowAtIndexPath(pf::ui::TableView& table,
+                                                                        const pf::ui::IndexPath& indexPath) {
+    return isSelectedRow(table, indexPath) ? WeatherHourDetailCellView::cellHeight() : WeatherHourCellView::cellHeight();
 }
 
 void WeatherDayViewController::didSelectRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) {

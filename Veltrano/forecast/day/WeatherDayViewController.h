@@ -108,6 +108,7 @@ public:
     int numberOfRowsInSection(pf::ui::TableView& table, int section) override;
     std::shared_ptr<pf::ui::TableViewCell> cellForRowAtIndexPath(pf::ui::TableView& table,
                                                                  const pf::ui::IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) override;
 
     // ---- Previews ----
@@ -120,6 +121,7 @@ public:
 
 private:
     void doInit();
+    static bool isSelectedRow(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath);
     void readSunTimes(const vbase::OVTimeRange& range);
     void updateTitle();
     std::optional<std::size_t> scrollTargetRow() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/common/HourRowTools.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
@@ -25,33 +26,8 @@ namespace {
 
 using vbase::MeteoMapping;
 
-// Shared by every hour row; a fill only turns its zone.
-pf::DateFormatter& hourFormatter() {
-    static pf::DateFormatter formatter;
-    static const bool styled = (formatter.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short), true);
-    (void)styled;
-    return formatter;
-}
-
-vui::OVCompoundSymbol& hourSymbols() {
-    static vui::OVCompoundSymbol symbols;
-    static const bool cached = (symbols.setUseCache(true), true);
-    (void)cached;
-    return symbols;
-}
-
-pf::TimeZone zoneForRow(const vbase::LocationResult& location) {
-    const auto name = location.timezone();
-    if (!name || name->empty()) return pf::TimeZone::defaultTimeZone();
-    return pf::TimeZone::named(*name).value_or(pf::TimeZone::defaultTimeZone());
-}
-
 std::shared_ptr<pf::ui::Label> rowLabel(const pf::Font& font, pf::TextAlignment alignment = pf::TextAlignment::Left) {
-    auto label = std::make_shared<pf::ui::Label>();
-    label->setFont(font);
-    label->setTextColor(pf::Color::whiteColor());
-    label->setTextAlignment(alignment);
-    return label;
+    return HourRowTools::label(font, alignment);
 }
 
 }  // namespace
@@ -111,14 +87,14 @@ void WeatherHourCellView::layoutSubviews() {
 
 void WeatherHourCellView::setData(const vbase::WSHour& hour, const vbase::LocationResult& location, bool daylight) {
     layoutIfNeeded();
-    pf::DateFormatter& formatter = hourFormatter();
-    formatter.setTimeZone(zoneForRow(location));
+    pf::DateFormatter& formatter = HourRowTools::shortTimeFormatter();
+    formatter.setTimeZone(HourRowTools::zoneFor(location));
     if (const auto start = StepRules::startOf(hour)) {
         intervalStart_->setText(pf::format("%@ - ", formatter.stringFromDate(*start)));
     }
     if (const auto end = hour.date()) intervalEnd_->setText(formatter.stringFromDate(*end));
 
-    const auto image = hourSymbols().symbolForCode(hour.symbol() ? hour.symbol()->integerValue() : -9999,
+    const auto image = HourRowTools::symbols().symbolForCode(hour.symbol() ? hour.symbol()->integerValue() : -9999,
                                                    symbol_->bounds().size(), hour.date());
     symbol_->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
     tt_->setText(hour.formattedTt());

@@ -6,7 +6,6 @@
 #include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
-#include "Veltrano/forecast/neighbours/AlertListPlaceholder.h"
 #include "Veltrano/forecast/neighbours/OVWindArrow.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
@@ -482,11 +481,8 @@ void ObsViewController::alertButtonPressed(pf::ui::View& sender) {
     auto alerts = pf::ui::Storyboard::named("alerts");
     auto list = alerts ? alerts->instantiateInitialViewController() : nullptr;
     if (!list) return;
-    if (auto* placeholder = dynamic_cast<AlertListPlaceholder*>(list.get())) {
+    if (auto* warnings = dynamic_cast<AlertListTableController*>(list.get())) {
         // The warnings belong to the place this screen shows.
-        placeholder->setLocation(location_);
-        placeholder->setAlerts(alerts_);
-    } else if (auto* warnings = dynamic_cast<AlertListTableController*>(list.get())) {
         warnings->setLocation(location_);
         warnings->setAlerts(alerts_);
     }

@@ -1,7 +1,6 @@
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 
 #include "Veltrano/forecast/day/WeatherDayCellView.h"
-#include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/forecast/page/FeedbackCellView.h"
 #include "Veltrano/forecast/page/SensorCellView.h"
 #include "Veltrano/forecast/page/WeatherMapPreviewCell.h"
@@ -26,8 +25,6 @@ void prototype(pf::ui::TableView& table) {
 
 void WeatherPageStoryboard::registerAlerts() {
     ForecastStoryboard::registerAlerts();
-    pf::ui::Storyboard::registerScene<AlertListTableController>(ForecastStoryboard::kAlerts, ForecastStoryboard::kAlertList);
-    pf::ui::Storyboard::setInitialScene(ForecastStoryboard::kAlerts, ForecastStoryboard::kAlertList);
 }
 
 void WeatherPageStoryboard::registerScenes(const std::string& storyboard) {

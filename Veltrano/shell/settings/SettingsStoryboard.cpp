@@ -1,5 +1,6 @@
 #include "Veltrano/shell/settings/SettingsStoryboard.h"
 
+#include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 #include "Veltrano/shell/settings/ScreenClass.h"
 #include "Veltrano/shell/settings/SettingsDVCImages.h"
 #include "Veltrano/shell/settings/SettingsDVCWeatherUnits.h"
@@ -10,6 +11,7 @@
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Switch.h"
 #include "platform/ui/storyboard/Storyboard.h"
 
 namespace app {
@@ -86,6 +88,29 @@ void registerImages() {
     ScreenClass::registerClass<SettingsDVCImages>("SettingsDVCImages");
 }
 
+// The warning settings' interface file gives the header: the "Activate" caption and the switch.
+void registerAlerts() {
+    const auto header = [] {
+        auto view = std::make_shared<View>(pf::Rect{0, 0, 320, 56});
+        auto caption = std::make_shared<Label>(pf::Rect{16, 16, 200, 24});
+        caption->setFont(pf::Font::systemFontOfSize(17));
+        caption->setAutoresizingMask(View::FlexibleWidth);
+        auto control = std::make_shared<Switch>(pf::Rect{320 - 67, 12, 51, 31});
+        control->setAutoresizingMask(View::FlexibleLeftMargin);
+        view->addSubview(caption);
+        view->addSubview(control);
+        return view;
+    };
+    Storyboard::registerScene<SettingsDVAlertsViewController>(
+        kStoryboard, SettingsDVAlertsViewController::kNibName,
+        {.setUp = [header](SettingsDVAlertsViewController& screen, NibBuilder&) { screen.headerView = header(); }});
+    ScreenClass::registerClass(SettingsDVAlertsViewController::kClassName, [header] {
+        auto screen = std::make_shared<SettingsDVAlertsViewController>();
+        screen->headerView = header();
+        return std::static_pointer_cast<ViewController>(screen);
+    });
+}
+
 void registerMapTile(std::shared_ptr<MapPreviewParameterLoader> layers) {
     Storyboard::registerScene<SettingsDVMapTileViewController>(
         kStoryboard, SettingsDVMapTileViewController::kStoryboardIdentifier,
@@ -105,7 +130,7 @@ void SettingsStoryboard::registerStoryboard(std::shared_ptr<MapPreviewParameterL
     registerItem<SettingsDVCWeatherUnits>("SettingsDVCWeatherUnits", SettingsDVCWeatherUnits::kStoryboardIdentifier);
     registerImages();
     registerMapTile(std::move(mapLayers));
-    registerPlaceholder(SettingsViewConfig::kSettingsSectionItemAlerts, "SettingsDVAlertsViewController");
+    registerAlerts();
     registerPlaceholder(SettingsViewConfig::kSettingsSectionItemWindTheme, "WindThemeSettingsTableViewController");
 }
 

@@ -1,6 +1,7 @@
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "VeltranoBaseFramework/data/warnings/OVAlertParser.h"
@@ -47,9 +48,16 @@ bool equalNumbers(const pf::Value& value, const std::optional<Number>& number) {
     return reading && number && *reading == number->doubleValue();
 }
 
-bool isActiveEntryFor(const pf::Value& entry, const OVAlertDescriptor& alert) {
-    return entry.dictionary() && equalNumbers(entry["type"], alert.type()) &&
-           equalNumbers(entry["severity"], alert.severity()) && numeric(entry["active"]) == 1.0;
+bool isEntryFor(const pf::Value& entry, const OVAlertDescriptor& alert) {
+    return entry.dictionary() && equalNumbers(entry["type"], alert.type()) && equalNumbers(entry["severity"], alert.severity());
+}
+
+bool isNumberOrFlag(const pf::Value& value) { return value.boolValue() || value.numberValue(); }
+
+// Types and levels are whole numbers; a real such as 1.5 or NaN names no pair of the settings.
+bool isWholeNumber(const pf::Value& value) {
+    const auto number = value.numberValue();
+    return number && std::isfinite(*number) && std::trunc(*number) == *number && std::fabs(*number) < 9.0e15;
 }
 
 bool isSuccess(const pf::HTTPURLResponse& response) {
@@ -163,14 +171,30 @@ pf::Array OVAlertService::filterAlertList(const pf::Array& alerts, const std::op
     pf::Array kept;
     for (const pf::Value& element : alerts) {
         const auto alert = descriptorIn(element);
+        bool on = false;
+        bool off = false;
         for (const pf::Value& entry : *config) {
-            if (isActiveEntryFor(entry, *alert)) {
-                kept.push_back(element);
-                break;
-            }
+            if (!isEntryFor(entry, *alert)) continue;
+            const auto active = numeric(entry["active"]);
+            on = on || active == 1.0;
+            off = off || active == 0.0;
         }
+        // A type or level the user never saw in the settings counts as chosen.
+        if (on || !off) kept.push_back(element);
     }
     return kept;
+}
+
+std::optional<pf::Array> OVAlertService::usableConfig(const pf::Value& root) {
+    const pf::Array* entries = root.array();
+    if (!entries) return std::nullopt;
+    for (const pf::Value& entry : *entries) {
+        if (!entry.dictionary() || !isWholeNumber(entry["type"]) || !isWholeNumber(entry["severity"]) ||
+            !isNumberOrFlag(entry["active"])) {
+            return std::nullopt;
+        }
+    }
+    return *entries;
 }
 
 bool OVAlertService::overlapsRange(const OVAlertDescriptor& outer, const OVAlertDescriptor& inner) {
@@ -340,9 +364,7 @@ std::optional<pf::Array> OVAlertService::handOut(std::optional<pf::Array> list) 
     const auto configURL = delegate ? delegate->configURLForService(*this) : std::nullopt;
     if (!configURL) return list;
     std::optional<pf::Array> config;
-    if (auto file = pf::PropertyList::readFile(*configURL)) {
-        if (const pf::Array* entries = file->array()) config = *entries;
-    }
+    if (auto file = pf::PropertyList::readFile(*configURL)) config = usableConfig(*file);
     return filterAlertList(list.value_or(pf::Array{}), config);
 }
 

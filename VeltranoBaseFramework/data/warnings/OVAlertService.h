@@ -71,9 +71,15 @@ public:
     // Whether a warning touches the range: it starts or ends within [start, end), or spans it.
     // `alerts` is an array or null.
     static bool checkForAlertInTimeRange(const OVTimeRange& range, const pf::Value& alerts);
-    // Keeps a warning when the first configuration entry of its "type" and "severity" whose
-    // "active" is 1 exists; without a configuration all are kept.
+    // Drops a warning when the configuration has entries of its "type" and "severity" with
+    // "active" 0 (or false) and none with 1 (or true); a pair without entries is kept, so a type
+    // or level the feed adds later shows until the user turns it off. Without a configuration
+    // all are kept.
     static pf::Array filterAlertList(const pf::Array& alerts, const std::optional<pf::Array>& config);
+    // The configuration file's root as the filter and the warning settings take it: an array of
+    // dictionaries, each with a number "type" and "severity" and a number or boolean "active";
+    // anything else is no usable configuration.
+    static std::optional<pf::Array> usableConfig(const pf::Value& root);
     // Whether `inner`'s span lies within `outer`'s (containment, not mere overlap).
     static bool overlapsRange(const OVAlertDescriptor& outer, const OVAlertDescriptor& inner);
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "PageWorld.h"
-#include "Veltrano/forecast/neighbours/AlertDetailViewController.h"
+#include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
-#include "Veltrano/forecast/page/AlertOverviewCellView.h"
+#include "Veltrano/forecast/warnings/AlertOverviewCellView.h"
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/extensions/Base64.h"
@@ -135,9 +135,11 @@ TEST_F(AlertListTest, ARowOpensTheDetailOfItsTypeOnly) {
     ASSERT_TRUE(detail);
     ASSERT_EQ(detail->alerts().size(), 1u);
     EXPECT_EQ(detail->alerts().begin()->first, 5);
-    EXPECT_EQ(detail->alerts().begin()->second.size(), 2u);
+    // Both of level 1: one row.
+    ASSERT_EQ(detail->alerts().begin()->second.size(), 1u);
+    EXPECT_EQ(detail->alerts().begin()->second.front().size(), 2u);
     EXPECT_EQ(detail->title(), "Berlin");
-    for (const auto& alert : detail->alerts().begin()->second) EXPECT_TRUE(alert->delegate());
+    for (const auto& alert : detail->alerts().begin()->second.front()) EXPECT_TRUE(alert->delegate());
 }
 
 TEST_F(AlertListTest, TheSisterLinkCarriesTheListsLocation) {

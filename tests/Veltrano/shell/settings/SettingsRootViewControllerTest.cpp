@@ -255,7 +255,8 @@ TEST_F(SettingsRootTest, ProgramRowsPushTheirScreenTitledProgramSettings) {
         driver->runUntilIdle();
         driver->advance(1);
         ASSERT_EQ(navigation->viewControllers().size(), 2u) << c.row;
-        EXPECT_EQ(navigation->topViewController()->navigationItem().title(), "Program Settings");
+        // The warning settings name themselves.
+        EXPECT_EQ(navigation->topViewController()->navigationItem().title(), c.row == 2 ? "Alert Settings" : "Program Settings");
         EXPECT_EQ(actions().back(), c.event ? std::string(c.event) : std::string("Menu/Open settings/"));
         driver->goBack();
         driver->advance(1);

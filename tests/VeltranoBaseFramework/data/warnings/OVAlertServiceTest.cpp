@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -256,7 +257,8 @@ TEST_F(OVAlertServiceTest, ConfigurationFileDropsTheWarningsSwitchedOff) {
                  pf::Dictionary{{"type", 3}, {"severity", 0}, {"active", 0}}});
     Outcome outcome;
     request(outcome);
-    EXPECT_EQ(typesOf(*outcome.alerts), (std::vector<int>{2}));
+    // Type 0 has no entry: it is kept.
+    EXPECT_EQ(typesOf(*outcome.alerts), (std::vector<int>{2, 0}));
 
     // A file that is no property list filters nothing.
     std::ofstream(*delegate->answers().configURL) << "not a plist";
@@ -278,8 +280,8 @@ TEST_F(OVAlertServiceTest, ObserverHearsTheUnfilteredResultOnTheMainQueue) {
     EXPECT_EQ(typesOf(*result[vbase::OVAlertListKey].array()), (std::vector<int>{2, 3, 0}));
     EXPECT_EQ(result["location"].objectAs<LocationResult>(), berlin);
     EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return service->locationDownloadsInProcess().empty(); }, 5.0));
-    // The stored answer is handed out filtered: the empty configuration keeps nothing.
-    EXPECT_EQ(service->getAlertsForLocation(berlin, observer), pf::Array{});
+    // The stored answer is handed out filtered: an empty configuration turns nothing off.
+    EXPECT_EQ(typesOf(service->getAlertsForLocation(berlin, observer)), (std::vector<int>{2, 3, 0}));
     EXPECT_EQ(feedRequests(), 1u);
 }
 
@@ -568,11 +570,23 @@ TEST(OVAlertServiceRangesTest, ContainmentAndFilter) {
     };
     const Case cases[] = {
         {"no configuration", std::nullopt, {3, 4}},
-        {"switched off, and no entry", pf::Array{off}, {}},
-        {"first entry off, second on", pf::Array{off, on}, {3}},
-        {"entries that are no dictionaries", pf::Array{pf::Value(1), on}, {3}},
+        {"switched off; a pair without entry stays", pf::Array{off}, {4}},
+        {"one entry off, another on", pf::Array{off, on}, {3, 4}},
+        {"entries that are no dictionaries", pf::Array{pf::Value(1), off}, {4}},
+        {"an empty list", pf::Array{}, {3, 4}},
     };
     for (const Case& c : cases) EXPECT_EQ(typesOf(OVAlertService::filterAlertList(alerts, c.config)), c.kept) << c.what;
+
+    // Only a list of complete entries counts as a configuration.
+    EXPECT_TRUE(OVAlertService::usableConfig(pf::Array{off, pf::Dictionary{{"type", 1}, {"severity", 1}, {"active", true}}}));
+    for (const pf::Value& root : {pf::Value(off), pf::Value(pf::Array{pf::Value(1)}),
+                                  pf::Value(pf::Array{pf::Dictionary{{"type", 3}, {"active", 0}}}),
+                                  pf::Value(pf::Array{pf::Dictionary{{"type", 3}, {"severity", 2}, {"active", "0"}}}),
+                                  pf::Value(pf::Array{pf::Dictionary{{"type", 1.5}, {"severity", 2}, {"active", 0}}}),
+                                  pf::Value(pf::Array{pf::Dictionary{{"type", 3}, {"severity", std::nan("")}, {"active", 0}}}),
+                                  pf::Value(pf::Array{pf::Dictionary{{"type", 1e300}, {"severity", 2}, {"active", 0}}})}) {
+        EXPECT_FALSE(OVAlertService::usableConfig(root));
+    }
 }
 
 TEST(OVAlertServiceRangesTest, DistinctSpans) {

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "ForecastWorld.h"
+#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/day/WeatherDayDetailController.h"
+#include "Veltrano/forecast/day/WeatherDayDetailView.h"
+#include "Veltrano/forecast/day/WeatherDayViewController.h"
+#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controller/InterfaceOrientation.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+
+using app::WeatherDayDetailController;
+using forecasttest::ForecastWorld;
+using forecasttest::Phone;
+
+namespace {
+
+class DayPopupTest : public ::testing::Test {
+protected:
+    static std::shared_ptr<vbase::WSDay> day() {
+        auto record = vbase::WeatherService::sharedManager().moc()->insertNewObject<vbase::WSDay>(vbase::WeatherStoreModel::kDayEntity);
+        record->setDate(pf::Date(forecasttest::kMarch10));
+        record->setTx(14), record->setTn(-2);
+        record->setFf(10), record->setFfg(20), record->setDd(180);
+        record->setFf_n(4), record->setFfg_n(8), record->setDd_n(90);
+        record->setRrr(1.5), record->setRrr_n(0.4);
+        record->setPrrr(40), record->setPrrr_n(-9999);
+        record->setN(2), record->setWw(0), record->setN_n(8), record->setWw_n(61);
+        return record;
+    }
+    static std::vector<std::shared_ptr<vbase::WSHour>> steps(std::size_t count) {
+        std::vector<std::shared_ptr<vbase::WSHour>> made;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto hour = ForecastWorld::step(forecasttest::kMarch10 + 3600.0 * static_cast<double>(i));
+            hour->setTd(static_cast<double>(i));
+            made.push_back(hour);
+        }
+        return made;
+    }
+    std::shared_ptr<WeatherDayDetailController> popup() {
+        auto made = ForecastWorld::storyboard()->instantiate<WeatherDayDetailController>(app::ForecastStoryboard::kDayPopup);
+        made->loadViewIfNeeded();
+        return made;
+    }
+    static int celsiusOrNot() { return app::ForecastTexts::unit(vbase::kKeyTemperature); }
+    static std::string felt(double t, double ff, double td) {
+        return vbase::MeteoMapping::formattedTempString(vbase::MeteoMapping::comfortTempWithTemperature(t, ff, td), celsiusOrNot());
+    }
+
+    ForecastWorld world_;
+};
+
+}  // namespace
+
+TEST_F(DayPopupTest, DayAndNightHalvesTakeTheirFieldsAndTheirDewPoint) {
+    auto panel = popup();
+    EXPECT_EQ(panel->supportedInterfaceOrientations(), pf::ui::InterfaceOrientationMaskPortrait);
+    EXPECT_EQ(panel->preferredContentSize().height, WeatherDayDetailController::kHeight);
+    EXPECT_EQ(panel->wcLabel->text(), "Feels Like");
+    EXPECT_EQ(panel->rrrLabel->text(), "Precipitation Amount");
+    const auto record = day();
+
+    // The day with 3 steps takes the second step's dew point; with 24 the 13th.
+    panel->setData(record, steps(3), false);
+    EXPECT_EQ(panel->ttLabel->text(), "Daytime High");
+    EXPECT_EQ(panel->tt->text(), vbase::MeteoMapping::formattedTempString(14, celsiusOrNot()));
+    EXPECT_EQ(panel->prrr->text(), "40%");
+    EXPECT_EQ(panel->wc->text(), felt(14, 10, 1));
+    EXPECT_EQ(panel->ff->text(), vbase::MeteoMapping::formattedWindString(10, app::ForecastTexts::unit(vbase::kKeyWind)));
+    EXPECT_EQ(panel->windArrow->direction(), 180);
+    EXPECT_FALSE(panel->windArrow->isHidden());
+    panel->setData(record, steps(24), false);
+    EXPECT_EQ(panel->wc->text(), felt(14, 10, 12));
+    panel->setData(record, steps(2), false);
+    EXPECT_EQ(panel->wc->text(), "-");
+
+    // The night after, in the same open panel: every label and the arrow switch.
+    panel->setData(record, steps(1), true);
+    EXPECT_EQ(panel->ttLabel->text(), "Nightly Low");
+    EXPECT_EQ(panel->tt->text(), vbase::MeteoMapping::formattedTempString(-2, celsiusOrNot()));
+    EXPECT_EQ(panel->prrr->text(), "-");
+    EXPECT_EQ(panel->wc->text(), felt(-2, 4, 0));
+    EXPECT_EQ(panel->windArrow->direction(), 90);
+    EXPECT_FALSE(panel->conditions->text().empty());
+    for (pf::ui::Label* value : {panel->tt, panel->ff, panel->ffg, panel->rrr, panel->prrr}) {
+        EXPECT_EQ(value->accessibilityLabel(), value->text());
+    }
+
+    // No record: the asked caption, dashes, no arrow until the next record.
+    panel->setData(nullptr, steps(3), true);
+    EXPECT_EQ(panel->ttLabel->text(), "Nightly Low");
+    for (pf::ui::Label* value : {panel->tt, panel->ff, panel->ffg, panel->rrr, panel->prrr, panel->wc}) EXPECT_EQ(value->text(), "-");
+    EXPECT_EQ(panel->conditions->text(), "");
+    EXPECT_TRUE(panel->windArrow->isHidden());
+    EXPECT_EQ(panel->tt->accessibilityLabel(), "-");
+    panel->setData(record, steps(3), false);
+    EXPECT_FALSE(panel->windArrow->isHidden());
+}
+
+TEST_F(DayPopupTest, TheDayScreensTapsFillItInImperialUnitsAndMoveThePointer) {
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setInteger(1, vbase::kKeyTemperature);
+    defaults.setInteger(4, vbase::kKeyWind);
+    defaults.setInteger(1, vbase::kKeyPrecipiration);
+    auto berlin = ForecastWorld::berlin();
+    ASSERT_TRUE(world_.download(berlin));
+    auto screen = ForecastWorld::storyboard()->instantiate<app::WeatherDayViewController>(
+        app::WeatherDayViewController::kStoryboardIdentifier);
+    screen->setLocation(berlin);
+    screen->setSelectedDay(1);
+    screen->setWs(vbase::WeatherService::sharedManager().shared_from_this());
+    Phone phone(screen);
+    auto& summary = *screen->dayDetailView;
+    const auto tapOn = [&](pf::ui::View& column) {
+        const pf::Rect frame = column.frame();
+        phone.driver().tap(summary.convertPointToView({frame.x + frame.width / 2, 60}, nullptr));
+    };
+    tapOn(summary.containerDay());
+    auto panel = screen->dayDetailController();
+    ASSERT_TRUE(panel);
+    const double middle = summary.containerDay().frame().x + summary.containerDay().frame().width / 2;
+    // The pointer moves over 0.2 s.
+    phone.driver().advance(0.1);
+    phone.driver().advance(0.15);
+    EXPECT_DOUBLE_EQ(panel->positionIndicatorCenter(), middle);
+    EXPECT_DOUBLE_EQ(panel->positonIndicator->center().x, middle);
+    const auto& record = *screen->dayData().front();
+    EXPECT_EQ(panel->tt->text(), vbase::MeteoMapping::formattedTempString(*record.tx(), 1));
+    EXPECT_NE(panel->tt->text().find("F"), std::string::npos);
+    EXPECT_NE(panel->rrr->text().find("in"), std::string::npos);
+    EXPECT_EQ(panel->ff->text(), vbase::MeteoMapping::formattedWindString(*record.ff(), 4));
+
+    tapOn(summary.containerNight2());
+    ASSERT_GE(screen->dayData().size(), 2u);
+    EXPECT_EQ(panel->day(), screen->dayData()[1]);
+    EXPECT_EQ(panel->ttLabel->text(), "Nightly Low");
+    EXPECT_EQ(panel->tt->text(), vbase::MeteoMapping::formattedTempString(*screen->dayData()[1]->tn(), 1));
+    for (const char* key : {vbase::kKeyTemperature, vbase::kKeyWind, vbase::kKeyPrecipiration}) defaults.removeObjectForKey(key);
+}

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
+#include "Veltrano/shell/settings/SettingsRootViewController.h"
+#include "Veltrano/shell/settings/SettingsStoryboard.h"
+#include "Veltrano/shell/settings/SettingsViewConfig.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/table/TableView.h"
+#include "tests/Veltrano/forecast/warnings/WarningsWorld.h"
+
+using app::SettingsDVAlertsViewController;
+using warningstest::kDay;
+using warningstest::kHour;
+using warningstest::WarningsWorld;
+
+namespace {
+
+class AlertSettingsTest : public ::testing::Test {
+protected:
+    AlertSettingsTest() { app::SettingsStoryboard::registerStoryboard(); }
+    ~AlertSettingsTest() override { pf::UserDefaults::standardUserDefaults().removeObjectForKey(app::keys::kAlertsDisabled); }
+
+    std::shared_ptr<SettingsDVAlertsViewController> screen() {
+        return pf::ui::Storyboard::named(app::SettingsRootViewController::kStoryboardName)
+            ->instantiate<SettingsDVAlertsViewController>(SettingsDVAlertsViewController::kNibName);
+    }
+    static std::filesystem::path file() { return pf::FileManager::defaultManager().documentsDirectory() / "AlertConfig.plist"; }
+    static pf::Array stored() {
+        const auto root = pf::PropertyList::readFile(file());
+        return root && root->array() ? *root->array() : pf::Array{};
+    }
+    static pf::ui::Switch& master(SettingsDVAlertsViewController& settings) {
+        for (const auto& view : settings.headerView->subviews())
+            if (auto* control = dynamic_cast<pf::ui::Switch*>(view.get())) return *control;
+        throw std::runtime_error("no switch");
+    }
+    static std::vector<bool> ticks(SettingsDVAlertsViewController& settings) {
+        std::vector<bool> shown;
+        auto& table = settings.tableView();
+        for (int section = 0; section < table.numberOfSections(); ++section)
+            for (int row = 0; row < table.numberOfRowsInSection(section); ++row)
+                shown.push_back(settings.cellForRowAtIndexPath(table, {section, row})->accessoryView() != nullptr);
+        return shown;
+    }
+    static int active(const pf::Array& entries) {
+        int on = 0;
+        for (const auto& entry : entries) {
+            const pf::Value& value = entry["active"];
+            on += value.boolValue().value_or(value.numberValue().value_or(0) != 0);
+        }
+        return on;
+    }
+    // The stored entries with `count` ticked, the first ones.
+    static void writeTicked(const pf::Array& entries, int count) {
+        pf::Array written = entries;
+        for (std::size_t i = 0; i < written.size(); ++i) (*written[i].dictionary())["active"] = pf::Value(std::int64_t(i < std::size_t(count)));
+        ASSERT_TRUE(pf::PropertyList::writeFile(file(), pf::Value(written), pf::PropertyList::Format::XML));
+    }
+
+    WarningsWorld world_;
+};
+
+}  // namespace
+
+TEST_F(AlertSettingsTest, AFirstVisitTicksEveryLevelAndWritesOnlyAtATap) {
+    ASSERT_TRUE(world_.warnTypes());
+    auto settings = screen();
+    pagetest::Phone phone(settings);
+    EXPECT_EQ(settings->navigationItem().title(), "Alert Settings");
+    auto& table = settings->tableView();
+    ASSERT_EQ(table.numberOfSections(), 7);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 4);
+    EXPECT_EQ(settings->descriptorConfig().size(), 28u);
+    EXPECT_EQ(settings->sectionIds(), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(ticks(*settings), std::vector<bool>(28, true));
+    EXPECT_EQ(table.tableHeaderView(), settings->headerView);
+    EXPECT_TRUE(master(*settings).isOn());
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    // The second level of the second type: all six keys, only its "active" changed.
+    table.cellForRowAtIndexPath({1, 1});
+    phone.driver().selectRow({1, 1});
+    const pf::Array entries = stored();
+    ASSERT_EQ(entries.size(), 28u);
+    EXPECT_EQ(active(entries), 27);
+    const pf::Value& tapped = entries[5];
+    EXPECT_EQ(tapped["type"], pf::Value(std::int64_t{2}));
+    EXPECT_EQ(tapped["severity"], pf::Value(std::int64_t{2}));
+    EXPECT_EQ(tapped["active"], pf::Value(std::int64_t{0}));
+    for (const char* key : {"type", "severity", "title", "extendedTitle", "longDescription", "active"}) {
+        EXPECT_TRUE(tapped.dictionary()->count(key)) << key;
+    }
+    EXPECT_FALSE(table.cellForRowAtIndexPath({1, 1})->accessoryView());
+    EXPECT_FALSE(table.indexPathForSelectedRow());
+
+    // Read back by a new screen, and by the warning service on the server: just that pair goes.
+    auto again = screen();
+    again->loadViewIfNeeded();
+    EXPECT_EQ(again->descriptorConfig(), entries);
+    const double today = pagetest::PageWorld::berlinDay(0);
+    world_.setWarnings({{today + 14 * kHour, today + 16 * kHour, 2, 2}, {today + 14 * kHour, today + 16 * kHour, 1, 2},
+                        {today + 14 * kHour, today + 16 * kHour, 2, 3}});
+    const auto kept = vbase::OVAlertService::sharedManager().getAlertsForLocation(WarningsWorld::berlin());
+    ASSERT_TRUE(kept);
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& value : *kept) {
+        const auto warning = value.objectAs<vbase::OVAlertDescriptor>();
+        pairs.emplace_back(warning->type()->intValue(), warning->severity()->intValue());
+    }
+    std::sort(pairs.begin(), pairs.end());
+    EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{2, 1}, {3, 2}}));
+}
+
+TEST_F(AlertSettingsTest, TheTickButtonTicksAllBelowHalfAndUnticksAllFromHalf) {
+    ASSERT_TRUE(world_.warnTypes());
+    auto first = screen();
+    first->loadViewIfNeeded();
+    const pf::Array fresh = first->descriptorConfig();
+    for (const auto& [ticked, after] : {std::pair{13, 28}, std::pair{14, 0}, std::pair{0, 28}}) {
+        SCOPED_TRACE(ticked);
+        writeTicked(fresh, ticked);
+        auto settings = screen();
+        pagetest::Phone phone(settings);
+        settings->tickPressed();
+        const pf::Array entries = stored();
+        EXPECT_EQ(active(entries), after);
+        // The button writes booleans, and the rows follow.
+        EXPECT_TRUE(entries.front()["active"].boolValue());
+        EXPECT_EQ(ticks(*settings), std::vector<bool>(28, after != 0));
+    }
+}
+
+TEST_F(AlertSettingsTest, AStoredListOfOtherLevelsKeepsItsChoicesAndBadFilesCountAsNone) {
+    ASSERT_TRUE(world_.warnTypes());
+    auto first = screen();
+    first->loadViewIfNeeded();
+    // The feed had a level fewer of the first type when the choices were made; its third level was off.
+    pf::Array older = first->descriptorConfig();
+    older.erase(older.begin() + 3);
+    (*older[2].dictionary())["active"] = pf::Value(false);
+    (*older[9].dictionary())["active"] = pf::Value(std::int64_t{0});
+    ASSERT_TRUE(pf::PropertyList::writeFile(file(), pf::Value(older), pf::PropertyList::Format::XML));
+    const auto before = std::filesystem::last_write_time(file());
+
+    auto settings = screen();
+    settings->loadViewIfNeeded();
+    const pf::Array& entries = settings->descriptorConfig();
+    ASSERT_EQ(entries.size(), 28u);
+    EXPECT_EQ(entries[2]["active"], pf::Value(false));
+    EXPECT_EQ(entries[3]["active"], pf::Value(std::int64_t{1}));  // the new level starts ticked
+    EXPECT_EQ(entries[10]["active"], pf::Value(std::int64_t{0}));
+    EXPECT_EQ(active(entries), 26);
+    // Nothing is written before a tap.
+    EXPECT_EQ(stored().size(), 27u);
+    EXPECT_EQ(std::filesystem::last_write_time(file()), before);
+
+    // Unreadable, not a list, or entries without their keys: a fresh list, the file left alone.
+    for (const std::string& body :
+         {std::string("not a plist"), std::string("<?xml version=\"1.0\"?><plist><dict/></plist>"),
+          std::string("<?xml version=\"1.0\"?><plist><array><dict><key>type</key><integer>1</integer>"
+                      "<key>active</key><string>1</string></dict></array></plist>")}) {
+        std::ofstream(file(), std::ios::trunc) << body;
+        auto fresh = screen();
+        fresh->loadViewIfNeeded();
+        EXPECT_EQ(active(fresh->descriptorConfig()), 28);
+        std::ifstream in(file());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
+    }
+}
+
+TEST_F(AlertSettingsTest, TheMasterSwitchCoversTheRowsAndTurnsThePagesWarningsOff) {
+    const double today = pagetest::PageWorld::berlinDay(0);
+    world_.setWarnings({{today + 14 * kHour, today + 20 * kHour, 2, 2}});
+    auto page = world_.page(WarningsWorld::berlin());
+    pagetest::Phone pagePhone(page);
+    pagetest::PageWorld::settle();
+    ASSERT_FALSE(page->alertButton().isHidden());
+
+    ASSERT_TRUE(world_.warnTypes());
+    auto settings = screen();
+    pagetest::Phone phone(settings);
+    int notices = 0;
+    auto token = pf::NotificationCenter::defaultCenter().addObserver(app::OVUserDefaultsDidChangeNotification, settings.get(),
+                                                                     [&](const pf::Notification&) { ++notices; });
+    auto& control = master(*settings);
+    control.setOn(false);
+    control.sendActionsForControlEvents(pf::ui::Control::ValueChanged);
+    EXPECT_TRUE(pf::UserDefaults::standardUserDefaults().boolForKey(app::keys::kAlertsDisabled));
+    EXPECT_EQ(notices, 1);
+    ASSERT_TRUE(settings->darkOverlay());
+    EXPECT_FALSE(settings->navigationItem().rightBarButtonItem()->isEnabled());
+    phone.driver().advance(0.35);
+    phone.settle();
+    EXPECT_EQ(settings->darkOverlay()->alpha(), 1);
+    EXPECT_EQ(settings->darkOverlay()->frame().y, settings->headerView->frame().height);
+    EXPECT_EQ(settings->tableView().subviews().back(), settings->darkOverlay());
+    // A tap on a row lands on the overlay.
+    phone.driver().tap(*settings->tableView().cellForRowAtIndexPath({0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    page->checkIfUpdateNecessary();
+    pagetest::PageWorld::settle();
+    EXPECT_TRUE(page->alertButton().isHidden());
+
+    // On again: the overlay fades away. A screen opened while off starts covered.
+    control.setOn(true);
+    control.sendActionsForControlEvents(pf::ui::Control::ValueChanged);
+    EXPECT_FALSE(settings->darkOverlay());
+    EXPECT_TRUE(settings->navigationItem().rightBarButtonItem()->isEnabled());
+    pf::UserDefaults::standardUserDefaults().setBool(true, app::keys::kAlertsDisabled);
+    auto covered = screen();
+    covered->loadViewIfNeeded();
+    EXPECT_TRUE(covered->darkOverlay());
+    EXPECT_FALSE(master(*covered).isOn());
+}
+
+TEST_F(AlertSettingsTest, WithoutDescriptionsOrDocumentsFolderTheFileIsLeftAlone) {
+    // The warn types have not arrived: no rows, an inert tick button, the stored file kept.
+    vbase::OVAlertService::sharedManager().setInfoProxy(std::make_shared<vbase::OVAlertInfoProxy>("en", "en_US"));
+    const pf::Array choice{pf::Dictionary{{"type", 2}, {"severity", 1}, {"active", 0}}};
+    ASSERT_TRUE(pf::PropertyList::writeFile(file(), pf::Value(choice), pf::PropertyList::Format::XML));
+    auto settings = screen();
+    pagetest::Phone phone(settings);
+    EXPECT_EQ(settings->tableView().numberOfSections(), 0);
+    settings->tickPressed();
+    EXPECT_EQ(stored(), choice);
+
+    // They arrive; the screen takes them when it is shown again.
+    vbase::OVAlertService::sharedManager().setInfoProxy(world_.proxy);
+    ASSERT_TRUE(world_.warnTypes());
+    settings->viewDidAppear(false);
+    EXPECT_EQ(settings->tableView().numberOfSections(), 7);
+    EXPECT_EQ(active(settings->descriptorConfig()), 27);
+
+    // No documents folder (a file stands in its place): the choices live in memory only.
+    const auto documents = pf::FileManager::defaultManager().documentsDirectory();
+    std::filesystem::remove_all(documents);
+    std::ofstream(documents) << "not a folder";
+    EXPECT_FALSE(SettingsDVAlertsViewController::getRootDirectory());
+    phone.driver().selectRow({0, 0});
+    settings->tickPressed();
+    EXPECT_TRUE(std::filesystem::is_regular_file(documents));
+    std::filesystem::remove(documents);
+}
+
+TEST_F(AlertSettingsTest, TheSettingsRowOpensIt) {
+    ASSERT_TRUE(world_.warnTypes());
+    auto root = pf::ui::Storyboard::named(app::SettingsRootViewController::kStoryboardName)
+                    ->instantiate<app::SettingsRootViewController>(app::SettingsRootViewController::kStoryboardIdentifier);
+    root->setStore(world_.store);
+    pagetest::Phone phone(root);
+    auto& table = root->tableView();
+    std::optional<pf::ui::IndexPath> item;
+    for (int section = 0; section < table.numberOfSections() && !item; ++section)
+        for (int row = 0; row < table.numberOfRowsInSection(section) && !item; ++row)
+            if (table.cellForRowAtIndexPath({section, row})->textLabel().text() == "Alert Settings") item = pf::ui::IndexPath{section, row};
+    ASSERT_TRUE(item);
+    phone.driver().selectRow(*item);
+    phone.settle();
+    auto* opened = dynamic_cast<SettingsDVAlertsViewController*>(phone.navigation().topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->navigationItem().title(), "Alert Settings");
+    ASSERT_TRUE(opened->headerView);
+    EXPECT_EQ(opened->tableView().numberOfSections(), 7);
+    for (const auto& view : opened->headerView->subviews()) {
+        if (auto* label = dynamic_cast<pf::ui::Label*>(view.get())) {
+            EXPECT_EQ(label->text(), "Activate");
+        }
+    }
+}

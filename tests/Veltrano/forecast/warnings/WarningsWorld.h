@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "Veltrano/forecast/warnings/AlertOverviewCellView.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/Veltrano/forecast/page/PageWorld.h"
+
+namespace warningstest {
+
+using pagetest::kDay;
+using pagetest::kHour;
+
+// The page's world with a warning-text source of this sandbox: it downloads the 28 warn types
+// of the feed server on first need.
+class WarningsWorld : public pagetest::PageWorld {
+public:
+    explicit WarningsWorld(double now = pagetest::kMarch10) : PageWorld(now) {
+        auto& service = vbase::OVAlertService::sharedManager();
+        const auto delegate = std::static_pointer_cast<vbase::OVAlertServiceDelegate>(store);
+        service.setServiceDelegate(delegate);
+        proxy = std::make_shared<vbase::OVAlertInfoProxy>("en", "en_US", std::weak_ptr<vbase::OVServiceDelegate>(delegate));
+        service.setInfoProxy(proxy);
+    }
+    // Asks for the warn types and waits for them.
+    bool warnTypes() {
+        proxy->currentDescriptors();
+        return pf::RunLoop::main().runUntil([this] { return proxy->currentDescriptors().has_value(); }, 15.0);
+    }
+
+    static std::shared_ptr<vbase::OVAlertDescriptor> alert(double start, double end, int severity, int type) {
+        auto made = std::make_shared<vbase::OVAlertDescriptor>();
+        made->setStartDTG(pf::Date(start));
+        made->setEndDTG(pf::Date(end));
+        made->setSeverity(severity);
+        made->setType(type);
+        return made;
+    }
+
+    std::shared_ptr<vbase::OVAlertInfoProxy> proxy;
+};
+
+}  // namespace warningstest
