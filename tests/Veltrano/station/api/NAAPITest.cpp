@@ -8,6 +8,7 @@
 #include "Veltrano/station/api/NAAPI.h"
 #include "Veltrano/station/api/NAErrorCode.h"
 #include "Veltrano/station/api/StationSettings.h"
+#include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/net/ReachabilitySimulator.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/OAuth2Credential.h"
@@ -325,6 +326,43 @@ TEST_F(NAAPITest, AGrantAnsweringAfterASignOutChangesNothing) {
     EXPECT_EQ(succeeded.count(), 0u);
     EXPECT_FALSE(api.hasAccountRelated());
     EXPECT_FALSE(pf::Keychain::defaultKeychain().read(kIdentifier, pf::OAuth2Credential::kAccount));
+}
+
+TEST_F(NAAPITest, ASignOutDuringASignInFailsTheRequestsWaitingForIt) {
+    auto& api = NAAPI::gUserAPI();
+    auto& manager = app::NADeviceManager::sharedManager();
+    ASSERT_TRUE(world_.signIn(api));
+    world_.service().clearRequests();
+    // A renewal runs; a request and a sync wait for it.
+    api.login();
+    ASSERT_EQ(api.state(), NAAPI::kSigningIn);
+    auto parked = std::make_shared<Recorder>();
+    send(api, parked, "getstationsdata", {{"n", pf::Value(1)}});
+    manager.sync();
+    ASSERT_TRUE(manager.isSyncing());
+    ASSERT_EQ(api.pendingOperations().size(), 2u);
+
+    Notices failed(app::NAOAuthUser::kLoginDidFailNotification);
+    Notices signedOut(app::NAOAuthUser::kUserNeedsToLogInNotification);
+    api.logout();
+    EXPECT_TRUE(api.pendingOperations().empty());
+    ASSERT_EQ(parked->outcomes.size(), 1u);
+    EXPECT_EQ(parked->outcomes[0].code, app::NtmoAPIErrorCodeUserNeedToLogIn);
+    EXPECT_EQ(parked->outcomes[0].userInfo, (pf::Dictionary{{"n", pf::Value(1)}}));
+    EXPECT_FALSE(manager.isSyncing());
+    EXPECT_EQ(signedOut.count(), 1u);
+    EXPECT_EQ(failed.count(), 0u);  // the sign-in did not fail: the user left
+
+    // The dropped renewal's answer sends nothing; a later sign-in sends nothing of the earlier
+    // requests, and the next sync runs.
+    world_.runUntil([&] { return world_.service().tokensIssued() == 2; });
+    world_.settle();
+    ASSERT_TRUE(world_.signIn(api));
+    EXPECT_EQ(world_.paths(), (std::vector<std::string>{StationService::kTokenPath, StationService::kTokenPath}));
+    EXPECT_EQ(parked->outcomes.size(), 1u);
+    manager.sync();
+    world_.runUntil([&] { return !manager.isSyncing(); });
+    EXPECT_EQ(world_.paths().back(), StationService::kStationsPath);
 }
 
 TEST_F(NAAPITest, WithoutSettingsNothingIsSent) {
