@@ -147,6 +147,66 @@ TEST_F(NAAPITest, AFailedSignInFailsEveryWaitingRequestWithItsCode) {
     EXPECT_TRUE(world_.paths().empty());
 }
 
+TEST_F(NAAPITest, ASignInWhileOneRunsChangesNothingAndParkedRequestsLeaveInArrivalOrder) {
+    auto& api = NAAPI::gUserAPI();
+    Notices succeeded(app::NAOAuthUser::kLoginDidSucceedNotification);
+    api.loginWithId(world_.service().accountMail(), world_.service().accountPassword());
+    ASSERT_EQ(api.state(), NAAPI::kSigningIn);
+    // The second sign-in (even with other values) is ignored: the running one decides.
+    api.loginWithId(world_.service().accountMail(), "wrong");
+    auto first = std::make_shared<Recorder>();
+    auto second = std::make_shared<Recorder>();
+    send(api, first, "getstationsdata", {{"n", pf::Value(1)}});
+    send(api, second, "getstationsdata", {{"n", pf::Value(2)}});
+    ASSERT_EQ(api.pendingOperations().size(), 2u);
+    world_.runUntil([&] { return api.state() != NAAPI::kSigningIn; });
+    ASSERT_TRUE(api.isLoggedIn());
+    EXPECT_EQ(succeeded.count(), 1u);
+    EXPECT_TRUE(api.pendingOperations().empty());
+    const auto running = api.onGoingOperations();
+    ASSERT_EQ(running.size(), 2u);
+    EXPECT_EQ(running[0]->userInfo(), (pf::Dictionary{{"n", pf::Value(1)}}));
+    EXPECT_EQ(running[1]->userInfo(), (pf::Dictionary{{"n", pf::Value(2)}}));
+    waitFor(first, 1);
+    waitFor(second, 1);
+    EXPECT_EQ(world_.service().tokensIssued(), 1u);
+    EXPECT_EQ(world_.paths().front(), StationService::kTokenPath);
+    for (const auto& delegate : {first, second}) {
+        ASSERT_EQ(delegate->outcomes.size(), 1u);
+        EXPECT_TRUE(delegate->outcomes[0].succeeded);
+    }
+}
+
+TEST_F(NAAPITest, ObserversHearTheirClientsNoticesUntilUnregistered) {
+    struct Observer : app::NAAPILogInObserverProtocol {
+        void apiDidLogInSuccess(const pf::Notification& n) override { heard.push_back("success " + from(n)); }
+        void apiDidLogInFailure(const pf::Notification& n) override { heard.push_back("failure " + from(n)); }
+        void userNeedToLogIn(const pf::Notification& n) override { heard.push_back("needs login " + from(n)); }
+        std::string from(const pf::Notification& n) const { return n.sender == client ? "mine" : "other"; }
+        const void* client = nullptr;
+        std::vector<std::string> heard;
+    };
+    auto& api = NAAPI::gUserAPI();
+    auto other = relaunch();
+    auto observer = std::make_shared<Observer>();
+    observer->client = &api;
+    api.registerLogInNotifications(observer);
+
+    ASSERT_TRUE(world_.signIn(api));
+    ASSERT_TRUE(world_.signIn(*other));  // another client's notices are not heard
+    api.logout();
+    EXPECT_FALSE(api.isLoggedIn());
+    EXPECT_FALSE(api.hasAccountRelated());
+    api.login();  // no account: fails at once
+    EXPECT_EQ(observer->heard, (std::vector<std::string>{"success mine", "needs login mine", "failure mine"}));
+
+    observer->heard.clear();
+    api.unregisterLogInNotifications(*observer);
+    ASSERT_TRUE(world_.signIn(api));
+    api.logout();
+    EXPECT_TRUE(observer->heard.empty());
+}
+
 TEST_F(NAAPITest, CancellingTellsNobodyAndLeavesOtherDelegatesAlone) {
     auto& api = NAAPI::gUserAPI();
     ASSERT_TRUE(world_.signIn(api));
@@ -235,6 +295,7 @@ TEST_F(NAAPITest, SignInOutcomes) {
         std::vector<std::string> grants;  // grant types sent, in order
         int code;                          // 0: signed in
         bool credentialKept;
+        bool storedTokensUnchanged = false;
     };
     const std::vector<Case> cases{
         {"renewal", [](auto& w) { w.env.clock().advance(StationService::kDefaultTokenLifetime + 1); }, false,
@@ -268,6 +329,26 @@ TEST_F(NAAPITest, SignInOutcomes) {
                                        {200, R"({"access_token":"fresh","token_type":"Bearer","expires_in":60})"});
          },
          false, {"refresh_token"}, 0, true},
+        {"renewal refused once as expired",
+         [](auto& w) {
+             w.env.clock().advance(StationService::kDefaultTokenLifetime + 1);
+             w.service().scriptAnswers(StationService::kTokenPath, 1,
+                                       {403, R"({"error":{"code":3,"message":"Access token expired"}})"});
+         },
+         false, {"refresh_token", "refresh_token"}, 0, true},
+        {"renewal refused twice",
+         [](auto& w) {
+             w.env.clock().advance(StationService::kDefaultTokenLifetime + 1);
+             w.service().scriptAnswers(StationService::kTokenPath, 3,
+                                       {403, R"({"error":{"code":2,"message":"Invalid access token"}})"});
+         },
+         false, {"refresh_token", "refresh_token"}, app::NtmoAPIErrorCodeInvalidAccessToken, true, true},
+        {"grant answered without an access token",
+         [](auto& w) {
+             w.service().scriptAnswers(StationService::kTokenPath, 1,
+                                       {200, R"({"refresh_token":"other","token_type":"Bearer","expires_in":60})"});
+         },
+         true, {"password"}, app::NtmoAPIErrorCodeUnknown, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,6 +376,12 @@ TEST_F(NAAPITest, SignInOutcomes) {
             EXPECT_EQ(app::NAErrorCode::NAErrorCodeFromNAAPINotificationsUserInfo(failed.userInfos[0]), c.code);
         }
         EXPECT_EQ(api->hasAccountRelated(), c.credentialKept);
+        if (c.storedTokensUnchanged) {
+            const auto stored = relaunch()->oAuth().credential();
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->refreshToken(), before->refreshToken());
+            EXPECT_EQ(stored->accessToken(), before->accessToken());
+        }
         if (c.code == 0 && !c.withPassword) {
             // An answer without "refresh_token" keeps the one the client had.
             if (std::string(c.name).find("without a refresh token") != std::string::npos) {

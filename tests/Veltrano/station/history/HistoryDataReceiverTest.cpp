@@ -168,6 +168,47 @@ TEST_F(HistoryDataReceiverTest, AFailingModuleKeepsItsPlaceholderAndTheLoadStill
     EXPECT_EQ(measureRequests(), 6u);
 }
 
+TEST_F(HistoryDataReceiverTest, TheShownHistoryReloadsWhenMissingUndatedOrOlderThanFiveMinutes) {
+    struct Case {
+        const char* name;
+        std::optional<double> age;  // seconds since the stored history was finished
+        bool stored;
+        bool online;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"299 s old", 299, true, true, false},
+        {"301 s old", 301, true, true, true},
+        {"undated", std::nullopt, true, true, true},
+        {"missing", std::nullopt, false, true, true},
+        {"offline, 301 s old", 301, true, false, false},
+        {"offline, missing", std::nullopt, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::Dictionary kept{{"indoor", pf::Value(pf::Array{pf::Value(pf::Dictionary{
+                                           {"deviceId", pf::Value(StationFixture::kPotsdamStation)}})})}};
+        if (c.age) kept["date"] = pf::Value(pf::Date::now().dateByAddingTimeInterval(-*c.age));
+        storer().storeData(pf::Value(StationFixture::kPotsdamStation), app::NAUserDataStorer::kCurrentDeviceKey);
+        if (c.stored) {
+            storer().storeData(pf::Value(kept), app::NAUserDataStorer::kDeviceHistoryKey);
+        } else {
+            storer().removeUserDataForKey(app::NAUserDataStorer::kDeviceHistoryKey);
+        }
+        setNetwork(c.online ? pf::Reachability::Status::Reachable : pf::Reachability::Status::NotReachable);
+        world_.service().clearRequests();
+
+        auto loader = HistoryDataReceiver::initWithDeviceId(StationFixture::kPotsdamStation);
+        const auto shown = loader->historyDataForCurrentDevice();
+        EXPECT_EQ(shown, c.stored ? std::optional<pf::Dictionary>(kept) : std::nullopt);
+        EXPECT_EQ(loader->requests().size(), c.reloads ? 5u : 0u);
+        world_.runUntil([&] { return loader->requests().empty(); });
+        world_.settle();
+        EXPECT_EQ(measureRequests(), c.reloads ? 5u : 0u);
+        setNetwork(pf::Reachability::Status::Reachable);
+    }
+}
+
 TEST_F(HistoryDataReceiverTest, ALoadWhoseRequestsFailAtOnceEndsOnceAndKeepsTheStoredHistory) {
     load();
     ASSERT_EQ(listener_->updated.size(), 1u);
