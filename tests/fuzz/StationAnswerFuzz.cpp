@@ -1,5 +1,6 @@
 // Feeds a status and arbitrary answer bytes to the station API's response serializer, maps a
-// refusal to its station code, and reads an accepted answer's body as the station list does.
+// refusal to its station code, and reads an accepted answer's body as the station list does,
+// down to each device's station entry.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 #include "Veltrano/station/api/NAJSONResponseSerializer.h"
 #include "Veltrano/station/records/NADeviceList.h"
 #include "Veltrano/station/records/NAUser.h"
+#include "Veltrano/station/sync/NADeviceManager.h"
 #include "tests/fuzz/StationFuzzSandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)list.elevationOfDevice(id);
         (void)list.timeZoneOfDevice(id);
         (void)list.outdoorModuleIdOfDevice(id);
+        (void)app::NADeviceManager::sharedManager().stationEntry(id);
         for (const std::string& module : list.modulesIdListOfDevice(id).value_or(std::vector<std::string>{}))
             (void)list.typeForModule(module);
     }

@@ -7,6 +7,7 @@
 
 #include "Veltrano/maps/badges/OVMapWeatherDetailView.h"
 #include "Veltrano/maps/tiled/CATiledLayerX.h"
+#include "Veltrano/maps/tiled/CitiesResource.h"
 #include "Veltrano/maps/tiled/MapBackgroundView.h"
 #include "Veltrano/maps/tiled/MapCityMarkers.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
@@ -16,8 +17,6 @@
 #include "VeltranoBaseFramework/maps/menu/MapArea.h"
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/render/Snapshot.h"
@@ -29,20 +28,6 @@ namespace host {
 namespace {
 
 using Cities = app::MapScrollView::Cities;
-
-Cities applicationCities() {
-    Cities cities;
-    const auto file = pf::Bundle::forDeliverable("Veltrano").pathForResource("Cities", "plist");
-    const auto list = file ? pf::PropertyList::readFile(*file) : std::nullopt;
-    if (!list || !list->array()) return cities;
-    for (const pf::Value& entry : *list->array()) {
-        if (!entry.dictionary()) continue;
-        auto city = std::make_shared<vbase::OVMapCityAnnotation>();
-        city->setDictValues(*entry.dictionary());
-        cities.push_back(std::move(city));
-    }
-    return cities;
-}
 
 // A badge reaches about half a degree from its city at the map's largest zoom: the second city
 // keeps this far from the first, so that the two badges stay clear of each other.
@@ -138,7 +123,7 @@ bool MapViewReport::print(std::ostream& out) const {
     // does not hide it.
     map->setStationLocation({place.longitude + kStationOffset, place.latitude + kStationOffset});
 
-    Cities cities = applicationCities();
+    Cities cities = app::readCitiesResource();
     const Cities weather = nearestTwo(cities, place);
     // The markers are tested for room before the badges come, and a badge reaches further than
     // the room it is tested for: cities right under a badge are left out, as the map screen may.

@@ -1,5 +1,6 @@
 #include "Veltrano/maps/badges/OVWeatherAnnotationView.h"
 
+#include <cmath>
 #include <exception>
 
 #include "Veltrano/maps/badges/ObservationLookup.h"
@@ -23,6 +24,24 @@ const pf::Color kDefaultShadow{0, 0, 0, 1.0 / 3};
 
 int unitFor(const char* key) { return static_cast<int>(pf::UserDefaults::standardUserDefaults().integerForKey(key)); }
 
+// Where the two texts are drawn, and where their pale boxes start.
+const pf::Rect kTemperatureText{10, 10, 50, 10};
+const pf::Rect kWindText{10, 45, 70, 10};
+const pf::Point kTemperatureBox{9, 9};
+const pf::Point kWindBox{9, 44};
+
+pf::TextAttributes textAttributes() {
+    pf::TextAttributes attributes;
+    attributes.font = pf::Font::boldSystemFontOfSize(OVWeatherAnnotationView::kTextSize);
+    return attributes;
+}
+
+// A text's pale box: its measured size and 2 points more each way.
+pf::Rect boxAt(const pf::Point& origin, const std::string& text) {
+    const pf::Size size = pf::TextLayout::boundingRect(pf::AttributedString(text, textAttributes()), {}).size();
+    return {origin.x, origin.y, size.width + 2, size.height + 2};
+}
+
 }  // namespace
 
 OVWeatherAnnotationView::OVWeatherAnnotationView(std::shared_ptr<pf::ui::MapAnnotation> annotation,
@@ -40,7 +59,35 @@ OVWeatherAnnotationView::~OVWeatherAnnotationView() {
 
 bool OVWeatherAnnotationView::isRed() const { return pinTintColor() == redPinColor(); }
 
+void OVWeatherAnnotationView::shrinkToPicture() {
+    if (grown_.width <= 0 && grown_.height <= 0) return;
+    const pf::Rect whole = frame();
+    setFrame({whole.x, whole.y, whole.width - grown_.width, whole.height - grown_.height});
+    setCenterOffset({centerOffset().x - grown_.width / 2, centerOffset().y - grown_.height / 2});
+    grown_ = {};
+}
+
+void OVWeatherAnnotationView::fitDrawing() {
+    shrinkToPicture();
+    if (!showWeather_) return;
+    const pf::Rect picture = frame();
+    pf::Rect drawing{0, 0, picture.width, picture.height};
+    drawing = drawing.unionWith(boxAt(kTemperatureBox, tx_)).unionWith(boxAt(kWindBox, ff_));
+    if (!tx_.empty()) drawing = drawing.unionWith(kTemperatureText);
+    if (!ff_.empty()) drawing = drawing.unionWith(kWindText);
+    grown_ = {std::ceil(drawing.maxX()) - picture.width, std::ceil(drawing.maxY()) - picture.height};
+    if (grown_.width <= 0 && grown_.height <= 0) return;
+    setFrame({picture.x, picture.y, picture.width + grown_.width, picture.height + grown_.height});
+    // A map places the pin by its centre: the picture stays over the same point.
+    setCenterOffset({centerOffset().x + grown_.width / 2, centerOffset().y + grown_.height / 2});
+}
+
+pf::Rect OVWeatherAnnotationView::pictureRect() const {
+    return {0, 0, bounds().width - grown_.width, bounds().height - grown_.height};
+}
+
 void OVWeatherAnnotationView::showImage(std::shared_ptr<const pf::Image> image) {
+    shrinkToPicture();
     setImage(std::move(image));
     // Our layers keep no drawing of their own: the picture is drawn by drawRect alone.
     layer().setContents(nullptr);
@@ -51,7 +98,7 @@ void OVWeatherAnnotationView::setShowWeather(bool show) {
     showWeather_ = show;
     if (show) {
         auto* place = dynamic_cast<SearchResultAnnotation*>(annotation().get());
-        if (!place || !place->result()) return;
+        if (!place || !place->result()) return fitDrawing();
         auto& service = vbase::WeatherService::sharedManager();
         observer_ = pf::NotificationCenter::defaultCenter().addObserver(
             vbase::OVMeteoContextDidMergeNotification, nullptr, [this](const pf::Notification& n) { update(n); });
@@ -62,7 +109,7 @@ void OVWeatherAnnotationView::setShowWeather(bool show) {
         } catch (const std::exception& e) {
             crashReportLog(std::string("no observation for the pin: ") + e.what());
         }
-        return;
+        return fitDrawing();
     }
     if (!genAnnotation_) genAnnotation_ = std::make_shared<pf::ui::PinAnnotationView>(annotation(), kStandardPinIdentifier);
     genAnnotation_->setPinTintColor(pinTintColor());
@@ -87,6 +134,7 @@ void OVWeatherAnnotationView::updateView() {
     showImage(picture ? std::make_shared<const pf::Image>(std::move(*picture)) : nullptr);
     if (const auto temperature = obs_->tt()) tx_ = vbase::MeteoMapping::formattedTempString(*temperature, unitFor("temperature"));
     if (const auto wind = obs_->ff()) ff_ = vbase::MeteoMapping::formattedWindString(*wind, unitFor("wind"));
+    fitDrawing();
     setNeedsDisplay();
 }
 
@@ -111,24 +159,18 @@ void OVWeatherAnnotationView::drawRect(const pf::Rect& rect) {
     }
     context->saveGState();
     context->setShadow({0.5, 0.5}, 3, pf::Color::whiteColor());
-    pf::TextAttributes attributes;
-    attributes.font = pf::Font::boldSystemFontOfSize(kTextSize);
+    pf::TextAttributes attributes = textAttributes();
     context->setFillColor(pf::Color{1, 1, 1, 0.5});
-    const auto boxOf = [&](const std::string& text) {
-        const pf::Size size = pf::TextLayout::boundingRect(pf::AttributedString(text, attributes), {}).size();
-        return pf::Size{size.width + 2, size.height + 2};
-    };
-    const pf::Size temperature = boxOf(tx_);
-    const pf::Size wind = boxOf(ff_);
-    context->fillRect({9, 9, temperature.width, temperature.height});
-    context->fillRect({9, 44, wind.width, wind.height});
+    context->fillRect(boxAt(kTemperatureBox, tx_));
+    context->fillRect(boxAt(kWindBox, ff_));
     context->setShadow({2, 2}, 3, kDefaultShadow);
-    if (image()) context->drawImageInRect(*image(), rect);
+    // The picture at its own size: the pin grew around it for the texts.
+    if (image()) context->drawImageInRect(*image(), grown_.width > 0 || grown_.height > 0 ? pictureRect() : rect);
     context->setShadow({0, 0}, 0, std::nullopt);
     attributes.foregroundColor = pf::Color{1, 0, 0, 1};
-    context->drawText(pf::AttributedString(tx_, attributes), {10, 10, 50, 10});
+    context->drawText(pf::AttributedString(tx_, attributes), kTemperatureText);
     attributes.foregroundColor = pf::Color{0, 0, 1, 1};
-    context->drawText(pf::AttributedString(ff_, attributes), {10, 45, 70, 10});
+    context->drawText(pf::AttributedString(ff_, attributes), kWindText);
     context->restoreGState();
 }
 

@@ -57,6 +57,12 @@ private:
     // Shows the picture in drawRect only (not also as the layer's contents).
     void showImage(std::shared_ptr<const pf::Image> image);
     void stopObserving() { observer_.reset(); }
+    // The weather drawing reaches beyond the picture (its texts stand right of and below it):
+    // the pin grows to hold it, the picture keeping its place, and shrinks back without it.
+    void fitDrawing();
+    void shrinkToPicture();
+    // The picture's own rectangle inside the (maybe grown) pin.
+    pf::Rect pictureRect() const;
 
     bool showWeather_ = false;
     std::shared_ptr<pf::ui::PinAnnotationView> genAnnotation_;
@@ -65,6 +71,8 @@ private:
     std::shared_ptr<vbase::WSObs> obs_;
     std::weak_ptr<pf::ManagedObjectContext> moc_;
     pf::NotificationToken observer_;
+    // How much the pin grew beyond its picture for the weather drawing.
+    pf::Size grown_;
 };
 
 }  // namespace app

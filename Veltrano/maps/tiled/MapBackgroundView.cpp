@@ -139,8 +139,7 @@ void MapBackgroundView::drawTile(pf::GraphicsContext& context, const Settings& n
     tile->setName(pf::format("tile_%ld", row));
     const std::shared_ptr<pf::Image> image = now.service ? loadTile(*now.service, tile, now.wait) : nullptr;
     if (image) {
-        // Drawn over its whole square, cut by the clip, so a partly visible tile is not squeezed.
-        context.drawImageInRect(*image, square);
+        context.drawImageInRect(*image, target);
     } else if (tile->downloadFailedCount() >= 1) {
         if (const auto placeholder = MapImages::named(MapImages::kInvalidTileBackground)) {
             context.drawImageInRect(*placeholder, rect);

@@ -270,13 +270,12 @@ void MapScrollView::setVisibleArea(const std::shared_ptr<vbase::MapArea>& area, 
 }
 
 void MapScrollView::settleAreaZoom() {
-    if (!zoomingToMapArea_ || zoomAnimationRunning_ || offsetAnimationRunning_) return;
+    if (!zoomingToMapArea_ || zoomAnimationRunning_) return;
     zoomingToMapArea_ = false;
     updateResolution();
 }
 
 void MapScrollView::animationReplaced() {
-    offsetAnimationRunning_ = false;
     if (!zoomAnimationRunning_ || ScrollView::isZooming()) return;
     zoomAnimationRunning_ = false;
     isZoomingAnimation_ = false;
@@ -566,7 +565,6 @@ pf::ui::View* MapScrollView::viewForZoomingInScrollView(pf::ui::ScrollView&) { r
 void MapScrollView::scrollViewWillBeginZooming(pf::ui::ScrollView&, pf::ui::View*) {
     isZoomingAnimation_ = true;
     zoomAnimationRunning_ = true;
-    offsetAnimationRunning_ = false;
     ++zoomStarts_;
 }
 
@@ -588,7 +586,6 @@ void MapScrollView::scrollViewDidEndZooming(pf::ui::ScrollView&, pf::ui::View*, 
 
 void MapScrollView::scrollViewDidEndScrollingAnimation(pf::ui::ScrollView&) {
     isZoomingAnimation_ = false;
-    offsetAnimationRunning_ = false;
     if (zoomingToMapArea_) {
         zoomingToMapArea_ = false;
         updateResolution();

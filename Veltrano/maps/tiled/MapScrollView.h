@@ -209,9 +209,9 @@ private:
     bool isReloading_ = false;
     bool isZoomingAnimation_ = false;
     bool zoomingToMapArea_ = false;
-    // Whether a zoom or offset animation that the platform will report the end of is running.
+    // Whether a zoom animation that the platform will report the end of is running (the map
+    // moves its offset only within a zoom, so no offset animation of its own is followed).
     bool zoomAnimationRunning_ = false;
-    bool offsetAnimationRunning_ = false;
     std::uint64_t zoomStarts_ = 0;
     MapCityMarkers cities_;
     std::int64_t firstVisibleRow_ = kEmptyFirst;

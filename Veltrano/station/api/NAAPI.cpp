@@ -70,9 +70,13 @@ void NAAPI::loginWithId(std::optional<std::string> email, std::optional<std::str
 }
 
 void NAAPI::logout() {
+    // The running sign-in's answer is dropped by the sign-out, so the requests waiting for it
+    // would wait for a later sign-in: they fail now, as a sign-in without an account does.
+    const bool abandoned = state_ == kSigningIn;
     state_ = kSignedOut;
     oAuth_->resetCredential();
     post(*oAuth_->userNeedsToLogInNotificationName());
+    if (abandoned) cancelAndNotifyFailurePendingOperationsWithError(NtmoAPIErrorCodeUserNeedToLogIn);
 }
 
 bool NAAPI::hasAccountRelated() {

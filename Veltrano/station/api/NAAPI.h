@@ -48,7 +48,8 @@ public:
     // nothing while one runs.
     void loginWithId(std::optional<std::string> email, std::optional<std::string> secret);
     void login();
-    // Signs out and deletes the stored credential; waiting and running requests stay.
+    // Signs out and deletes the stored credential; running requests stay. Requests waiting for
+    // a sign-in that the sign-out cuts short fail with "user needs to log in".
     void logout();
     bool isLoggedIn() const { return state_ == kSignedIn; }
     // A refresh token is stored: an account is linked, signed in or not.

@@ -53,7 +53,11 @@ std::optional<pf::Dictionary> HistoryDataReceiver::historyDataForCurrentDevice()
 }
 
 void HistoryDataReceiver::loadHistoryDataForDevice(const std::string& device) {
-    if (requests_.empty()) historyData_.clear();
+    if (requests_.empty()) {
+        historyData_.clear();
+        received_ = false;
+    }
+    sending_ = true;
     auto& devices = NADeviceList::gDeviceList();
     loadMeasuresForDevice(device, std::nullopt, std::string(HistoryMeasures::kIndoorBase));
     const auto indoor = devices.indoorAdditionalModulesOfDevice(device);
@@ -70,6 +74,12 @@ void HistoryDataReceiver::loadHistoryDataForDevice(const std::string& device) {
         loadMeasuresForDevice(device, module, std::string(HistoryMeasures::kRainGauge));
     for (const std::string& module : devices.windGaugeModulesOfDevice(device))
         loadMeasuresForDevice(device, module, std::string(HistoryMeasures::kWindGauge));
+    sending_ = false;
+    finishIfDone();
+}
+
+void HistoryDataReceiver::finishIfDone() {
+    if (requests_.empty() && !sending_) completion();
 }
 
 void HistoryDataReceiver::loadMeasuresForDevice(const std::string& device, const std::optional<std::string>& module,
@@ -148,17 +158,23 @@ void HistoryDataReceiver::apiRequestDidSucceedWithBody(const pf::Value& body, co
     const pf::Value info(userInfo);
     const auto key = info[kUserInfoDeviceIdKey].stringValue();
     if (key) requests_.erase(*key);
-    if (auto rows = parseMeasures(body, info)) storeRecord(*key, *info[kUserInfoTypeKey].stringValue(), std::move(*rows));
-    if (requests_.empty()) completion();
+    if (auto rows = parseMeasures(body, info)) {
+        storeRecord(*key, *info[kUserInfoTypeKey].stringValue(), std::move(*rows));
+        received_ = true;
+    }
+    finishIfDone();
 }
 
 void HistoryDataReceiver::apiRequestDidFailWithError(int, const pf::Dictionary& userInfo) {
     if (const auto key = pf::Value(userInfo)[kUserInfoDeviceIdKey].stringValue()) requests_.erase(*key);
     if (auto listener = delegate()) listener->historyDataUpdateFailedForDevice(deviceId_);
-    if (requests_.empty()) completion();
+    finishIfDone();
 }
 
 void HistoryDataReceiver::completion() {
+    // Nothing arrived (offline, signed out, every module refused): the kept history stays as
+    // it is and undated placeholders are not stored over it, so the next showing reloads.
+    if (!received_) return;
     if (!historyData_.empty()) historyData_[kDateKey] = pf::Value(pf::Date::now());
     const pf::Dictionary snapshot = historyData_;
     dataCache_[deviceId_] = snapshot;

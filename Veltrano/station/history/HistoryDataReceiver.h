@@ -67,6 +67,8 @@ public:
     // Replaces the first entry of `array` with that "deviceId", else inserts at `index` (appends without).
     static void addOrReplaceDictionary(const pf::Dictionary& record, const std::string& deviceID, pf::Array& array,
                                        std::optional<std::size_t> index = std::nullopt);
+    // Ends a load, once: the history is dated, cached, stored and handed to the delegate. A load
+    // in which no module answered leaves the kept history as it was (its failures were told).
     void completion();
 
     const pf::Dictionary& historyData() const { return historyData_; }
@@ -78,9 +80,17 @@ private:
 
     const std::string deviceId_;
     std::weak_ptr<HistoryDataReceiverDelegate> delegate_;
+    // Ends the load once its last request is over; not while its requests are still being
+    // sent, since a request that fails at once would otherwise end it once per module.
+    void finishIfDone();
+
     std::map<std::string, pf::Dictionary> dataCache_;
     pf::Dictionary historyData_;
     std::set<std::string> requests_;
+    bool sending_ = false;
+    // Whether any module answered with rows in the running load: without one, the kept
+    // history is not replaced by placeholders.
+    bool received_ = false;
 };
 
 }  // namespace app

@@ -65,6 +65,8 @@ public:
     // The stored place of the identifier, or an empty record for which a lookup starts; an
     // empty record without identifier for 0.
     std::shared_ptr<vbase::LocationResult> locationResultForID(std::int64_t uid);
+    // The station entry of a device; none (logged) for a device without name or usable position.
+    std::optional<pf::Value> stationEntry(const std::string& deviceId);
 
     const std::shared_ptr<vbase::OVLocationIDService>& locationService() const { return locationService_; }
     const std::shared_ptr<vbase::GeoService>& geoService() const { return geoService_; }
@@ -74,8 +76,6 @@ private:
     void makeServices();
     void start();
     void endSync(bool succeeded);
-    // The station entry of a device; none (logged) for a device without name or usable position.
-    std::optional<pf::Value> stationEntry(const std::string& deviceId);
     // Replaces the store's list without its notice and posts the manager's own.
     void publish(pf::Array stations);
 

@@ -7,12 +7,11 @@
 #include "Veltrano/maps/badges/SearchResultAnnotation.h"
 #include "Veltrano/maps/player/MapView.h"
 #include "Veltrano/maps/player/ProjectorConf.h"
+#include "Veltrano/maps/tiled/CitiesResource.h"
 #include "Veltrano/maps/tiled/MapBackgroundView.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/search/SearchResult.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/geo/WorldAtlas.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -35,20 +34,6 @@ const Gallery& gallery() {
 void write(pf::ui::View& view, const std::string& name) {
     const pf::Error error = gallery().write(view, "maps-view-" + name);
     EXPECT_FALSE(error) << error.description();
-}
-
-MapScrollView::Cities resourceCities() {
-    MapScrollView::Cities cities;
-    const auto file = pf::Bundle::forDeliverable("Veltrano").pathForResource("Cities", "plist");
-    const auto list = file ? pf::PropertyList::readFile(*file) : std::nullopt;
-    if (!list || !list->array()) return cities;
-    for (const pf::Value& entry : *list->array()) {
-        if (!entry.dictionary()) continue;
-        auto city = std::make_shared<vbase::OVMapCityAnnotation>();
-        city->setDictValues(*entry.dictionary());
-        cities.push_back(city);
-    }
-    return cities;
 }
 
 // A weather layer that covers what the data source is asked for with a pale blue veil.
@@ -76,7 +61,7 @@ TEST_F(MapsGalleryTest, BerlinAtLevelFiveWithLabelsBadgesAndMarkers) {
     const auto berlin = MapsWorld::berlin();
     ASSERT_TRUE(world.download(berlin));
     const auto leipzig = MapsWorld::placeAt(21000001, "Leipzig", 51.3397, 12.3731, "Europe/Berlin");
-    auto cities = resourceCities();
+    auto cities = app::readCitiesResource();
     ASSERT_FALSE(cities.empty());
     // A badge reaches further than the room it is tested for: Potsdam's dot would sit under
     // Berlin's temperature, so the picture leaves Potsdam out as the map screen may.

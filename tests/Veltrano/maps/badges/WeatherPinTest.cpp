@@ -7,6 +7,8 @@
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/map/PointAnnotation.h"
+#include "platform/ui/render/Snapshot.h"
+#include "tests/support/Pixels.h"
 #include "tests/Veltrano/maps/MapsWorld.h"
 
 namespace {
@@ -54,6 +56,38 @@ TEST_F(WeatherPinTest, ARedPinShowsTheWeatherOfItsSearchResult) {
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->size(), (pf::Size{32, 32})) << "the symbol is the pin's image";
     EXPECT_FALSE(view->layer().contents()) << "drawn by the pin alone";
+}
+
+TEST_F(WeatherPinTest, TheWeatherPinGrowsToHoldItsTextsAndShrinksBack) {
+    ASSERT_TRUE(world.download(MapsWorld::berlin()));
+    auto view = pin(result);
+    const pf::Point standardOffset = view->centerOffset();
+    map->addSubview(view);
+    ASSERT_TRUE(view->showWeather());
+    ASSERT_FALSE(view->ff().empty());
+    // The symbol keeps its place at the top left; the wind text (10, 45, 70, 10) fits below it.
+    const pf::Rect frame = view->frame();
+    EXPECT_EQ(frame.origin(), (pf::Point{100 - 16, 100 - 16}));
+    EXPECT_GE(frame.width, 80);
+    EXPECT_GE(frame.height, 55);
+    EXPECT_EQ(view->centerOffset(), (pf::Point{standardOffset.x + (frame.width - 32) / 2,
+                                               standardOffset.y + (frame.height - 32) / 2}));
+    const auto picture = pf::ui::snapshot(*view, 2);
+    ASSERT_TRUE(picture);
+    bool blue = false;
+    for (int x = 20; x < 160 && !blue; ++x) {
+        for (int y = 90; y < 110 && !blue; ++y) {
+            const auto p = testsupport::pixelAt(*picture, x, y);
+            blue = p[2] > 150 && p[0] < 90 && p[1] < 90 && p[3] > 200;
+        }
+    }
+    EXPECT_TRUE(blue) << "the wind speed is drawn in blue below the symbol";
+
+    // Without weather it is the standard pin again, where it stood.
+    view->setShowWeather(false);
+    EXPECT_EQ(view->bounds().size(), (pf::Size{PinAnnotationView::kWidth, PinAnnotationView::kHeight}));
+    EXPECT_EQ(view->centerOffset(), standardOffset);
+    EXPECT_EQ(view->center(), (pf::Point{100, 100}));
 }
 
 TEST_F(WeatherPinTest, OnlyARedPinThatNothingCoversShowsWeather) {

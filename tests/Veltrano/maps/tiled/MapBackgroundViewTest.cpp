@@ -60,6 +60,17 @@ protected:
         const auto bytes = picture->converted(pf::Image::PixelLayout::RGB8).jpegData(95);
         return std::string(bytes->begin(), bytes->end());
     }
+    // A tile red on its left half and blue on its right.
+    static std::string halves() {
+        const auto picture = pf::ImageRenderer({512, 512}, 1, true).image([&](pf::GraphicsContext& c) {
+            c.setFillColor({1, 0, 0});
+            c.fillRect({0, 0, 256, 512});
+            c.setFillColor({0, 0, 1});
+            c.fillRect({256, 0, 256, 512});
+        });
+        const auto bytes = picture->converted(pf::Image::PixelLayout::RGB8).jpegData(95);
+        return std::string(bytes->begin(), bytes->end());
+    }
     void serve(int level, int column, int row, const pf::Color& colour, double delay = 0) {
         server.answer(path(level, column, row), FixtureServer::Answer{.body = jpeg(colour), .contentType = "image/jpeg", .delay = delay});
     }
@@ -124,6 +135,18 @@ TEST_F(MapBackgroundViewTest, EachSquareIsTheServicesTileOfItsLevel) {
     const pf::Image yellow = draw({320, 128, 64, 64}, 8);
     EXPECT_TRUE(testsupport::pixelNear(yellow, 10, 10, {255, 255, 0, 255}, 6));
     EXPECT_EQ(tileRequests(), 4u);
+}
+
+TEST_F(MapBackgroundViewTest, ATileFillsThePartOfItsSquareThatTheClipLeaves) {
+    server.answer(path(0, 0, 0), FixtureServer::Answer{.body = halves(), .contentType = "image/jpeg"});
+    // The whole square: each half where it belongs.
+    const pf::Image whole = draw({0, 0, 512, 512}, 1);
+    EXPECT_TRUE(testsupport::pixelNear(whole, 100, 100, {254, 0, 0, 255}, 8));
+    EXPECT_TRUE(testsupport::pixelNear(whole, 400, 100, {0, 0, 254, 255}, 8));
+    // Only its right half asked for: the whole tile goes into that half.
+    const pf::Image right = draw({256, 0, 256, 512}, 1);
+    EXPECT_TRUE(testsupport::pixelNear(right, 40, 100, {254, 0, 0, 255}, 8));
+    EXPECT_TRUE(testsupport::pixelNear(right, 200, 100, {0, 0, 254, 255}, 8));
 }
 
 TEST_F(MapBackgroundViewTest, ABrokenTileShowsThePlaceholderAMissingOneNothing) {

@@ -8,6 +8,7 @@
 #include "Veltrano/station/api/NAAPI.h"
 #include "Veltrano/station/api/NAErrorCode.h"
 #include "Veltrano/station/api/StationSettings.h"
+#include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/net/ReachabilitySimulator.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/OAuth2Credential.h"
@@ -146,6 +147,66 @@ TEST_F(NAAPITest, AFailedSignInFailsEveryWaitingRequestWithItsCode) {
     EXPECT_TRUE(world_.paths().empty());
 }
 
+TEST_F(NAAPITest, ASignInWhileOneRunsChangesNothingAndParkedRequestsLeaveInArrivalOrder) {
+    auto& api = NAAPI::gUserAPI();
+    Notices succeeded(app::NAOAuthUser::kLoginDidSucceedNotification);
+    api.loginWithId(world_.service().accountMail(), world_.service().accountPassword());
+    ASSERT_EQ(api.state(), NAAPI::kSigningIn);
+    // The second sign-in (even with other values) is ignored: the running one decides.
+    api.loginWithId(world_.service().accountMail(), "wrong");
+    auto first = std::make_shared<Recorder>();
+    auto second = std::make_shared<Recorder>();
+    send(api, first, "getstationsdata", {{"n", pf::Value(1)}});
+    send(api, second, "getstationsdata", {{"n", pf::Value(2)}});
+    ASSERT_EQ(api.pendingOperations().size(), 2u);
+    world_.runUntil([&] { return api.state() != NAAPI::kSigningIn; });
+    ASSERT_TRUE(api.isLoggedIn());
+    EXPECT_EQ(succeeded.count(), 1u);
+    EXPECT_TRUE(api.pendingOperations().empty());
+    const auto running = api.onGoingOperations();
+    ASSERT_EQ(running.size(), 2u);
+    EXPECT_EQ(running[0]->userInfo(), (pf::Dictionary{{"n", pf::Value(1)}}));
+    EXPECT_EQ(running[1]->userInfo(), (pf::Dictionary{{"n", pf::Value(2)}}));
+    waitFor(first, 1);
+    waitFor(second, 1);
+    EXPECT_EQ(world_.service().tokensIssued(), 1u);
+    EXPECT_EQ(world_.paths().front(), StationService::kTokenPath);
+    for (const auto& delegate : {first, second}) {
+        ASSERT_EQ(delegate->outcomes.size(), 1u);
+        EXPECT_TRUE(delegate->outcomes[0].succeeded);
+    }
+}
+
+TEST_F(NAAPITest, ObserversHearTheirClientsNoticesUntilUnregistered) {
+    struct Observer : app::NAAPILogInObserverProtocol {
+        void apiDidLogInSuccess(const pf::Notification& n) override { heard.push_back("success " + from(n)); }
+        void apiDidLogInFailure(const pf::Notification& n) override { heard.push_back("failure " + from(n)); }
+        void userNeedToLogIn(const pf::Notification& n) override { heard.push_back("needs login " + from(n)); }
+        std::string from(const pf::Notification& n) const { return n.sender == client ? "mine" : "other"; }
+        const void* client = nullptr;
+        std::vector<std::string> heard;
+    };
+    auto& api = NAAPI::gUserAPI();
+    auto other = relaunch();
+    auto observer = std::make_shared<Observer>();
+    observer->client = &api;
+    api.registerLogInNotifications(observer);
+
+    ASSERT_TRUE(world_.signIn(api));
+    ASSERT_TRUE(world_.signIn(*other));  // another client's notices are not heard
+    api.logout();
+    EXPECT_FALSE(api.isLoggedIn());
+    EXPECT_FALSE(api.hasAccountRelated());
+    api.login();  // no account: fails at once
+    EXPECT_EQ(observer->heard, (std::vector<std::string>{"success mine", "needs login mine", "failure mine"}));
+
+    observer->heard.clear();
+    api.unregisterLogInNotifications(*observer);
+    ASSERT_TRUE(world_.signIn(api));
+    api.logout();
+    EXPECT_TRUE(observer->heard.empty());
+}
+
 TEST_F(NAAPITest, CancellingTellsNobodyAndLeavesOtherDelegatesAlone) {
     auto& api = NAAPI::gUserAPI();
     ASSERT_TRUE(world_.signIn(api));
@@ -234,6 +295,7 @@ TEST_F(NAAPITest, SignInOutcomes) {
         std::vector<std::string> grants;  // grant types sent, in order
         int code;                          // 0: signed in
         bool credentialKept;
+        bool storedTokensUnchanged = false;
     };
     const std::vector<Case> cases{
         {"renewal", [](auto& w) { w.env.clock().advance(StationService::kDefaultTokenLifetime + 1); }, false,
@@ -267,6 +329,26 @@ TEST_F(NAAPITest, SignInOutcomes) {
                                        {200, R"({"access_token":"fresh","token_type":"Bearer","expires_in":60})"});
          },
          false, {"refresh_token"}, 0, true},
+        {"renewal refused once as expired",
+         [](auto& w) {
+             w.env.clock().advance(StationService::kDefaultTokenLifetime + 1);
+             w.service().scriptAnswers(StationService::kTokenPath, 1,
+                                       {403, R"({"error":{"code":3,"message":"Access token expired"}})"});
+         },
+         false, {"refresh_token", "refresh_token"}, 0, true},
+        {"renewal refused twice",
+         [](auto& w) {
+             w.env.clock().advance(StationService::kDefaultTokenLifetime + 1);
+             w.service().scriptAnswers(StationService::kTokenPath, 3,
+                                       {403, R"({"error":{"code":2,"message":"Invalid access token"}})"});
+         },
+         false, {"refresh_token", "refresh_token"}, app::NtmoAPIErrorCodeInvalidAccessToken, true, true},
+        {"grant answered without an access token",
+         [](auto& w) {
+             w.service().scriptAnswers(StationService::kTokenPath, 1,
+                                       {200, R"({"refresh_token":"other","token_type":"Bearer","expires_in":60})"});
+         },
+         true, {"password"}, app::NtmoAPIErrorCodeUnknown, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +376,12 @@ TEST_F(NAAPITest, SignInOutcomes) {
             EXPECT_EQ(app::NAErrorCode::NAErrorCodeFromNAAPINotificationsUserInfo(failed.userInfos[0]), c.code);
         }
         EXPECT_EQ(api->hasAccountRelated(), c.credentialKept);
+        if (c.storedTokensUnchanged) {
+            const auto stored = relaunch()->oAuth().credential();
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->refreshToken(), before->refreshToken());
+            EXPECT_EQ(stored->accessToken(), before->accessToken());
+        }
         if (c.code == 0 && !c.withPassword) {
             // An answer without "refresh_token" keeps the one the client had.
             if (std::string(c.name).find("without a refresh token") != std::string::npos) {
@@ -325,6 +413,43 @@ TEST_F(NAAPITest, AGrantAnsweringAfterASignOutChangesNothing) {
     EXPECT_EQ(succeeded.count(), 0u);
     EXPECT_FALSE(api.hasAccountRelated());
     EXPECT_FALSE(pf::Keychain::defaultKeychain().read(kIdentifier, pf::OAuth2Credential::kAccount));
+}
+
+TEST_F(NAAPITest, ASignOutDuringASignInFailsTheRequestsWaitingForIt) {
+    auto& api = NAAPI::gUserAPI();
+    auto& manager = app::NADeviceManager::sharedManager();
+    ASSERT_TRUE(world_.signIn(api));
+    world_.service().clearRequests();
+    // A renewal runs; a request and a sync wait for it.
+    api.login();
+    ASSERT_EQ(api.state(), NAAPI::kSigningIn);
+    auto parked = std::make_shared<Recorder>();
+    send(api, parked, "getstationsdata", {{"n", pf::Value(1)}});
+    manager.sync();
+    ASSERT_TRUE(manager.isSyncing());
+    ASSERT_EQ(api.pendingOperations().size(), 2u);
+
+    Notices failed(app::NAOAuthUser::kLoginDidFailNotification);
+    Notices signedOut(app::NAOAuthUser::kUserNeedsToLogInNotification);
+    api.logout();
+    EXPECT_TRUE(api.pendingOperations().empty());
+    ASSERT_EQ(parked->outcomes.size(), 1u);
+    EXPECT_EQ(parked->outcomes[0].code, app::NtmoAPIErrorCodeUserNeedToLogIn);
+    EXPECT_EQ(parked->outcomes[0].userInfo, (pf::Dictionary{{"n", pf::Value(1)}}));
+    EXPECT_FALSE(manager.isSyncing());
+    EXPECT_EQ(signedOut.count(), 1u);
+    EXPECT_EQ(failed.count(), 0u);  // the sign-in did not fail: the user left
+
+    // The dropped renewal's answer sends nothing; a later sign-in sends nothing of the earlier
+    // requests, and the next sync runs.
+    world_.runUntil([&] { return world_.service().tokensIssued() == 2; });
+    world_.settle();
+    ASSERT_TRUE(world_.signIn(api));
+    EXPECT_EQ(world_.paths(), (std::vector<std::string>{StationService::kTokenPath, StationService::kTokenPath}));
+    EXPECT_EQ(parked->outcomes.size(), 1u);
+    manager.sync();
+    world_.runUntil([&] { return !manager.isSyncing(); });
+    EXPECT_EQ(world_.paths().back(), StationService::kStationsPath);
 }
 
 TEST_F(NAAPITest, WithoutSettingsNothingIsSent) {

@@ -9,6 +9,8 @@
 #include "Veltrano/station/records/NAUserDataStorer.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/foundation/JSON.h"
+#include "platform/net/ReachabilitySimulator.h"
+#include "tests/Veltrano/station/StationLaunch.h"
 #include "tests/Veltrano/station/StationWorld.h"
 #include "tools/feed-server/StationFixture.h"
 
@@ -33,10 +35,13 @@ public:
 
 class HistoryDataReceiverTest : public ::testing::Test {
 protected:
+    // A linked account's launch: the network is known and the station list synced.
     void SetUp() override {
         ASSERT_TRUE(world_.signIn());
-        app::NADeviceManager::sharedManager().sync();
-        world_.runUntil([] { return !app::NADeviceManager::sharedManager().isSyncing(); });
+        world_.store->setNetatmoEnabled(true);
+        launched_.emplace(world_);
+        ASSERT_TRUE(app::AppDelegate::networkAvailable());
+        ASSERT_TRUE(app::NADeviceList::gDeviceList().deviceIdList());
         world_.service().clearRequests();
         loader_ = HistoryDataReceiver::initWithDeviceId(StationFixture::kPotsdamStation);
         loader_->setDelegate(listener_);
@@ -47,8 +52,21 @@ protected:
         world_.settle();
     }
     static const pf::Array& group(const pf::Dictionary& history, const char* name) { return *history.at(name).array(); }
+    static app::NAUserDataStorer& storer() { return app::NAUserDataStorer::gUserDataStorer(); }
+    // The history requests the service received (the launched application may ask for the
+    // station list on its own).
+    std::size_t measureRequests() {
+        std::size_t count = 0;
+        for (const std::string& path : world_.paths()) count += path == StationService::kMeasurePath ? 1 : 0;
+        return count;
+    }
+    static void setNetwork(pf::Reachability::Status status) {
+        pf::ReachabilitySimulator::current()->setStatus("127.0.0.1", status);
+        pf::RunLoop::main().runUntilIdle();
+    }
 
     stationtest::StationWorld world_;
+    std::optional<stationtest::LaunchedApp> launched_;
     std::shared_ptr<Listener> listener_ = std::make_shared<Listener>();
     std::shared_ptr<HistoryDataReceiver> loader_;
 };
@@ -58,6 +76,7 @@ TEST_F(HistoryDataReceiverTest, OneRequestPerModuleAndOneHistoryOfAllFive) {
     // The requests travel side by side: found by module.
     std::map<std::string, pf::Dictionary> sent;
     for (const auto& request : world_.service().requests()) {
+        if (request.path != StationService::kMeasurePath) continue;
         const pf::Value* module = pf::find(request.parameters, "module_id");
         sent[module ? module->stringValue().value_or("?") : "main"] = request.parameters;
     }
@@ -146,7 +165,101 @@ TEST_F(HistoryDataReceiverTest, AFailingModuleKeepsItsPlaceholderAndTheLoadStill
     EXPECT_EQ(loader_->requests().size(), running);
     world_.runUntil([&] { return loader_->requests().empty(); });
     world_.settle();
-    EXPECT_EQ(world_.service().requests().size(), 6u);
+    EXPECT_EQ(measureRequests(), 6u);
+}
+
+TEST_F(HistoryDataReceiverTest, TheShownHistoryReloadsWhenMissingUndatedOrOlderThanFiveMinutes) {
+    struct Case {
+        const char* name;
+        std::optional<double> age;  // seconds since the stored history was finished
+        bool stored;
+        bool online;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"299 s old", 299, true, true, false},
+        {"301 s old", 301, true, true, true},
+        {"undated", std::nullopt, true, true, true},
+        {"missing", std::nullopt, false, true, true},
+        {"offline, 301 s old", 301, true, false, false},
+        {"offline, missing", std::nullopt, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::Dictionary kept{{"indoor", pf::Value(pf::Array{pf::Value(pf::Dictionary{
+                                           {"deviceId", pf::Value(StationFixture::kPotsdamStation)}})})}};
+        if (c.age) kept["date"] = pf::Value(pf::Date::now().dateByAddingTimeInterval(-*c.age));
+        storer().storeData(pf::Value(StationFixture::kPotsdamStation), app::NAUserDataStorer::kCurrentDeviceKey);
+        if (c.stored) {
+            storer().storeData(pf::Value(kept), app::NAUserDataStorer::kDeviceHistoryKey);
+        } else {
+            storer().removeUserDataForKey(app::NAUserDataStorer::kDeviceHistoryKey);
+        }
+        setNetwork(c.online ? pf::Reachability::Status::Reachable : pf::Reachability::Status::NotReachable);
+        world_.service().clearRequests();
+
+        auto loader = HistoryDataReceiver::initWithDeviceId(StationFixture::kPotsdamStation);
+        const auto shown = loader->historyDataForCurrentDevice();
+        EXPECT_EQ(shown, c.stored ? std::optional<pf::Dictionary>(kept) : std::nullopt);
+        EXPECT_EQ(loader->requests().size(), c.reloads ? 5u : 0u);
+        world_.runUntil([&] { return loader->requests().empty(); });
+        world_.settle();
+        EXPECT_EQ(measureRequests(), c.reloads ? 5u : 0u);
+        setNetwork(pf::Reachability::Status::Reachable);
+    }
+}
+
+TEST_F(HistoryDataReceiverTest, ALoadWhoseRequestsFailAtOnceEndsOnceAndKeepsTheStoredHistory) {
+    load();
+    ASSERT_EQ(listener_->updated.size(), 1u);
+    struct Case {
+        const char* name;
+        std::function<void()> cut;
+        std::function<void()> mend;
+    };
+    const Case cases[] = {
+        {"API host unreachable", [] { setNetwork(pf::Reachability::Status::NotReachable); },
+         [] { setNetwork(pf::Reachability::Status::Reachable); }},
+        {"station settings unset",
+         [this] {
+             app::NAAPI::gUserAPI().logout();
+             world_.makeStore([](app::AppSettings& settings) { settings.stationAPIHost.clear(); });
+         },
+         [this] {
+             world_.makeStore();
+             ASSERT_TRUE(world_.signIn());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pf::Value kept = storer().getUserDataForKey(app::NAUserDataStorer::kDeviceHistoryKey);
+        ASSERT_TRUE(kept.dictionary());
+        world_.env.clock().advance(HistoryDataReceiver::kReloadInterval + 1);
+        listener_->updated.clear();
+        listener_->failed.clear();
+        c.cut();
+        world_.service().clearRequests();
+        loader_->loadHistoryDataForDevice(StationFixture::kPotsdamStation);
+        pf::RunLoop::main().runUntilIdle();
+        // Every module failed and was told; nothing arrived, so nothing replaces the kept history.
+        EXPECT_EQ(listener_->failed.size(), 5u);
+        EXPECT_TRUE(listener_->updated.empty());
+        EXPECT_TRUE(loader_->requests().empty());
+        EXPECT_EQ(measureRequests(), 0u);
+        EXPECT_EQ(storer().getUserDataForKey(app::NAUserDataStorer::kDeviceHistoryKey), kept);
+
+        // Still old: the next showing, online and signed in again, reloads.
+        c.mend();
+        world_.service().clearRequests();
+        const auto shown = loader_->historyDataForCurrentDevice();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->at("date").dateValue(), kept["date"].dateValue());
+        EXPECT_EQ(loader_->requests().size(), 5u);
+        world_.runUntil([&] { return loader_->requests().empty(); });
+        world_.settle();
+        ASSERT_EQ(listener_->updated.size(), 1u);
+        EXPECT_EQ(listener_->updated[0].second.at("date").dateValue(), pf::Date::now());
+    }
 }
 
 TEST_F(HistoryDataReceiverTest, ReleasingTheLoaderCancelsItsRequests) {

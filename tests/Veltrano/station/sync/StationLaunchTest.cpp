@@ -4,26 +4,11 @@
 
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
-#include "platform/ui/app/Application.h"
-#include "tests/Veltrano/shell/neighbours/AppFakes.h"
-#include "tests/Veltrano/station/StationWorld.h"
+#include "tests/Veltrano/station/StationLaunch.h"
 
 namespace {
 
 using tools::StationService;
-
-// The application launched over the world's store, its hosts the feed server's.
-std::shared_ptr<app::AppDelegate> launch(stationtest::StationWorld& world, shelltest::AppFakes& fakes) {
-    shelltest::registerTabStoryboards();
-    auto neighbours = fakes.neighbours();
-    neighbours.store = [&world] { return world.store; };
-    auto delegate = std::make_shared<app::AppDelegate>(world.context().settings, neighbours);
-    pf::ui::Application::shared().setDelegate(delegate);
-    delegate->didFinishLaunchingWithOptions(pf::ui::Application::shared(), {});
-    world.runUntil([] { return !app::NADeviceManager::sharedManager().isSyncing(); });
-    world.settle();
-    return delegate;
-}
 
 std::size_t stationLists(stationtest::StationWorld& world) {
     const auto paths = world.paths();
@@ -39,8 +24,7 @@ TEST(StationLaunchTest, ALaunchSyncsALinkedAccountOnlyAndThePagesAskAgainOnline)
             ASSERT_TRUE(world.signIn(*app::NAAPI::create()));
         }
         world.service().clearRequests();
-        shelltest::AppFakes fakes;
-        auto delegate = launch(world, fakes);
+        stationtest::LaunchedApp launched(world);
         EXPECT_EQ(stationLists(world), linked ? 1u : 0u);
         EXPECT_EQ(world.store->netatmoStations().size(), linked ? 2u : 0u);
         if (!linked) continue;
