@@ -2,8 +2,8 @@
 #
 # `make test` is the one full build CI makes: every library, tool and test program under
 # AddressSanitizer and UndefinedBehaviorSanitizer. With clang (which scripts/setup.sh installs) the
-# libraries also carry the fuzzers' coverage hooks, so `make fuzz` only links the fuzz targets
-# against the same objects. `make run` builds the demo's programs optimised and plain, and
+# libraries (not the test programs or tools) also carry the fuzzers' coverage hooks, so `make fuzz`
+# only links the fuzz targets against the same objects. `make run` builds the demo's programs optimised and plain, and
 # `make test-plain` is the fast plain build for a developer (gcc, no sanitizers, full debug info).
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -95,15 +95,7 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
 fuzz: configure
 	@[ "$(HAVE_CLANG)" = yes ] || { echo "fuzz: needs clang (scripts/setup.sh installs it)"; exit 1; }
 	@cmake --build $(BUILD) -j $(JOBS) --target fuzzers
-	@for f in $(BUILD)/tests/fuzz/fuzz_*; do \
-	  [ -x "$$f" ] || continue; \
-	  name=$$(basename $$f); corpus="$(BUILD)/corpus/$$name"; seeds=""; \
-	  for pair in $(FUZZ_SEEDS); do [ "fuzz_$${pair%%=*}" = "$$name" ] && seeds="$${pair#*=}"; done; \
-	  mkdir -p "$$corpus"; \
-	  echo "fuzz: $$f"; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -artifact_prefix="$(BUILD)/" "$$corpus" $$seeds \
-	    >/dev/null 2>"$$f.log" || { tail -40 "$$f.log"; exit 1; }; \
-	done
+	@bash scripts/fuzz-run.sh $(BUILD) $(FUZZ_SECONDS) $(JOBS) $(FUZZ_SEEDS)
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) $(PLAIN_BUILD) $(BENCH_BUILD) out
