@@ -62,6 +62,23 @@ protected:
         return fixtures.url("/edge.xml");
     }
 
+    // The list titled, its pictures in, written to the gallery.
+    void writeSettled(const std::shared_ptr<WeatherNewsViewController>& list, const std::string& name) {
+        list->setTitle("Weather news");
+        auto navigation = std::make_shared<pf::ui::NavigationController>(list);
+        {
+            mediatest::Device phone(navigation);
+            world.runUntil([&] {
+                phone.settle();
+                for (int i = 0; i < static_cast<int>(list->content().size()); ++i)
+                    if (row(*list, i)->myImageView().isDownloading()) return false;
+                return true;
+            });
+        }
+        const pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
+        EXPECT_FALSE(gallery.write(navigation, name, pf::ui::testing::Gallery::Device::Phone));
+    }
+
     mediatest::MediaWorld world;
     testsupport::FixtureServer fixtures;
 };
@@ -114,10 +131,7 @@ TEST_F(NewsListTest, ATapOpensTheArticleAndTheMenuCountsOneFewer) {
     phone.settle();
     EXPECT_FALSE(row(*list, 0)->updatedLabel().isHidden());
 
-    const pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
-    auto shown = loaded(world.newsFeedURL());
-    EXPECT_FALSE(gallery.write(std::make_shared<pf::ui::NavigationController>(shown), "news-read",
-                               pf::ui::testing::Gallery::Device::Phone));
+    writeSettled(loaded(world.newsFeedURL()), "news-read");
 }
 
 TEST_F(NewsListTest, ReadAllIsKeptInTheSharedFile) {
@@ -216,22 +230,6 @@ TEST_F(NewsListTest, WithoutACachesFolderNothingIsMarked) {
     std::filesystem::remove(library);
 }
 
-TEST_F(NewsListTest, WritesTheListForPeopleToLookAt) {
-    auto list = loaded(world.newsFeedURL());
-    list->setTitle("Weather news");
-    // Let the pictures arrive first.
-    auto navigation = std::make_shared<pf::ui::NavigationController>(list);
-    {
-        mediatest::Device phone(navigation);
-        world.runUntil([&] {
-            phone.settle();
-            for (int i = 0; i < 6; ++i)
-                if (row(*list, i)->myImageView().isDownloading()) return false;
-            return true;
-        });
-    }
-    const pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
-    EXPECT_FALSE(gallery.write(navigation, "news-list", pf::ui::testing::Gallery::Device::Phone));
-}
+TEST_F(NewsListTest, WritesTheListForPeopleToLookAt) { writeSettled(loaded(world.newsFeedURL()), "news-list"); }
 
 }  // namespace

@@ -117,7 +117,9 @@ TEST_F(WebcamListTest, FirstOpeningShowsUpdatingThenTheNearestFive) {
 TEST_F(WebcamListTest, AnotherLocationRetitlesAndAsksAfterTheRunningRequest) {
     mediatest::Device phone(root);
     auto& list = open(phone);
-    // Still running: the new place waits for it and is asked for afterwards.
+    // The new place is asked for with the webcams held plus five: after the running request when
+    // Berlin's is still under way (the provider's own tests pin that order), at once otherwise.
+    const std::size_t held = list.webcamProviders().front()->getWebCams().size();
     world.store->setCityObject(shelltest::place(2867714, "Munich", 48.137, 11.575, "Europe/Berlin"));
     EXPECT_EQ(list.titleView().currentTitle(), "Munich");
     // The list ends up matching its title, whichever answer came first.
@@ -127,7 +129,8 @@ TEST_F(WebcamListTest, AnotherLocationRetitlesAndAsksAfterTheRunningRequest) {
     }));
     const auto targets = listTargets();
     ASSERT_EQ(targets.size(), 2u);
-    EXPECT_EQ(targets[1], "/webcams/list/nearby=48.137001,11.575000,50.000000/orderby=distance/limit=5");
+    EXPECT_EQ(targets[1], "/webcams/list/nearby=48.137001,11.575000,50.000000/orderby=distance/limit=" +
+                              std::to_string(held + 5));
     const auto webcams = list.webcamProviders().front()->getWebCams();
 
     // A tap on a webcam opens its page.
