@@ -91,7 +91,8 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   MapConfigurationFuzz=tests/fixtures/fuzz/map-configuration AssetCatalogueFuzz=tests/fixtures/fuzz/asset-catalogue \
   MapAreaLayoutFuzz=tests/fixtures/maps ProjectorConfFuzz=Veltrano/resources \
   AlertConfigFuzz=tests/fixtures/fuzz/alert-config AlertTimelineFuzz=tests/fixtures/fuzz/alert-timeline \
-  StationAnswerFuzz=tests/fixtures/station StationMeasureFuzz=tests/fixtures/station StationTokenFuzz=tests/fixtures/station
+  StationAnswerFuzz=tests/fixtures/station StationMeasureFuzz=tests/fixtures/station StationTokenFuzz=tests/fixtures/station \
+  WebcamAnswerFuzz=tests/fixtures/webcams FeaturedTabFuzz=tests/fixtures/maps
 fuzz: configure
 	@[ "$(HAVE_CLANG)" = yes ] || { echo "fuzz: needs clang (scripts/setup.sh installs it)"; exit 1; }
 	@cmake --build $(BUILD) -j $(JOBS) --target fuzzers

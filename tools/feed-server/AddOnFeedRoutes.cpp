@@ -31,7 +31,8 @@ void answerFeaturedContent(const std::string& servicePath, const AddOnFeedRoutes
     const pf::Date now = pf::Date::now();
     const std::optional<double> skew = clockSkew ? clockSkew() : std::nullopt;
     const pf::Value configuration = NewsFeedGenerator::featuredConfiguration(
-        language, RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, now, skew);
+        language, RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath, now, skew,
+        RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kNewsPicturePath);
     // A skewed answer is stale at once, so a client asks again and sees the skew go when it is lifted.
     if (skew) res.set_header("Expires", NewsFeedGenerator::mailDate(now));
     const std::optional<pf::Data> bytes =
@@ -45,7 +46,9 @@ void answerNewsFeed(const std::string& servicePath, const httplib::Request& req,
     const pf::Date now = pf::Date::now();
     res.set_header("Expires", NewsFeedGenerator::mailDate(now.dateByAddingTimeInterval(NewsFeedGenerator::kFeedLifetime)));
     const std::string feedURL = RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kNewsFeedPath;
-    res.set_content(NewsFeedGenerator::rssDocument(feedURL, now), "application/rss+xml; charset=utf-8");
+    res.set_content(NewsFeedGenerator::rssDocument(
+                        feedURL, now, RouteReply::baseURL(req) + servicePath + AddOnFeedRoutes::kNewsPicturePath),
+                    "application/rss+xml; charset=utf-8");
 }
 
 void answerPictureList(const std::string& servicePath, const httplib::Request& req, httplib::Response& res) {
@@ -97,6 +100,10 @@ void AddOnFeedRoutes::install(httplib::Server& server, const std::string& servic
                AnswerEncoding::encoded([servicePath](const httplib::Request& req, httplib::Response& res) {
                    answerPictureList(servicePath, req, res);
                }));
+    server.Get(servicePath + kNewsPicturePath + R"(/([a-z0-9-]+)\.png)", [](const httplib::Request& req, httplib::Response& res) {
+        const pf::Data png = NewsFeedGenerator::picture(req.matches[1].str());
+        res.set_content(std::string(png.begin(), png.end()), "image/png");
+    });
     server.Get(servicePath + kPicturePath + R"(/([a-z]+)/(([A-Za-z0-9]+)_\d{12}\.png))", answerPicture);
 }
 

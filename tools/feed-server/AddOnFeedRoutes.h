@@ -17,6 +17,7 @@ namespace tools {
 //       binary property list (XML without binaryOutput=1); its news entry links to NewsFeed.php;
 //       with a clock skew set, "currenttime" is a date and the answer expires at once
 //   GET NewsFeed.php                                               the RSS news feed, "Expires" in 15 min
+//   GET newsPicture/<name>.png                                     a picture the feed or configuration names
 //   GET imageFeed.php?country=<id>[&lon=&lat=][&numImg=][&numProgImg=][&showPrecRadar=1]
 //                                                                  the picture list of a country
 //   GET player/<kind>/<area>_<yyyyMMddHHmm>.png                    one picture of such a list
@@ -26,6 +27,7 @@ class AddOnFeedRoutes {
 public:
     static constexpr const char* kFeaturedContentPath = "/getFeaturedContent.php";
     static constexpr const char* kNewsFeedPath = "/NewsFeed.php";
+    static constexpr const char* kNewsPicturePath = "/newsPicture";
     static constexpr const char* kPictureListPath = "/imageFeed.php";
     static constexpr const char* kPicturePath = "/player";
 

@@ -25,6 +25,7 @@
 #include "tools/feed-server/RouteReply.h"
 #include "tools/feed-server/StationService.h"
 #include "tools/feed-server/StationServiceRoutes.h"
+#include "tools/feed-server/WebcamFeedRoutes.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 #include "tools/feed-server/WidgetForecastRoutes.h"
 #include "tools/feed-server/WidgetTokenIssuer.h"
@@ -108,6 +109,7 @@ struct FeedServer::Impl {
         // The widget's provider has hosts of its own, so its services sit at the root.
         WidgetForecastRoutes::install(server, std::make_shared<WidgetTokenIssuer>());
         StationServiceRoutes::install(server, stations);
+        WebcamFeedRoutes::install(server);
         // Errors the routes did not explain (an unknown path, a request the server could not
         // read, a body or address too long) say which they are.
         // A route's own answer is already encoded and held by a provider.

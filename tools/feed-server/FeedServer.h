@@ -22,7 +22,8 @@ namespace tools {
 // invalid parameter is answered 400 with a one-line reason.
 //
 // The widget's token, point-forecast and sunrise-sunset services sit at the root (see
-// WidgetForecastRoutes), and so does the weather-station vendor's service (see StationService).
+// WidgetForecastRoutes), and so do the weather-station vendor's service (see StationService) and
+// the webcam service (see WebcamFeedRoutes).
 class StationService;
 
 class FeedServer {
@@ -30,6 +31,9 @@ public:
     static constexpr int kAnyPort = 0;
     // Larger request bodies are answered 413.
     static constexpr std::size_t kMaximumBodyBytes = 1 << 20;
+    // The webcam service's API key, which its list route asks for (see WebcamFeedRoutes); the
+    // fixture's own, 50 letters and digits like the real service's.
+    static constexpr const char* kWebcamAPIKey = "FixtureWebcamKey0123456789abcdefghijklmnopqrstuvwx";
     // The path the application's host answers for the weather services.
     static constexpr const char* kServicePath = "/veltrano";
 

@@ -8,6 +8,9 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 #include "tools/feed-server/FeedXMLWriter.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageRenderer.h"
+#include "tools/feed-server/PictureFileGenerator.h"
 
 namespace tools {
 
@@ -36,22 +39,30 @@ constexpr std::array<Story, 8> kStories = {{
 bool isGerman(const std::string& language) { return language.starts_with("de"); }
 
 pf::Value entry(const char* type, const std::string& title, const std::string& description, const std::string& link,
-                pf::Date published) {
-    return pf::Dictionary{{"type", type},         {"title", title}, {"description", description},
-                          {"link", link},         {"imagelink", ""}, {"pubDate", published}};
+                pf::Date published, const std::string& picture = {}) {
+    return pf::Dictionary{{"type", type},         {"title", title},       {"description", description},
+                          {"link", link},         {"imagelink", picture}, {"pubDate", published}};
+}
+
+std::string pictureOf(const std::string& picturesURL, const std::string& name) {
+    return picturesURL.empty() ? std::string() : picturesURL + "/" + name + ".png";
 }
 
 }  // namespace
 
 pf::Value NewsFeedGenerator::featuredConfiguration(const std::string& language, const std::string& newsFeedURL,
-                                                   pf::Date now, std::optional<double> clockSkew) {
+                                                   pf::Date now, std::optional<double> clockSkew,
+                                                   const std::string& picturesURL) {
     const bool german = isGerman(language);
     const pf::Array news = {entry("feed", german ? "Wetternachrichten" : "Weather news",
                                   german ? "Aktuelles vom Wetter" : "The latest from the weather desk", newsFeedURL,
-                                  now)};
+                                  now, pictureOf(picturesURL, "news")),
+                            entry("web", german ? "Wetterschule" : "Weather school",
+                                  german ? "Wie Wolken entstehen" : "How clouds form",
+                                  "https://www.veltrano.example/school", now, pictureOf(picturesURL, "school"))};
     const pf::Array videos = {entry("video", german ? "Wetter-Video" : "Weather video",
                                     german ? "Die Vorhersage im Video" : "The forecast on video",
-                                    "https://media.veltrano.example/forecast.mp4", now)};
+                                    "https://media.veltrano.example/forecast.mp4", now, pictureOf(picturesURL, "video"))};
     const pf::Array pages = {entry("web", german ? "Impressum" : "Imprint", "", "https://www.veltrano.example/imprint",
                                    now)};
     pf::Array sections = {
@@ -80,23 +91,45 @@ std::vector<NewsFeedGenerator::Item> NewsFeedGenerator::items(pf::Date now) {
     return items;
 }
 
-std::string NewsFeedGenerator::rssDocument(const std::string& feedURL, pf::Date now) {
+std::string NewsFeedGenerator::rssDocument(const std::string& feedURL, pf::Date now, const std::string& picturesURL) {
     FeedXMLWriter out;
     out.startElement("rss", {{"version", "2.0"}, {"xmlns:media", "http://search.yahoo.com/mrss/"}});
     out.startElement("channel");
     out.textElement("title", "Veltrano weather news");
     out.textElement("link", feedURL);
     out.textElement("description", "News from the weather desk");
-    for (const Item& item : items(now)) {
+    const std::vector<Item> all = items(now);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Item& item = all[i];
         out.startElement("item");
         out.textElement("title", item.title);
         out.textElement("description", item.description);
         out.textElement("link", item.link);
         out.textElement("guid", item.guid);
         out.textElement("pubDate", mailDate(item.published));
+        // The oldest item comes without a picture.
+        if (!picturesURL.empty() && i + 1 < all.size()) {
+            out.emptyElement("media:thumbnail",
+                             {{"url", pictureOf(picturesURL, "story-" + std::to_string(i % 4))}});
+        }
         out.endElement();
     }
     return out.finish();
+}
+
+pf::Data NewsFeedGenerator::picture(const std::string& name) {
+    constexpr const char* kKinds[] = {"radar", "progradar", "precradar", "satellit"};
+    std::size_t hash = 0;
+    for (char c : name) hash = hash * 31 + static_cast<unsigned char>(c);
+    // The echo over a sky of its own, so that the picture is opaque like a photograph.
+    const auto echo = pf::Image::decode(PictureFileGenerator::png(kKinds[hash % 4], name, pf::Date(static_cast<double>(hash % 86400))));
+    const double side = PictureFileGenerator::kSize;
+    const auto picture = pf::ImageRenderer({side, side * 0.75}, 1, true).image([&](pf::GraphicsContext& context) {
+        context.setFillColor(pf::Color::colorWithHue(0.58, 0.25 + 0.1 * static_cast<double>(hash % 3), 0.95));
+        context.fillRect({0, 0, side, side * 0.75});
+        if (echo) context.drawImageInRect(*echo, {0, -side * 0.125, side, side});
+    });
+    return picture ? picture->pngData().value_or(pf::Data{}) : pf::Data{};
 }
 
 std::string NewsFeedGenerator::mailDate(pf::Date date) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Veltrano/media/screens/MediaScreens.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Environment.h"
@@ -117,10 +118,9 @@ app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPic
 
 void registerShellStoryboards() {
     using namespace pf::ui;
-    for (const char* name : {"weather", "maps", "more"}) {
-        registerPlaceholder(name, HostTexts::text(name == std::string("weather") ? "Weather"
-                                                  : name == std::string("maps")  ? "Maps"
-                                                                                 : "More"));
+    app::MediaScreens::registerInterface(app::AppSettings{});
+    for (const char* name : {"weather", "maps"}) {
+        registerPlaceholder(name, HostTexts::text(name == std::string("weather") ? "Weather" : "Maps"));
         Storyboard::setInitialScene(name, "placeholder");
     }
     registerPlaceholder("graphs", HostTexts::text("Graphs"));

@@ -16,6 +16,7 @@
 #include "platform/net/URLSession.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controller/TabBarController.h"
+#include "platform/ui/bars/TabBarItem.h"
 #include "platform/ui/controller/TableViewController.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/presentation/AlertController.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/view/Device.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
+#include "Veltrano/media/screens/MediaScreens.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/HoursScreen.h"
@@ -48,8 +50,8 @@ using pf::ui::TableView;
 using pf::ui::TableViewCell;
 using pf::ui::ViewController;
 
-// The tabs in their order: name, storyboard (the host's own, beside the deliverables' ones),
-// title, what the placeholder stands for.
+// The tabs in their order: name, storyboard (the host's own, beside the deliverables' ones, or
+// the application's for a tab whose screens are built), title, what the placeholder stands for.
 struct Tab {
     const char* name;
     const char* storyboard;
@@ -60,7 +62,7 @@ constexpr Tab kTabs[] = {
     {"weather", "host-weather", "Weather", ""},
     {"graphs", "host-graphs", "Graphs", "The charts of the coming days"},
     {"maps", "host-maps", "Maps", "The weather maps and the radar"},
-    {"more", "host-more", "More", "Settings, help and the about page"},
+    {"more", app::MediaScreens::kMoreStoryboard, "More", nullptr},
 };
 constexpr const char* kRootScene = "navigation";
 constexpr const char* kHourSegue = "showHour";
@@ -222,8 +224,10 @@ void registerWeather() {
 
 // The four storyboards, each with a navigation controller as its initial screen.
 void registerStoryboards() {
+    app::MediaScreens::registerInterface(app::AppSettings{});
     for (std::size_t index = 0; index < std::size(kTabs); ++index) {
         const Tab& tab = kTabs[index];
+        if (!tab.placeholder) continue;
         const std::string root = index == 0 ? "hours" : "placeholder";
         if (index == 0) registerWeather();
         else registerPlaceholder(tab);
@@ -340,7 +344,7 @@ bool ScreensWalk::print(std::ostream& out) const {
     try {
         picture("hours");
         for (std::size_t index = 1; index < std::size(kTabs); ++index) {
-            driver.tapTab(HostTexts::text(kTabs[index].title));
+            driver.tapTab(tabs[index]->tabBarItem().title());
             picture(kTabs[index].name);
         }
         driver.tapTab(HostTexts::text(kTabs[0].title));

@@ -19,6 +19,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/ImageRenderer.h"
 #include "platform/graphics/text/AttributedString.h"
+#include "tools/feed-server/FeedServer.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
 
@@ -123,6 +124,11 @@ void ShellReport::start(std::ostream& out, const std::shared_ptr<vbase::Location
     context.settings.stationAPIHost = server_ + "/";
     context.settings.stationClientID = station_.identifier;
     context.settings.stationClientSecret = station_.secret;
+    // The webcam service sits at the root too, with the fixture's key.
+    context.settings.webcamAPIHost = server_;
+    context.settings.webcamImageHost = server_;
+    context.settings.webcamPageHost = server_;
+    context.settings.webcamAPIKey = tools::FeedServer::kWebcamAPIKey;
     app::DataStore::registerContext(std::move(context));
     auto& store = app::DataStore::sharedManager();
     out << "\n" << HostTexts::text("Application shell") << "\n";

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/screens/ShellScreens.h"
 #include "platform/ui/app/Application.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     AppSettings settings = AppSettings::fromBundle();
     AppNeighbours neighbours;
     ShellScreens::registerInterface(settings);
+    MediaScreens::registerInterface(settings);
     ShellScreens::fillNeighbours(neighbours);
     return main(std::move(arguments), std::move(settings), std::move(neighbours));
 }

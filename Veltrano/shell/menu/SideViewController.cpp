@@ -4,7 +4,6 @@
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
-#include "Veltrano/shell/menu/NewsListPlaceholder.h"
 #include "Veltrano/shell/web/InfoViewController.h"
 #include "Veltrano/shell/web/OVWebViewController.h"
 #include "platform/graphics/Image.h"
@@ -46,7 +45,6 @@ void SideViewController::registerScenes(const std::string& storyboard, const std
     OVWebViewController::registerNibs();
     InfoViewController::registerInterface(imprintAddress);
     OVBadge::registerNib();
-    NewsListPlaceholder::registerScene();
     Storyboard::registerScene<NavigationController>(storyboard, kNavigationIdentifier,
                                                     {.setUp = [](NavigationController& navigation, NibBuilder&) {
                                                         navigation.setViewControllers({std::make_shared<SideViewController>()});

@@ -70,6 +70,11 @@ AppSettings AppSettings::fromDictionary(const pf::Dictionary& dict) {
     read(dict, "StationAPIHost", settings.stationAPIHost);
     read(dict, "StationClientID", settings.stationClientID);
     read(dict, "StationClientSecret", settings.stationClientSecret);
+    read(dict, "WebcamAPIHost", settings.webcamAPIHost);
+    read(dict, "WebcamImageHost", settings.webcamImageHost);
+    read(dict, "WebcamPageHost", settings.webcamPageHost);
+    read(dict, "WebcamAPIKey", settings.webcamAPIKey);
+    read(dict, "WebcamServiceName", settings.webcamServiceName);
     read(dict, "AppStoreID", settings.appStoreID);
     read(dict, "SisterAppStoreIDs", settings.sisterAppStoreIDs);
     read(dict, "AffiliateToken", settings.affiliateToken);

@@ -39,6 +39,15 @@ struct AppSettings {
     std::string stationClientID;
     std::string stationClientSecret;
 
+    // The webcam service: its API gateway, picture and web-page hosts (https; plain http only to
+    // 127.0.0.1), its API key (a secret, never logged) and its name for the credit line. Unset,
+    // the webcam list asks for nothing.
+    std::string webcamAPIHost;
+    std::string webcamImageHost;
+    std::string webcamPageHost;
+    std::string webcamAPIKey;
+    std::string webcamServiceName = "Webcams";
+
     std::string appStoreID = "0";
     std::vector<std::string> sisterAppStoreIDs;
     std::string affiliateToken = "83kpvw";

@@ -11,9 +11,12 @@ class BrowserViewControllerDelegate;
 
 // The platform's in-app browser for one address. Nothing is fetched here: the screen shows the
 // address it was opened with, and a test (standing in for the user) reads it and closes the
-// browser with finish, which dismisses it and tells the delegate.
+// browser with finish, which dismisses it and tells the delegate. Like the platform's, it opens
+// only http and https addresses: any other raises "NSInvalidArgumentException".
 class BrowserViewController : public ViewController {
 public:
+    static constexpr const char* kInvalidArgumentException = "NSInvalidArgumentException";
+
     explicit BrowserViewController(std::string url);
 
     const std::string& url() const { return url_; }

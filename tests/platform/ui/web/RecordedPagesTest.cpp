@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/testing/Gallery.h"
 #include "platform/ui/view/Window.h"
@@ -60,6 +61,18 @@ TEST_F(RecordedPagesTest, TheInAppBrowserShowsItsAddressUntilTheUserClosesIt) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_TRUE(browser->isFinished());
     EXPECT_EQ(listener->heard, std::vector<std::string>{"browser https://news.example.org/article/7"});
+}
+
+TEST_F(RecordedPagesTest, TheInAppBrowserOpensOnlyWebAddresses) {
+    for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "mailto:a@example.org", "no address", ""}) {
+        try {
+            BrowserViewController refused(address);
+            ADD_FAILURE() << address << " was opened";
+        } catch (const pf::Exception& error) {
+            EXPECT_EQ(error.name(), BrowserViewController::kInvalidArgumentException) << address;
+        }
+    }
+    EXPECT_NO_THROW(BrowserViewController("http://news.example.org/a"));
 }
 
 TEST_F(RecordedPagesTest, TheStorePageRecordsItsProductAndTellsItsDelegateWhenClosed) {
