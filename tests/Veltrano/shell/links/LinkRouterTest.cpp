@@ -11,6 +11,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/services/SearchableIndexSimulator.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/controller/UserActivity.h"
@@ -193,10 +194,13 @@ TEST_F(LinkRouterTest, ActivitiesAndTheirWillContinueAnswers) {
     EXPECT_TRUE(LinkRouter::continueUserActivity(*delegate_, favorites));
     EXPECT_EQ(delegate_->tabBarController()->selectedIndex(), 1u);
 
-    // A search result: the favourite with that identifier, or nothing.
+    // A search result: the favourite with the identifier its index item carries, or nothing.
     store().favoritesManager().setFavorites({pf::Value(shelltest::place(777, "Kassel", 51.3, 9.5)->asDict())});
+    store().favoritesManager().indexFavoritesForCoreSpotlight();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::SearchableIndexSimulator().items().size() == 1; }, 5));
+    const std::string indexed = pf::SearchableIndexSimulator().items().front().uniqueIdentifier;
     pf::ui::UserActivity found(LinkRouter::kSearchableItemActionType);
-    found.setUserInfo({{LinkRouter::kSearchableItemActivityIdentifier, pf::Value("777")}});
+    found.setUserInfo({{LinkRouter::kSearchableItemActivityIdentifier, pf::Value(indexed)}});
     EXPECT_TRUE(LinkRouter::continueUserActivity(*delegate_, found));
     EXPECT_EQ(currentUid(), 777);
     pf::ui::UserActivity missing(LinkRouter::kSearchableItemActionType);
