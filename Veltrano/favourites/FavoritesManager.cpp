@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SandboxShared.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/SearchableIndex.h"
 #include "platform/services/WatchSession.h"
@@ -50,6 +52,16 @@ bool sameNumber(const pf::Dictionary& a, const pf::Dictionary& b, const char* ke
 std::string languageCode() {
     const std::string locale = pf::Environment::current().localeIdentifier();
     return locale.substr(0, locale.find_first_of("_-"));
+}
+
+// The index rebuilds of the sandbox's search index, newest last.
+struct RebuildOrder {
+    std::mutex mutex;
+    std::uint64_t generation = 0;
+};
+
+std::shared_ptr<RebuildOrder> rebuildOrder() {
+    return pf::sandboxShared<RebuildOrder>([] { return std::make_shared<RebuildOrder>(); });
 }
 
 }  // namespace
@@ -299,13 +311,20 @@ void FavoritesManager::indexFavoritesForCoreSpotlight() {
     for (const pf::Value& entry : myFavorites_)
         if (const auto* dict = entry.dictionary())
             if (auto item = searchableItemForFavorite(*dict)) items.push_back(std::move(*item));
+    // Completions come on worker threads in any order: only the newest rebuild indexes, or the
+    // items of an older list would stand beside the newer ones.
+    auto order = rebuildOrder();
+    std::lock_guard lock(order->mutex);
+    const std::uint64_t generation = ++order->generation;
     pf::SearchableIndex::defaultSearchableIndex().deleteAllSearchableItems(
-        [items = std::move(items)](pf::Error error) mutable {
+        [order, generation, items = std::move(items)](pf::Error error) mutable {
             if (error) {
                 pf::Log::write("Favourites: search index not cleared, nothing indexed: " + error.description());
                 return;
             }
-            pf::SearchableIndex::defaultSearchableIndex().indexSearchableItems(std::move(items));
+            std::lock_guard lock(order->mutex);
+            if (generation == order->generation)
+                pf::SearchableIndex::defaultSearchableIndex().indexSearchableItems(std::move(items));
         });
 }
 

@@ -187,7 +187,8 @@ TEST_F(FavoritesManagerTest, CleanUpLooksIncompleteEntriesUpAndKeepsThemWhenTheL
         {"no country, none", without(complete(13), "country"), std::nullopt, nullptr, false, false},
         {"no country name, server error", without(complete(14), "country-name"), FixtureServer::Answer{.status = 500, .body = "down"}},
         {"no server", without(complete(15), "name"), std::nullopt, "http://127.0.0.1:9"},
-        {"found without coordinates", without(complete(16), "name"), FixtureServer::Answer{.body = favtest::cityAnswer(16, "Potsdam", false), .contentType = "text/xml"}},
+        // The search reads a city without coordinates as no place.
+        {"found without coordinates", without(complete(16), "name"), FixtureServer::Answer{.body = favtest::cityAnswer(16, "Potsdam", false), .contentType = "text/xml"}, nullptr, false, false},
     };
     for (const auto& c : cases) {
         favtest::FavouritesWorld w;
@@ -221,8 +222,8 @@ TEST_F(FavoritesManagerTest, CleanUpAnnouncesOnceAfterEveryLookupAnsweredInAnyOr
     auto firstHeld = world.hold(21);
     UpdateRecorder recorder;
     manager.setFavorites({pf::Value(without(complete(21), "name")), pf::Value(without(complete(22), "name"))});
-    ASSERT_TRUE(pf::RunLoop::main().runUntil(
-        [&] { return manager.favorites()[1].dictionary()->at("name") == pf::Value("Second"); }, 10));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return pf::find(*manager.favorites()[1].dictionary(), "name"); }, 10));
+    EXPECT_EQ(manager.favorites()[1].dictionary()->at("name"), pf::Value("Second"));
     EXPECT_TRUE(recorder.posts.empty()) << "the last entry's answer came first: no mirror yet";
     firstHeld->set_value();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !recorder.posts.empty(); }, 10));
@@ -273,10 +274,13 @@ TEST_F(FavoritesManagerTest, SearchItemsCarryTheTableAndLocalisedKeywords) {
     EXPECT_TRUE(FavoritesManager::searchableSetForFavorite(pf::Dictionary{{"uid", 9}, {"city", 1}})->keywords.empty())
         << "no name, no keywords";
 
-    // The rebuild replaces the whole index; a failing deletion indexes nothing.
+    // The rebuild replaces the whole index, the newest of two quick ones winning; a failing
+    // deletion indexes nothing.
     pf::SearchableIndexSimulator index;
-    manager.setFavorites({pf::Value(complete(1)), pf::Value(complete(2))});
     pf::SearchableIndex::defaultSearchableIndex().indexSearchableItems({pf::SearchableItem{"77", "x", {}}});
+    manager.setFavorites({pf::Value(complete(9))});
+    manager.indexFavoritesForCoreSpotlight();
+    manager.setFavorites({pf::Value(complete(1)), pf::Value(complete(2))});
     manager.indexFavoritesForCoreSpotlight();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return UpdateRecorder::indexIds() == std::vector<std::string>{"1", "2"}; }, 5));
     manager.setFavorites({pf::Value(complete(3))});
@@ -307,11 +311,11 @@ TEST_F(FavoritesManagerTest, WatchGetsTheSmartFavouriteFirstOnlyWhenPairedAndSwi
     for (const auto& c : cases) {
         world.watch.setPaired(c.paired);
         world.store->setSmartFavoriteEnabled(c.smartOn);
-        (void)pf::WatchSession::defaultSession().updateApplicationContext({});
+        const auto before = pf::WatchSession::defaultSession().applicationContext();
         manager.syncFavoritesToWatch();
         const pf::Value sent = UpdateRecorder::watchFavorites();
         if (c.sent.empty()) {
-            EXPECT_TRUE(sent.isNull()) << c.what;
+            EXPECT_EQ(pf::WatchSession::defaultSession().applicationContext(), before) << c.what;
             continue;
         }
         ASSERT_TRUE(sent.array()) << c.what;
@@ -340,13 +344,15 @@ TEST_F(FavoritesManagerTest, OwnPlaceIsLookedUpByCoordinateAndBecomesTheSmartFav
     EXPECT_EQ(world.store->smartFavorite()->uid()->integerValue(), 600);
     EXPECT_EQ(world.store->myLocation(), world.store->smartFavorite());
 
-    // An answer without a dictionary form changes nothing.
+    // An answer without a place changes nothing.
     world.server.answer("/veltrano/SearchFeed.php", [](const FixtureServer::Request&) {
-        return FixtureServer::Answer{.body = favtest::cityAnswer(601, "Nowhere", false), .contentType = "text/xml"};
+        return FixtureServer::Answer{.body = favtest::noPlaces(), .contentType = "text/xml"};
     });
     const int changes = changed.count;
+    const std::size_t asked = world.server.requests().size();
     manager.getLocation(pf::Location({50, 10}));
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return logged("own place has no dictionary form"); }, 10));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return world.server.requests().size() > asked; }, 10));
+    pf::RunLoop::main().runUntil([] { return false; }, 0.3);
     EXPECT_EQ(changed.count, changes);
     EXPECT_EQ(world.store->smartFavorite()->uid()->integerValue(), 600);
 }

@@ -97,6 +97,7 @@ public:
             if (gate.valid()) gate.wait_for(std::chrono::seconds(5));
             return answer;
         });
+        watch.setSupported(true);
         watch.setPaired(true);
         watch.setWatchAppInstalled(true);
     }

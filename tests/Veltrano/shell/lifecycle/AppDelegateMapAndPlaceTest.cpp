@@ -98,6 +98,11 @@ pf::Location northOfBerlin(double metres) {
     return at(kBerlinLatitude + offset, kBerlinLongitude);
 }
 
+// As far south, along the same meridian.
+pf::Location southOfBerlin(double metres) {
+    return at(2 * kBerlinLatitude - northOfBerlin(metres).coordinate().latitude, kBerlinLongitude);
+}
+
 class AppDelegateMapAndPlaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -252,8 +257,9 @@ TEST_F(AppDelegateMapAndPlaceTest, AMovedDeviceRenamesTheFavouriteFromTheLookedU
     launch();
     store().setSmartFavorite(shelltest::place(99, "Berlin", kBerlinLatitude, kBerlinLongitude));
 
-    // 2000 m or less: kept, nothing asked.
-    shelltest::holdDeviceFix(northOfBerlin(1999.999), env_.clock());
+    // 2000 m or less: kept, nothing asked. (The device passes on moves of 500 m and more only, so
+    // this fix lies south and the next one north.)
+    shelltest::holdDeviceFix(southOfBerlin(1999.999), env_.clock());
     delegate_->refreshSmartFavorite();
     settle();
     EXPECT_EQ(requestsFor("/4.plist.gz"), 0u);

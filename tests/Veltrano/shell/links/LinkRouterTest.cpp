@@ -11,7 +11,6 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
-#include "platform/services/SearchableIndexSimulator.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/controller/UserActivity.h"
@@ -195,10 +194,9 @@ TEST_F(LinkRouterTest, ActivitiesAndTheirWillContinueAnswers) {
     EXPECT_EQ(delegate_->tabBarController()->selectedIndex(), 1u);
 
     // A search result: the favourite with the identifier its index item carries, or nothing.
-    store().favoritesManager().setFavorites({pf::Value(shelltest::place(777, "Kassel", 51.3, 9.5)->asDict())});
-    store().favoritesManager().indexFavoritesForCoreSpotlight();
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return pf::SearchableIndexSimulator().items().size() == 1; }, 5));
-    const std::string indexed = pf::SearchableIndexSimulator().items().front().uniqueIdentifier;
+    const pf::Dictionary kassel = shelltest::place(777, "Kassel", 51.3, 9.5)->asDict();
+    store().favoritesManager().setFavorites({pf::Value(kassel)});
+    const std::string indexed = app::FavoritesManager::searchableItemForFavorite(kassel).value().uniqueIdentifier;
     pf::ui::UserActivity found(LinkRouter::kSearchableItemActionType);
     found.setUserInfo({{LinkRouter::kSearchableItemActivityIdentifier, pf::Value(indexed)}});
     EXPECT_TRUE(LinkRouter::continueUserActivity(*delegate_, found));
