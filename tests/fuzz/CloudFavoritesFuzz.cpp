@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes, read as a property list, to the central store as the cloud store's
 // changed-externally notice: the first half as its user info (reason, changed keys), the value
 // under "favorites" as what the other device stored. Only crashes count; a list that replaces
-// the favourites is never empty.
+// the favourites is never empty. The store makes the real favourites manager; its lookups go to
+// a closed loopback port.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/KeyValueStore.h"
 
 namespace {
@@ -23,7 +25,9 @@ std::shared_ptr<app::DataStore> store() {
         environment.setSandboxRoot(folder);
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
-        return app::DataStore::create({});
+        app::ShellContext context;
+        context.settings.weatherHost = "http://127.0.0.1:9";
+        return app::DataStore::create(context);
     }();
     return instance;
 }
@@ -40,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* info = userInfo ? userInfo->dictionary() : nullptr;
     pf::NotificationCenter::defaultCenter().post(pf::KeyValueStore::kDidChangeExternallyNotification, &cloud,
                                                  info ? *info : pf::Dictionary{});
+    pf::RunLoop::main().runUntilIdle();
     // Imports replace the list whole and never with nothing.
     if (shared.favoritesManager().favorites().empty()) std::abort();
     return 0;

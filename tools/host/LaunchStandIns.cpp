@@ -34,15 +34,6 @@ private:
     std::function<void()> duringLaunch_;
 };
 
-class HostLocationPermission : public app::LocationPermission {
-public:
-    explicit HostLocationPermission(StandInLog log) : log_(std::move(log)) {}
-    void requestWhenInUseAuthorization() override { log_->push_back("location permission: asked"); }
-
-private:
-    StandInLog log_;
-};
-
 // A page screen that shows the address it was given.
 class HostWebPage : public app::WebPageScreen {
 public:
@@ -110,7 +101,6 @@ app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPic
                                   std::function<void()> duringLaunch) {
     app::AppNeighbours neighbours;
     neighbours.welcome = std::make_shared<HostWelcome>(log, std::move(duringLaunch));
-    neighbours.location = std::make_shared<HostLocationPermission>(log);
     neighbours.makeWebPage = [](const std::string&) { return std::make_shared<HostWebPage>(); };
     neighbours.mapTileLoader = std::make_shared<HostMapPictures>(log, std::move(radarPicture));
     return neighbours;

@@ -13,6 +13,7 @@
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/StationService.h"
 #include "tools/host/DeviceReport.h"
+#include "tools/host/FavouritesReport.h"
 #include "tools/host/ForecastScreens.h"
 #include "tools/host/HostEnvironment.h"
 #include "tools/host/HostOptions.h"
@@ -37,12 +38,6 @@
 
 namespace {
 
-// The pages of the chosen location: the application shell's start, its weather and share text,
-// then its warnings, the news, the radar, the tiled map view, the hours under it as a screen, the symbol and
-// image-effect sheets, the device's view of the place, a maintenance pass, a walk through the
-// screens, the palette, and last the application launched and scripted through its life cycle.
-// A section that fails says why and the others still run; without the
-// weather nothing follows.
 // The made-up weather may bring no warning to the place: one is scripted from two to eight hours
 // ahead, so the page's warning button, the list and its detail have something to show.
 void scriptWarning(tools::FeedServer& server, const vbase::LocationResult& location) {
@@ -52,6 +47,12 @@ void scriptWarning(tools::FeedServer& server, const vbase::LocationResult& locat
                          {tools::AlertFeedGenerator::kWind, 2, pf::Date(now + 2 * 3600), pf::Date(now + 8 * 3600)});
 }
 
+// The pages of the chosen location: the application shell's start, its weather and share text,
+// then its warnings, the news, the radar, the tiled map view, the hours under it as a screen, the
+// symbol and image-effect sheets, the device's view of the place, the favourites and their
+// mirrors, a maintenance pass, a walk through the screens, the palette, and last the application
+// launched and scripted through its life cycle. A section that fails says why and the others
+// still run; without the weather nothing follows.
 bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
     if (!location) return false;
@@ -74,6 +75,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     const auto radar = options.out / host::RadarReport::fileNameFor(*location);
     shown = host::SymbolSheets(options.out, radar).print(std::cout) && shown;
     shown = host::DeviceReport(location, server.baseURL(), options.out).print(std::cout) && shown;
+    shown = host::FavouritesReport(server.baseURL()).print(std::cout) && shown;
     shown = shell.runMaintenance(std::cout) && shown;
     shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     shown = host::SettingsScreens(options.out).print(std::cout) && shown;

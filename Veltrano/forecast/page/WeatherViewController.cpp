@@ -311,7 +311,7 @@ void WeatherViewController::checkIfUpdateNecessary() {
     }
     if (shouldUpdateData() && ws_) ws_->updateWeatherFromServerForLocation(location_);
     // Without a location-based favourite the favourites manager looks the own position up.
-    if (store && !store->smartFavorite()) store->favoritesManager().updateMyLocation();
+    if (store && !store->smartFavorite()) store->favoritesManager().getLocationCurrent();
     if (location_->isNetatmoStation() && NADeviceManager::sharedManager().needUpdate())
         NADeviceManager::sharedManager().fetchDevices();
     loadAlerts();

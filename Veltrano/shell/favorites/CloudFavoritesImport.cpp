@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Veltrano/shell/neighbours/ShellNeighbours.h"
+#include "Veltrano/favourites/FavoritesManager.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/KeyValueStore.h"

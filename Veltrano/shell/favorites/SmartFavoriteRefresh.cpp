@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "Veltrano/favourites/LocationManager.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -68,8 +69,8 @@ void applyPlacemark(vbase::LocationResult& record, const pf::Placemark& mark, co
 
 void SmartFavoriteRefresh::refreshSmartFavorite(AppDelegate& delegate) {
     auto* store = delegate.dataStore();
-    if (!store || !store->context().locationManager) return;
-    auto fix = store->context().locationManager->currentLocation();
+    if (!store) return;
+    auto fix = LocationManager::shared().currentLocation();
     if (!fix) return;
     if (!newLocationIsSignificantlyFarAwayFromOldLocation(fix, fixOf(store->smartFavorite().get()))) return;
     std::weak_ptr<DataStore> weakStore = store->shared_from_this();

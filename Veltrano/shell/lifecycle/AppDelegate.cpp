@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Veltrano/favourites/LocationManager.h"
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
@@ -166,7 +167,10 @@ void AppDelegate::askWelcomeTest(Application& application) {
         if (!self || show) return;
         self->setupPushNotificationsForApplication(*app);
         pf::ui::RatingPrompt::sharedInstance().appLaunched(true);
-        if (self->neighbours_.location) self->neighbours_.location->requestWhenInUseAuthorization();
+        if (self->neighbours_.location)
+            self->neighbours_.location->requestWhenInUseAuthorization();
+        else
+            LocationManager::shared().requestWhenInUseAuthorization();
     });
 }
 

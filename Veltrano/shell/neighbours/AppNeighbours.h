@@ -20,7 +20,7 @@ public:
     virtual void shouldShowWelcomeScreenWithCompletionHandler(std::function<void(bool show)> completion) = 0;
 };
 
-// The device-location wrapper's permission request.
+// Who asks for location permission after the welcome pages; left empty, the shared wrapper does.
 class LocationPermission {
 public:
     virtual ~LocationPermission() = default;

@@ -1,6 +1,6 @@
 #include "Veltrano/shell/onboarding/LocationPermissionViewController.h"
 
-#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/favourites/LocationManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/controls/Button.h"
@@ -47,15 +47,11 @@ void LocationPermissionViewController::didChangeAuthorization(pf::LocationManage
     leave();
 }
 
-std::shared_ptr<app::LocationManager> LocationPermissionViewController::sharedLocation() const {
-    return sharedLocation_ ? sharedLocation_ : DataStore::sharedManager().context().locationManager;
-}
-
 void LocationPermissionViewController::leave() {
     if (!delegate() || didFinish()) return;
     finish();
     if (!pf::isLocationAuthorized(pf::LocationManager::authorizationStatus())) return;
-    if (auto wrapper = sharedLocation()) (void)wrapper->currentLocation();
+    (void)LocationManager::shared().currentLocation();
 }
 
 }  // namespace app

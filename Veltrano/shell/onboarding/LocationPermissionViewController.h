@@ -11,8 +11,6 @@ class LocationManager;
 
 namespace app {
 
-class LocationManager;
-
 // The last welcome page: asks for permission to use the device location with a location manager
 // of its own, then ends the welcome pages; with access allowed it reads the shared location
 // wrapper's fix, which starts updates when the fix is missing or old.
@@ -24,9 +22,6 @@ public:
     ~LocationPermissionViewController() override;
 
     pf::LocationManager& cm() const { return *cm_; }
-    // The shared location wrapper; the central store's when none is set.
-    void setSharedLocation(std::shared_ptr<app::LocationManager> wrapper) { sharedLocation_ = std::move(wrapper); }
-
     void viewDidLoad() override;
     void nextButtonPressed() override;
     void skipButtonPressed() override { leave(); }
@@ -34,10 +29,8 @@ public:
 
 private:
     void leave();
-    std::shared_ptr<app::LocationManager> sharedLocation() const;
 
     std::shared_ptr<pf::LocationManager> cm_;
-    std::shared_ptr<app::LocationManager> sharedLocation_;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "Veltrano/favourites/LocationManager.h"
 #include "Veltrano/shell/analytics/AnalyticsEvents.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
@@ -276,14 +277,10 @@ void SettingsRootViewController::switchValueChanged(Switch& control) {
 void SettingsRootViewController::changeLocalWeather(Switch& control) {
     DataStore& data = store();
     const bool on = control.isOn();
-    const bool refused = on && !(data.context().locationManager ? data.context().locationManager->locationServicesEnabled()
-                                                                 : LocationManager().locationServicesEnabled());
+    const bool refused = on && !LocationManager::locationServicesEnabled();
     if (refused) {
         control.setOn(false);
-        if (data.context().locationManager)
-            data.context().locationManager->showNoLocationServicesMessageIn(*this);
-        else
-            LocationManager().showNoLocationServicesMessageIn(*this);
+        LocationManager::showNoLocationServicesMessageIn(*this);
     } else {
         data.setSmartFavoriteEnabled(on);
         if (on) {

@@ -19,7 +19,8 @@
 #include "Veltrano/shell/favorites/CloudFavoritesImport.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/DefaultsMirror.h"
-#include "Veltrano/shell/favorites/InMemoryFavorites.h"
+#include "Veltrano/favourites/FavoritesManager.h"
+#include "Veltrano/favourites/LocationManager.h"
 #include "Veltrano/shell/store/LocationForms.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/shell/maintenance/StoreMaintenance.h"
@@ -118,7 +119,8 @@ void DataStore::init() {
         holder->store = weak_from_this();
     }
     favoritesManager_ = context_.makeFavoritesManager ? context_.makeFavoritesManager() : nullptr;
-    if (!favoritesManager_) favoritesManager_ = std::make_shared<InMemoryFavorites>();
+    if (!favoritesManager_) favoritesManager_ = std::make_shared<FavoritesManager>();
+    favoritesManager_->init(weak_from_this());
     pictures_.reset();
     weatherService_ = &vbase::WeatherService::sharedManager();
     weatherService_->setServiceDelegate(weak_from_this());
@@ -246,8 +248,7 @@ void DataStore::setSmartFavorite(LocationPtr location) {
 }
 
 bool DataStore::locationServicesEnabled() const {
-    return context_.locationManager ? context_.locationManager->locationServicesEnabled()
-                                    : LocationManager().locationServicesEnabled();
+    return LocationManager::locationServicesEnabled();
 }
 
 bool DataStore::smartFavoriteEnabled() {

@@ -14,6 +14,7 @@
 #include "VeltranoBaseFramework/data/protocols/OVAlertDescriptorDelegate.h"
 #include "VeltranoBaseFramework/data/protocols/OVAlertServiceDelegate.h"
 #include "VeltranoBaseFramework/data/protocols/WeatherServiceDelegate.h"
+#include "Veltrano/favourites/FavoritesManager.h"
 #include "Veltrano/shell/store/PictureLists.h"
 #include "Veltrano/shell/store/ServiceAnswers.h"
 #include "Veltrano/shell/store/SettingsFile.h"

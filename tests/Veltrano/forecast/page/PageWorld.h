@@ -44,7 +44,7 @@ inline constexpr double kDay = 86400;
 class PageFavorites : public shelltest::RecordingFavorites {
 public:
     using RecordingFavorites::RecordingFavorites;
-    void updateMyLocation() override { ++ownPositionLookups; }
+    void getLocationCurrent() override { ++ownPositionLookups; }
     int ownPositionLookups = 0;
 };
 

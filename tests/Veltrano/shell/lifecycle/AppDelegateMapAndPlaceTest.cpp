@@ -98,6 +98,11 @@ pf::Location northOfBerlin(double metres) {
     return at(kBerlinLatitude + offset, kBerlinLongitude);
 }
 
+// As far south, along the same meridian.
+pf::Location southOfBerlin(double metres) {
+    return at(2 * kBerlinLatitude - northOfBerlin(metres).coordinate().latitude, kBerlinLongitude);
+}
+
 class AppDelegateMapAndPlaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -252,8 +257,9 @@ TEST_F(AppDelegateMapAndPlaceTest, AMovedDeviceRenamesTheFavouriteFromTheLookedU
     launch();
     store().setSmartFavorite(shelltest::place(99, "Berlin", kBerlinLatitude, kBerlinLongitude));
 
-    // 2000 m or less: kept, nothing asked.
-    fakes_.location->fix = northOfBerlin(1999.999);
+    // 2000 m or less: kept, nothing asked. (The device passes on moves of 500 m and more only, so
+    // this fix lies south and the next one north.)
+    shelltest::holdDeviceFix(southOfBerlin(1999.999), env_.clock());
     delegate_->refreshSmartFavorite();
     settle();
     EXPECT_EQ(requestsFor("/4.plist.gz"), 0u);
@@ -261,7 +267,7 @@ TEST_F(AppDelegateMapAndPlaceTest, AMovedDeviceRenamesTheFavouriteFromTheLookedU
 
     // Farther: grid, lookup (the store did not know 123), then the place mark's names.
     const pf::Location moved = northOfBerlin(2001);
-    fakes_.location->fix = moved;
+    shelltest::holdDeviceFix(moved, env_.clock());
     delegate_->refreshSmartFavorite();
     pf::RunLoop::main().runUntil([&] { return store().smartFavorite()->uid()->integerValue() == 123; }, 5);
     auto smart = store().smartFavorite();
@@ -280,7 +286,7 @@ TEST_F(AppDelegateMapAndPlaceTest, AMovedDeviceRenamesTheFavouriteFromTheLookedU
 TEST_F(AppDelegateMapAndPlaceTest, WithoutAFavouriteItsPointIsZeroZero) {
     launch();
     ASSERT_FALSE(store().smartFavorite());
-    fakes_.location->fix = at(kBerlinLatitude, kBerlinLongitude);
+    shelltest::holdDeviceFix(at(kBerlinLatitude, kBerlinLongitude), env_.clock());
     delegate_->refreshSmartFavorite();
     pf::RunLoop::main().runUntil([&] { return store().smartFavorite() != nullptr; }, 5);
     ASSERT_TRUE(store().smartFavorite());
@@ -309,7 +315,7 @@ TEST_F(AppDelegateMapAndPlaceTest, AFixWithoutAPlaceCompletesWithNothingAndChang
     }
     // An identifier neither stored nor found by the lookup: the favourite stays.
     server_.answer("/veltrano/SearchFeed.php", FixtureServer::Answer{.status = 500, .headers = {{"Connection", "close"}}});
-    fakes_.location->fix = northOfBerlin(3000);
+    shelltest::holdDeviceFix(northOfBerlin(3000), env_.clock());
     delegate_->refreshSmartFavorite();
     pf::RunLoop::main().runUntil([&] { return requestsFor("/veltrano/SearchFeed.php") > 0; }, 5);
     settle();

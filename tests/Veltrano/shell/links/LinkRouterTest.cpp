@@ -193,10 +193,12 @@ TEST_F(LinkRouterTest, ActivitiesAndTheirWillContinueAnswers) {
     EXPECT_TRUE(LinkRouter::continueUserActivity(*delegate_, favorites));
     EXPECT_EQ(delegate_->tabBarController()->selectedIndex(), 1u);
 
-    // A search result: the favourite with that identifier, or nothing.
-    store().favoritesManager().setFavorites({pf::Value(shelltest::place(777, "Kassel", 51.3, 9.5)->asDict())});
+    // A search result: the favourite with the identifier its index item carries, or nothing.
+    const pf::Dictionary kassel = shelltest::place(777, "Kassel", 51.3, 9.5)->asDict();
+    store().favoritesManager().setFavorites({pf::Value(kassel)});
+    const std::string indexed = app::FavoritesManager::searchableItemForFavorite(kassel).value().uniqueIdentifier;
     pf::ui::UserActivity found(LinkRouter::kSearchableItemActionType);
-    found.setUserInfo({{LinkRouter::kSearchableItemActivityIdentifier, pf::Value("777")}});
+    found.setUserInfo({{LinkRouter::kSearchableItemActivityIdentifier, pf::Value(indexed)}});
     EXPECT_TRUE(LinkRouter::continueUserActivity(*delegate_, found));
     EXPECT_EQ(currentUid(), 777);
     pf::ui::UserActivity missing(LinkRouter::kSearchableItemActionType);

@@ -5,25 +5,30 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
-#include "Veltrano/shell/favorites/InMemoryFavorites.h"
+#include "Veltrano/favourites/FavoritesManager.h"
+#include "Veltrano/favourites/LocationManager.h"
 #include "Veltrano/shell/store/ShellContext.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/location/LocationSimulator.h"
 
 namespace shelltest {
 
 // What the neighbours were asked, in order, across all of them.
 using CallLog = std::shared_ptr<std::vector<std::string>>;
 
-class RecordingFavorites : public app::InMemoryFavorites {
+// The real manager, with the calls the store makes on it logged.
+class RecordingFavorites : public app::FavoritesManager {
 public:
     explicit RecordingFavorites(CallLog log) : log_(std::move(log)) { log_->push_back("FavoritesManager new"); }
     void setFavorites(pf::Array favorites) override {
         log_->push_back("setFavorites " + std::to_string(favorites.size()));
-        InMemoryFavorites::setFavorites(std::move(favorites));
+        FavoritesManager::setFavorites(std::move(favorites));
     }
     void cleanFavorites() override {
         log_->push_back("cleanFavorites");
-        InMemoryFavorites::cleanFavorites();
+        FavoritesManager::cleanFavorites();
     }
     void indexFavoritesForCoreSpotlight() override { log_->push_back("indexFavoritesForCoreSpotlight"); }
     void syncFavoritesToWatch() override { log_->push_back("syncFavoritesToWatch"); }
@@ -32,13 +37,20 @@ private:
     CallLog log_;
 };
 
-class FakeLocationManager : public app::LocationManager {
-public:
-    bool enabled = true;
-    bool locationServicesEnabled() const override { return enabled; }
-    std::optional<pf::Location> currentLocation() const override { return fix; }
-    std::optional<pf::Location> fix;
-};
+// Makes the shared location wrapper hold `fix` as the device's newest, taken now: access is
+// allowed when the user was not asked yet, and a fresh fix already held is first let age.
+inline void holdDeviceFix(const pf::Location& fix, pf::VirtualClock& clock) {
+    auto device = pf::LocationSimulator::current();
+    if (device->authorizationStatus() == pf::LocationAuthorizationStatus::NotDetermined)
+        device->setAuthorizationStatus(pf::LocationAuthorizationStatus::AuthorizedWhenInUse);
+    auto& wrapper = app::LocationManager::shared();
+    if (wrapper.currentLocationOrNil()) clock.advance(app::LocationManager::kMaxAllowedAgeOfLocation);
+    wrapper.updateLocationIfStale();
+    const pf::Location now(fix.coordinate(), fix.altitude(), fix.horizontalAccuracy(), fix.verticalAccuracy(),
+                           clock.now());
+    (void)device->deliverLocations({now});
+    pf::RunLoop::main().runUntilIdle();
+}
 
 class FakePictureLoader : public app::OVPicXMLLoad {
 public:
@@ -68,7 +80,6 @@ public:
 struct Fakes {
     CallLog log = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<RecordingFavorites> favorites;
-    std::shared_ptr<FakeLocationManager> location = std::make_shared<FakeLocationManager>();
     std::shared_ptr<FakePictureLoader> pictures = std::make_shared<FakePictureLoader>(log);
     std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
 
@@ -78,7 +89,6 @@ struct Fakes {
             favorites = std::make_shared<RecordingFavorites>(log);
             return favorites;
         };
-        context.locationManager = location;
         context.pictureLoader = pictures;
         context.application = application;
         context.settings.weatherHost = "http://127.0.0.1:9";

@@ -15,6 +15,7 @@
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "Veltrano/favourites/LocationManager.h"
 #include "platform/location/LocationSimulator.h"
 #include "platform/services/NotificationSimulator.h"
 #include "platform/ui/app/Application.h"
@@ -37,15 +38,8 @@ constexpr const char* kDeniedText =
     "Localization service access denied. Check your system settings and allow Veltrano to access Location Services "
     "to use this feature.";
 
-// The shared location wrapper, counting how often its fix is read.
-class CountingLocation : public app::LocationManager {
-public:
-    std::optional<pf::Location> currentLocation() const override {
-        ++reads;
-        return std::nullopt;
-    }
-    mutable int reads = 0;
-};
+// Whether the shared wrapper looks for a fix (reading it without one starts the updates).
+bool sharedWrapperUpdates() { return app::LocationManager::shared().platformManager().isUpdatingLocation(); }
 
 class WelcomeTest : public ::testing::Test {
 protected:
@@ -212,8 +206,6 @@ TEST_F(WelcomeTest, LocationPageAsksWhileUndecidedAndReadsTheSharedFixOnceAllowe
     current<app::NotificationPermissionViewController>(*welcome)->skipButtonPressed();
     auto* page = current<app::LocationPermissionViewController>(*welcome);
     ASSERT_NE(page, nullptr);
-    auto shared = std::make_shared<CountingLocation>();
-    page->setSharedLocation(shared);
     EXPECT_EQ(page->descLabel()->text(), pf::Bundle::forDeliverable("Veltrano").localizedString("LOCATION_PERMISSION_DESC"));
     EXPECT_FALSE(page->skipButton()->isHidden());
 
@@ -224,7 +216,7 @@ TEST_F(WelcomeTest, LocationPageAsksWhileUndecidedAndReadsTheSharedFixOnceAllowe
     EXPECT_FALSE(pf::LocationSimulator::current()->answerPrompt(LocationAuthorizationStatus::AuthorizedWhenInUse));
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr) << "the pages are dismissed";
-    EXPECT_EQ(shared->reads, 1);
+    EXPECT_TRUE(sharedWrapperUpdates()) << "the shared fix was read";
 }
 
 TEST_F(WelcomeTest, DeniedLocationShowsItsTextHidesSkipAndContinueEnds) {
@@ -234,14 +226,12 @@ TEST_F(WelcomeTest, DeniedLocationShowsItsTextHidesSkipAndContinueEnds) {
     current<app::NotificationPermissionViewController>(*welcome)->skipButtonPressed();
     auto* page = current<app::LocationPermissionViewController>(*welcome);
     ASSERT_NE(page, nullptr);
-    auto shared = std::make_shared<CountingLocation>();
-    page->setSharedLocation(shared);
     EXPECT_EQ(page->descLabel()->text(), kDeniedText);
     EXPECT_TRUE(page->skipButton()->isHidden());
     page->nextButtonPressed();
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
-    EXPECT_EQ(shared->reads, 0) << "no access, no fix";
+    EXPECT_FALSE(sharedWrapperUpdates()) << "no access, no fix";
 }
 
 TEST_F(WelcomeTest, AMissingPageClosesThePagesWithALogLine) {

@@ -156,7 +156,6 @@ TEST_F(SettingsRootTest, AnalyticsShowsItsAlertOnEveryChangeAndGatesItsEventOnTh
 }
 
 TEST_F(SettingsRootTest, MyLocationRefusedFlipsBackWithTheAlertAndStoresNothing) {
-    fakes.location->enabled = false;
     pf::LocationSimulator::current()->setAuthorizationStatus(pf::LocationAuthorizationStatus::Denied);
     store->setSmartFavoriteEnabled(false);
     auto root = shown();

@@ -172,10 +172,11 @@ TEST_F(DataStoreLocationTest, SwitchingTheSmartFavoriteOff) {
 }
 
 TEST_F(DataStoreLocationTest, SmartFavoriteCannotBeSwitchedOnWhileLocationIsDenied) {
-    fakes_.location->enabled = false;
+    auto device = pf::LocationSimulator::current();
+    device->setAuthorizationStatus(pf::LocationAuthorizationStatus::Denied);
     store_->setSmartFavoriteEnabled(true);
     EXPECT_FALSE(defaults().boolForKey(keys::kEnableSmartFavorite));
-    fakes_.location->enabled = true;
+    device->setAuthorizationStatus(pf::LocationAuthorizationStatus::AuthorizedWhenInUse);
     store_->setSmartFavoriteEnabled(true);
     EXPECT_TRUE(defaults().boolForKey(keys::kEnableSmartFavorite));
 }

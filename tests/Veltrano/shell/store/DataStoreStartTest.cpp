@@ -67,7 +67,9 @@ TEST_F(DataStoreStartTest, FirstStartCopiesTheDeliveredFilesAndStartsInBerlin) {
 
 TEST_F(DataStoreStartTest, NeighboursAreCalledInTheStartOrder) {
     auto store = start();
-    const std::vector<std::string> expected{"FavoritesManager new", "setFavorites 1", "indexFavoritesForCoreSpotlight"};
+    // Handing the list over cleans it.
+    const std::vector<std::string> expected{"FavoritesManager new", "setFavorites 1", "cleanFavorites",
+                                            "indexFavoritesForCoreSpotlight"};
     EXPECT_EQ(*fakes_.log, expected);
     EXPECT_TRUE(store->timer() && store->timer()->isValid());
     EXPECT_TRUE(store->addonService());
