@@ -23,6 +23,7 @@
 #include "platform/ui/view/Window.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/testing/Gallery.h"
+#include "tools/host/HostClock.h"
 #include "tools/host/MainLoopWait.h"
 
 namespace host {
@@ -86,7 +87,7 @@ bool showAlertSettings(const std::filesystem::path& file, std::ostream& out) {
         driver.selectRow(*item);
         for (int i = 0; i < 3; ++i) {
             pf::RunLoop::main().runUntilIdle();
-            pf::RunLoop::main().advance(0.6);
+            HostClock::letTimePass(0.6);
             window->layoutIfNeeded();
         }
         shown = dynamic_cast<app::SettingsDVAlertsViewController*>(navigation->topViewController()) != nullptr;
