@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
@@ -108,8 +108,8 @@ void WeatherObsCellView::build() {
     w_symbol_ = std::make_shared<pf::ui::ImageView>();
     w_symbol_->setUserInteractionEnabled(true);
     w_symbol_->setTag(SymbolTag);
-    windView_ = std::make_shared<OVWindArrow>();
-    windViewExt_ = std::make_shared<OVWindArrow>();
+    windView_ = std::make_shared<OVWindArrow>(OVWindArrow::NibParts{});
+    windViewExt_ = std::make_shared<OVWindArrow>(OVWindArrow::NibParts{});
     alertButton_ = std::make_shared<pf::ui::Button>();
     alertButton_->setHidden(true);
 
