@@ -1,5 +1,6 @@
 #include "Veltrano/wind/common/GradientView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Veltrano/shell/appearance/Colors.h"
@@ -12,7 +13,8 @@ pf::Color GradientView::colorForValue(double t) {
     // In this order, so the lower segment wins at each shared stop.
     if (t >= 0 && t <= 0.2) return colorFrom(Colors::windThemeLow(), Colors::windThemeGreen(), t / 0.2);
     if (t >= 0.2 && t <= 0.8) return colorFrom(Colors::windThemeGreen(), Colors::windThemeYellow(), (t - 0.2) / (0.8 - 0.2));
-    if (t >= 0.8) return colorFrom(Colors::windThemeYellow(), Colors::windThemeRed(), (t - 0.8) / (1.0 - 0.8));
+    // Past the end of the scale it stays red rather than leaving the colour space.
+    if (t >= 0.8) return colorFrom(Colors::windThemeYellow(), Colors::windThemeRed(), std::min(1.0, (t - 0.8) / (1.0 - 0.8)));
     // The platform's purple.
     return {0.5, 0, 0.5, 1};
 }

@@ -70,6 +70,7 @@ TEST_F(WindColoursTest, PositionsOnTheScaleTheLowerSegmentWinning) {
         {0.5, GradientView::colorFrom(app::Colors::windThemeGreen(), app::Colors::windThemeYellow(), 0.5)},
         {0.8, app::Colors::windThemeYellow()},
         {1, app::Colors::windThemeRed()},
+        {1.5, app::Colors::windThemeRed()},
         {-0.1, kPurple},
         {std::numeric_limits<double>::quiet_NaN(), kPurple},
     };
