@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/common/MapParallax.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
 #include "Veltrano/forecast/page/PageImages.h"
@@ -401,21 +402,7 @@ void WeatherObsCellView::reloadMapView() {
 }
 
 void WeatherObsCellView::setMapViewForMapParameterImage(const MapParameterImage& picture) {
-    const bool parallax = pf::UserDefaults::standardUserDefaults().boolForKey(kParallaxKey);
-    if (parallax && mapView_->motionEffects().empty()) {
-        using Effect = pf::ui::InterpolatingMotionEffect;
-        for (const auto& [path, type] : {std::pair{"center.x", Effect::Type::TiltAlongHorizontalAxis},
-                                         std::pair{"center.y", Effect::Type::TiltAlongVerticalAxis}}) {
-            auto effect = std::make_shared<Effect>(path, type);
-            effect->setMinimumRelativeValue(kParallaxTravel);
-            effect->setMaximumRelativeValue(-kParallaxTravel);
-            mapView_->addMotionEffect(effect);
-        }
-        mapView_->setTransform(pf::AffineTransform::scale(kParallaxScale, kParallaxScale));
-    } else if (!parallax && !mapView_->motionEffects().empty()) {
-        while (!mapView_->motionEffects().empty()) mapView_->removeMotionEffect(mapView_->motionEffects().front().get());
-        mapView_->setTransform(pf::AffineTransform::identity());
-    }
+    MapParallax::follow(*mapView_);
     mapView_->setImage(picture.image);
     if (picture.descriptor && picture.dtg) {
         currentParameterID_ = picture.descriptor->paramID;

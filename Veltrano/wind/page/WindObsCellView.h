@@ -41,8 +41,6 @@ class WindObsCellView : public pf::ui::TableViewCell, public std::enable_shared_
 public:
     static constexpr const char* kReuseIdentifier = "obsCell";
     static constexpr int kMapTag = 2;
-    static constexpr double kParallaxTravel = 15;
-    static constexpr double kParallaxScale = 1.1;
 
     explicit WindObsCellView(const std::string& reuseIdentifier = kReuseIdentifier);
     ~WindObsCellView() override;
