@@ -127,8 +127,9 @@ TEST_F(WindColoursTest, TheScaleIsDrawnFromClearToRed) {
     GradientView scale(pf::Rect{0, 0, 101, 4});
     const auto image = pf::ui::snapshot(scale, 1);
     ASSERT_TRUE(image);
-    EXPECT_EQ(testsupport::pixelAt(*image, 0, 2)[3], 0);
+    // Pixel centres lie half a point in, so the ends are a shade into the scale.
+    EXPECT_LE(testsupport::pixelAt(*image, 0, 2)[3], 8);
     EXPECT_TRUE(testsupport::pixelNear(*image, 20, 2, {0, 172, 76, 255}, 4));
     EXPECT_TRUE(testsupport::pixelNear(*image, 80, 2, {225, 223, 3, 255}, 4));
-    EXPECT_TRUE(testsupport::pixelNear(*image, 100, 2, {172, 0, 10, 255}, 4));
+    EXPECT_TRUE(testsupport::pixelNear(*image, 100, 2, {172, 0, 10, 255}, 8));
 }

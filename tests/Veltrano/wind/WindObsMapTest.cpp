@@ -13,6 +13,8 @@
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -62,10 +64,15 @@ protected:
         delegate_ = std::make_shared<app::AppDelegate>(settings, fakes_.neighbours());
         application_.setDelegate(delegate_);
         application_.launch({"Veltrano", "-ui_testing"});
+        // The row reaches the delegate through the shared application.
+        pf::ui::Application::shared().setDelegate(delegate_);
         pf::RunLoop::main().runUntilIdle();
         delegate_->dataStore()->timer()->invalidate();
     }
-    void TearDown() override { application_.setDelegate(nullptr); }
+    void TearDown() override {
+        pf::ui::Application::shared().setDelegate(nullptr);
+        application_.setDelegate(nullptr);
+    }
 
     std::shared_ptr<vbase::WSObs> observation() {
         auto record = vbase::WeatherService::sharedManager().moc()->insertNewObject<vbase::WSObs>(vbase::WeatherStoreModel::kObsEntity);
@@ -114,6 +121,19 @@ TEST_F(WindObsMapTest, ATapOnTheMapOpensTheMapTabOnItsLayer) {
 TEST_F(WindObsMapTest, NoMapIsAskedForDuringABackgroundFetch) {
     auto row = std::make_shared<app::WindObsCellView>();
     row->setFrame({0, 0, 375, 187});
+    // A stored observation gone old makes the fetch download, which takes a while.
+    const auto city = delegate_->dataStore()->cityObject();
+    pf::DateFormatter stamp;
+    stamp.setDateFormat("yyyy-MM-dd'T'HH:mm:ss'Z'");
+    stamp.setTimeZone(pf::TimeZone::utc());
+    const std::string feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weatherfeed mode=\"observation\"><observation expires=\"1\">"
+                             "<obs dtg=\"" + stamp.stringFromDate(env_.clock().now()) +
+                             "\" tt=\"5.0\" ff=\"7\" dd=\"240\"/></observation></weatherfeed>";
+    bool imported = false;
+    vbase::WeatherService::sharedManager().parseAndImportWeatherData(pf::Data(feed.begin(), feed.end()), city,
+                                                                     [&](bool, const pf::Error&) { imported = true; });
+    pf::RunLoop::main().runUntil([&] { return imported; });
+    env_.clock().advance(3600);
     bool fetched = false;
     delegate_->performFetch(application_, [&](auto) { fetched = true; });
     ASSERT_TRUE(delegate_->fetchingInBackground());

@@ -189,7 +189,9 @@ TEST_F(WindRowsTest, ObservationRowSpeaksTheHumidityOnce) {
     row->setData(obs(), berlin_);
     const std::string spoken = row->accessibilityLabel();
     EXPECT_EQ(spoken.find("% %"), std::string::npos) << spoken;
-    EXPECT_NE(spoken.find(row->rh().text()), std::string::npos) << spoken;
+    std::string number = row->rh().text();
+    number.pop_back();
+    EXPECT_NE(spoken.find(": " + number + " %."), std::string::npos) << spoken;
 }
 
 TEST_F(WindRowsTest, ObservationRowTakesOnlyItsOwnPlacesMap) {
