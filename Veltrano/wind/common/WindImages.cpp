@@ -18,21 +18,18 @@ std::shared_ptr<const pf::Image> drawn(const std::function<void(pf::GraphicsCont
 
 std::shared_ptr<const pf::Image> makeArrow() {
     return drawn([](pf::GraphicsContext& context) {
-        // A shaft from the top with the head at the bottom, clear of a speed text in the middle.
+        // Head and tail sit outside the ring, clear of the texts inside it; the head points
+        // where the wind blows.
         const double c = kSide / 2;
         context.setFillColor(pf::Color::whiteColor());
         context.beginPath();
-        context.moveTo(c, kSide - 1);
-        context.addLineTo(c - 7, kSide - 11);
-        context.addLineTo(c - 2.5, kSide - 9);
-        context.addLineTo(c - 2.5, kSide - 7);
-        context.addLineTo(c + 2.5, kSide - 7);
-        context.addLineTo(c + 2.5, kSide - 9);
-        context.addLineTo(c + 7, kSide - 11);
+        context.moveTo(c, kSide);
+        context.addLineTo(c - 6, kSide - 6.5);
+        context.addLineTo(c + 6, kSide - 6.5);
         context.closePath();
         context.fillPath();
         context.setFillColor(pf::Color::colorWithWhite(1, 0.85));
-        context.fillRect({c - 1.5, 1, 3, 7});
+        context.fillRect({c - 1.5, 0, 3, 5.5});
     });
 }
 

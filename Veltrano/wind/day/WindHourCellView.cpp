@@ -44,7 +44,7 @@ WindHourCellView::WindHourCellView(const std::string& reuseIdentifier)
       tt_(WindRowParts::label(pf::Font::boldSystemFontOfSize(18), pf::TextAlignment::Center)),
       prrr_(WindRowParts::label(pf::Font::systemFontOfSize(12), pf::TextAlignment::Right)),
       rrr_(WindRowParts::label(pf::Font::systemFontOfSize(12), pf::TextAlignment::Right)),
-      hourSun_(WindRowParts::label(pf::Font::systemFontOfSize(12), pf::TextAlignment::Right)),
+      hourSun_(WindRowParts::label(pf::Font::systemFontOfSize(12), pf::TextAlignment::Center)),
       windBox_(std::make_shared<WindBox>()),
       alertView_(std::make_shared<pf::ui::ImageView>()) {
     for (const std::shared_ptr<pf::ui::View>& view : std::initializer_list<std::shared_ptr<pf::ui::View>>{
@@ -71,14 +71,14 @@ void WindHourCellView::layoutSubviews() {
     const double k = contentView().bounds().width / 375;
     // A square symbol on screens wider than 320 points, a narrower one on the smallest.
     const double symbolWidth = pf::ui::Screen::mainScreen().bounds().width > 320 ? std::min(h, 44.0) : 40 * k;
-    intervalStart_->setFrame({6 * k, h / 2 - 19, 58 * k, 17});
-    intervalEnd_->setFrame({6 * k, h / 2, 58 * k, 19});
-    symbol_->setFrame({66 * k, h / 2 - 20, symbolWidth, 40});
-    tt_->setFrame({112 * k, 0, 40 * k, h});
-    prrr_->setFrame({152 * k, h / 2 - 18, 40 * k, 17});
-    rrr_->setFrame({152 * k, h / 2 + 1, 40 * k, 17});
-    hourSun_->setFrame({192 * k, h / 2 - 9, 38 * k, 17});
-    windBox_->setFrame({234 * k, 2, 110 * k, h - 4});
+    intervalStart_->setFrame({6 * k, h / 2 - 19, 56 * k, 17});
+    intervalEnd_->setFrame({6 * k, h / 2, 56 * k, 19});
+    symbol_->setFrame({62 * k, h / 2 - 20, symbolWidth, 40});
+    tt_->setFrame({102 * k, 0, 42 * k, h});
+    prrr_->setFrame({144 * k, h / 2 - 18, 44 * k, 17});
+    rrr_->setFrame({144 * k, h / 2 + 1, 44 * k, 17});
+    hourSun_->setFrame({190 * k, h / 2 - 9, 42 * k, 17});
+    windBox_->setFrame({236 * k, 2, 108 * k, h - 4});
     alertView_->setFrame({348 * k, h / 2 - 10, 22 * k, 20});
 }
 

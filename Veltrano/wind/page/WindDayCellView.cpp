@@ -1,5 +1,6 @@
 #include "Veltrano/wind/page/WindDayCellView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -121,9 +122,10 @@ void WindDayCellView::layoutSubviews() {
     hourSun_->setFrame({136 * k, h / 2 - 26, 40 * k, 16});
     hourPrecprob_->setFrame({136 * k, h / 2 - 8, 40 * k, 16});
     hourPrec_->setFrame({136 * k, h / 2 + 10, 40 * k, 16});
-    windBox_->setFrame({180 * k, 2, 110 * k, h - 4});
-    windView_->setFrame({294 * k, h / 2 - 21, 42 * k, 42 * k});
-    alertView_->setFrame({342 * k, h / 2 - 10, 24 * k, 20});
+    windBox_->setFrame({180 * k, 2, 108 * k, h - 4});
+    const double arrow = std::min(h - 8, 50 * k);
+    windView_->setFrame({292 * k, (h - arrow) / 2, arrow, arrow});
+    alertView_->setFrame({346 * k, h / 2 - 10, 22 * k, 20});
 }
 
 void WindDayCellView::setData(std::shared_ptr<vbase::WSDay> day, std::shared_ptr<vbase::WSHour> topHour,

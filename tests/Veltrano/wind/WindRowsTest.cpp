@@ -19,6 +19,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/ImageView.h"
@@ -284,6 +285,8 @@ TEST_F(WindRowsTest, GalleryOfArrowsBoxesAndRows) {
         auto record = obs();
         record->setFfg(31.0);
         observation->setData(record, berlin_);
+        // The map picture comes through the loader's notice.
+        pf::RunLoop::main().runUntil([&] { return observation->mapView().image() != nullptr; });
         rows->addSubview(observation);
         double y = observation->frame().height;
         for (const bool daylight : {true, false}) {
