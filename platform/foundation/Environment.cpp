@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/LocaleNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
+
 namespace pf {
 
 namespace {
@@ -46,7 +49,15 @@ void Environment::setClock(std::shared_ptr<Clock> clock) {
 }
 
 std::string Environment::localeIdentifier() const { return read(localeIdentifier_); }
-void Environment::setLocaleIdentifier(std::string v) { write(localeIdentifier_, std::move(v)); }
+void Environment::setLocaleIdentifier(std::string v) {
+    {
+        std::lock_guard lock(mutex_);
+        if (localeIdentifier_ == v) return;
+        localeIdentifier_ = std::move(v);
+    }
+    // Told outside the lock: observers read the new locale back.
+    NotificationCenter::defaultCenter().post(CurrentLocaleDidChangeNotification, nullptr);
+}
 
 std::string Environment::preferredLocalization() const { return read(preferredLocalization_); }
 void Environment::setPreferredLocalization(std::string v) { write(preferredLocalization_, std::move(v)); }

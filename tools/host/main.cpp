@@ -35,6 +35,7 @@
 #include "tools/host/WarningReport.h"
 #include "tools/host/WeatherPageWalk.h"
 #include "tools/host/WeatherReport.h"
+#include "tools/host/WindReport.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     // The map service is no client of the store: it keeps the host's answers.
     auto delegate = std::make_shared<host::HostServiceDelegate>(server.baseURL(), host::HostEnvironment::language());
     shown = host::WarningReport(location).print(std::cout) && shown;
+    shown = host::WindReport(location).print(std::cout) && shown;
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
     shown = host::StationReport(server).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;

@@ -11,7 +11,7 @@
 #include "Veltrano/forecast/hours/HourViewController.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/obs/ObsLayout.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
@@ -156,7 +156,7 @@ void buildHourDetail(WeatherHourDetailViewController& screen, View& view, NibBui
     o.windLabel->setText("");
     o.weatherDescription = addLabel(view, builder, 15);
     o.weatherDescription->setNumberOfLines(0);
-    auto wind = builder.make<OVWindArrow>();
+    auto wind = builder.make<OVWindArrow>(OVWindArrow::NibParts{});
     view.addSubview(wind);
     o.windView = wind.get();
     const auto dial = needle();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
@@ -68,7 +68,7 @@ WeatherDayCellView::WeatherDayCellView(const std::string& reuseIdentifier)
       tx_(rowLabel(pf::Font::boldSystemFontOfSize(17), pf::TextAlignment::Right)),
       tn_(rowLabel(pf::Font::systemFontOfSize(14), pf::TextAlignment::Right)),
       symbol_(std::make_shared<pf::ui::ImageView>()),
-      windView_(std::make_shared<OVWindArrow>()),
+      windView_(std::make_shared<OVWindArrow>(OVWindArrow::NibParts{})),
       sun_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
       prrr_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
       rrr_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
@@ -102,7 +102,7 @@ void WeatherDayDetailController::build() {
         (*caption)->setTextAlignment(pf::TextAlignment::Center);
         (*value)->setTextAlignment(pf::TextAlignment::Center);
     }
-    auto arrow = std::make_shared<OVWindArrow>();
+    auto arrow = std::make_shared<OVWindArrow>(OVWindArrow::NibParts{});
     root.addSubview(arrow);
     windArrow = arrow.get();
     auto pointer = std::make_shared<pf::ui::ImageView>(pointerImage());

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/astro/MoonCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -112,8 +112,8 @@ void WeatherDayDetailView::build() {
     for (pf::ui::View* background : {o_.windBGNight, o_.windBG}) {
         background->setBackgroundColor(pf::Color::colorWithWhite(1, 0.12));
     }
-    o_.windNight = add(n1, std::make_shared<OVWindArrow>());
-    o_.windDay = add(d, std::make_shared<OVWindArrow>());
+    o_.windNight = add(n1, std::make_shared<OVWindArrow>(OVWindArrow::NibParts{}));
+    o_.windDay = add(d, std::make_shared<OVWindArrow>(OVWindArrow::NibParts{}));
     // The caption and the gust grow outwards from the arrow's middle, so they never run together.
     o_.ffNight = label(n1, 10, false, pf::TextAlignment::Right).get();
     o_.ff = label(d, 10, false, pf::TextAlignment::Right).get();

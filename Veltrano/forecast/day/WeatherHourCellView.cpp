@@ -5,7 +5,7 @@
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/HourRowTools.h"
 #include "Veltrano/forecast/common/StepRules.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
@@ -41,7 +41,7 @@ WeatherHourCellView::WeatherHourCellView(const std::string& reuseIdentifier)
       prrr_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
       rrr_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
       sun_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
-      windView_(std::make_shared<OVWindArrow>()),
+      windView_(std::make_shared<OVWindArrow>(OVWindArrow::NibParts{})),
       alertView_(pf::ui::Button::buttonWithType(pf::ui::Button::Type::Custom)) {
     for (const std::shared_ptr<pf::ui::View>& view : std::initializer_list<std::shared_ptr<pf::ui::View>>{
              intervalStart_, intervalEnd_, symbol_, tt_, prrr_, rrr_, sun_, windView_, alertView_}) {

@@ -6,7 +6,7 @@
 #include "Veltrano/forecast/common/HourRowTools.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
@@ -55,7 +55,7 @@ WeatherHourDetailCellView::WeatherHourDetailCellView(const std::string& reuseIde
       rrr_(rowLabel(pf::Font::systemFontOfSize(14))),
       sun_(rowLabel(pf::Font::systemFontOfSize(14), pf::TextAlignment::Right)),
       sunUnit_(rowLabel(pf::Font::systemFontOfSize(12))),
-      windView_(std::make_shared<OVWindArrow>()),
+      windView_(std::make_shared<OVWindArrow>(OVWindArrow::NibParts{})),
       weatherText_(rowLabel(pf::Font::systemFontOfSize(14))),
       sunFrame_(barFrame()),
       sunBar_(std::make_shared<pf::ui::View>()),

@@ -10,7 +10,7 @@
 #include "Veltrano/forecast/common/TitleTexts.h"
 #include "Veltrano/shell/interface/OVTitleView.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/appearance/Colors.h"

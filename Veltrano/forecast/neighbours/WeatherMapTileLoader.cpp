@@ -51,7 +51,8 @@ void WeatherMapTileLoader::loadMapTileForLocation(std::shared_ptr<const vbase::L
         if (!picture) return;
         pf::NotificationCenter::defaultCenter().post(
             WeatherMapTileLoaderNotification, nullptr,
-            {{"WeatherMapTileLoaderLocationKey", std::const_pointer_cast<vbase::LocationResult>(location)}});
+            {{"WeatherMapTileLoaderLocationKey", std::const_pointer_cast<vbase::LocationResult>(location)},
+             {"WeatherMapTileLoaderMapImageKey", std::make_shared<MapParameterImageObject>(std::move(*picture))}});
     });
 }
 

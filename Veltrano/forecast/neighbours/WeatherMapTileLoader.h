@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Object.h"
 #include "platform/graphics/Size.h"
 
 namespace pf {
@@ -35,6 +36,13 @@ struct MapParameterImage {
     std::optional<MapParameterDescriptor> descriptor;
 };
 
+// A picture as the loader's notice carries it under "WeatherMapTileLoaderMapImageKey".
+class MapParameterImageObject : public pf::Object {
+public:
+    explicit MapParameterImageObject(MapParameterImage picture) : picture(std::move(picture)) {}
+    MapParameterImage picture;
+};
+
 // The shared composer of small map pictures around a place. Until the maps subsystem brings the
 // real one, this one draws a plain picture of the place on its own queue (a radar layer stamped
 // with the last full five minutes) and hands it over on the main queue. The shell's users (the
@@ -54,7 +62,8 @@ public:
     // the same place is still running.
     virtual void loadMapTileForLocation(std::shared_ptr<const vbase::LocationResult> location, pf::Size size,
                                         Completion completion);
-    // The answer comes only through "WeatherMapTileLoaderNotification".
+    // The answer comes only through "WeatherMapTileLoaderNotification": the location under
+    // "WeatherMapTileLoaderLocationKey", the picture under "WeatherMapTileLoaderMapImageKey".
     void loadMapTileForLocation(std::shared_ptr<const vbase::LocationResult> location, pf::Size size);
     // The layer groups usable for previews; this one knows none.
     void loadAvailableParametersWithCompletionHandler(std::function<void(std::vector<MapParameterDescriptor>)> completion);

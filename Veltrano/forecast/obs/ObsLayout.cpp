@@ -1,6 +1,6 @@
 #include "Veltrano/forecast/obs/ObsLayout.h"
 
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "platform/graphics/text/Font.h"
@@ -48,7 +48,10 @@ void ObsLayout::build(ObsViewController& screen, View& view, pf::ui::NibBuilder&
     o.weatherText = addLabel(*parent, builder, 15);
     o.weatherText->setNumberOfLines(2);
     o.tt = addLabel(*parent, builder, 44, true);
-    o.windView = add<OVWindArrow>(*parent, builder);
+    // The screen hands the speed with its unit, so the arrow shows no unit of its own.
+    auto wind = builder.make<OVWindArrow>(OVWindArrow::NibParts{.unit = false});
+    parent->addSubview(wind);
+    o.windView = wind.get();
     o.rainIcon = add<View>(*parent, builder);
     o.rainIcon->setBackgroundColor(Colors::rain());
     o.rrr = addLabel(*parent, builder, 15);

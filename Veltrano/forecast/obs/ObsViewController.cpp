@@ -6,7 +6,7 @@
 #include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/shell/appearance/Colors.h"

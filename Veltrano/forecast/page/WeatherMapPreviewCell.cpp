@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/common/MapParallax.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
@@ -25,9 +26,6 @@
 
 namespace app {
 namespace {
-
-constexpr double kParallaxTravel = 15;
-constexpr double kParallaxScale = 1.1;
 
 bool sameUid(const vbase::LocationResult* a, const vbase::LocationResult* b) {
     return a && b && a->uid() && b->uid() && *a->uid() == *b->uid();
@@ -153,21 +151,7 @@ void WeatherMapPreviewCell::reloadMapView() {
 }
 
 void WeatherMapPreviewCell::setMapViewForMapParameterImage(const MapParameterImage& picture) {
-    const bool parallax = pf::UserDefaults::standardUserDefaults().boolForKey("parallax");
-    if (parallax && mapView_->motionEffects().empty()) {
-        using Effect = pf::ui::InterpolatingMotionEffect;
-        for (const auto& [path, type] : {std::pair{"center.x", Effect::Type::TiltAlongHorizontalAxis},
-                                         std::pair{"center.y", Effect::Type::TiltAlongVerticalAxis}}) {
-            auto effect = std::make_shared<Effect>(path, type);
-            effect->setMinimumRelativeValue(kParallaxTravel);
-            effect->setMaximumRelativeValue(-kParallaxTravel);
-            mapView_->addMotionEffect(effect);
-        }
-        mapView_->setTransform(pf::AffineTransform::scale(kParallaxScale, kParallaxScale));
-    } else if (!parallax && !mapView_->motionEffects().empty()) {
-        while (!mapView_->motionEffects().empty()) mapView_->removeMotionEffect(mapView_->motionEffects().front().get());
-        mapView_->setTransform(pf::AffineTransform::identity());
-    }
+    MapParallax::follow(*mapView_);
     mapView_->setImage(picture.image);
     if (picture.descriptor && picture.dtg) {
         lastRefresh_ = pf::Environment::current().clock().now();

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/forecast/common/MapParallax.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
@@ -108,8 +109,8 @@ void WeatherObsCellView::build() {
     w_symbol_ = std::make_shared<pf::ui::ImageView>();
     w_symbol_->setUserInteractionEnabled(true);
     w_symbol_->setTag(SymbolTag);
-    windView_ = std::make_shared<OVWindArrow>();
-    windViewExt_ = std::make_shared<OVWindArrow>();
+    windView_ = std::make_shared<OVWindArrow>(OVWindArrow::NibParts{});
+    windViewExt_ = std::make_shared<OVWindArrow>(OVWindArrow::NibParts{});
     alertButton_ = std::make_shared<pf::ui::Button>();
     alertButton_->setHidden(true);
 
@@ -401,21 +402,7 @@ void WeatherObsCellView::reloadMapView() {
 }
 
 void WeatherObsCellView::setMapViewForMapParameterImage(const MapParameterImage& picture) {
-    const bool parallax = pf::UserDefaults::standardUserDefaults().boolForKey(kParallaxKey);
-    if (parallax && mapView_->motionEffects().empty()) {
-        using Effect = pf::ui::InterpolatingMotionEffect;
-        for (const auto& [path, type] : {std::pair{"center.x", Effect::Type::TiltAlongHorizontalAxis},
-                                         std::pair{"center.y", Effect::Type::TiltAlongVerticalAxis}}) {
-            auto effect = std::make_shared<Effect>(path, type);
-            effect->setMinimumRelativeValue(kParallaxTravel);
-            effect->setMaximumRelativeValue(-kParallaxTravel);
-            mapView_->addMotionEffect(effect);
-        }
-        mapView_->setTransform(pf::AffineTransform::scale(kParallaxScale, kParallaxScale));
-    } else if (!parallax && !mapView_->motionEffects().empty()) {
-        while (!mapView_->motionEffects().empty()) mapView_->removeMotionEffect(mapView_->motionEffects().front().get());
-        mapView_->setTransform(pf::AffineTransform::identity());
-    }
+    MapParallax::follow(*mapView_);
     mapView_->setImage(picture.image);
     if (picture.descriptor && picture.dtg) {
         currentParameterID_ = picture.descriptor->paramID;

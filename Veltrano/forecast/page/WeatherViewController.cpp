@@ -69,7 +69,6 @@ namespace app {
 namespace {
 
 constexpr const char* kDefaultCell = "default";
-constexpr const char* kWindTheme = "THEMEID_WIND";
 
 std::optional<std::int64_t> uidOf(const vbase::LocationResult* location) {
     if (!location || !location->uid()) return std::nullopt;
@@ -526,7 +525,7 @@ void WeatherViewController::updateCharts() {
     if (!chart) return;
     chart->setCurrentLocation(location_);
     chart->setAlerts(alerts_);
-    chart->setIsWindThemeMode(pf::UserDefaults::standardUserDefaults().stringForKey(keys::kLastTheme).value_or("") == kWindTheme);
+    chart->setIsWindThemeMode(pf::UserDefaults::standardUserDefaults().stringForKey(keys::kLastTheme).value_or("") == keys::kThemeWind);
 }
 
 void WeatherViewController::publishUserActivity() {

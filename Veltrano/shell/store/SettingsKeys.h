@@ -32,6 +32,9 @@ inline constexpr const char* kRadarType = "radarType";
 inline constexpr const char* kImgType = "imgType";
 inline constexpr const char* kPremiumMapTileParameters = "premiumMapTileParameters";
 inline constexpr const char* kLastTheme = "LAST_THEME";
+// The looks "LAST_THEME" names: each is the storyboard identifier of its weather page.
+inline constexpr const char* kThemeStandard = "weatherViewController";
+inline constexpr const char* kThemeWind = "THEMEID_WIND";
 inline constexpr const char* kDeleteDB = "deleteDB";
 inline constexpr const char* kDidShowWelcomeScreen = "didShowWelcomeScreen";
 inline constexpr const char* kShowWelcome = "showWelcome";

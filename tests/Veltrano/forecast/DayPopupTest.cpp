@@ -5,7 +5,7 @@
 #include "Veltrano/forecast/day/WeatherDayDetailController.h"
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controller/InterfaceOrientation.h"

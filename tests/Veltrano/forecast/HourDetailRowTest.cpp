@@ -7,7 +7,7 @@
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
 #include "Veltrano/forecast/day/WeatherHourDetailCellView.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

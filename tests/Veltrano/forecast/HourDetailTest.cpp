@@ -7,7 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "Veltrano/forecast/common/TitleTexts.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVTitleView.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

@@ -5,7 +5,7 @@
 
 #include "ForecastWorld.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/obs/ObsLayout.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
 #include "Veltrano/shell/settings/SimpleHelpViewController.h"

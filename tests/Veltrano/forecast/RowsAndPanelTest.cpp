@@ -8,7 +8,7 @@
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
@@ -174,17 +174,18 @@ TEST_F(RowsAndPanelTest, TheWindArrowShowsItsUnitOnce) {
     for (const int unit : {0, 1, 2}) {
         pf::UserDefaults::standardUserDefaults().setInteger(unit, vbase::kKeyWind);
         const std::string name = vbase::MeteoMapping::windUnitForUnit(unit);
-        app::OVWindArrow arrow({0, 0, 120, 120});
-        // The observation screen hands over the speed with its unit, the rows the bare number.
-        arrow.setWindSpeed(vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
-        EXPECT_EQ(arrow.speedLabel().text() + " " + arrow.unitLabel().text(),
-                  vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
-        EXPECT_EQ(arrow.windSpeed(), vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
+        // The observation screen hands over the speed with its unit and connects no unit label;
+        // the rows hand the bare number to an arrow that shows the unit under it.
+        app::OVWindArrow withUnitInText(app::OVWindArrow::NibParts{.unit = false});
+        withUnitInText.setWindSpeed(vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
+        EXPECT_EQ(withUnitInText.windSpeedUnitsLabel(), nullptr);
+        EXPECT_EQ(withUnitInText.windSpeedLabel()->text(), vbase::MeteoMapping::formattedWindString(vbase::Number(10.0), unit));
+        app::OVWindArrow arrow(app::OVWindArrow::NibParts{});
         arrow.setWindSpeed(std::string("7"));
-        EXPECT_EQ(arrow.speedLabel().text(), "7");
-        EXPECT_EQ(arrow.unitLabel().text(), name);
+        EXPECT_EQ(arrow.windSpeedLabel()->text(), "7");
+        EXPECT_EQ(arrow.windSpeedUnitsLabel()->text(), name);
         arrow.setWindSpeed(std::string("-"));
-        EXPECT_EQ(arrow.speedLabel().text(), "-");
+        EXPECT_EQ(arrow.windSpeedLabel()->text(), "-");
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "PageWorld.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/forecast/neighbours/OVWindArrow.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/shell/appearance/Colors.h"

@@ -1,0 +1,38 @@
+#include "Veltrano/wind/common/WindRowParts.h"
+
+#include <cmath>
+
+#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "VeltranoBaseFramework/data/location/Location.h"
+#include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
+
+namespace app {
+
+std::shared_ptr<pf::ui::Label> WindRowParts::label(const pf::Font& font, pf::TextAlignment alignment) {
+    auto made = std::make_shared<pf::ui::Label>();
+    made->setFont(font);
+    made->setTextColor(pf::Color::whiteColor());
+    made->setTextAlignment(alignment);
+    made->setAdjustsFontSizeToFitWidth(true);
+    made->setMinimumScaleFactor(0.6);
+    return made;
+}
+
+pf::TimeZone WindRowParts::zoneOf(const vbase::Location& location) {
+    const auto name = location.timezone();
+    if (!name || name->empty()) return pf::TimeZone::defaultTimeZone();
+    return pf::TimeZone::named(*name).value_or(pf::TimeZone::defaultTimeZone());
+}
+
+vui::OVCompoundSymbol& WindRowParts::symbols() {
+    static vui::OVCompoundSymbol made;
+    static const bool cached = (made.setUseCache(true), true);
+    (void)cached;
+    return made;
+}
+
+std::string WindRowParts::spoken(double value, const std::string& text) {
+    return !std::isfinite(value) || value <= -9999 ? std::string(ForecastTexts::kMissing) : text;
+}
+
+}  // namespace app

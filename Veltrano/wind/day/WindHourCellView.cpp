@@ -1,0 +1,135 @@
+#include "Veltrano/wind/day/WindHourCellView.h"
+
+#include <algorithm>
+
+#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/common/StepRules.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/wind/common/WindBox.h"
+#include "Veltrano/wind/common/WindRowParts.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Format.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/view/Device.h"
+#include "platform/ui/view/Screen.h"
+
+namespace app {
+namespace {
+
+using vbase::MeteoMapping;
+
+// Shared by every wind hour row; a fill only turns its zone.
+pf::DateFormatter& spanFormatter() {
+    static pf::DateFormatter formatter;
+    static const bool styled = (formatter.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short), true);
+    (void)styled;
+    return formatter;
+}
+
+// A value read in single precision, as the feed stores it; −9998 and below is missing.
+bool shown(const std::optional<vbase::Number>& value) { return value && value->floatValue() > -9998; }
+
+}  // namespace
+
+WindHourCellView::WindHourCellView(const std::string& reuseIdentifier)
+    : TableViewCell(Style::Default, reuseIdentifier),
+      intervalStart_(WindRowParts::label(pf::Font::systemFontOfSize(12))),
+      intervalEnd_(WindRowParts::label(pf::Font::boldSystemFontOfSize(14))),
+      symbol_(std::make_shared<pf::ui::ImageView>()),
+      tt_(WindRowParts::label(pf::Font::boldSystemFontOfSize(18), pf::TextAlignment::Center)),
+      prrr_(WindRowParts::label(pf::Font::systemFontOfSize(12), pf::TextAlignment::Right)),
+      rrr_(WindRowParts::label(pf::Font::systemFontOfSize(12), pf::TextAlignment::Right)),
+      hourSun_(WindRowParts::label(pf::Font::systemFontOfSize(12), pf::TextAlignment::Center)),
+      windBox_(std::make_shared<WindBox>()),
+      alertView_(std::make_shared<pf::ui::ImageView>()) {
+    for (const std::shared_ptr<pf::ui::View>& view : std::initializer_list<std::shared_ptr<pf::ui::View>>{
+             intervalStart_, intervalEnd_, symbol_, tt_, prrr_, rrr_, hourSun_, windBox_, alertView_}) {
+        contentView().addSubview(view);
+    }
+    alertView_->setHidden(true);
+    setBackgroundView(std::make_shared<pf::ui::View>());
+    doInit();
+}
+
+void WindHourCellView::doInit() {
+    auto selected = std::make_shared<pf::ui::View>();
+    selected->setBackgroundColor(Colors::select());
+    setSelectedBackgroundView(selected);
+    setSeparatorInset({});
+    setLayoutMargins({});
+    setPreservesSuperviewLayoutMargins(false);
+}
+
+void WindHourCellView::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    const double h = contentView().bounds().height;
+    const double k = contentView().bounds().width / 375;
+    // A square symbol on screens wider than 320 points, a narrower one on the smallest.
+    const double symbolWidth = pf::ui::Screen::mainScreen().bounds().width > 320 ? std::min(h, 44.0) : 40 * k;
+    intervalStart_->setFrame({6 * k, h / 2 - 19, 56 * k, 17});
+    intervalEnd_->setFrame({6 * k, h / 2, 56 * k, 19});
+    symbol_->setFrame({62 * k, h / 2 - 20, symbolWidth, 40});
+    tt_->setFrame({102 * k, 0, 42 * k, h});
+    prrr_->setFrame({144 * k, h / 2 - 18, 44 * k, 17});
+    rrr_->setFrame({144 * k, h / 2 + 1, 44 * k, 17});
+    hourSun_->setFrame({190 * k, h / 2 - 9, 42 * k, 17});
+    windBox_->setFrame({236 * k, 2, 108 * k, h - 4});
+    alertView_->setFrame({348 * k, h / 2 - 10, 22 * k, 20});
+}
+
+void WindHourCellView::setData(std::shared_ptr<vbase::WSHour> record, const vbase::LocationResult& location, bool daylight) {
+    if (!record) return;
+    layoutIfNeeded();
+    data_ = std::move(record);
+    const vbase::WSHour& hour = *data_;
+    pf::DateFormatter& formatter = spanFormatter();
+    formatter.setTimeZone(WindRowParts::zoneOf(location));
+    const auto start = StepRules::startOf(hour);
+    intervalStart_->setText(start ? pf::format("%@ - ", formatter.stringFromDate(*start)) : std::string());
+    intervalEnd_->setText(hour.date() ? formatter.stringFromDate(*hour.date()) : std::string());
+
+    const auto image = WindRowParts::symbols().symbolForCode(hour.symbol() ? hour.symbol()->integerValue() : -9999,
+                                                             symbol_->bounds().size(), hour.date());
+    symbol_->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
+
+    WindBox& box = *windBox_;
+    box.setDirection(ForecastTexts::value(hour.dd()));
+    box.setFf(ForecastTexts::value(hour.ff()));
+    box.setFfg(ForecastTexts::value(hour.ffg()));
+    box.setColorBarBorderColor(daylight ? Colors::windThemeBorderNormal() : Colors::windThemeBorderDark());
+    box.setTime(hour.date());
+    box.setHideTime(true);
+    box.redraw();
+
+    tt_->setText(hour.formattedTt());
+    prrr_->setText(shown(hour.prrr()) ? hour.formattedPrrr() : ForecastTexts::kMissing);
+    rrr_->setText(shown(hour.rrr()) ? hour.formattedRrr() : ForecastTexts::kMissing);
+    hourSun_->setText(shown(hour.sun()) ? hour.formattedSun() : ForecastTexts::kMissing);
+
+    const pf::Color& look = daylight ? Colors::daytime() : Colors::nighttime();
+    if (backgroundView()) backgroundView()->setBackgroundColor(look);
+    else setBackgroundColor(look);
+    if (pf::ui::Device::currentDevice().isVoiceOverRunning()) describe(hour, location);
+}
+
+void WindHourCellView::describe(const vbase::WSHour& hour, const vbase::LocationResult& location) {
+    std::string weather;
+    if (hour.n() && hour.ww() && hour.date()) {
+        weather = MeteoMapping::stringForN(*hour.n(), *hour.ww(), ForecastTexts::language(), *hour.date(), location).value_or("");
+    }
+    const double dd = ForecastTexts::value(hour.dd());
+    const double ff = ForecastTexts::value(hour.ff());
+    const std::string direction = WindRowParts::spoken(dd, pf::format("%d", static_cast<int>(std::clamp(dd, -1e9, 1e9))));
+    const std::string wind = WindRowParts::spoken(ff, MeteoMapping::formattedWindString(ff, ForecastTexts::unit(vbase::kKeyWind)));
+    setAccessibilityLabel(ForecastTexts::localized("Hour Overview"));
+    setAccessibilityValue(pf::format(
+        ForecastTexts::localized("%@: %@. Temperature:%@. Wind:%@ degrees at: %@.  Sunshine: %@, chance of rain:%@, amount of rain:%@"),
+        intervalEnd_->text(), weather, tt_->text(), direction, wind, hour.formattedSunAccessible(), prrr_->text(), rrr_->text()));
+}
+
+}  // namespace app

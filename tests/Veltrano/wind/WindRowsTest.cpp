@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Veltrano/forecast/common/ForecastImages.h"
+#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
+#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/wind/common/WindBox.h"
+#include "Veltrano/wind/day/WindHourCellView.h"
+#include "Veltrano/wind/page/WindDayCellView.h"
+#include "Veltrano/wind/page/WindObsCellView.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/layer/Layer.h"
+#include "platform/ui/testing/Gallery.h"
+#include "platform/ui/view/MotionEffect.h"
+#include "tests/Veltrano/forecast/ForecastWorld.h"
+
+using forecasttest::ForecastWorld;
+
+namespace {
+
+constexpr double kHour = 3600;
+constexpr double kSaturday = 1773446400;  // 14 March 2026, 00:00 UTC
+constexpr double kTuesday = 1773100800;   // 10 March 2026, 00:00 UTC
+
+class WindRowsTest : public ::testing::Test {
+protected:
+    WindRowsTest() {
+        auto& defaults = pf::UserDefaults::standardUserDefaults();
+        defaults.setInteger(0, vbase::kKeyTemperature);
+        defaults.setInteger(2, vbase::kKeyWind);
+        defaults.setInteger(0, vbase::kKeyPrecipiration);
+        defaults.removeObjectForKey(app::keys::kColorbarMode);
+    }
+    ~WindRowsTest() override { pf::ui::Device::currentDevice().setVoiceOverRunning(false); }
+
+    static std::shared_ptr<vbase::WSHour> hour(double end, double interval, double ff, double ffg, double dd) {
+        auto step = ForecastWorld::step(end, interval);
+        step->setFf(ff), step->setFfg(ffg), step->setDd(dd), step->setTt(8.0), step->setPrrr(-9999), step->setRrr(0.4);
+        step->setSun(30), step->setSymbol(1100000), step->setN(2), step->setWw(0);
+        return step;
+    }
+    static std::shared_ptr<vbase::WSDay> day(double date) {
+        auto record = vbase::WeatherService::sharedManager().moc()->insertNewObject<vbase::WSDay>(vbase::WeatherStoreModel::kDayEntity);
+        record->setDate(pf::Date(date));
+        record->setTx(12.0), record->setTn(3.0), record->setSun(5.0), record->setPrrr(20), record->setRrr(1.2);
+        record->setSymbol(1100000), record->setFf(9.0), record->setDd(240), record->setN(3), record->setWw(0);
+        return record;
+    }
+    static std::shared_ptr<vbase::WSObs> obs() {
+        auto record = vbase::WeatherService::sharedManager().moc()->insertNewObject<vbase::WSObs>(vbase::WeatherStoreModel::kObsEntity);
+        record->setDate(pf::Date(forecasttest::kMarch10 - 1800));
+        record->setInsertDtg(pf::Date(forecasttest::kMarch10 - 1700));
+        record->setTt(6.0), record->setTd(2.0), record->setFf(14.0), record->setFfg(25.0), record->setDd(250);
+        record->setPpp(1013.0), record->setRrr(0.4), record->setRrrh(6), record->setN(4), record->setWw(0), record->setSymbol(1400000);
+        return record;
+    }
+    static std::string shortTime(double at, const char* zone) {
+        pf::DateFormatter formatter;
+        formatter.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short);
+        formatter.setTimeZone(*pf::TimeZone::named(zone));
+        return formatter.stringFromDate(pf::Date(at));
+    }
+
+    ForecastWorld world_;
+    std::shared_ptr<vbase::LocationResult> berlin_ = ForecastWorld::berlin();
+};
+
+}  // namespace
+
+TEST_F(WindRowsTest, HourRowShowsItsSpanBoxAndLook) {
+    app::WindHourCellView row;
+    row.setFrame({0, 0, 375, app::WindHourCellView::cellHeight()});
+    const double end = kTuesday + 14 * kHour;  // 15:00 in Berlin
+    row.setData(hour(end, 10800, 15.4, 22.6, 270), *berlin_, true);
+    EXPECT_EQ(row.intervalStart().text(), shortTime(end - 10800, "Europe/Berlin") + " - ");
+    EXPECT_EQ(row.intervalEnd().text(), shortTime(end, "Europe/Berlin"));
+    EXPECT_EQ(row.prrr().text(), "-");
+    EXPECT_EQ(row.windBox().ffLabel().text(), "29");
+    EXPECT_TRUE(row.windBox().timeLabel().isHidden());
+    EXPECT_EQ(row.windBox().colorBarFF().layer().borderColor(), app::Colors::windThemeBorderNormal());
+    EXPECT_EQ(row.backgroundView()->backgroundColor(), app::Colors::daytime());
+    EXPECT_EQ(row.accessibilityValue(), "");
+    auto nowhere = ForecastWorld::placeAt(5, "Nowhere", 1, 1, "");
+    pf::ui::Device::currentDevice().setVoiceOverRunning(true);
+    row.setData(hour(end, 10800, -9999, 22.6, -9999), *nowhere, false);
+    EXPECT_EQ(row.intervalEnd().text(), shortTime(end, pf::Environment::current().defaultTimeZoneName().c_str()));
+    EXPECT_EQ(row.backgroundView()->backgroundColor(), app::Colors::nighttime());
+    EXPECT_EQ(row.windBox().colorBarFF().layer().borderColor(), app::Colors::windThemeBorderDark());
+    EXPECT_EQ(row.accessibilityLabel(), app::ForecastTexts::localized("Hour Overview"));
+    // Missing wind reads as a dash, never as a number.
+    EXPECT_NE(row.accessibilityValue().find("Wind:- degrees at: -.  Sunshine: "), std::string::npos) << row.accessibilityValue();
+}
+
+TEST_F(WindRowsTest, DayRowWithAndWithoutItsTopHour) {
+    app::WindDayCellView row;
+    row.awakeFromNib();
+    row.setFrame({0, 0, 375, app::WindDayCellView::cellHeight()});
+    auto saturday = day(kSaturday);
+    row.setData(saturday, hour(kSaturday + 13 * kHour, 3600, 15.4, 22.6, 90), berlin_);
+    EXPECT_EQ(row.backgroundView()->backgroundColor(), app::Colors::dayWeekend());
+    EXPECT_EQ(row.windBox().colorBarFF().layer().borderColor(), app::Colors::windThemeBorderDark());
+    EXPECT_EQ(row.windBox().timeLabel().text(), shortTime(kSaturday + 13 * kHour, "Europe/Berlin"));
+    EXPECT_EQ(row.windView().windSpeed(), std::optional<std::string>("29"));
+    EXPECT_EQ(row.windView().direction(), std::optional<double>(90));
+    EXPECT_EQ(row.day().text(), "Sat");
+    // The speed missing: a dash, the direction kept.
+    row.setData(day(kTuesday), hour(kTuesday + 13 * kHour, 3600, -9999, -9999, 200), berlin_);
+    EXPECT_EQ(row.backgroundView()->backgroundColor(), app::Colors::dayNormal());
+    EXPECT_EQ(row.windView().windSpeed(), std::optional<std::string>("-"));
+    EXPECT_EQ(row.windView().direction(), std::optional<double>(90));
+    EXPECT_EQ(row.windBox().ffLabel().text(), "-");
+    // No top hour: the box's empty state, no arrow.
+    row.setData(day(kTuesday), nullptr, berlin_);
+    EXPECT_TRUE(row.windBox().timeLabel().isHidden());
+    EXPECT_EQ(row.windBox().windDirectionLabel().text(), "-");
+    EXPECT_EQ(row.windView().windSpeed(), std::nullopt);
+    EXPECT_TRUE(row.windView().windPfeil()->isHidden());
+}
+
+TEST_F(WindRowsTest, DayRowFollowsTheLocaleAndSpeaksOfTheDayItShows) {
+    app::WindDayCellView row;
+    row.awakeFromNib();
+    row.setFrame({0, 0, 375, app::WindDayCellView::cellHeight()});
+    row.setData(day(kSaturday), nullptr, berlin_);
+    EXPECT_EQ(row.day().text(), "Sat");
+    pf::Environment::current().setLocaleIdentifier("de_DE");
+    row.setData(day(kSaturday), nullptr, berlin_);
+    EXPECT_EQ(row.day().text(), "Sa.");
+    pf::Environment::current().setLocaleIdentifier("en_US");
+    EXPECT_EQ(row.accessibilityValue(), "");
+    pf::ui::Device::currentDevice().setVoiceOverRunning(true);
+    const std::string saturday = row.accessibilityValue();
+    EXPECT_NE(saturday.find(row.shortdate().text() + ": "), std::string::npos) << saturday;
+    // A fill while the reader runs speaks of the new day at once.
+    auto missing = day(kTuesday);
+    missing->setTn(-9999);
+    row.setData(missing, nullptr, berlin_);
+    EXPECT_NE(row.accessibilityValue(), saturday);
+    EXPECT_NE(row.accessibilityValue().find("Lows:- "), std::string::npos) << row.accessibilityValue();
+    EXPECT_EQ(row.accessibilityValue().find("-9999"), std::string::npos);
+}
+
+TEST_F(WindRowsTest, ObservationRowValues) {
+    auto row = std::make_shared<app::WindObsCellView>();
+    row->setFrame({0, 0, 375, app::WindObsCellView::cellHeightForWidth(375)});
+    EXPECT_EQ(app::WindObsCellView::cellHeightForWidth(375), 187);
+    auto record = obs();
+    row->setData(record, berlin_);
+    EXPECT_EQ(row->rrr().text(), "0.4");
+    EXPECT_EQ(row->rrrUnits().text(), vbase::MeteoMapping::precipitationUnitForUnit(0));
+    EXPECT_EQ(row->rrrhLabel().text(), "6" + app::ForecastTexts::localized("h"));
+    EXPECT_EQ(row->ff().text(), "26");
+    EXPECT_EQ(row->ffg().text(), "46");
+    EXPECT_EQ(row->maxTextUnit().text(), vbase::MeteoMapping::windUnitForUnit(2));
+    EXPECT_FALSE(row->colorBarFF().isHidden());
+    EXPECT_TRUE(record->daylightSet());
+    record->setRrrh(-9999);
+    record->setFf(-9999);
+    record->setTd(-9999);
+    row->setData(record, berlin_);
+    EXPECT_EQ(row->rrr().text(), "");
+    EXPECT_EQ(row->rrrUnits().text(), "");
+    EXPECT_EQ(row->rrrhLabel().text(), "");
+    EXPECT_EQ(row->windView().windSpeed(), std::optional<std::string>("-"));
+    EXPECT_EQ(row->windUnit().text(), "-");
+    EXPECT_EQ(row->ff().text(), "-");
+    EXPECT_EQ(row->rh().text(), "-");
+    EXPECT_EQ(row->colorBarFF().backgroundColor(), app::Colors::windThemeLow());
+}
+
+TEST_F(WindRowsTest, ObservationRowSpeaksTheHumidityOnce) {
+    pf::ui::Device::currentDevice().setVoiceOverRunning(true);
+    auto row = std::make_shared<app::WindObsCellView>();
+    row->setFrame({0, 0, 375, 187});
+    row->setData(obs(), berlin_);
+    const std::string spoken = row->accessibilityLabel();
+    EXPECT_EQ(spoken.find("% %"), std::string::npos) << spoken;
+    std::string number = row->rh().text();
+    number.pop_back();
+    EXPECT_NE(spoken.find(": " + number + " %."), std::string::npos) << spoken;
+}
+
+TEST_F(WindRowsTest, ObservationRowTakesOnlyItsOwnPlacesMap) {
+    auto row = std::make_shared<app::WindObsCellView>();
+    row->setFrame({0, 0, 375, 187});
+    row->setData(obs(), berlin_);
+    const auto post = [](std::shared_ptr<vbase::LocationResult> place, const std::string& layer) {
+        app::MapParameterImage picture;
+        picture.image = app::ForecastImages::named("invalid_overview_map");
+        picture.dtg = pf::Date(forecasttest::kMarch10);
+        picture.descriptor = app::MapParameterDescriptor{layer, "Satellite"};
+        pf::NotificationCenter::defaultCenter().post(
+            app::WeatherMapTileLoaderNotification, nullptr,
+            {{"WeatherMapTileLoaderLocationKey", place},
+             {"WeatherMapTileLoaderMapImageKey", std::make_shared<app::MapParameterImageObject>(picture)}});
+    };
+    post(ForecastWorld::placeAt(99, "Elsewhere", 1, 1, "Europe/Berlin"), "sat");
+    EXPECT_EQ(row->mapView().image(), nullptr);
+    pf::UserDefaults::standardUserDefaults().setBool(true, app::keys::kParallax);
+    post(berlin_, "radar");
+    EXPECT_NE(row->mapView().image(), nullptr);
+    EXPECT_EQ(row->imageTitle().text(), app::ForecastTexts::localized("Radar"));
+    EXPECT_EQ(row->imageDtg().text(), shortTime(forecasttest::kMarch10, "Europe/Berlin") + "  ");
+    EXPECT_EQ(row->mapView().motionEffects().size(), 2u);
+    EXPECT_EQ(row->mapView().transform().a, 1.1);
+    pf::UserDefaults::standardUserDefaults().setBool(false, app::keys::kParallax);
+    post(berlin_, "sat");
+    EXPECT_TRUE(row->mapView().motionEffects().empty());
+    EXPECT_EQ(row->mapView().transform().a, 1);
+    EXPECT_EQ(row->imageTitle().text(), "Satellite");
+    // A notice without a picture, or with something else under its keys, changes nothing.
+    pf::NotificationCenter::defaultCenter().post(app::WeatherMapTileLoaderNotification, nullptr,
+                                                 {{"WeatherMapTileLoaderLocationKey", pf::Value("Berlin")}});
+    pf::NotificationCenter::defaultCenter().post(app::WeatherMapTileLoaderNotification, nullptr,
+                                                 {{"WeatherMapTileLoaderLocationKey", berlin_}, {"WeatherMapTileLoaderMapImageKey", 3}});
+    EXPECT_EQ(row->imageTitle().text(), "Satellite");
+    // Another place empties the picture until its own arrives.
+    row->setData(obs(), ForecastWorld::placeAt(2911298, "Hamburg", 53.55, 10.0, "Europe/Berlin"));
+    EXPECT_EQ(row->mapView().image(), nullptr);
+    EXPECT_EQ(row->imageTitle().text(), "");
+    EXPECT_TRUE(row->imageDtg().isHidden());
+    EXPECT_FALSE(row->currentParameterID());
+}
+
+TEST_F(WindRowsTest, GalleryOfArrowsBoxesAndRows) {
+    pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
+    const auto sheet = [](double width, double height) {
+        auto view = std::make_shared<pf::ui::View>(pf::Rect{0, 0, width, height});
+        view->setBackgroundColor(app::Colors::background());
+        return view;
+    };
+    // Arrows: direction by speed, with texts of every kind.
+    const std::optional<double> directions[] = {std::nullopt, 990, 0, 90, 270, 355};
+    const std::optional<std::string> texts[] = {std::string("12"), std::string("-"), std::string("+7"), std::string("99")};
+    auto arrows = sheet(6 * 60 + 10, 4 * 72 + 10);
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            auto arrow = std::make_shared<app::OVWindArrow>(app::OVWindArrow::NibParts{.unit = true, .sector = true});
+            arrow->setFrame({10.0 + 60 * column, 6.0 + 72 * row, 50, 50});
+            arrow->setWindSpeed(texts[row]);
+            arrow->setNumSpeed(row * 5.0);
+            arrow->setDirection(directions[column]);
+            arrows->addSubview(arrow);
+        }
+    }
+    pf::Error error = gallery.write(*arrows, "wind-arrows");
+    EXPECT_FALSE(error) << error.description();
+
+    auto boxes = sheet(2 * 120 + 10, 3 * 62 + 10);
+    const struct {
+        double ff, ffg, dd;
+        bool time;
+    } values[] = {{15.4, 22.6, 270, true}, {4, 9, 990, true}, {-9999, 20, 180, true},
+                  {28, 40, 45, true}, {12, 19, -9999, true}, {0, 0, 0, false}};
+    for (int i = 0; i < 6; ++i) {
+        auto box = std::make_shared<app::WindBox>(pf::Rect{10.0 + 120 * (i % 2), 6.0 + 62 * (i / 2), 110, 56});
+        box->setFf(values[i].ff), box->setFfg(values[i].ffg), box->setDirection(values[i].dd);
+        if (values[i].time) box->setTime(pf::Date(forecasttest::kMarch10));
+        box->setColorBarBorderColor(app::Colors::windThemeBorderNormal());
+        box->redraw();
+        boxes->addSubview(box);
+    }
+    error = gallery.write(*boxes, "wind-boxes");
+    EXPECT_FALSE(error) << error.description();
+
+    for (const double width : {375.0, 320.0}) {
+        auto rows = sheet(width, app::WindObsCellView::cellHeightForWidth(width) + 4 * 60);
+        auto observation = std::make_shared<app::WindObsCellView>();
+        observation->setFrame({0, 0, width, app::WindObsCellView::cellHeightForWidth(width)});
+        auto record = obs();
+        record->setFfg(31.0);
+        observation->setData(record, berlin_);
+        // The map picture comes through the loader's notice.
+        pf::RunLoop::main().runUntil([&] { return observation->mapView().image() != nullptr; });
+        rows->addSubview(observation);
+        double y = observation->frame().height;
+        for (const bool daylight : {true, false}) {
+            auto hourRow = std::make_shared<app::WindHourCellView>();
+            hourRow->setFrame({0, y, width, 60});
+            hourRow->setData(hour(kTuesday + (daylight ? 14 : 20) * kHour, 10800, daylight ? 18.5 : 7, daylight ? 27 : 11, 250),
+                             *berlin_, daylight);
+            rows->addSubview(hourRow);
+            y += 60;
+        }
+        for (const double date : {kTuesday, kSaturday}) {
+            auto dayRow = std::make_shared<app::WindDayCellView>();
+            dayRow->setFrame({0, y, width, 60});
+            dayRow->setData(day(date), date == kTuesday ? hour(date + 13 * kHour, 3600, 24, 36, 300) : nullptr, berlin_);
+            rows->addSubview(dayRow);
+            y += 60;
+        }
+        error = gallery.write(*rows, width == 375 ? "wind-rows" : "wind-rows-320");
+        EXPECT_FALSE(error) << error.description();
+    }
+}
