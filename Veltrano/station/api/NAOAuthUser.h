@@ -55,7 +55,12 @@ public:
     std::optional<std::string> userNeedsToLogInNotificationName() const override { return kUserNeedsToLogInNotification; }
 
 protected:
-    void credentialWasReset() override { ++generation_; }
+    // A sign-out drops the running sign-in's answer, and with it the e-mail and password it held.
+    void credentialWasReset() override {
+        ++generation_;
+        userId_.reset();
+        userSecret_.reset();
+    }
 
 private:
     using Delegate = std::weak_ptr<NAOAuthLoginDelegate>;

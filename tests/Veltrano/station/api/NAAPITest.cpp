@@ -450,6 +450,16 @@ TEST_F(NAAPITest, ASignOutDuringASignInFailsTheRequestsWaitingForIt) {
     manager.sync();
     world_.runUntil([&] { return !manager.isSyncing(); });
     EXPECT_EQ(world_.paths().back(), StationService::kStationsPath);
+
+    // A password sign-in cut short by a sign-out keeps neither the e-mail nor the password.
+    api.logout();
+    api.loginWithId(world_.service().accountMail(), world_.service().accountPassword());
+    ASSERT_EQ(api.state(), NAAPI::kSigningIn);
+    api.logout();
+    EXPECT_FALSE(api.oAuth().userId());
+    EXPECT_FALSE(api.oAuth().userSecret());
+    world_.settle();
+    EXPECT_FALSE(api.isLoggedIn());
 }
 
 TEST_F(NAAPITest, WithoutSettingsNothingIsSent) {
