@@ -17,6 +17,8 @@ void MediaCellStyle::apply(pf::ui::TableViewCell& cell) {
     selected->setBackgroundColor(Colors::select());
     cell.setSelectedBackgroundView(selected);
     cell.setSeparatorInset({});
+    cell.setLayoutMargins({});
+    cell.setPreservesSuperviewLayoutMargins(false);
 }
 
 std::shared_ptr<pf::ui::Label> MediaCellStyle::label(const pf::Font& font, const pf::Color& colour) {

@@ -25,6 +25,8 @@ LoadMoreCell::LoadMoreCell(const std::string& reuseIdentifier)
     selected->setBackgroundColor(Colors::select());
     setSelectedBackgroundView(selected);
     setSeparatorInset({});
+    setLayoutMargins({});
+    setPreservesSuperviewLayoutMargins(false);
 }
 
 void LoadMoreCell::layoutSubviews() {

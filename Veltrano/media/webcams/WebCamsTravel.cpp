@@ -92,8 +92,12 @@ std::shared_ptr<WebCam> WebCamsTravel::getWebCamForId(std::uint64_t webcamId) co
 }
 
 void WebCamsTravel::updateWebCamsForLocation(pf::Point location, float radius, int limit) {
-    // The middle of the ocean stands for "no position yet": nothing to ask for.
-    if (location.x == 0 && location.y == 0) return;
+    // The middle of the ocean stands for "no position yet": nothing to ask for, and an ask for an
+    // earlier place still waiting is dropped, so no list arrives under a place no longer shown.
+    if (location.x == 0 && location.y == 0) {
+        waiting_.reset();
+        return;
+    }
     setIsLoading(true);
     const Ask ask{location, radius, limit};
     if (requestRunning_) {
@@ -204,8 +208,9 @@ std::optional<std::uint64_t> WebCamsTravel::webcamIdOf(const pf::Value& value) {
         return static_cast<std::uint64_t>(*whole);
     }
     if (auto real = value.realValue()) {
-        // Past 2^63 a JSON number arrives as a real; only a whole one below 2^64 names a webcam.
-        if (!(*real >= 1 && *real < 18446744073709551616.0) || std::floor(*real) != *real) return std::nullopt;
+        // Past 2^63 a JSON number arrives as a real, which holds whole numbers exactly only up to
+        // 2^53: a larger one may be another webcam's number, so only smaller whole ones count.
+        if (!(*real >= 1 && *real <= 9007199254740992.0) || std::floor(*real) != *real) return std::nullopt;
         return static_cast<std::uint64_t>(*real);
     }
     const std::string* text = value.string();
@@ -231,9 +236,12 @@ std::optional<std::vector<std::shared_ptr<WebCamWCT>>> WebCamsTravel::parseAnswe
         if (!webcams || !webcams->array()) return std::nullopt;
         std::vector<std::shared_ptr<WebCamWCT>> list;
         for (const pf::Value& entry : *webcams->array()) {
+            // An element, a place or a picture record of another shape makes it another answer.
+            if (!entry.dictionary()) return std::nullopt;
             const pf::Value* id = member(entry, "id");
             const pf::Value* location = member(entry, "location");
             if (!id || !location) continue;
+            if (!location->dictionary()) return std::nullopt;
             const std::optional<std::uint64_t> webcamId = webcamIdOf(*id);
             if (!webcamId) continue;
             std::optional<std::string> title;
@@ -243,10 +251,11 @@ std::optional<std::vector<std::shared_ptr<WebCamWCT>>> WebCamsTravel::parseAnswe
             // The page's address carries the number, never the server's text.
             webcam->setUrl(WebCamSettings::address(settings.pageHost, "/webcam/" + std::to_string(*webcamId)));
             if (const pf::Value* image = member(entry, "image")) {
+                if (!image->dictionary()) return std::nullopt;
                 if (const pf::Value* update = member(*image, "update")) {
-                    if (auto seconds = update->numberValue(); seconds && std::isfinite(*seconds)) {
-                        webcam->setLastUpdate(pf::Date(*seconds));
-                    }
+                    const auto seconds = update->numberValue();
+                    if (!seconds || !std::isfinite(*seconds)) return std::nullopt;
+                    webcam->setLastUpdate(pf::Date(*seconds));
                 }
             }
             list.push_back(std::move(webcam));

@@ -139,9 +139,21 @@ TEST_F(WebCamsTravelTest, AnswersAreReadEntryByEntry) {
                              "{\"status\":7,\"result\":{\"webcams\":[]}}"}) {
         EXPECT_FALSE(WebCamsTravel::parseAnswer(pf::Data(body, body + std::strlen(body)), settings)) << body;
     }
-    const auto shapes = WebCamsTravel::parseAnswer(mediatest::fixtureBytes("shapes.json"), settings);
-    ASSERT_TRUE(shapes);
-    EXPECT_TRUE(shapes->empty());
+    // Elements, places or picture records of another shape make another answer; an element
+    // without "id" or "location", or with an id that names no webcam, is only skipped.
+    EXPECT_FALSE(WebCamsTravel::parseAnswer(mediatest::fixtureBytes("shapes.json"), settings));
+    for (const char* body : {R"({"status":"ok","result":{"webcams":[{"id":5,"location":[]}]}})",
+                             R"({"status":"ok","result":{"webcams":[{"id":5,"location":{},"image":7}]}})",
+                             R"({"status":"ok","result":{"webcams":[{"id":5,"location":{},"image":{"update":"x"}}]}})"}) {
+        EXPECT_FALSE(WebCamsTravel::parseAnswer(pf::Data(body, body + std::strlen(body)), settings)) << body;
+    }
+    const char* skipped = R"({"status":"ok","result":{"webcams":[{"id":{"n":1},"location":{}},{"location":{}},)"
+                          R"({"id":18446744073709551615,"location":{}},{"id":9,"location":{"latitude":"52.5"}}]}})";
+    const auto kept = WebCamsTravel::parseAnswer(pf::Data(skipped, skipped + std::strlen(skipped)), settings);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ((*kept)[0]->webcamId(), 9u);
+    EXPECT_DOUBLE_EQ((*kept)[0]->latitude(), 52.5);
 }
 
 TEST_F(WebCamsTravelTest, OnlyWholeNumbersNameAWebcam) {
@@ -163,6 +175,8 @@ TEST_F(WebCamsTravelTest, OnlyWholeNumbersNameAWebcam) {
         {pf::Value("../1"), std::nullopt},
         {pf::Value(1.5), std::nullopt},
         {pf::Value(42.0), 42},
+        {pf::Value(9007199254740992.0), 9007199254740992ull},
+        {pf::Value(9223372036854775808.0), std::nullopt},  // past 2^53 a real may be another number
         {pf::Value(true), std::nullopt},
         {pf::Value(), std::nullopt},
     };
@@ -273,6 +287,15 @@ TEST_F(WebCamsTravelTest, AnAskWhileOneRunsWaitsForItsEnd) {
     EXPECT_EQ(listener->calls, 1);
     EXPECT_EQ(travel->getWebCams().size(), 4u);
     EXPECT_EQ(paths(), (std::vector<std::string>{kListPath, kListPath, otherPath}));
+
+    // No place at last: the ask still waiting is dropped, nothing more goes out.
+    listener->calls = 0;
+    travel->updateWebCamsForLocation({13.405, 52.52}, 50, 5);
+    travel->updateWebCamsForLocation({2.35, 48.85}, 50, 5);
+    travel->updateWebCamsForLocation({0, 0}, 50, 5);
+    ASSERT_TRUE(settle([&] { return listener->calls == 1; }));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(paths().size(), 4u);
 }
 
 TEST_F(WebCamsTravelTest, APhoneAsksForToenailsATabletForPreviewsOnly) {
