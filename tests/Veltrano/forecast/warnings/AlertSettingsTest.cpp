@@ -228,7 +228,8 @@ TEST_F(AlertSettingsTest, TheMasterSwitchCoversTheRowsAndTurnsThePagesWarningsOf
 
 TEST_F(AlertSettingsTest, WithoutDescriptionsOrDocumentsFolderTheFileIsLeftAlone) {
     // The warn types have not arrived: no rows, an inert tick button, the stored file kept.
-    vbase::OVAlertService::sharedManager().setInfoProxy(std::make_shared<vbase::OVAlertInfoProxy>("en", "en_US"));
+    const auto empty = std::make_shared<vbase::OVAlertInfoProxy>("en", "en_US");
+    vbase::OVAlertService::sharedManager().setInfoProxy(empty);
     const pf::Array choice{pf::Dictionary{{"type", 2}, {"severity", 1}, {"active", 0}}};
     ASSERT_TRUE(pf::PropertyList::writeFile(file(), pf::Value(choice), pf::PropertyList::Format::XML));
     auto settings = screen();
@@ -244,7 +245,9 @@ TEST_F(AlertSettingsTest, WithoutDescriptionsOrDocumentsFolderTheFileIsLeftAlone
     EXPECT_EQ(settings->tableView().numberOfSections(), 7);
     EXPECT_EQ(active(settings->descriptorConfig()), 27);
 
-    // No documents folder (a file stands in its place): the choices live in memory only.
+    // No documents folder (a file stands in its place): the choices live in memory only. The
+    // first proxy's own download writes its archive there: it has to be over first.
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !empty->downloadInProgress(); }, 30.0));
     const auto documents = pf::FileManager::defaultManager().documentsDirectory();
     std::filesystem::remove_all(documents);
     std::ofstream(documents) << "not a folder";

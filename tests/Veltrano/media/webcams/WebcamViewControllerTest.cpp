@@ -44,9 +44,14 @@ protected:
         pf::Environment::current().setPreferredLocalization(savedLanguage);
     }
     // The list presented over a plain screen on the device, as the application opens it.
-    WebcamViewController& open(mediatest::Device& device) {
+    // `settled` false: laid out without running the main loop, so no answer has been taken yet.
+    WebcamViewController& open(mediatest::Device& device, bool settled = true) {
         auto navigation = app::MediaScreens::presentWebcams(*root);
-        device.settle();
+        if (settled) {
+            device.settle();
+        } else {
+            device.window().layoutIfNeeded();
+        }
         auto* wrapper = dynamic_cast<pf::ui::NavigationController*>(navigation.get());
         return dynamic_cast<WebcamViewController&>(*wrapper->viewControllers().front());
     }
@@ -74,7 +79,7 @@ protected:
 
 TEST_F(WebcamListTest, FirstOpeningShowsUpdatingThenTheNearestFive) {
     mediatest::Device phone(root);
-    auto& list = open(phone);
+    auto& list = open(phone, false);
     EXPECT_EQ(list.titleView().currentTitle(), "Berlin");
     EXPECT_EQ(list.tableView().rowHeight(), 60);
     ASSERT_EQ(list.tableView().numberOfSections(), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,10 +232,11 @@ protected:
             EXPECT_EQ(service().weatherDataDaysForRange(days(), makeLocation(kBerlin), "premium").size(), 2u);
             return;
         }
-        std::size_t handed = 0;
+        // The completion is called again when the download it started ends, after this returns.
+        auto handed = std::make_shared<std::size_t>(0);
         service().weatherDataDaysForRange(days(), makeLocation(kBerlin), "premium",
-                                          [&](const auto& found) { handed = found.size(); });
-        EXPECT_EQ(handed, 2u);
+                                          [handed](const auto& found) { *handed = found.size(); });
+        EXPECT_EQ(*handed, 2u);
     }
 };
 
