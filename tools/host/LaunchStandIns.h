@@ -12,9 +12,8 @@
 namespace host {
 
 // What the application's launch calls on beyond the shell, as the demo stands in for it: the
-// onboarding test (never due), the location permission and station sync (only noted), a web
-// page screen showing its address, and a map-picture composer that hands out the radar picture
-// the radar section wrote. Each notes what it was asked in `log`.
+// onboarding test (never due), a web page screen showing its address, and a map-picture composer
+// that hands out the radar picture the radar section wrote. Each notes what it was asked in `log`.
 using StandInLog = std::shared_ptr<std::vector<std::string>>;
 
 // `duringLaunch` runs when the launch reaches the onboarding test, its last step but one.
