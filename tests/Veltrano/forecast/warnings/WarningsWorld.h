@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Veltrano/forecast/warnings/AlertOverviewCellView.h"
+#include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,6 +24,8 @@ public:
         service.setServiceDelegate(delegate);
         proxy = std::make_shared<vbase::OVAlertInfoProxy>("en", "en_US", std::weak_ptr<vbase::OVServiceDelegate>(delegate));
         service.setInfoProxy(proxy);
+        // The bars as the application dresses them: the pictures show the screens as people see them.
+        app::ShellAppearance::setupAppearance(nullptr);
     }
     // Asks for the warn types and waits for them.
     bool warnTypes() {
