@@ -70,7 +70,7 @@ class Radar : public app::TiledScrollViewDataSource {
 public:
     Radar() {
         const auto bytes = tools::MapTileGenerator::layerTile("rad_eu", kFrame, kLevel, 8, 2);
-        picture = std::make_shared<const pf::Image>(*pf::Image::fromData(*bytes));
+        picture = std::make_shared<const pf::Image>(*pf::Image::decode(*bytes));
     }
     std::shared_ptr<app::MapTile> tileForRow(app::MapScrollView& view, std::int64_t, std::int64_t, std::int64_t,
                                              bool) override {
@@ -269,7 +269,7 @@ void BM_LabelledCities(benchmark::State& state) {
         PangoLayout* layout = pango_layout_new(pf::FontSet::shared().contextForThisThread());
         pango_layout_set_font_description(layout, font);
         for (std::size_t i = 0; i < markers.size(); ++i) {
-            const std::string& name = *cities[i]->name();
+            const std::string name = cities[i]->name().value_or("");
             pango_layout_set_text(layout, name.c_str(), static_cast<int>(name.size()));
             PangoRectangle logical;
             pango_layout_get_extents(layout, nullptr, &logical);
