@@ -31,6 +31,7 @@
 #include "platform/ui/view/Window.h"
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "tools/feed-server/FeedServer.h"
+#include "tools/host/HeldClock.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/HoursScreen.h"
 #include "tools/host/MainLoopWait.h"
@@ -273,28 +274,6 @@ private:
     pf::ui::Device::UserInterfaceIdiom idiom_;
     std::shared_ptr<pf::ui::Screen> screen_;
     std::shared_ptr<pf::ui::Window> window_;
-};
-
-// The driver's touches and the screens' animations move on a virtual clock, from the real time;
-// waiting for the network runs on the real one.
-class HeldClock {
-public:
-    HeldClock() : real_(pf::Environment::current().clockPtr()), held_(std::make_shared<pf::VirtualClock>(real_->now())) {
-        hold();
-    }
-    ~HeldClock() { release(); }
-    HeldClock(const HeldClock&) = delete;
-    HeldClock& operator=(const HeldClock&) = delete;
-
-    void hold() const {
-        held_->set(std::max(held_->now(), real_->now()));
-        pf::Environment::current().setClock(held_);
-    }
-    void release() const { pf::Environment::current().setClock(real_); }
-
-private:
-    std::shared_ptr<pf::Clock> real_;
-    std::shared_ptr<pf::VirtualClock> held_;
 };
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/view/Window.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/testing/Gallery.h"
+#include "tools/host/HeldClock.h"
 #include "tools/host/HostClock.h"
 #include "tools/host/MainLoopWait.h"
 
@@ -60,6 +61,7 @@ bool waitForNews(app::DataStore& store) {
 // The settings root in a phone window, its "Alert Settings" row tapped: the warning settings with
 // the warn types of the feed server.
 bool showAlertSettings(const std::filesystem::path& file, std::ostream& out) {
+    const HeldClock clock;
     auto root = pf::ui::Storyboard::named("settings")->instantiate<app::SettingsRootViewController>("SettingsViewController");
     auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, 2, pf::EdgeInsets{20, 0, 0, 0});
     auto window = std::make_shared<pf::ui::Window>(screen);

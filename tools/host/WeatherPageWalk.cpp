@@ -29,6 +29,7 @@
 #include "platform/ui/view/Device.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
+#include "tools/host/HeldClock.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
 
@@ -59,22 +60,6 @@ bool write(pf::ui::Window& window, const std::filesystem::path& file, const std:
     out << HostTexts::format("%@: %@", what, file.string()) << "\n";
     return true;
 }
-
-// The driver's touches and the screens' animations move on a virtual clock that starts at the
-// real time; the real one comes back afterwards.
-class HeldClock {
-public:
-    HeldClock() : real_(pf::Environment::current().clockPtr()), held_(std::make_shared<pf::VirtualClock>(real_->now())) {
-        pf::Environment::current().setClock(held_);
-    }
-    ~HeldClock() { pf::Environment::current().setClock(real_); }
-    HeldClock(const HeldClock&) = delete;
-    HeldClock& operator=(const HeldClock&) = delete;
-
-private:
-    std::shared_ptr<pf::Clock> real_;
-    std::shared_ptr<pf::VirtualClock> held_;
-};
 
 }  // namespace
 
