@@ -118,9 +118,10 @@ void OVAlertInfoProxy::downloadDescriptorsForLanguage(const std::string& languag
     const std::string url = *server + *path + "/AlertInfoFeed.php?language=" + urlencode(language) +
                             "&locale=" + urlencode(localeIdentifier);
     const pf::URLRequest request(url, pf::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kTimeoutInterval);
+    const std::filesystem::path archive = archivePath(language, localeIdentifier);
     pf::URLSession::shared()
         .dataTaskWithRequest(request,
-                             [state, language, localeIdentifier](pf::Data data,
+                             [state, language, localeIdentifier, archive](pf::Data data,
                                                                  std::optional<pf::HTTPURLResponse> response,
                                                                  pf::Error error) {
                                  if (!response) {
@@ -129,7 +130,7 @@ void OVAlertInfoProxy::downloadDescriptorsForLanguage(const std::string& languag
                                      pf::Log::write("Warn-type download answered status " +
                                                     std::to_string(response->statusCode()));
                                  } else {
-                                     finishDownload(state, data, language, localeIdentifier);
+                                     finishDownload(state, data, language, localeIdentifier, archive);
                                  }
                                  const std::lock_guard lock(state->mutex);
                                  state->downloadInProgress = false;
@@ -138,7 +139,8 @@ void OVAlertInfoProxy::downloadDescriptorsForLanguage(const std::string& languag
 }
 
 void OVAlertInfoProxy::finishDownload(const std::shared_ptr<State>& state, const pf::Data& body,
-                                      const std::string& language, const std::string& localeIdentifier) {
+                                      const std::string& language, const std::string& localeIdentifier,
+                                      const std::filesystem::path& archive) {
     const auto result = OVAlertInfoParser::readAlertInfoData(body, language, localeIdentifier);
     if (!result) {
         pf::Log::write("Warn-type answer is no feed; the warn types stay as they were");
@@ -156,7 +158,7 @@ void OVAlertInfoProxy::finishDownload(const std::shared_ptr<State>& state, const
         state->descriptors = warnTypes;
     }
     pf::Error error;
-    if (!pf::KeyedArchiver::archiveRootObject(list, archivePath(language, localeIdentifier), &error)) {
+    if (!pf::KeyedArchiver::archiveRootObject(list, archive, &error)) {
         pf::Log::write("Warn-type archive could not be written: " + error.description());
     }
 }

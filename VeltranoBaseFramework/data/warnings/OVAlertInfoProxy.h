@@ -63,8 +63,9 @@ private:
     };
 
     static std::optional<WarnTypes> loadArchive(const std::filesystem::path& file);
+    // `archive` is where the texts are kept: the place asked for when the download began.
     static void finishDownload(const std::shared_ptr<State>& state, const pf::Data& body, const std::string& language,
-                               const std::string& localeIdentifier);
+                               const std::string& localeIdentifier, const std::filesystem::path& archive);
     // Sets the flag when it was clear.
     bool beginDownload();
 
