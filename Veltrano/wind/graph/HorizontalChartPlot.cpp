@@ -78,16 +78,23 @@ void HorizontalChartPlot::drawBackground(pf::GraphicsContext& context, const pf:
     const double span = heightOf(top, rect) - heightOf(bottom, rect);
     const double base = rect.height - offsetBottom;
     context.setStrokeColor(pf::Color(1, 1, 1, 0.25));
+    // One path per colour: a stroke per line would cost more than the lines themselves.
+    context.beginPath();
     for (int i = 0; i <= 10; ++i) {
         const double y = base - i * span / 10;
-        context.strokeLineSegments({{rect.x, y}, {rect.width, y}});
+        context.moveTo(rect.x, y);
+        context.addLineTo(rect.width, y);
     }
+    context.strokePath();
     context.setStrokeColor(pf::Color(1, 1, 1, 0.5));
     const long long days = graphdata ? dayColumns(*graphdata) : 0;
+    context.beginPath();
     for (long long day = 0; day < days; ++day) {
         const double x = static_cast<double>(day) * (dayWidth + 1);
-        context.strokeLineSegments({{x, rect.y}, {x, rect.y + rect.height}});
+        context.moveTo(x, rect.y);
+        context.addLineTo(x, rect.y + rect.height);
     }
+    if (!context.isPathEmpty()) context.strokePath();
     context.restoreGState();
 }
 
@@ -95,10 +102,13 @@ void HorizontalChartPlot::drawGraphs(pf::GraphicsContext& context, const pf::Rec
     if (!graphdata) return;
     bool first = true;
     for (const long long identifier : graphs) {
-        HorizontalChartPlot axis = *this;
+        const HorizontalChartPlot* axis = this;
+        std::optional<HorizontalChartPlot> ownScale;
         // Probability always stands on its own 0–100 % scale.
         if (identifier == HorizontalGraphData::kPrecipitationProbability) {
-            axis.fromValue = 100, axis.nominatorValue = 10, axis.demonatorValue = 1;
+            ownScale.emplace(*this);
+            ownScale->fromValue = 100, ownScale->nominatorValue = 10, ownScale->demonatorValue = 1;
+            axis = &*ownScale;
         }
         const Graph* graph = graphdata->getGraph(identifier);
         if (first) {
@@ -106,8 +116,8 @@ void HorizontalChartPlot::drawGraphs(pf::GraphicsContext& context, const pf::Rec
             first = false;
         }
         if (!graph) continue;
-        if (graph->type() == Graph::kTypeLine) axis.drawLineGraph(*graph, rect, context);
-        if (graph->type() == Graph::kTypeBars) axis.drawBarGraph(*graph, rect, context);
+        if (graph->type() == Graph::kTypeLine) axis->drawLineGraph(*graph, rect, context);
+        if (graph->type() == Graph::kTypeBars) axis->drawBarGraph(*graph, rect, context);
     }
 }
 
