@@ -138,17 +138,18 @@ void HorizontalChartGraphView::backgroundDrawing(const pf::Rect& rect) {
     const double scale = contentScaleFactor();
     std::weak_ptr<Landing> weak = landing_;
     const std::uint64_t generation = generation_;
-    pf::DispatchQueue::global().async([copy, local, scale, weak, generation] {
+    pf::DispatchQueue::global().async([copy = std::move(copy), local, scale, weak, generation]() mutable {
         const pf::ImageRenderer renderer({local.width, local.height}, scale);
         auto image = renderer.image([&](pf::GraphicsContext& context) {
             copy->drawBackground(context, local);
             copy->drawGraphs(context, local);
         });
-        if (!image) return;
-        pf::DispatchQueue::main().async([weak, generation, image = std::move(*image)] {
+        // The copy goes back with the picture: the series hold the location, which the main
+        // thread lets go of.
+        pf::DispatchQueue::main().async([weak, generation, image = std::move(image), copy = std::move(copy)] {
             const auto landing = weak.lock();
-            if (!landing || !landing->view || landing->view->generation_ != generation) return;
-            landing->view->cachedImage_ = image;
+            if (!image || !landing || !landing->view || landing->view->generation_ != generation) return;
+            landing->view->cachedImage_ = *image;
             landing->view->setNeedsDisplay();
         });
     });
