@@ -7,6 +7,7 @@
 
 #include "Veltrano/station/api/NAAPI.h"
 #include "Veltrano/station/api/NAErrorCode.h"
+#include "Veltrano/station/api/NAJSONRequestSerializer.h"
 #include "Veltrano/station/api/StationSettings.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/net/ReachabilitySimulator.h"
@@ -70,6 +71,16 @@ TEST_F(NAAPITest, ARequestWhileSignedOutWaitsForTheSignInAndCarriesTheTokenInIts
         EXPECT_TRUE(request.query.empty()) << request.query;
         EXPECT_EQ(request.contentType.substr(0, 16), "application/json");
         EXPECT_EQ(request.parameters.at("access_token").stringValue(), relaunched->oAuth().accessToken());
+        EXPECT_NE(request.body.find("\n  \""), std::string::npos) << "not pretty-printed: " << request.body;
+    }
+}
+
+TEST(NAJSONRequestSerializerTest, EveryRequestWaitsTwentySecondsAtMost) {
+    const app::NAJSONRequestSerializer serializer(pf::JSON::Layout::Pretty);
+    for (const char* method : {"GET", "POST"}) {
+        const auto request = serializer.requestWithMethod(method, "http://127.0.0.1:1/api/getmeasure", pf::Dictionary{{"a", 1}});
+        ASSERT_TRUE(request) << method;
+        EXPECT_EQ(request->timeoutInterval(), 20.0) << method;
     }
 }
 
