@@ -296,6 +296,13 @@ TEST_F(NAAPITest, ThePasswordGrantStoresTheCredentialInTheKeychainOnly) {
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.find("p&ss+w=rd"), std::string::npos) << entry.path();
     }
+
+    // A new client reads the stored credential once and holds it from then on.
+    auto relaunched = relaunch();
+    ASSERT_TRUE(relaunched->oAuth().credential());
+    ASSERT_FALSE(pf::Keychain::defaultKeychain().remove(kIdentifier, pf::OAuth2Credential::kAccount));
+    ASSERT_TRUE(relaunched->oAuth().credential());
+    EXPECT_EQ(relaunched->oAuth().credential()->accessToken(), stored->accessToken());
 }
 
 TEST_F(NAAPITest, SignInOutcomes) {
