@@ -8,6 +8,9 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "Veltrano/station/api/NAAPI.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/OAuth2Credential.h"
 #include "tests/Veltrano/station/StationWorld.h"
 
 namespace {
@@ -147,6 +150,36 @@ TEST_F(StationRecordsTest, DeletingAllDataLeavesASignedOutClientAlone) {
     EXPECT_FALSE(app::NAUser::globalUser().data());
     EXPECT_FALSE(NADeviceList::gDeviceList().deviceIdList());
     EXPECT_EQ(needsLogIn.count(), 0u);
+}
+
+TEST_F(StationRecordsTest, DeletingAllDataWhileSignedInSignsOutAndLeavesNoStoredTrace) {
+    stationtest::StationWorld world;
+    auto& api = app::NAAPI::gUserAPI();
+    ASSERT_TRUE(world.signIn(api));
+    const std::string identifier = api.oAuth().serviceProviderIdentifier();
+    ASSERT_TRUE(pf::Keychain::defaultKeychain().read(identifier, pf::OAuth2Credential::kAccount));
+    app::NAUser::globalUser().setValue(json(kBody));
+    NADeviceList::gDeviceList().setValue(json(kBody));
+    stationtest::Notices needsLogIn(app::NAOAuthUser::kUserNeedsToLogInNotification);
+
+    app::NAUser::globalUser().deleteAllUserData();
+
+    EXPECT_FALSE(api.isLoggedIn());
+    EXPECT_FALSE(api.hasAccountRelated());
+    EXPECT_EQ(needsLogIn.count(), 1u);
+    EXPECT_FALSE(pf::Keychain::defaultKeychain().read(identifier, pf::OAuth2Credential::kAccount));
+    auto& storer = NAUserDataStorer::gUserDataStorer();
+    for (const char* key : {NAUserDataStorer::kUserKey, NAUserDataStorer::kDeviceListKey}) {
+        const pf::Value stored = storer.getUserDataForKey(key);
+        const pf::Data bytes = stored.data() ? *stored.data() : pf::Data();
+        const std::string text(bytes.begin(), bytes.end());
+        for (const char* trace : {"owner@example.org", "Garden", "Harbour"}) {
+            EXPECT_EQ(text.find(trace), std::string::npos) << key << " keeps " << trace;
+        }
+    }
+    // Nothing comes back on the next launch.
+    EXPECT_FALSE(app::NAUser().data());
+    EXPECT_FALSE(NADeviceList().deviceIdList());
 }
 
 }  // namespace
