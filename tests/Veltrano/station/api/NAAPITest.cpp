@@ -10,6 +10,7 @@
 #include "Veltrano/station/api/NAJSONRequestSerializer.h"
 #include "Veltrano/station/api/StationSettings.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/ReachabilitySimulator.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/OAuth2Credential.h"
@@ -303,6 +304,56 @@ TEST_F(NAAPITest, ThePasswordGrantStoresTheCredentialInTheKeychainOnly) {
     ASSERT_FALSE(pf::Keychain::defaultKeychain().remove(kIdentifier, pf::OAuth2Credential::kAccount));
     ASSERT_TRUE(relaunched->oAuth().credential());
     EXPECT_EQ(relaunched->oAuth().credential()->accessToken(), stored->accessToken());
+}
+
+TEST_F(NAAPITest, TheSignInChoosesItsStepByTheFirstRuleThatApplies) {
+    const auto now = world_.env.clock().now();
+    const auto stored = [](std::string access, std::string refresh, std::optional<pf::Date> expiry) {
+        pf::OAuth2Credential credential(std::move(access), "bearer");
+        credential.setRefreshToken(std::move(refresh));
+        credential.setExpiration(expiry);
+        return std::optional<pf::OAuth2Credential>(credential);
+    };
+    struct Case {
+        const char* name;
+        std::optional<pf::OAuth2Credential> credential;
+        bool withPassword;
+        int state;
+        const char* grant;  // the grant sent, none for no request
+    };
+    const Case cases[] = {
+        {"nothing", std::nullopt, false, app::NAOAuthUser::kStateNoCredential, nullptr},
+        {"e-mail and password over a valid credential", stored("A", "R", now.dateByAddingTimeInterval(60)), true,
+         app::NAOAuthUser::kStatePasswordGrant, "password"},
+        {"valid", stored("A", "R", now.dateByAddingTimeInterval(60)), false, app::NAOAuthUser::kStateValid, nullptr},
+        {"never expires", stored("A", "", std::nullopt), false, app::NAOAuthUser::kStateValid, nullptr},
+        {"expired", stored("A", "R", now), false, app::NAOAuthUser::kStateRefreshGrant, "refresh_token"},
+        {"dropped access token", stored("", "R", std::nullopt), false, app::NAOAuthUser::kStateRefreshGrant,
+         "refresh_token"},
+        {"expired without refresh token", stored("A", "", now), false, app::NAOAuthUser::kStateNoCredential, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto user = std::make_shared<app::NAOAuthUser>();
+        const std::string identifier = user->serviceProviderIdentifier();
+        pf::OAuth2Credential::deleteCredentialWithIdentifier(identifier);
+        if (c.credential) {
+            ASSERT_FALSE(pf::OAuth2Credential::storeCredential(*c.credential, identifier,
+                                                               pf::Keychain::Accessibility::AfterFirstUnlock));
+        }
+        world_.service().clearRequests();
+        if (c.withPassword) {
+            user->authentificateWithId(world_.service().accountMail(), world_.service().accountPassword(), {});
+        } else {
+            user->authentificateWithDelegate({});
+        }
+        EXPECT_EQ(user->state(), c.state);
+        world_.runUntil([&] { return world_.service().requests().size() >= (c.grant ? 1u : 0u); });
+        pf::RunLoop::main().runUntilIdle();
+        const auto requests = world_.service().requests();
+        ASSERT_EQ(requests.size(), c.grant ? 1u : 0u);
+        if (c.grant) EXPECT_EQ(requests[0].parameters.at("grant_type").stringValue(), c.grant);
+    }
 }
 
 TEST_F(NAAPITest, SignInOutcomes) {
