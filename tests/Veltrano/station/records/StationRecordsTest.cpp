@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Veltrano/station/records/NAArchivedData.h"
 #include "Veltrano/station/records/NADeviceList.h"
 #include "Veltrano/station/records/NAUser.h"
 #include "Veltrano/station/records/NAUserDataStorer.h"
+#include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "Veltrano/station/api/NAAPI.h"
@@ -180,6 +185,26 @@ TEST_F(StationRecordsTest, DeletingAllDataWhileSignedInSignsOutAndLeavesNoStored
     // Nothing comes back on the next launch.
     EXPECT_FALSE(app::NAUser().data());
     EXPECT_FALSE(NADeviceList().deviceIdList());
+}
+
+TEST_F(StationRecordsTest, ARecordThatCouldNotBeWrittenIsWrittenWhenTheApplicationTerminates) {
+    namespace fs = std::filesystem;
+    auto& storer = NAUserDataStorer::gUserDataStorer();
+    const fs::path file = pf::UserDefaults::standardUserDefaults().file();
+    // A file where the preferences folder belongs: no write can land.
+    fs::remove_all(file.parent_path());
+    fs::create_directories(file.parent_path().parent_path());
+    { std::ofstream(file.parent_path()) << "in the way"; }
+    app::NAUser::globalUser().setValue(json(kBody));
+    EXPECT_FALSE(fs::is_regular_file(file));
+
+    fs::remove(file.parent_path());
+    fs::create_directories(file.parent_path());
+    pf::NotificationCenter::defaultCenter().post(pf::ApplicationWillTerminateNotification);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    pf::UserDefaults reread(file);
+    EXPECT_EQ(reread.objectForKey(NAUserDataStorer::kUserKey), storer.getUserDataForKey(NAUserDataStorer::kUserKey));
+    EXPECT_FALSE(reread.objectForKey(NAUserDataStorer::kUserKey).isNull());
 }
 
 }  // namespace
