@@ -61,14 +61,17 @@ void fillWind(PhotoOverlayView& overlay, const vbase::WSObs& obs) {
     overlay.windArrow->setDirection(number(obs.dd()), true);
 }
 
-void fillSymbol(PhotoOverlayView& overlay, const vbase::WSObs& obs) {
+void fillSymbol(PhotoOverlayView& overlay, vui::OVCompoundSymbol& symbols, const vbase::WSObs& obs) {
     if (!overlay.symbolImageView) return;
-    vui::OVCompoundSymbol symbols;
     const auto image = symbols.symbolForCode(obs.symbol()->integerValue(), overlay.symbolImageView->bounds().size(), obs.date());
     overlay.symbolImageView->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
 }
 
 }  // namespace
+
+PhotoOverlayView::PhotoOverlayView(const pf::Rect& frame) : View(frame) {}
+
+PhotoOverlayView::~PhotoOverlayView() = default;
 
 void PhotoOverlayView::linkDataTo(PhotoOverlayView& overlay, const vbase::WSObs& obs,
                                   const std::vector<std::shared_ptr<vbase::WSDay>>& dayData,
@@ -77,7 +80,11 @@ void PhotoOverlayView::linkDataTo(PhotoOverlayView& overlay, const vbase::WSObs&
     const vbase::WSDay* today = dayData.empty() ? nullptr : dayData.front().get();
 
     fillPlace(overlay, location);
-    fillSymbol(overlay, obs);
+    if (!overlay.symbols_) {
+        overlay.symbols_ = std::make_unique<vui::OVCompoundSymbol>();
+        overlay.symbols_->setUseCache(true);
+    }
+    fillSymbol(overlay, *overlay.symbols_, obs);
     if (overlay.weatherLabel) {
         std::optional<std::string> text;
         if (obs.n() && obs.ww()) text = MeteoMapping::stringForN(*obs.n(), *obs.ww(), ForecastTexts::language(), obs.isDaylight());

@@ -9,6 +9,9 @@ namespace pf::ui {
 class ImageView;
 class Label;
 }  // namespace pf::ui
+namespace vui {
+class OVCompoundSymbol;
+}
 namespace vbase {
 class LocationResult;
 class WSDay;
@@ -29,7 +32,8 @@ public:
     static constexpr unsigned kSpanHeight = FlexibleHeight | FlexibleLeftMargin | FlexibleRightMargin |
                                             FlexibleTopMargin | FlexibleBottomMargin;  // 61
 
-    using View::View;
+    explicit PhotoOverlayView(const pf::Rect& frame = {});
+    ~PhotoOverlayView() override;
 
     std::shared_ptr<pf::ui::ImageView> symbolImageView;
     std::shared_ptr<pf::ui::Label> cityLabel;
@@ -48,6 +52,10 @@ public:
     // location; an observation without a symbol code changes nothing. Units are read at each fill.
     static void linkDataTo(PhotoOverlayView& overlay, const vbase::WSObs& obs,
                            const std::vector<std::shared_ptr<vbase::WSDay>>& dayData, const vbase::LocationResult* location);
+
+private:
+    // Kept with its cache: the tagger fills the same design again on every weather merge.
+    std::unique_ptr<vui::OVCompoundSymbol> symbols_;
 };
 
 }  // namespace app
