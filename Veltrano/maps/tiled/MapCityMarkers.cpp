@@ -71,7 +71,8 @@ MapCityMarkers::~MapCityMarkers() = default;
 
 bool MapCityMarkers::sameCity(const vbase::OVMapCityAnnotation& a, const vbase::OVMapCityAnnotation& b) {
     if (&a == &b) return true;
-    return a.uid() && b.uid() && a.isEqual(b);
+    // As the records' own equality, without its type test: both are city records here.
+    return a.uid() && b.uid() && a.iUid() == b.iUid();
 }
 
 pf::ui::View* MapCityMarkers::labelOf(const pf::ui::View& marker) {
