@@ -95,6 +95,7 @@ Fixture& fixture() {
         pf::RunLoop::main();
         const auto sandbox = benchfolder::of("veltrano-map-view-bench") / "sandbox";
         pf::Environment::current().setSandboxRoot(sandbox);
+        pf::Environment::current().setResourceRoot(VELTRANO_RESOURCE_ROOT);
         Fixture f;
         f.service = std::make_shared<vbase::MapService>();
         for (std::int64_t col = 6; col <= 12; ++col) {
@@ -352,6 +353,7 @@ struct BareStereographic {
 
 void BM_MillionProjectionsEachWay(benchmark::State& state) {
     pf::RunLoop::main();
+    pf::Environment::current().setResourceRoot(VELTRANO_RESOURCE_ROOT);
     const auto conf = app::ProjectorConf::initWithRegion("49");
     if (!conf) return state.SkipWithError("no projector_49.plist");
     const app::Projector projector(*conf);

@@ -65,12 +65,16 @@ void compare(benchmark::State& state, const std::string& name, const std::functi
     std::chrono::steady_clock::duration oursTime{}, bareTime{};
     std::optional<pf::Image> shot, bareShot;
     for (auto _ : state) {
+        // Each side's last picture goes before it draws again, so both find the allocator alike (the
+        // side drawing second would otherwise take the memory the first just gave back).
+        shot.reset();
         const auto start = std::chrono::steady_clock::now();
         shot = ours();
         if (!shot) state.SkipWithError("no snapshot");
         benchmark::DoNotOptimize(shot);
         const auto between = std::chrono::steady_clock::now();
         state.PauseTiming();
+        bareShot.reset();
         const auto bareStart = std::chrono::steady_clock::now();
         bareShot = bare();
         benchmark::DoNotOptimize(bareShot);

@@ -30,6 +30,7 @@
 #include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/warnings/OVWarnInfoDescriptor.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -97,14 +98,17 @@ World& world() {
         w.berlin->setLatitude(52.53);
         w.berlin->setLongitude(13.38);
         w.berlin->setTimezone(std::string("Europe/Berlin"));
-        const double today = pf::Environment::current().clock().now().timeIntervalSince1970();
+        // Every warning within the list's three days whatever the hour the benchmark runs: they
+        // are laid from the start of Berlin's day, not from now.
+        pf::Calendar calendar(*pf::TimeZone::named("Europe/Berlin"));
+        const double today = calendar.startOfDay(pf::Environment::current().clock().now()).timeIntervalSince1970();
         for (int type = 1; type <= kTypes; ++type) {
             for (int part = 0; part < 2; ++part) {
                 auto alert = std::make_shared<vbase::OVAlertDescriptor>();
                 alert->setType(type);
                 alert->setSeverity(1 + (type + part) % 3);
-                alert->setStartDTG(pf::Date(today + (4 + 8 * type + 24 * part) * 3600.0));
-                alert->setEndDTG(pf::Date(today + (10 + 8 * type + 24 * part) * 3600.0));
+                alert->setStartDTG(pf::Date(today + (1 + 5 * type + 24 * part) * 3600.0));
+                alert->setEndDTG(pf::Date(today + (7 + 5 * type + 24 * part) * 3600.0));
                 w.alerts.emplace_back(std::static_pointer_cast<pf::Object>(alert));
             }
         }

@@ -22,38 +22,38 @@ std::uint32_t cairoWord(std::uint32_t alpha, std::uint32_t red, std::uint32_t gr
     return alpha << 24 | red << 16 | green << 8 | blue;
 }
 
-// One row of the picture as Cairo's premultiplied words.
+// One row of the picture as Cairo's premultiplied words, a pixel at a time by `word`.
+template <typename Word>
+void convertRow(const std::uint8_t* source, int width, std::size_t bytesPerPixel, std::uint8_t* target, Word word) {
+    for (int x = 0; x < width; ++x, source += bytesPerPixel, target += 4) storeWord(target, word(source));
+}
+
+// One row of the picture as Cairo's premultiplied words; the layout is chosen once a row, so each
+// loop is a plain pass the compiler can unroll.
 void rowToWords(const std::uint8_t* source, Image::PixelLayout layout, int width, std::uint8_t* target) {
     using L = Image::PixelLayout;
-    for (int x = 0; x < width; ++x, target += 4) {
-        switch (layout) {
-            case L::Grey8: {
-                const std::uint32_t grey = source[x];
-                storeWord(target, cairoWord(255, grey, grey, grey));
-                break;
-            }
-            case L::RGB8: {
-                const std::uint8_t* p = source + 3 * x;
-                storeWord(target, cairoWord(255, p[0], p[1], p[2]));
-                break;
-            }
-            case L::RGBX8: {
-                const std::uint8_t* p = source + 4 * x;
-                storeWord(target, cairoWord(255, p[0], p[1], p[2]));
-                break;
-            }
-            case L::RGBA8: {
-                const std::uint8_t* p = source + 4 * x;
+    switch (layout) {
+        case L::Grey8:
+            return convertRow(source, width, 1, target, [](const std::uint8_t* p) {
+                return cairoWord(255, p[0], p[0], p[0]);
+            });
+        case L::RGB8:
+            return convertRow(source, width, 3, target, [](const std::uint8_t* p) {
+                return cairoWord(255, p[0], p[1], p[2]);
+            });
+        case L::RGBX8:
+            return convertRow(source, width, 4, target, [](const std::uint8_t* p) {
+                return cairoWord(255, p[0], p[1], p[2]);
+            });
+        case L::RGBA8:
+            return convertRow(source, width, 4, target, [](const std::uint8_t* p) {
                 const std::uint32_t a = p[3];
-                storeWord(target, cairoWord(a, premultiplied(p[0], a), premultiplied(p[1], a), premultiplied(p[2], a)));
-                break;
-            }
-            case L::RGBA8Premultiplied: {
-                const std::uint8_t* p = source + 4 * x;
-                storeWord(target, cairoWord(p[3], p[0], p[1], p[2]));
-                break;
-            }
-        }
+                return cairoWord(a, premultiplied(p[0], a), premultiplied(p[1], a), premultiplied(p[2], a));
+            });
+        case L::RGBA8Premultiplied:
+            return convertRow(source, width, 4, target, [](const std::uint8_t* p) {
+                return cairoWord(p[3], p[0], p[1], p[2]);
+            });
     }
 }
 

@@ -262,6 +262,45 @@ Rect GraphicsContext::pathBoundingBox() const {
     return {x1, y1, x2 - x1, y2 - y1};
 }
 
+namespace {
+
+// The repeated picture resampled once to whole device pixels, when its tile covers a whole number of
+// them on an axis-aligned grid: Pixman then copies it tile by tile instead of filtering every pixel
+// of the fill. The phase moves to the nearest device pixel (less than half a pixel).
+bool setDevicePattern(cairo_t* cr, cairo_surface_t* tile, const Image& image, const AffineTransform& device) {
+    if (device.b != 0 || device.c != 0 || !(device.a > 0) || !(device.d > 0) || !device.isFinite()) return false;
+    const double width = image.width() * device.a / image.scale();
+    const double height = image.height() * device.d / image.scale();
+    if (width < 1 || height < 1 || width > 4096 || height > 4096) return false;
+    if (width != std::floor(width) || height != std::floor(height)) return false;
+    CairoSurface::Pointer resampled = CairoSurface::create(static_cast<int>(width), static_cast<int>(height), false);
+    if (!resampled) return false;
+    cairo_t* painter = cairo_create(resampled.get());
+    cairo_scale(painter, width / image.width(), height / image.height());
+    cairo_pattern_t* source = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
+    cairo_set_source(painter, source);
+    cairo_set_operator(painter, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(painter);
+    cairo_pattern_destroy(source);
+    const bool drawn = cairo_status(painter) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(painter);
+    if (!drawn) return false;
+    cairo_surface_flush(resampled.get());
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(resampled.get());
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, device.a, 0, 0, device.d, device.tx - std::round(device.tx),
+                      device.ty - std::round(device.ty));
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    return true;
+}
+
+}  // namespace
+
 double GraphicsContext::setSourceColor(const Color& color) {
     const double alpha = canvas_->state().alpha * color.alpha();
     const std::shared_ptr<const Image>& image = color.patternImage();
@@ -271,6 +310,8 @@ double GraphicsContext::setSourceColor(const Color& color) {
     }
     CairoSurface::Pointer tile = CairoSurface::forDrawing(*image);
     if (!tile) return 0;
+    const AffineTransform device = ctm();
+    if (setDevicePattern(cairo(), tile.get(), *image, device)) return alpha;
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile.get());
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     // The pattern's pixels are laid out at the picture's scale from the user space's origin.

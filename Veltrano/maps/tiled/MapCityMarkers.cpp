@@ -71,7 +71,8 @@ MapCityMarkers::~MapCityMarkers() = default;
 
 bool MapCityMarkers::sameCity(const vbase::OVMapCityAnnotation& a, const vbase::OVMapCityAnnotation& b) {
     if (&a == &b) return true;
-    return a.uid() && b.uid() && a.isEqual(b);
+    // As the records' own equality, without its type test: both are city records here.
+    return a.uid() && b.uid() && a.iUid() == b.iUid();
 }
 
 pf::ui::View* MapCityMarkers::labelOf(const pf::ui::View& marker) {
@@ -118,11 +119,13 @@ void MapCityMarkers::updateMarkers(const Cities& cities, Form form, double durat
         const bool stays = std::any_of(kept.begin(), kept.end(), [&](const City& c) { return sameCity(*c, *locations_[i]); });
         if (!stays) removeCityAt(i);
     }
+    std::vector<Cover> shown = covers();
     for (const City& city : fresh) {
         // A second record of a city just shown in this call is the same city.
         if (city->level() > map_.resolution() || indexOf(*city)) continue;
         ViewPtr marker = makeMarker(*city, form);
-        if (!marker || collides(marker->frame(), nullptr)) continue;
+        if (!marker || collides(shown, marker->frame(), nullptr)) continue;
+        addCover(shown, *marker);
         show(city, std::move(marker), duration);
     }
 }
@@ -173,15 +176,26 @@ MapCityMarkers::ViewPtr MapCityMarkers::makeMarker(const vbase::OVMapCityAnnotat
     return marker;
 }
 
-bool MapCityMarkers::collides(const pf::Rect& rect, const pf::ui::View* except) const {
-    for (const ViewPtr& marker : locationViews_) {
-        if (marker.get() == except) continue;
-        if (rect.intersects(marker->frame())) return true;
-        for (const auto& subview : marker->subviews()) {
-            if (rect.intersects(inMap(*marker, subview->frame()))) return true;
-        }
+std::vector<MapCityMarkers::Cover> MapCityMarkers::covers() const {
+    std::vector<Cover> made;
+    made.reserve(3 * locationViews_.size());
+    for (const ViewPtr& marker : locationViews_) addCover(made, *marker);
+    return made;
+}
+
+void MapCityMarkers::addCover(std::vector<Cover>& covers, const pf::ui::View& marker) {
+    const pf::Rect frame = marker.frame();
+    covers.push_back({&marker, frame});
+    for (const auto& subview : marker.subviews()) {
+        // What lies inside the marker's frame (its dot) meets nothing the frame does not.
+        const pf::Rect rect = inMap(marker, subview->frame());
+        if (!frame.contains(rect)) covers.push_back({&marker, rect});
     }
-    return false;
+}
+
+bool MapCityMarkers::collides(const std::vector<Cover>& covers, const pf::Rect& rect, const pf::ui::View* except) {
+    return std::any_of(covers.begin(), covers.end(),
+                       [&](const Cover& cover) { return cover.marker != except && rect.intersects(cover.rect); });
 }
 
 void MapCityMarkers::show(const City& city, ViewPtr marker, double duration) {
@@ -195,6 +209,7 @@ void MapCityMarkers::show(const City& city, ViewPtr marker, double duration) {
 // ---- Labels -------------------------------------------------------------------------------------
 
 void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
+    std::vector<Cover> shown = covers();
     for (std::size_t i = 0; i < locations_.size(); ++i) {
         const City& city = locations_[i];
         pf::ui::View& marker = *locationViews_[i];
@@ -203,7 +218,7 @@ void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
         attributes.font = pf::Font::systemFontOfSize(kLabelFontSize - city->level(), pf::Font::Weight::Heavy);
         const pf::Size size = pf::TextLayout::boundingRect(pf::AttributedString(*city->name(), attributes), {}).size();
         const pf::Rect mine = marker.frame();
-        if (collides({mine.x + mine.width + 1, mine.y, size.width, size.height}, &marker)) continue;
+        if (collides(shown, {mine.x + mine.width + 1, mine.y, size.width, size.height}, &marker)) continue;
         attributes.foregroundColor = pf::Color::whiteColor();
         attributes.strokeColor = pf::Color::blackColor();
         attributes.strokeWidth = kLabelStrokeWidth;
@@ -212,6 +227,7 @@ void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
         label->setBackgroundColor(std::nullopt);
         label->setAttributedText(pf::AttributedString(*city->name(), attributes));
         marker.addSubview(label);
+        shown.push_back({&marker, inMap(marker, label->frame())});
         marker.setClipsToBounds(false);
         fadeIn(*label, duration);
     }

@@ -88,9 +88,17 @@ private:
     void removeCityAt(std::size_t index);
     // The marker of a city, placed on the map, or none when the city cannot have one.
     ViewPtr makeMarker(const vbase::OVMapCityAnnotation& city, Form form) const;
-    // Whether `rect` (in the map view's coordinates) meets a marker other than `except`, or
-    // anything it holds.
-    bool collides(const pf::Rect& rect, const pf::ui::View* except) const;
+    // What the shown markers cover, in the map view's coordinates: each marker's frame and the
+    // frames of what it holds, with the marker they belong to. Worked out once a pass rather than
+    // once a test, as the frames come from each layer's geometry.
+    struct Cover {
+        const pf::ui::View* marker;
+        pf::Rect rect;
+    };
+    std::vector<Cover> covers() const;
+    static void addCover(std::vector<Cover>& covers, const pf::ui::View& marker);
+    // Whether `rect` meets a cover of a marker other than `except`.
+    static bool collides(const std::vector<Cover>& covers, const pf::Rect& rect, const pf::ui::View* except);
     bool badgeCollides(const pf::Rect& rect, const pf::ui::View* except) const;
     void show(const City& city, ViewPtr marker, double duration);
 

@@ -289,6 +289,30 @@ TEST(GraphicsContextTest, PatternColoursRepeatTheirPictureFromTheOrigin) {
     EXPECT_TRUE(pixelNear(image, 6, 0, {255, 0, 0, 128}));
 }
 
+// A pattern made for a finer screen is averaged down to the device's pixels, and one drawn a
+// fraction of a pixel off the grid stays crisp (its phase moves to the nearest pixel) instead of
+// smearing every pixel into its neighbour.
+TEST(GraphicsContextTest, PatternColoursMeetTheDevicePixelGrid) {
+    Image checker = pixels(2, 2, {kRedPixel, kBluePixel, kBluePixel, kRedPixel});
+    checker.setScale(4);  // half a point square: one device pixel at the renderer's scale of 2
+    auto fine = std::make_shared<const Image>(checker);
+    const Image shrunk = render(2, 1, [&](GraphicsContext& context) {
+        context.setFillColor(Color::colorWithPatternImage(fine));
+        context.fillRect({0, 0, 2, 1});
+    });
+    for (int x = 0; x < 4; ++x) EXPECT_TRUE(pixelNear(shrunk, x, 1, {128, 0, 128, 255})) << x;
+
+    Image twoPixels = pixels(2, 1, {kRedPixel, kBluePixel});
+    twoPixels.setScale(2);
+    auto tile = std::make_shared<const Image>(twoPixels);
+    const Image offGrid = render(4, 1, [&](GraphicsContext& context) {
+        context.translate(0.2, 0);  // 0.4 of a device pixel
+        context.setFillColor(Color::colorWithPatternImage(tile));
+        context.fillRect({-1, 0, 5, 1});
+    });
+    for (int x = 0; x < 8; ++x) EXPECT_TRUE(pixelNear(offGrid, x, 0, x % 2 ? kBluePixel : kRedPixel)) << x;
+}
+
 TEST(GraphicsContextTest, LowLevelTextHangsFromItsBaselineUnlessTheTextMatrixFlipsIt) {
     auto inkRows = [](const pf::AffineTransform& textMatrix, pf::Point* end) {
         const Image image = render(40, 40, [&](GraphicsContext& context) {
