@@ -104,10 +104,13 @@ TEST_F(WebcamListTest, FirstOpeningShowsUpdatingThenTheNearestFive) {
         opened += event.parameters.contains("item_name") && event.parameters.at("item_name").description() == "Open webcams";
     EXPECT_EQ(opened, 1u);
 
-    // The closing row asks for five more and shows "Updating..." at once (once the pictures are
-    // in, whose arrivals also end the loading).
+    // The closing row asks for five more and shows "Updating..." at once (once every picture
+    // download has ended, since an arrival also ends the loading).
+    const auto* travel = dynamic_cast<const app::WebCamsTravel*>(list.webcamProviders().front().get());
+    ASSERT_TRUE(travel);
     ASSERT_TRUE(world.runUntil([&] {
         phone.settle();
+        if (travel->downloadsInFlight() > 0) return false;
         for (int i = 0; i < webcams; ++i)
             if (!webcamRow(list, i)->myImageView().image()) return false;
         return true;
