@@ -178,6 +178,7 @@ std::shared_ptr<pf::ui::TableViewCell> MoreViewController::cellForRowAtIndexPath
     if (const auto picture = linkAt(*entry, vbase::AddOnServiceItemImageLinkKey)) {
         row->myImageView().displayImageWithURL(*picture);
     } else {
+        row->myImageView().cancelDownload();
         row->myImageView().setImage(nullptr);
     }
     row->setNeedsLayout();
