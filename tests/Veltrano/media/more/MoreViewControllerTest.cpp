@@ -4,6 +4,7 @@
 
 #include "Veltrano/media/more/CategoryCellView.h"
 #include "Veltrano/media/news/WeatherNewsViewController.h"
+#include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/interface/AsyncImageView.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
@@ -190,6 +191,32 @@ TEST_F(MoreTabTest, AFeedOpensTheNewsListAndAPageItsScreen) {
     EXPECT_EQ(page->title(), "Weather school");
     ASSERT_TRUE(page->currentRequest());
     EXPECT_EQ(page->currentRequest()->url(), "https://www.veltrano.example/school");
+}
+
+TEST_F(MoreTabTest, ReturningToTheTabAsksAgainAndTheSwitchHoldsBackTheMenuEvents) {
+    loadConfiguration();
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "analytics off" : "analytics on");
+        pf::UserDefaults::standardUserDefaults().setBool(disabled, app::AnalyticsGate::kAnalyticsDisabledKey);
+        const std::size_t pages = count("More_Tab_Page_View"), opened = count("Open more"), news = count("Open news");
+        auto navigation = moreTab();
+        mediatest::Device phone(navigation);
+        auto& more = rootOf(*navigation);
+        EXPECT_EQ(more.supportedInterfaceOrientations(), pf::ui::InterfaceOrientationMaskPortrait);
+        phone.settle();
+        phone.driver().selectRow(IndexPath{0, 0});
+        phone.settle();
+        ASSERT_TRUE(dynamic_cast<app::WeatherNewsViewController*>(navigation->topViewController()));
+        shelltest::NoticeCounter updated(app::FeaturedConfigUpdatedNotification);
+        phone.driver().goBack();
+        phone.settle();
+        // Back on the tab: a fresh configuration is asked for and the page counted again.
+        ASSERT_TRUE(world.runUntil([&] { return updated.count > 0; }));
+        EXPECT_EQ(more.tableView().numberOfRowsInSection(0), 2);
+        EXPECT_EQ(count("More_Tab_Page_View"), pages + 2);
+        EXPECT_EQ(count("Open more"), opened + (disabled ? 0 : 2));
+        EXPECT_EQ(count("Open news"), news + (disabled ? 0 : 2));
+    }
 }
 
 TEST_F(MoreTabTest, OnATabletAPageIsPushedWithoutALeftButton) {
