@@ -237,6 +237,29 @@ TEST_F(MoreTabTest, OnATabletAPageIsPushedWithoutALeftButton) {
     EXPECT_FALSE(gallery.write(navigation, "more-tab-tablet-page", pf::ui::testing::Gallery::Device::Tablet));
 }
 
+TEST_F(MoreTabTest, ARowAfterAVideoOpensItsOwnEntry) {
+    world.store = app::DataStore::create(world.fakes.context());
+    auto navigation = moreTab();
+    mediatest::Device phone(navigation);
+    auto& more = rootOf(*navigation);
+    const pf::Dictionary configuration{
+        {"Sections", pf::Array{section("A", {entry("video", "Clip", "https://www.veltrano.example/clip"),
+                                             entry("web", "Page", "https://www.veltrano.example/page")}),
+                               section("Z", {})}}};
+    world.store->didCompleteDownload(*world.store->addonService(), pf::Value(configuration));
+    phone.settle();
+    ASSERT_EQ(more.tableView().numberOfRowsInSection(0), 1);
+    phone.driver().selectRow(IndexPath{0, 0});
+    phone.settle();
+    auto* wrapper = dynamic_cast<pf::ui::NavigationController*>(more.presentedViewController());
+    ASSERT_TRUE(wrapper);
+    auto* page = dynamic_cast<app::OVWebViewController*>(wrapper->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "Page");
+    ASSERT_TRUE(page->currentRequest());
+    EXPECT_EQ(page->currentRequest()->url(), "https://www.veltrano.example/page");
+}
+
 TEST_F(MoreTabTest, LinksThatAreNoWebAddressOpenNothing) {
     // A store whose content host answers nothing keeps the configuration it is given.
     world.store = app::DataStore::create(world.fakes.context());
