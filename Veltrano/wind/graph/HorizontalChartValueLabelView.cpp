@@ -1,0 +1,58 @@
+#include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/foundation/Format.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/text/TextLayout.h"
+
+namespace app {
+
+HorizontalChartValueLabelView::HorizontalChartValueLabelView(const pf::Rect& frame) : View(frame) {
+    setBackgroundColor(pf::Color::clearColor());
+    setOpaque(false);
+}
+
+std::vector<std::string> HorizontalChartValueLabelView::rowTexts() const {
+    std::vector<std::string> rows(11);
+    const char* format = nominator_ < 1 ? "%1.2f" : "%1.0f";
+    // A step count past any row count (or no number) labels the top row only.
+    const double every = std::trunc(demonator_);
+    const long long step = std::isfinite(every) && every < 100 ? static_cast<long long>(every) : 100;
+    double value = from_;
+    long long countdown = 0;
+    for (std::string& row : rows) {
+        if (countdown == 0) {
+            row = pf::format(format, value);
+            countdown = step;
+            value -= nominator_;
+        }
+        --countdown;
+    }
+    return rows;
+}
+
+void HorizontalChartValueLabelView::drawRect(const pf::Rect&) {
+    pf::GraphicsContext* context = pf::GraphicsContext::current();
+    if (!context) return;
+    const pf::Rect area = bounds();
+    pf::TextAttributes attributes;
+    attributes.font = pf::Font::boldSystemFontOfSize(9);
+    attributes.foregroundColor = pf::Color::whiteColor();
+    const double row = (area.height - offsetTop_ - offsetBottom_) / 10;
+    const std::vector<std::string> texts = rowTexts();
+    context->saveGState();
+    context->setShouldAntialias(true);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) continue;
+        const pf::AttributedString text(texts[i], attributes);
+        const pf::Size size = pf::TextLayout::boundingRect(text, {0, 0}).size();
+        const double y = offsetTop_ + static_cast<double>(i) * row - size.height / 2;
+        const double x = edge_ == 0 ? 1 : area.width - size.width - 1;
+        context->drawTextAtPoint(text, {x, y});
+    }
+    context->restoreGState();
+}
+
+}  // namespace app
