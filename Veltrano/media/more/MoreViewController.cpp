@@ -72,6 +72,8 @@ std::vector<MoreViewController::Section> MoreViewController::shownSections(const
                 }
             }
         }
+        // A header over no rows tells the reader nothing.
+        if (out.entries.empty()) continue;
         shown.push_back(std::move(out));
     }
     return shown;
@@ -176,6 +178,7 @@ std::shared_ptr<pf::ui::TableViewCell> MoreViewController::cellForRowAtIndexPath
     if (const auto picture = linkAt(*entry, vbase::AddOnServiceItemImageLinkKey)) {
         row->myImageView().displayImageWithURL(*picture);
     } else {
+        row->myImageView().cancelDownload();
         row->myImageView().setImage(nullptr);
     }
     row->setNeedsLayout();

@@ -123,6 +123,7 @@ std::shared_ptr<pf::ui::TableViewCell> WeatherNewsViewController::cellForRowAtIn
     if (const auto picture = WebAddress::parse(item.mediaUrl())) {
         row->myImageView().displayImageWithURL(*item.mediaUrl());
     } else {
+        row->myImageView().cancelDownload();
         row->myImageView().setImage(
             pf::Image::named(AsyncImageView::kPlaceholderName, pf::Bundle::forDeliverable("Veltrano")));
     }

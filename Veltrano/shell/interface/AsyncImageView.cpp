@@ -21,6 +21,7 @@ void AsyncImageView::displayImageWithURL(const std::string& url) {
         // that is back at its first row): its result is shown after all.
         if (url == *running_) {
             next_.reset();
+            dropped_ = false;
             return;
         }
         // A reused cell asks for its new row's picture: that one follows, the running one is dropped.
@@ -30,6 +31,11 @@ void AsyncImageView::displayImageWithURL(const std::string& url) {
     load(url);
 }
 
+void AsyncImageView::cancelDownload() {
+    next_.reset();
+    dropped_ = running_.has_value();
+}
+
 void AsyncImageView::load(const std::string& url) {
     running_ = url;
     next_.reset();
@@ -37,7 +43,7 @@ void AsyncImageView::load(const std::string& url) {
     pf::ImageLoader::Callbacks callbacks;
     callbacks.cachedImage = [weak](std::shared_ptr<const pf::Image> image, pf::ImageLoader::Source) {
         const auto self = weak.lock();
-        if (!self || (*self)->next_) return;
+        if (!self || (*self)->next_ || (*self)->dropped_) return;
         (*self)->setImage(std::move(image));
     };
     callbacks.requestSending = [weak](bool cachedImageExisted) {
@@ -45,13 +51,13 @@ void AsyncImageView::load(const std::string& url) {
         if (!self) return;
         AsyncImageView& view = **self;
         view.isDownloading_ = true;
-        if (!cachedImageExisted && !view.next_) view.setImageNamed(kPlaceholderName, pf::Bundle::forDeliverable("Veltrano"));
+        if (!cachedImageExisted && !view.next_ && !view.dropped_) view.setImageNamed(kPlaceholderName, pf::Bundle::forDeliverable("Veltrano"));
     };
     callbacks.completed = [weak, url](pf::Error error, std::shared_ptr<const pf::Image> image, pf::ImageLoader::Source source) {
         const auto self = weak.lock();
         if (!self) return;
         AsyncImageView& view = **self;
-        const bool dropped = view.next_.has_value();
+        const bool dropped = view.next_.has_value() || view.dropped_;
         if (error) pf::Log::write("AsyncImageView: " + url + " could not be loaded: " + error.description());
         if (!dropped && !error && image && source == pf::ImageLoader::Source::Network) view.setImage(std::move(image));
         view.loadEnded();
@@ -62,6 +68,7 @@ void AsyncImageView::load(const std::string& url) {
 void AsyncImageView::loadEnded() {
     isDownloading_ = false;
     running_.reset();
+    dropped_ = false;
     if (next_) {
         const std::string url = *next_;
         load(url);

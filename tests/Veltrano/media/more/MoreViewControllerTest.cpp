@@ -4,6 +4,7 @@
 
 #include "Veltrano/media/more/CategoryCellView.h"
 #include "Veltrano/media/news/WeatherNewsViewController.h"
+#include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/interface/AsyncImageView.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
@@ -72,12 +73,16 @@ TEST(MoreSectionsTest, TheTabShowsAllButTheLastSectionWithoutVideos) {
         {"feed video page",
          pf::Array{section("A", {entry("feed", "f"), entry("video", "v"), entry("web", "p")}), section("Z", {})},
          {{"f", "p"}}},
-        {"videos only", pf::Array{section("A", {entry("video", "v")}), section("Z", {})}, {{}}},
+        {"videos only", pf::Array{section("A", {entry("video", "v")}), section("Z", {})}, {}},
+        {"an empty section between",
+         pf::Array{section("A", {entry("web", "a")}), section("V", {entry("video", "v")}), section("B", {}),
+                   section("C", {entry("web", "c")}), section("Z", {})},
+         {{"a"}, {"c"}}},
         {"one section", pf::Array{section("A", {entry("feed", "a")})}, {}},
         {"no type is a page", pf::Array{section("A", {entry(nullptr, "n")}), section("Z", {})}, {{"n"}}},
         {"entries of other kinds", pf::Array{section("A", {pf::Value("x"), pf::Value(3), entry("web", "w")}), section("Z", {})},
          {{"w"}}},
-        {"feeds no list", pf::Array{pf::Dictionary{{"title", "A"}, {"Feeds", "none"}}, section("Z", {})}, {{}}},
+        {"feeds no list", pf::Array{pf::Dictionary{{"title", "A"}, {"Feeds", "none"}}, section("Z", {})}, {}},
         {"sections no list", pf::Value("none"), {}},
     };
     for (const Case& c : cases) {
@@ -111,9 +116,10 @@ TEST_F(MoreTabTest, TheListFillsWhenTheConfigurationArrives) {
     mediatest::Device phone(navigation);
     ASSERT_TRUE(world.runUntil([&] { return more.tableView().numberOfSections() > 0; }));
     phone.settle();
-    ASSERT_EQ(more.sections().size(), 2u);  // news and videos; the service section is the configuration's last
+    // News only: the videos section holds nothing the tab shows, the service section is the last.
+    ASSERT_EQ(more.sections().size(), 1u);
+    EXPECT_EQ(more.tableView().numberOfSections(), 1);
     EXPECT_EQ(more.tableView().numberOfRowsInSection(0), 2);
-    EXPECT_EQ(more.tableView().numberOfRowsInSection(1), 0);
     auto* header = dynamic_cast<app::OVTableSectionView*>(more.tableView().headerViewForSection(0).get());
     ASSERT_TRUE(header);
     EXPECT_EQ(header->titleLabel().text(), "News");
@@ -187,6 +193,32 @@ TEST_F(MoreTabTest, AFeedOpensTheNewsListAndAPageItsScreen) {
     EXPECT_EQ(page->currentRequest()->url(), "https://www.veltrano.example/school");
 }
 
+TEST_F(MoreTabTest, ReturningToTheTabAsksAgainAndTheSwitchHoldsBackTheMenuEvents) {
+    loadConfiguration();
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "analytics off" : "analytics on");
+        pf::UserDefaults::standardUserDefaults().setBool(disabled, app::AnalyticsGate::kAnalyticsDisabledKey);
+        const std::size_t pages = count("More_Tab_Page_View"), opened = count("Open more"), news = count("Open news");
+        auto navigation = moreTab();
+        mediatest::Device phone(navigation);
+        auto& more = rootOf(*navigation);
+        EXPECT_EQ(more.supportedInterfaceOrientations(), pf::ui::InterfaceOrientationMaskPortrait);
+        phone.settle();
+        phone.driver().selectRow(IndexPath{0, 0});
+        phone.settle();
+        ASSERT_TRUE(dynamic_cast<app::WeatherNewsViewController*>(navigation->topViewController()));
+        shelltest::NoticeCounter updated(app::FeaturedConfigUpdatedNotification);
+        phone.driver().goBack();
+        phone.settle();
+        // Back on the tab: a fresh configuration is asked for and the page counted again.
+        ASSERT_TRUE(world.runUntil([&] { return updated.count > 0; }));
+        EXPECT_EQ(more.tableView().numberOfRowsInSection(0), 2);
+        EXPECT_EQ(count("More_Tab_Page_View"), pages + 2);
+        EXPECT_EQ(count("Open more"), opened + (disabled ? 0 : 2));
+        EXPECT_EQ(count("Open news"), news + (disabled ? 0 : 2));
+    }
+}
+
 TEST_F(MoreTabTest, OnATabletAPageIsPushedWithoutALeftButton) {
     loadConfiguration();
     auto navigation = moreTab();
@@ -203,6 +235,29 @@ TEST_F(MoreTabTest, OnATabletAPageIsPushedWithoutALeftButton) {
     const pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
     tablet.window().setRootViewController(nullptr);
     EXPECT_FALSE(gallery.write(navigation, "more-tab-tablet-page", pf::ui::testing::Gallery::Device::Tablet));
+}
+
+TEST_F(MoreTabTest, ARowAfterAVideoOpensItsOwnEntry) {
+    world.store = app::DataStore::create(world.fakes.context());
+    auto navigation = moreTab();
+    mediatest::Device phone(navigation);
+    auto& more = rootOf(*navigation);
+    const pf::Dictionary configuration{
+        {"Sections", pf::Array{section("A", {entry("video", "Clip", "https://www.veltrano.example/clip"),
+                                             entry("web", "Page", "https://www.veltrano.example/page")}),
+                               section("Z", {})}}};
+    world.store->didCompleteDownload(*world.store->addonService(), pf::Value(configuration));
+    phone.settle();
+    ASSERT_EQ(more.tableView().numberOfRowsInSection(0), 1);
+    phone.driver().selectRow(IndexPath{0, 0});
+    phone.settle();
+    auto* wrapper = dynamic_cast<pf::ui::NavigationController*>(more.presentedViewController());
+    ASSERT_TRUE(wrapper);
+    auto* page = dynamic_cast<app::OVWebViewController*>(wrapper->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "Page");
+    ASSERT_TRUE(page->currentRequest());
+    EXPECT_EQ(page->currentRequest()->url(), "https://www.veltrano.example/page");
 }
 
 TEST_F(MoreTabTest, LinksThatAreNoWebAddressOpenNothing) {

@@ -211,6 +211,29 @@ TEST_F(NewsListTest, TheButtonFollowsALaterDownloadAndFailuresKeepTheList) {
     EXPECT_FALSE(pf::ui::Application::shared().isNetworkActivityIndicatorVisible());
 }
 
+TEST_F(NewsListTest, SettingTheAddressAgainAfterADownloadAsksAgain) {
+    const std::string feed = edgeFeed();
+    auto fetched = [&] {
+        std::size_t count = 0;
+        for (const auto& request : fixtures.requests()) count += request.path == "/edge.xml";
+        return count;
+    };
+    auto list = newsList();
+    list->setUrl(feed);
+    ASSERT_TRUE(world.runUntil([&] { return !list->content().empty(); }));
+    ASSERT_TRUE(world.runUntil([] { return !pf::ui::Application::shared().isNetworkActivityIndicatorVisible(); }));
+    EXPECT_EQ(fetched(), 1u);
+    // The same address once the first download has ended and the cached answer has gone stale:
+    // asked for again, the list kept meanwhile.
+    const std::size_t items = list->content().size();
+    world.env.clock().advance(7 * 86400.0);
+    list->setUrl(feed);
+    EXPECT_EQ(list->content().size(), items);
+    ASSERT_TRUE(world.runUntil([&] { return fetched() == 2; }));
+    ASSERT_TRUE(world.runUntil([] { return !pf::ui::Application::shared().isNetworkActivityIndicatorVisible(); }));
+    EXPECT_EQ(list->content().size(), items);
+}
+
 TEST_F(NewsListTest, WithoutACachesFolderNothingIsMarked) {
     const auto library = world.env.sandbox() / "Library";
     std::filesystem::remove_all(library);

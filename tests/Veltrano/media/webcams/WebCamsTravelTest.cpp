@@ -356,6 +356,9 @@ TEST_F(WebCamsTravelTest, TwentyRowsFetchAtMostFiveAtATime) {
     }));
     EXPECT_LE(server.peakConcurrentRequests(), 5u);
     for (const auto& cam : travel->webCams()) EXPECT_TRUE(cam->image(WebCamWCT::kToenail)) << cam->webcamId();
+    // The key goes to the list service only, never to the picture host.
+    for (const auto& request : server.requests())
+        EXPECT_EQ(request.headers.count("X-Mashape-Key"), request.path == kListPath ? 1u : 0u) << request.path;
 }
 
 TEST_F(WebCamsTravelTest, AFailedTransferIsRetriedAnUndecodablePictureIsNot) {

@@ -107,6 +107,40 @@ TEST_F(AsyncImageViewTest, TheLastAddressAskedForIsTheOneShown) {
     EXPECT_EQ(requestsFor("/rgb.png"), 1u);
 }
 
+TEST_F(AsyncImageViewTest, ACancelledLoadNeverShowsItsPicture) {
+    // A reused cell whose new row has no picture: the earlier row's download must not land in it.
+    AsyncImageView view({0, 0, 80, 60});
+    view.displayImageWithURL(server_.url("/rgb.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return view.isDownloading(); }));
+    view.displayImageWithURL(server_.url("/rgba.png"));  // queued, then dropped with the running one
+    view.cancelDownload();
+    view.setImage(nullptr);
+    ASSERT_TRUE(settle(view));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(view.image());
+    EXPECT_EQ(requestsFor("/rgba.png"), 0u);
+
+    // Cancelled and then asked for the same address again (back at its first row): shown after all.
+    view.displayImageWithURL(server_.url("/grey.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return view.isDownloading(); }));
+    view.cancelDownload();
+    view.displayImageWithURL(server_.url("/grey.png"));
+    ASSERT_TRUE(settle(view));
+    pf::RunLoop::main().runUntilIdle();
+    const auto grey = pf::ImageLoader::sharedLoader().memoryCache().object(server_.url("/grey.png"));
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(view.image(), *grey);
+
+    // With nothing running, cancelling changes nothing: the next load shows its picture.
+    view.cancelDownload();
+    view.displayImageWithURL(server_.url("/rgba.png"));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return requestsFor("/rgba.png") == 1 && !view.isDownloading(); }));
+    pf::RunLoop::main().runUntilIdle();
+    const auto rgba = pf::ImageLoader::sharedLoader().memoryCache().object(server_.url("/rgba.png"));
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ(view.image(), *rgba);
+}
+
 TEST_F(AsyncImageViewTest, AFailedLoadKeepsWhatIsShown) {
     AsyncImageView view({0, 0, 80, 60});
     view.displayImageWithURL(server_.url("/missing.png"));
