@@ -16,10 +16,10 @@ constexpr double kSide = 26;
 
 using Drawing = std::function<void(pf::GraphicsContext&)>;
 
-pf::Image icon(const Drawing& drawing) {
+pf::Image icon(const Drawing& drawing, const pf::Color& colour) {
     return *pf::ImageRenderer({kSide, kSide}, 2).image([&](pf::GraphicsContext& context) {
-        context.setStrokeColor(Colors::tint());
-        context.setFillColor(Colors::tint());
+        context.setStrokeColor(colour);
+        context.setFillColor(colour);
         context.setLineWidth(2);
         drawing(context);
     });
@@ -103,7 +103,9 @@ std::shared_ptr<const pf::Image> MapScreenImages::named(const std::string& name)
     if (!image) {
         const auto drawing = drawings().find(name);
         if (drawing == drawings().end()) return nullptr;
-        image = std::make_shared<const pf::Image>(icon(drawing->second));
+        // The player's buttons sit on the pale controls panel, the others on the bar.
+        const bool player = name == kPlay || name == kStop;
+        image = std::make_shared<const pf::Image>(icon(drawing->second, player ? Colors::barTint() : Colors::tint()));
     }
     made.emplace(name, image);
     return image;

@@ -8,7 +8,7 @@
 namespace app {
 
 // The icons of the map screen's buttons: the application's resource when it ships one, else the
-// screen's own drawing, in the tint colour (made once each).
+// screen's own drawing: the bar's in the tint colour, the player's in the bar colour (made once each).
 class MapScreenImages {
 public:
     static constexpr const char* kMaps = "tpl_maps";

@@ -85,7 +85,11 @@ void OVMapViewController::makeViews() {
     leftContainer_ = std::make_shared<View>(pf::Rect{0, 0, 300, 44});
     timestamp_ = std::make_shared<Label>(pf::Rect{8, 8, 200, 22});
     timestamp_->setFont(pf::Font::systemFontOfSize(kLabelFontSize));
-    titleLabel_ = std::make_shared<Label>(pf::Rect{0, 0, 200, 44});
+    titleLabel_ = std::make_shared<Label>(pf::Rect{0, 0, 160, 44});
+    titleLabel_->setFont(pf::Font::boldSystemFontOfSize(17));
+    titleLabel_->setTextColor(pf::Color::colorWithWhite(1));
+    titleLabel_->setTextAlignment(pf::TextAlignment::Center);
+    navigationItem().setTitleView(titleLabel_);
     regionButton_ = std::make_shared<Button>(pf::Rect{0, 0, kRegionButtonWidth, 33});
     lockButton_ = iconButton(MapScreenImages::kLockOff);
     lockButton_->setImage(MapScreenImages::named(MapScreenImages::kLockOn), Button::Selected);
@@ -95,6 +99,8 @@ void OVMapViewController::makeViews() {
     startStopButton_ = iconButton(MapScreenImages::kPlay);
     startStopButton_->setImage(MapScreenImages::named(MapScreenImages::kStop), Button::Selected);
     controlsView_ = std::make_shared<View>(pf::Rect{0, 0, 320, kControlsHeight});
+    // A pale panel keeps the slider readable over any map.
+    controlsView_->setBackgroundColor(pf::Color::colorWithWhite(1, 0.85));
     toolbarPlayer_ = std::make_shared<pf::ui::Toolbar>();
     controlsView_->addSubview(slider_);
     controlsView_->addSubview(indexLabel_);
