@@ -185,7 +185,9 @@ TEST_F(MapChoiceTest, LayersOfATypeTwoGroupAreShownTogether) {
     EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"ttobs_eu", "ttfc_eu"}));
     ASSERT_EQ(screen->currentDisplayParameters().size(), 2u);
     EXPECT_EQ(OVMapViewController::displayedLayer(screen->currentDisplayParameters()[1])->paramID(), "ttfc_eu");
-    pf::RunLoop::main().runUntil([&] { return frameListRequests("ttfc_eu") > 0; }, 15.0);
+    // Both requests run at once: either may arrive first.
+    pf::RunLoop::main().runUntil(
+        [&] { return frameListRequests("ttobs_eu") > 0 && frameListRequests("ttfc_eu") > 0; }, 15.0);
     EXPECT_EQ(frameListRequests("ttobs_eu"), 1);
     EXPECT_EQ(frameListRequests("ttfc_eu"), 1);
 }
