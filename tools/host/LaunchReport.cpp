@@ -274,7 +274,8 @@ bool LaunchReport::print(std::ostream& out) const {
     pf::NotificationSimulator notifications;
 
     app::AppSettings settings = app::AppSettings::fromBundle();
-    for (auto* host : {&settings.contentHost, &settings.warningHost, &settings.weatherHost, &settings.locationIDHost})
+    for (auto* host : {&settings.contentHost, &settings.warningHost, &settings.weatherHost, &settings.locationIDHost,
+                       &settings.mapHost})
         *host = server_.baseURL();
     auto log = std::make_shared<std::vector<std::string>>();
     RunModeLog modes;

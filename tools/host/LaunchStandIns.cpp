@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -109,10 +110,9 @@ app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPic
 void registerShellStoryboards() {
     using namespace pf::ui;
     app::MediaScreens::registerInterface(app::AppSettings{});
-    for (const char* name : {"weather", "maps"}) {
-        registerPlaceholder(name, HostTexts::text(name == std::string("weather") ? "Weather" : "Maps"));
-        Storyboard::setInitialScene(name, "placeholder");
-    }
+    registerPlaceholder("weather", HostTexts::text("Weather"));
+    Storyboard::setInitialScene("weather", "placeholder");
+    app::MapScreens::registerInterface();
     registerPlaceholder("graphs", HostTexts::text("Graphs"));
     Storyboard::registerScene<NavigationController>(
         "graphs", "navigation", {.setUp = [](NavigationController& navigation, NibBuilder& builder) {

@@ -120,6 +120,7 @@ void ShellReport::start(std::ostream& out, const std::shared_ptr<vbase::Location
     context.settings.warningHost = server_;
     context.settings.weatherHost = server_;
     context.settings.locationIDHost = server_;
+    context.settings.mapHost = server_;
     // The station service sits at the server's root.
     context.settings.stationAPIHost = server_ + "/";
     context.settings.stationClientID = station_.identifier;

@@ -60,6 +60,7 @@ AppSettings AppSettings::fromDictionary(const pf::Dictionary& dict) {
     read(dict, "WarningHost", settings.warningHost);
     read(dict, "WeatherHost", settings.weatherHost);
     read(dict, "LocationIDHost", settings.locationIDHost);
+    read(dict, "MapHost", settings.mapHost);
     read(dict, "HelpCentre", settings.helpCentre);
     read(dict, "SupportForm", settings.supportForm);
     read(dict, "Terms", settings.terms);

@@ -24,6 +24,8 @@ struct AppSettings {
     std::string weatherHost = "https://weather.veltrano.example";
     // The tiles of the offline grid of location identifiers.
     std::string locationIDHost = "https://locations.veltrano.example";
+    // The map service: its menus, frame lists and tiles.
+    std::string mapHost = "https://maps.veltrano.example";
 
     std::string helpCentre = "https://www.veltrano.example/help";
     std::string supportForm = "https://www.veltrano.example/support";

@@ -1,0 +1,342 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Veltrano/maps/screen/MapScreenNeighbours.h"
+#include "Veltrano/maps/screen/OVMapRegionsViewControllerDelegate.h"
+#include "Veltrano/maps/tiled/MapCityMarkers.h"
+#include "Veltrano/maps/tiled/TiledScrollViewDataSource.h"
+#include "Veltrano/maps/tiled/TiledScrollViewDelegate.h"
+#include "VeltranoBaseFramework/data/protocols/MapServiceDelegate.h"
+#include "VeltranoBaseFramework/maps/geometry/MapRect.h"
+#include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Point.h"
+#include "platform/graphics/Size.h"
+#include "platform/ui/controller/InterfaceOrientation.h"
+#include "platform/ui/controller/ViewController.h"
+
+namespace pf::ui {
+class BarButtonItem;
+class Button;
+class ImageView;
+class Label;
+class SegmentedControl;
+class Toolbar;
+class View;
+}
+namespace vbase {
+class LocationResult;
+class MapGroupDescriptor;
+class MapParameterDescriptor;
+class MapService;
+class OVLocationIDService;
+}
+
+namespace app {
+
+class MapScrollView;
+class OVMapViewContainer;
+class OVSlider;
+
+// The screen of the maps tab: the zoomable, tiled world map with the frames of one weather layer
+// (radar, satellite, forecast fields), city labels and badges, a legend, the frame slider and the
+// player controls. It owns its map-service client and a location-identifier service and answers
+// their questions; it is data source and delegate of its map view and drives the layer menu and
+// the region list, which tell their choices back.
+//
+// Its behaviour is split by concern over several sources: life cycle, refresh and zoom
+// (OVMapViewController.cpp), the bar layouts and rotation (…Layout.cpp), the service answers
+// (…Services.cpp), and the choice of group, layer and region (…Choice.cpp).
+//
+// Main thread only. The jump to the map (refresh, then zoom) stays overridable, for the shell's
+// tests.
+class OVMapViewController : public pf::ui::ViewController,
+                            public vbase::MapServiceDelegate,
+                            public TiledScrollViewDataSource,
+                            public TiledScrollViewDelegate,
+                            public OVMapRegionsViewControllerDelegate {
+public:
+    static constexpr const char* kStoryboardIdentifier = "mapViewController";
+    static constexpr const char* kShowLocationsKey = "showLocations";
+    static constexpr const char* kWeatherCitiesFileName = "weathercities.plist";
+    static constexpr const char* kMapServiceVersion = "3.0";
+    static constexpr const char* kOtherServiceVersion = "1.0";
+    static constexpr const char* kLocationIDServicePath = "/";
+    static constexpr std::size_t kTileCacheCountLimit = 100;
+    static constexpr double kNoPosition = -9999;
+    static constexpr double kWideViewWidth = 400;
+    static constexpr double kRegionButtonWidth = 103;
+    static constexpr double kControlsCornerRadius = 8;
+    static constexpr double kRegionButtonCornerRadius = 5;
+    static constexpr double kFadeDuration = 0.25;
+    static constexpr double kSmallSetWidth = 130;
+    static constexpr double kSmallSetHeight = 40;
+    static constexpr double kRegionRowHeight = 44;
+    static constexpr double kRegionListWidth = 320;
+    static constexpr std::int64_t kMinimumResolution = 0;
+    static constexpr std::int64_t kMaximumResolution = 5;
+    static constexpr const char* kRadarGroupID = "rad";
+    static constexpr const char* kSatelliteGroupID = "sat-infrared";
+
+    OVMapViewController();
+    ~OVMapViewController() override;
+
+    // ---- Life cycle ----
+    void awakeFromNib() override;
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewWillLayoutSubviews() override;
+    void didReceiveMemoryWarning() override;
+    void traitCollectionDidChange(const pf::ui::TraitCollection& previous) override;
+    void viewWillTransitionToSize(const pf::Size& size, pf::ui::TransitionCoordinator& coordinator) override;
+    unsigned supportedInterfaceOrientations() const override;
+    bool canBecomeFirstResponder() const override { return true; }
+    void motionEnded(MotionSubtype motion, const pf::ui::Event* event) override;
+
+    void applicationDidBecomeActive();
+    void prepareForBackground();
+    void currentFavoriteChanged();
+
+    // ---- Refresh and zoom ----
+    void refreshView();
+    // The handler runs exactly once, on the main queue: YES once a menu is in.
+    virtual void refreshViewWithCompletionHandler(std::function<void(bool success)> completion);
+    // The jump: the group holding the layer is chosen for the place (see …Choice.cpp).
+    virtual void zoomToLocation(const vbase::LocationResult& location, const std::string& parameter);
+    void setLocationMarkers();
+    void zoomToCurrentFavorite();
+    void applyMinimumZoomScale();
+    void applyMinimumZoomScaleForSize(const pf::Size& size);
+    pf::Point getMapCenterPoint() const;
+    void setMapCenterPoint(const pf::Point& point);
+
+    // ---- Bar layouts and rotation ----
+    void setupRightNavItemForNormalScreen();
+    void setupRightNavItemForSmallScreen();
+    void setupRightNavItemForVerySmallScreen();
+    void updateRegion();
+    void checkRotation(pf::ui::InterfaceOrientation orientation);
+    void setLandscapeMode(bool landscape);
+    bool isLandscapeMode() const { return isLandscapeMode_; }
+    bool allowLandscape() const { return allowLandscape_; }
+    static void fadeInView(pf::ui::View& view);
+    static void fadeOutView(pf::ui::View& view);
+
+    // ---- Group, layer and region ----
+    static pf::Array filterParametersFromDescriptors(const pf::Array& descriptors) { return descriptors; }
+    void setCurrentGroup(const std::shared_ptr<vbase::MapGroupDescriptor>& group);
+    const std::shared_ptr<vbase::MapGroupDescriptor>& currentGroup() const { return currentGroup_; }
+    void layerSegmentChanged();
+    static vbase::MapLayers availableParametersFromGroup(const vbase::MapGroupDescriptor& group,
+                                                         const vbase::MapRect& bounds);
+    std::vector<std::string> currentRegionNames() const;
+    void regionButtonPressed(const std::shared_ptr<pf::ui::View>& sender);
+    void regionLockPressed(pf::ui::Button* sender);
+    void dismissRegionList();
+    // The group's layers (a nested group judged by its first layer, taken whole) that cover the place.
+    static pf::Array filterParametersFromGroup(const vbase::MapGroupDescriptor& group,
+                                               const vbase::LocationResult& location);
+
+    // ---- Frames (the request side) ----
+    // Asks the layer's frame list; with none, the frame state is cleared.
+    void fetchDtgsForParameter(const std::shared_ptr<vbase::MapParameterDescriptor>& layer, bool forceDownload = false);
+    void stopAnimation();
+
+    // ---- Neighbours ----
+    OVMapViewContainer* containerController() const { return containerController_; }
+    void setContainerController(OVMapViewContainer* container) { containerController_ = container; }
+    std::shared_ptr<MapLayerMenu> layerController() const { return layerController_.lock(); }
+    void setLayerController(std::weak_ptr<MapLayerMenu> menu) { layerController_ = std::move(menu); }
+    void setLegendButton(std::shared_ptr<pf::ui::Button> button);
+    void setLegendButton(std::shared_ptr<pf::ui::BarButtonItem> item);
+    void setRegionListFactory(MapRegionListFactory factory) { regionListFactory_ = std::move(factory); }
+    // The older layout's group segments; absent in the current one.
+    void setLayerSegment(std::shared_ptr<pf::ui::SegmentedControl> segment);
+    const std::shared_ptr<pf::ui::SegmentedControl>& layerSegment() const { return layerSegment_; }
+
+    // ---- What the screen holds ----
+    MapScrollView& scrollView() const { return *scrollView_; }
+    OVSlider& slider() const { return *slider_; }
+    pf::ui::Label& indexLabel() const { return *indexLabel_; }
+    pf::ui::Label& timestamp() const { return *timestamp_; }
+    pf::ui::Label& titleLabel() const { return *titleLabel_; }
+    pf::ui::ImageView& legendView() const { return *legendView_; }
+    pf::ui::View& controlsView() const { return *controlsView_; }
+    pf::ui::View& leftContainer() const { return *leftContainer_; }
+    pf::ui::Toolbar& toolbarPlayer() const { return *toolbarPlayer_; }
+    pf::ui::Button& regionButton() const { return *regionButton_; }
+    pf::ui::Button& lockButton() const { return *lockButton_; }
+    pf::ui::Button& locateMeButton() const { return *locateMeButton_; }
+    pf::ui::Button& startStopButton() const { return *startStopButton_; }
+    pf::ui::Button& citiesButton() const { return *citiesButton_; }
+    pf::ui::Button& globoraButton() const { return *globoraButton_; }
+    const std::shared_ptr<vbase::MapService>& mapService() const { return mapService_; }
+    const std::shared_ptr<vbase::OVLocationIDService>& lbsService() const { return lbsService_; }
+    const pf::Array& parameters() const { return parameters_; }
+    const std::optional<std::string>& currentPrefix() const { return currentPrefix_; }
+    const std::shared_ptr<vbase::MapParameterDescriptor>& currentParameterDesc() const { return currentParameterDesc_; }
+    const vbase::MapLayers& currentParameterDescArray() const { return currentParameterDescArray_; }
+    const std::vector<pf::Dictionary>& currentDisplayParameters() const { return currentDisplayParameters_; }
+    // The layer a display entry names under "descriptor".
+    static std::shared_ptr<vbase::MapParameterDescriptor> displayedLayer(const pf::Dictionary& entry);
+    const std::optional<std::string>& currentParameterID() const { return currentParameterID_; }
+    const std::vector<pf::Date>& dtgs() const { return dtgs_; }
+    std::int64_t currentDtg() const { return currentDtg_; }
+    std::int64_t nextDtg() const { return nextDtg_; }
+    const std::optional<pf::Date>& preSwitchDTG() const { return preSwitchDTG_; }
+    const pf::DateFormatter& dtgFormatter() const { return dtgFormatter_; }
+    pf::DateFormatter::Style dtgDateStyle() const { return dtgDateStyle_; }
+    bool isPlaying() const { return isPlaying_; }
+    bool isRegionLocked() const { return regionLocked_; }
+    bool isVisible() const { return isVisible_; }
+    const std::string& currentRegion() const { return currentRegion_; }
+    void setCurrentRegion(std::string region) { currentRegion_ = std::move(region); }
+    const MapCityMarkers::Cities& cities() const { return cities_; }
+    const MapCityMarkers::Cities& weatherCities() const { return weatherCities_; }
+    std::size_t tileCacheCount() const { return tileCacheCount_; }
+    std::int64_t tileCacheSize() const { return tileCacheSize_; }
+    void emptyTileCache();
+    // Writes the badge cities to "weathercities.plist" in the documents folder.
+    void writeWeatherCities() const;
+
+    // The two process-wide flags: the first appearance zoomed to the current place, and the first
+    // menu result was handled. Tests start each from a clean process.
+    static bool zoomedToLocationRecord();
+    static bool menuHandled();
+    static void resetProcessFlagsForTesting();
+
+    // ---- Map-service and location-identifier questions ----
+    std::optional<std::string> serverForService(const pf::Object& service) override;
+    std::optional<std::string> serverForMenuOfService(const pf::Object& service) override;
+    std::optional<std::string> pathForService(const pf::Object& service) override;
+    std::optional<std::string> languageForService(const pf::Object& service) override;
+    std::optional<pf::Locale> localeForService(const pf::Object& service) override;
+    std::optional<std::string> productIDForService(const pf::Object& service) override;
+    std::optional<std::string> versionForService(const pf::Object& service) override;
+    void downloadStartedForService(const pf::Object& service) override;
+    void downloadCompleteForService(const pf::Object& service) override;
+    void downloadNotNeededForService(const pf::Object& service) override;
+    void downloadFailedForService(const pf::Object& service, const pf::Error& error) override;
+    void didFinishDownloadWithResult(const pf::Object& service, const pf::Array& groups) override;
+
+    // ---- The map view ----
+    std::shared_ptr<MapTile> tileForRow(MapScrollView& view, std::int64_t row, std::int64_t column,
+                                        std::int64_t resolution, bool allowBackgroundLoad) override;
+    void resolutionWillChangeTo(MapScrollView& view, std::int64_t resolution) override;
+    void mapBoundDidChangeToRect(MapScrollView& view, const vbase::MapRect& bounds) override;
+    void tiledScrollViewDidEndZooming(MapScrollView& view) override;
+
+    // ---- The region list ----
+    void didSelectRowAtIndex(pf::ui::ViewController& list, std::int64_t index) override;
+
+private:
+    using Handler = std::function<void(bool)>;
+
+    static inline bool zoomedFlag_ = false;
+    static inline bool menuHandledFlag_ = false;
+
+    void makeViews();
+    void registerObservers();
+    void readCities();
+    bool isPad() const;
+    bool isRegularWidth() const;
+    void setDateStyle(pf::DateFormatter::Style style);
+    std::string localized(const std::string& key) const;
+    std::shared_ptr<OVMapViewController> self();
+
+    // Menu answers (…Services.cpp).
+    void applyMenu(const pf::Array& groups);
+    void menuArrivedByCompletion(const std::optional<pf::Array>& groups, bool first);
+    void finishMenuRequest(bool success);
+    void emptyLayerMenu();
+
+    // Choice steps (…Choice.cpp).
+    void chooseAutomatically();
+    void chooseForSegments();
+    void visibleRectangleChanged(const vbase::MapRect& bounds);
+    void buildDisplayEntries(const std::shared_ptr<vbase::MapParameterDescriptor>& layer);
+    void showLegendFor(const vbase::MapParameterDescriptor& layer);
+    void setLegendEnabled(bool enabled);
+    void removeLegend();
+    void refreshCityLabels(const vbase::MapRect& bounds);
+    std::optional<pf::Date> frameOnScreen() const;
+    void showRegionIcon(const char* name);
+    vbase::MapLayers groupLayers() const;
+
+    // Layouts (…Layout.cpp).
+    void installSmallSet();
+    void moveControls(double dy);
+    double tabBarHeight() const;
+    bool tabBarTranslucent() const;
+
+    // Outlets and views.
+    std::shared_ptr<OVSlider> slider_;
+    std::shared_ptr<pf::ui::Label> indexLabel_;
+    std::shared_ptr<pf::ui::ImageView> legendView_;
+    std::shared_ptr<pf::ui::View> leftContainer_;
+    std::shared_ptr<vbase::MapService> mapService_;
+    std::shared_ptr<vbase::MapParameterDescriptor> currentParameterDesc_;
+    MapCityMarkers::Cities cities_;
+    MapCityMarkers::Cities weatherCities_;
+    std::vector<pf::Dictionary> currentDisplayParameters_;
+    std::int64_t lastObsIndex_ = 0;
+    std::size_t tileCacheCount_ = 0;
+    std::int64_t tileCacheSize_ = 0;
+    pf::Array parameters_;
+    std::optional<std::string> currentParameterID_;
+    std::vector<pf::Date> dtgs_;
+    pf::Array mtimes_;
+    std::int64_t currentDtg_ = -1;
+    std::int64_t nextDtg_ = -1;
+    std::int64_t currentZoomLevel_ = 0;
+    pf::DateFormatter dtgFormatter_;
+    pf::DateFormatter::Style dtgDateStyle_ = pf::DateFormatter::Style::Short;
+    bool isPlaying_ = false;
+    bool regionLocked_ = false;
+    bool isVisible_ = false;
+    std::optional<pf::Date> preSwitchDTG_;
+    std::shared_ptr<vbase::OVLocationIDService> lbsService_;
+    bool isLandscapeMode_ = false;
+    bool allowLandscape_ = false;
+    std::shared_ptr<MapScrollView> scrollView_;
+    std::shared_ptr<pf::ui::Label> timestamp_;
+    std::shared_ptr<pf::ui::Button> regionButton_;
+    std::shared_ptr<pf::ui::Label> titleLabel_;
+    std::shared_ptr<pf::ui::Button> lockButton_;
+    std::shared_ptr<pf::ui::Button> locateMeButton_;
+    std::shared_ptr<pf::ui::Button> startStopButton_;
+    std::shared_ptr<pf::ui::Button> citiesButton_;
+    std::optional<std::string> currentPrefix_;
+    OVMapViewContainer* containerController_ = nullptr;
+    std::shared_ptr<vbase::MapGroupDescriptor> currentGroup_;
+    std::shared_ptr<pf::ui::View> controlsView_;
+    vbase::MapLayers currentParameterDescArray_;
+    std::shared_ptr<pf::ui::Toolbar> toolbarPlayer_;
+    std::shared_ptr<pf::ui::Button> globoraButton_;
+    std::weak_ptr<pf::ui::Button> legendButtonView_;
+    std::weak_ptr<pf::ui::BarButtonItem> legendButtonItem_;
+    std::shared_ptr<pf::ui::SegmentedControl> layerSegment_;
+    std::string currentRegion_;
+    std::weak_ptr<MapLayerMenu> layerController_;
+
+    MapRegionListFactory regionListFactory_ = plainRegionListFactory();
+    std::vector<pf::NotificationToken> observers_;
+    // The screen's own menu request, from the call to its result, and the jump handlers that
+    // wait for its outcome.
+    bool menuRequestOpen_ = false;
+    std::vector<Handler> waitingHandlers_;
+};
+
+}  // namespace app

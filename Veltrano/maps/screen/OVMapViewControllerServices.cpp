@@ -1,0 +1,145 @@
+// The map screen as host of its map-service and location-identifier clients: the answers it
+// gives, the progress it shows, and the menu requests of the jump to the map.
+
+#include <atomic>
+
+#include "Veltrano/maps/screen/OVMapViewController.h"
+#include "Veltrano/maps/tiled/MapScrollView.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
+#include "VeltranoBaseFramework/maps/service/MapCacheEntry.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controls/SegmentedControl.h"
+
+namespace app {
+
+namespace {
+
+AppSettings settings() {
+    auto store = DataStore::current();
+    return store ? store->context().settings : AppSettings{};
+}
+
+bool isMapService(const pf::Object& service) { return dynamic_cast<const vbase::MapService*>(&service); }
+bool isLocationIDService(const pf::Object& service) {
+    return dynamic_cast<const vbase::OVLocationIDService*>(&service);
+}
+
+void showNetworkActivity(bool visible) { pf::ui::Application::shared().setNetworkActivityIndicatorVisible(visible); }
+
+}  // namespace
+
+// ---- Answers -------------------------------------------------------------------------------
+
+std::optional<std::string> OVMapViewController::serverForService(const pf::Object& service) {
+    const AppSettings answers = settings();
+    return isLocationIDService(service) ? answers.locationIDHost : answers.mapHost;
+}
+
+std::optional<std::string> OVMapViewController::serverForMenuOfService(const pf::Object&) {
+    return settings().mapHost;
+}
+
+std::optional<std::string> OVMapViewController::pathForService(const pf::Object& service) {
+    if (isMapService(service)) return std::string();
+    if (isLocationIDService(service)) return std::string(kLocationIDServicePath);
+    return std::nullopt;
+}
+
+std::optional<std::string> OVMapViewController::languageForService(const pf::Object&) {
+    return pf::Environment::current().preferredLocalization();
+}
+
+std::optional<pf::Locale> OVMapViewController::localeForService(const pf::Object&) { return pf::Locale::current(); }
+
+std::optional<std::string> OVMapViewController::productIDForService(const pf::Object&) {
+    const auto file = pf::Bundle::forDeliverable("Veltrano").pathForResource("Info", "plist");
+    const auto info = file ? pf::PropertyList::readFile(*file) : std::nullopt;
+    if (!info) return std::string();
+    const pf::Value& identifier = (*info)["CFBundleIdentifier"];
+    return identifier.string() ? *identifier.string() : std::string();
+}
+
+std::optional<std::string> OVMapViewController::versionForService(const pf::Object& service) {
+    return std::string(isMapService(service) ? kMapServiceVersion : kOtherServiceVersion);
+}
+
+void OVMapViewController::downloadStartedForService(const pf::Object&) { showNetworkActivity(true); }
+void OVMapViewController::downloadCompleteForService(const pf::Object&) { showNetworkActivity(false); }
+void OVMapViewController::downloadNotNeededForService(const pf::Object&) { showNetworkActivity(false); }
+
+// Frame lists and grid tiles fail here too: only the screen's own menu request, open from its
+// call to its result, takes the menu away (an empty menu keeps the no-network notice up).
+void OVMapViewController::downloadFailedForService(const pf::Object&, const pf::Error&) {
+    showNetworkActivity(false);
+    if (!menuRequestOpen_) return;
+    emptyLayerMenu();
+    finishMenuRequest(false);
+}
+
+void OVMapViewController::emptyLayerMenu() {
+    if (auto menu = layerController()) menu->setMenuContent(std::nullopt);
+    if (!layerSegment_) return;
+    layerSegment_->removeAllSegments();
+    layerSegment_->setEnabled(false);
+}
+
+void OVMapViewController::finishMenuRequest(bool success) {
+    menuRequestOpen_ = false;
+    auto waiting = std::move(waitingHandlers_);
+    waitingHandlers_.clear();
+    for (const auto& handler : waiting) handler(success);
+}
+
+// ---- The jump's refresh --------------------------------------------------------------------
+
+void OVMapViewController::applyMenu(const pf::Array& groups) {
+    parameters_ = groups;
+    if (auto menu = layerController()) menu->setMenuContent(parameters_);
+    scrollView_->reloadData();
+    scrollView_->reloadBackground();
+    applyMinimumZoomScale();
+    setLocationMarkers();
+    scrollView_->setNeedsLayout();
+}
+
+// A menu up to five days old answers at once and once more after the download; a request while
+// the screen's own one runs would not be answered at all. The handler therefore runs once, with
+// the first answer, and a handler that comes while a request is open waits for its outcome.
+void OVMapViewController::refreshViewWithCompletionHandler(std::function<void(bool success)> completion) {
+    auto handler = std::make_shared<Handler>(completion ? std::move(completion) : Handler([](bool) {}));
+    if (menuRequestOpen_) {
+        waitingHandlers_.push_back([handler](bool success) { (*handler)(success); });
+        return;
+    }
+    menuRequestOpen_ = true;
+    const bool downloadFollows =
+        !vbase::MapCacheEntry::isFresh(mapService_->mapParameterMenuCache(), vbase::MapCacheEntry::kMenuLifetime);
+    auto inCall = std::make_shared<std::atomic<bool>>(true);
+    std::weak_ptr<OVMapViewController> weak = self();
+    mapService_->startMapParameterMenuDownload([weak, handler, inCall, downloadFollows](std::optional<pf::Array> menu) {
+        const bool last = !(*inCall) || !downloadFollows;
+        pf::DispatchQueue::main().async([weak, handler, menu = std::move(menu), last] {
+            auto screen = weak.lock();
+            if (!screen) return;
+            if (menu) screen->applyMenu(*menu);
+            if (*handler) {
+                const Handler once = std::move(*handler);
+                *handler = nullptr;
+                once(menu.has_value());
+            }
+            if (!last) return;
+            if (!menu) screen->emptyLayerMenu();
+            if (screen->menuRequestOpen_) screen->finishMenuRequest(menu.has_value());
+        });
+    });
+    *inCall = false;
+}
+
+}  // namespace app

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include "Veltrano/maps/tiled/MapScrollView.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/maps/menu/MapArea.h"
+#include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "tests/Veltrano/maps/screen/MapScreenWorld.h"
+
+namespace {
+
+using app::OVMapViewController;
+using mapstest::Device;
+using mapstest::MapScreenWorld;
+using mapstest::RecordingLayerMenu;
+
+std::string areaXML(const std::string& name, double north, double west, double south, double east) {
+    return "<MapArea name=\"" + name + "\" minZoom=\"0\" maxZoom=\"5\"><BoundingRect latitude1=\"" +
+           std::to_string(north) + "\" longitude1=\"" + std::to_string(west) + "\" latitude2=\"" +
+           std::to_string(south) + "\" longitude2=\"" + std::to_string(east) + "\"/></MapArea>";
+}
+
+std::string layerXML(const std::string& id, const std::string& area, const std::string& extra = "") {
+    return "<MapParameterDescriptor id=\"" + id + "\" name=\"" + id +
+           "\" baseURL=\"http://127.0.0.1:1/\" pattern=\"$dtg/$lvl/$col/$row.png\"" + extra + ">" + area +
+           "</MapParameterDescriptor>";
+}
+
+// A menu as the map server sends it: a top-level group of type 3 holding the radar and infrared
+// groups and an observation-and-forecast group of type 2, then a forecast group of type 1. The
+// infrared layer covers the world, or Europe only.
+std::string cannedMenu(bool worldSatellite = true) {
+    const std::string europe = areaXML("Europe", 72, -12, 34, 35);
+    const std::string world = areaXML("World", 85, -180, -85, 180);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MapService><Config version=\"3\"/>"
+           "<MapGroup id=\"obs\" name=\"Observations\" groupType=\"3\" prefix=\"obs\">"
+           "<MapGroup id=\"rad\" name=\"Radar\" groupType=\"1\" prefix=\"rad\">" +
+           layerXML("rad_de", areaXML("Germany", 55.1, 5.8, 47.2, 15.1), " legend=\"http://127.0.0.1:1/legend.png\"") +
+           layerXML("rad_alps", areaXML("Alps", 48.5, 5.5, 45.5, 16.5)) +
+           "</MapGroup><MapGroup id=\"sat-infrared\" name=\"Satellite\" groupType=\"1\" prefix=\"sat\">" +
+           layerXML("sat_world", worldSatellite ? world : europe) +
+           "</MapGroup><MapGroup id=\"temperature\" name=\"Temperature\" groupType=\"2\" prefix=\"tt\">" +
+           layerXML("ttobs_eu", europe) + layerXML("ttfc_eu", europe) +
+           "</MapGroup></MapGroup><MapGroup id=\"forecast\" name=\"Forecast\" groupType=\"1\" prefix=\"fc\">" +
+           layerXML("fc_world", world) + "</MapGroup></MapService>";
+}
+
+std::shared_ptr<vbase::LocationResult> newYork() { return MapScreenWorld::placeAt(2, "New York", 40.7, -74.0, "UTC"); }
+
+class MapChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { serve(cannedMenu()); }
+
+    void serve(std::string menu) {
+        world.server.answer("//MapService.php", [menu](const testsupport::FixtureServer::Request& request) {
+            if (request.query.find("getParameters") != std::string::npos)
+                return testsupport::FixtureServer::Answer{.body = menu, .contentType = "text/xml"};
+            return testsupport::FixtureServer::Answer{.body = "<?xml version=\"1.0\"?><MapService/>",
+                                                      .contentType = "text/xml"};
+        });
+        world.pointMapsAt(world.server.baseURL());
+    }
+
+    // The screen in a navigation controller on a phone, over `place`, once its menu is in.
+    std::unique_ptr<Device> show(const std::shared_ptr<vbase::LocationResult>& place,
+                                 std::shared_ptr<pf::ui::SegmentedControl> segments = nullptr) {
+        world.store->setCityObject(place);
+        screen = MapScreenWorld::makeScreen();
+        screen->setLayerController(menu);
+        if (segments) screen->setLayerSegment(std::move(segments));
+        screen->setRegionListFactory([this](const app::MapRegionListRequest& request) {
+            requests.push_back(request);
+            return std::make_shared<pf::ui::ViewController>();
+        });
+        auto navigation = std::make_shared<pf::ui::NavigationController>();
+        navigation->setViewControllers({screen});
+        auto device = std::make_unique<Device>(navigation);
+        pf::RunLoop::main().runUntil([&] { return !screen->parameters().empty(); }, 15.0);
+        device->settle();
+        return device;
+    }
+
+    int frameListRequests(const std::string& layer) const {
+        int count = 0;
+        for (const auto& request : world.server.requests())
+            count += request.query.find("getDtgsForParameter") != std::string::npos &&
+                     request.query.find("=" + layer) != std::string::npos;
+        return count;
+    }
+
+    std::shared_ptr<vbase::MapGroupDescriptor> group(const std::string& id) const {
+        for (const auto& top : vbase::MapMenuUtilities::menuItems(screen->parameters())) {
+            auto outer = std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(top);
+            if (!outer || !outer->items()) continue;
+            if (outer->groupID() == id) return outer;
+            for (const auto& item : *outer->items()) {
+                auto inner = std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(item);
+                if (inner && inner->groupID() == id) return inner;
+            }
+        }
+        return nullptr;
+    }
+
+    static std::vector<std::string> ids(const vbase::MapLayers& layers) {
+        std::vector<std::string> out;
+        for (const auto& layer : layers) out.push_back(layer->paramID().value_or("?"));
+        return out;
+    }
+
+    MapScreenWorld world;
+    std::shared_ptr<RecordingLayerMenu> menu = std::make_shared<RecordingLayerMenu>();
+    std::shared_ptr<OVMapViewController> screen;
+    std::vector<app::MapRegionListRequest> requests;
+};
+
+struct AutomaticCase {
+    const char* name;
+    bool worldSatellite;
+    double lat, lon;
+    std::optional<std::string> group;
+    std::pair<std::int64_t, std::int64_t> row;
+};
+
+class MapAutomaticChoiceTest : public MapChoiceTest, public ::testing::WithParamInterface<AutomaticCase> {};
+
+TEST_P(MapAutomaticChoiceTest, TheFirstMenuChoosesTheRadarOrInfraredGroupWithALayerHere) {
+    const AutomaticCase& c = GetParam();
+    serve(cannedMenu(c.worldSatellite));
+    auto device = show(MapScreenWorld::placeAt(3, c.name, c.lat, c.lon, "UTC"));
+    EXPECT_TRUE(OVMapViewController::menuHandled());
+    ASSERT_FALSE(menu->contents.empty());
+    if (!c.group) {
+        EXPECT_FALSE(screen->currentGroup());
+        EXPECT_TRUE(menu->selected.empty());
+        return;
+    }
+    ASSERT_TRUE(screen->currentGroup());
+    EXPECT_EQ(screen->currentGroup()->groupID(), c.group);
+    ASSERT_EQ(menu->selected.size(), 1u);
+    EXPECT_EQ(menu->selected.front(), c.row);
+    EXPECT_TRUE(screen->regionButton().isEnabled());
+    EXPECT_FALSE(screen->controlsView().isHidden());
+    EXPECT_EQ(screen->currentDisplayParameters().size(), 1u);
+    EXPECT_EQ(screen->currentPrefix(), screen->currentGroup()->prefix());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MapAutomaticChoiceTest,
+                         ::testing::Values(AutomaticCase{"Berlin", true, 52.53, 13.38, "rad", {0, 0}},
+                                           AutomaticCase{"NewYork", true, 40.7, -74.0, "sat-infrared", {1, 0}},
+                                           AutomaticCase{"NewYorkUncovered", false, 40.7, -74.0, std::nullopt, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MapChoiceTest, AChosenGroupShowsItsLayerHereAndAsksItsFrames) {
+    auto device = show(MapScreenWorld::berlin());
+    ASSERT_TRUE(screen->currentGroup());
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_de"}));
+    ASSERT_TRUE(screen->currentParameterDesc());
+    EXPECT_EQ(screen->currentParameterDesc()->paramID(), "rad_de");
+    // A phone titles the screen with the layer's area.
+    EXPECT_EQ(screen->titleLabel().text(), "Germany");
+    EXPECT_FALSE(screen->isRegionLocked());
+    pf::RunLoop::main().runUntil([&] { return frameListRequests("rad_de") > 0; }, 15.0);
+    EXPECT_EQ(frameListRequests("rad_de"), 1);
+
+    // Without a group the screen clears its layer; a later menu chooses nothing again.
+    screen->setCurrentGroup(nullptr);
+    EXPECT_EQ(screen->currentPrefix(), std::string());
+    EXPECT_FALSE(screen->regionButton().isEnabled());
+    EXPECT_TRUE(screen->controlsView().isHidden());
+    EXPECT_FALSE(screen->currentParameterDesc());
+    EXPECT_GE(menu->reloads, 1);
+    const auto contents = menu->contents.size();
+    screen->refreshView();
+    pf::RunLoop::main().runUntil([&] { return menu->contents.size() > contents; }, 15.0);
+    EXPECT_FALSE(screen->currentGroup());
+}
+
+TEST_F(MapChoiceTest, LayersOfATypeTwoGroupAreShownTogether) {
+    auto device = show(MapScreenWorld::berlin());
+    screen->setCurrentGroup(group("temperature"));
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"ttobs_eu", "ttfc_eu"}));
+    ASSERT_EQ(screen->currentDisplayParameters().size(), 2u);
+    EXPECT_EQ(OVMapViewController::displayedLayer(screen->currentDisplayParameters()[1])->paramID(), "ttfc_eu");
+    // Both requests run at once: either may arrive first.
+    pf::RunLoop::main().runUntil(
+        [&] { return frameListRequests("ttobs_eu") > 0 && frameListRequests("ttfc_eu") > 0; }, 15.0);
+    EXPECT_EQ(frameListRequests("ttobs_eu"), 1);
+    EXPECT_EQ(frameListRequests("ttfc_eu"), 1);
+}
+
+// A group without a layer for the visible part of the world hides the player and offers its regions.
+TEST_F(MapChoiceTest, AGroupWithoutALayerHereOpensTheRegionList) {
+    auto device = show(newYork());
+    screen->setCurrentGroup(group("rad"));
+    EXPECT_TRUE(screen->controlsView().isHidden());
+    EXPECT_TRUE(screen->timestamp().isHidden());
+    EXPECT_FALSE(screen->currentParameterDesc());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].regions, (std::vector<std::string>{"Automatic", "Alps", "Germany"}));
+    EXPECT_FALSE(requests[0].regionLocked);
+    ASSERT_TRUE(screen->presentedViewController());
+    EXPECT_EQ(screen->presentedViewController()->preferredContentSize(), (pf::Size{320, 3 * 44 + 22.0}));
+    screen->dismissRegionList();
+    device->settle();
+
+    // Not while a phone lies on its side.
+    screen->setCurrentGroup(nullptr);
+    screen->setLandscapeMode(true);
+    screen->setCurrentGroup(group("rad"));
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(MapChoiceTest, RegionNamesAreDistinctSortedAndAutomaticComesWithTwoOrMore) {
+    auto device = show(MapScreenWorld::berlin());
+    screen->setCurrentGroup(group("rad"));
+    EXPECT_EQ(screen->currentRegionNames(), (std::vector<std::string>{"Automatic", "Alps", "Germany"}));
+    screen->setCurrentGroup(group("temperature"));
+    EXPECT_EQ(screen->currentRegionNames(), (std::vector<std::string>{"Europe"}));
+    screen->setCurrentGroup(nullptr);
+    EXPECT_TRUE(screen->currentRegionNames().empty());
+    screen->regionButtonPressed(nullptr);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(MapChoiceTest, AChosenRegionLocksItsLayersUntilAutomaticIsPicked) {
+    auto device = show(MapScreenWorld::berlin());
+    ASSERT_TRUE(screen->currentGroup());
+    ASSERT_EQ(screen->currentGroup()->groupID(), "rad");
+    // "Automatic" while unlocked, or a row outside the list, changes nothing.
+    screen->didSelectRowAtIndex(*screen, 0);
+    screen->didSelectRowAtIndex(*screen, 7);
+    EXPECT_FALSE(screen->isRegionLocked());
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_de"}));
+
+    screen->didSelectRowAtIndex(*screen, 1);
+    EXPECT_TRUE(screen->isRegionLocked());
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_alps"}));
+    pf::RunLoop::main().runUntil([&] { return frameListRequests("rad_alps") > 0; }, 15.0);
+    EXPECT_EQ(frameListRequests("rad_alps"), 1);
+    device->settle();
+
+    // Panning while locked keeps the region's layers.
+    screen->mapBoundDidChangeToRect(screen->scrollView(), vbase::MapRect{{12, 53}, 2, -2});
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_alps"}));
+    EXPECT_TRUE(screen->isRegionLocked());
+
+    // Unlocked, the layers follow the map again.
+    screen->didSelectRowAtIndex(*screen, 0);
+    EXPECT_FALSE(screen->isRegionLocked());
+    screen->mapBoundDidChangeToRect(screen->scrollView(), vbase::MapRect{{12, 53}, 2, -2});
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_de"}));
+}
+
+TEST_F(MapChoiceTest, TheSameFirstLayerChangesNeitherLayersNorLegend) {
+    auto legend = std::make_shared<pf::ui::Button>();
+    auto device = show(MapScreenWorld::berlin());
+    screen->setLegendButton(legend);
+    pf::RunLoop::main().runUntil([&] { return frameListRequests("rad_de") > 0; }, 15.0);
+    const auto asked = frameListRequests("rad_de");
+    const auto shown = screen->currentParameterDesc();
+    legend->setHidden(true);
+    screen->mapBoundDidChangeToRect(screen->scrollView(), screen->scrollView().currentBounds());
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->currentParameterDesc(), shown);
+    EXPECT_TRUE(legend->isHidden());
+    EXPECT_EQ(frameListRequests("rad_de"), asked);
+
+    // Over the Alps the Alps layer takes over; it has no legend.
+    screen->mapBoundDidChangeToRect(screen->scrollView(), vbase::MapRect{{9, 47.5}, 4, -1});
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_alps"}));
+    EXPECT_TRUE(legend->isHidden());
+    EXPECT_TRUE(screen->legendView().isHidden());
+    // Back over Germany: a layer with a legend shows the button.
+    screen->mapBoundDidChangeToRect(screen->scrollView(), vbase::MapRect{{10, 53}, 4, -2});
+    EXPECT_FALSE(legend->isHidden());
+}
+
+TEST_F(MapChoiceTest, TheJumpChoosesTheHoldingGroupOnTheNextLoopPass) {
+    auto device = show(newYork());
+    ASSERT_TRUE(screen->currentGroup());
+    ASSERT_EQ(screen->currentGroup()->groupID(), "sat-infrared");
+    menu->selected.clear();
+    screen->zoomToLocation(*MapScreenWorld::berlin(), "rad_de");
+    EXPECT_FALSE(screen->currentGroup());
+    ASSERT_EQ(menu->selected.size(), 1u);
+    EXPECT_EQ(menu->selected.front(), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+    device->settle();
+    ASSERT_TRUE(screen->currentGroup());
+    EXPECT_EQ(screen->currentGroup()->groupID(), "rad");
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_de"}));
+
+    // A layer lying directly in a top-level group, or an unknown one, only moves the map.
+    menu->selected.clear();
+    screen->zoomToLocation(*MapScreenWorld::berlin(), "fc_world");
+    screen->zoomToLocation(*MapScreenWorld::berlin(), "nothing");
+    device->settle();
+    EXPECT_TRUE(menu->selected.empty());
+    EXPECT_EQ(screen->currentGroup()->groupID(), "rad");
+}
+
+TEST_F(MapChoiceTest, TheOlderLayoutChoosesBySegment) {
+    auto segments = std::make_shared<pf::ui::SegmentedControl>();
+    for (std::size_t i = 0; i < 4; ++i) segments->insertSegment({std::string(1, static_cast<char>('A' + i)), nullptr}, i);
+    auto device = show(MapScreenWorld::berlin(), segments);
+    // The first group's items: radar, infrared and temperature; a fourth segment has none.
+    EXPECT_TRUE(segments->isEnabledForSegment(0));
+    EXPECT_TRUE(segments->isEnabledForSegment(2));
+    EXPECT_FALSE(segments->isEnabledForSegment(3));
+    EXPECT_EQ(segments->selectedSegmentIndex(), 0);
+    ASSERT_TRUE(screen->currentGroup());
+    EXPECT_EQ(screen->currentGroup()->groupID(), "rad");
+    EXPECT_TRUE(menu->selected.empty());
+    segments->setSelectedSegmentIndex(1);
+    segments->sendActionsForControlEvents(pf::ui::Control::ValueChanged);
+    EXPECT_EQ(screen->currentGroup()->groupID(), "sat-infrared");
+
+    // A failed menu request takes the segments away.
+    screen->refreshViewWithCompletionHandler({});
+    screen->downloadFailedForService(*screen->mapService(), pf::Error{});
+    EXPECT_EQ(segments->numberOfSegments(), 0u);
+    EXPECT_FALSE(segments->isEnabled());
+}
+
+TEST_F(MapChoiceTest, LayersCoverAPlaceByRectangleOrByCountry) {
+    auto sat = std::make_shared<vbase::MapParameterDescriptor>();
+    sat->setParamID(std::string("sat_eu"));
+    sat->setMapArea(MapScreenWorld::area({MapScreenWorld::rect(-12, 72, 35, 34)}, std::nullopt, std::nullopt));
+    auto radar = std::make_shared<vbase::MapParameterDescriptor>();
+    radar->setParamID(std::string("rad_de"));
+    radar->addCountryCode("49");
+    auto nested = std::make_shared<vbase::MapGroupDescriptor>();
+    nested->setItems(std::make_shared<vbase::MapMenuItems>(vbase::MapMenuItems{radar}));
+    vbase::MapGroupDescriptor holder;
+    holder.setItems(std::make_shared<vbase::MapMenuItems>(vbase::MapMenuItems{sat, nested}));
+
+    auto berlin = MapScreenWorld::berlin();
+    berlin->setCountry(vbase::Number(49));
+    EXPECT_EQ(OVMapViewController::filterParametersFromGroup(holder, *berlin).size(), 2u);
+    auto far = newYork();
+    far->setCountry(vbase::Number(1));
+    EXPECT_TRUE(OVMapViewController::filterParametersFromGroup(holder, *far).empty());
+    auto paris = MapScreenWorld::placeAt(4, "Paris", 48.85, 2.35, "Europe/Paris");
+    paris->setCountry(vbase::Number(33));
+    EXPECT_EQ(OVMapViewController::filterParametersFromGroup(holder, *paris).size(), 1u);
+}
+
+}  // namespace
