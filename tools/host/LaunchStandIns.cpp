@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -24,7 +25,8 @@ public:
     HostWelcome(StandInLog log, std::function<void()> duringLaunch)
         : log_(std::move(log)), duringLaunch_(std::move(duringLaunch)) {}
     void shouldShowWelcomeScreenWithCompletionHandler(std::function<void(bool)> completion) override {
-        if (duringLaunch_) duringLaunch_();
+        // The weather tab asks as well, later: only the launch's question marks the launch.
+        if (auto hook = std::exchange(duringLaunch_, nullptr)) hook();
         log_->push_back("welcome pages: not due");
         completion(false);
     }
@@ -109,10 +111,9 @@ app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPic
 void registerShellStoryboards() {
     using namespace pf::ui;
     app::MediaScreens::registerInterface(app::AppSettings{});
-    for (const char* name : {"weather", "maps"}) {
-        registerPlaceholder(name, HostTexts::text(name == std::string("weather") ? "Weather" : "Maps"));
-        Storyboard::setInitialScene(name, "placeholder");
-    }
+    app::WeatherTabStoryboard::registerScenes();
+    registerPlaceholder("maps", HostTexts::text("Maps"));
+    Storyboard::setInitialScene("maps", "placeholder");
     registerPlaceholder("graphs", HostTexts::text("Graphs"));
     Storyboard::registerScene<NavigationController>(
         "graphs", "navigation", {.setUp = [](NavigationController& navigation, NibBuilder& builder) {

@@ -15,6 +15,7 @@
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/forecast/page/WeatherOverviewCellView.h"
 #include "Veltrano/forecast/page/WeatherPageNeighbours.h"
+#include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "Veltrano/shell/analytics/AnalyticsEvents.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
@@ -397,7 +398,8 @@ void WeatherViewController::showAlerts(pf::Array alerts) {
 
 void WeatherViewController::alertButtonAction(pf::ui::View& sender) {
     if (!isVisible_ || alerts_.empty()) return;
-    if (auto* container = dynamic_cast<WeatherPageContainer*>(parentViewController())) container->alertButtonAction(sender);
+    (void)sender;
+    if (auto* pages = dynamic_cast<WeatherPageViewController*>(parentViewController())) pages->alertButtonAction();
 }
 
 // ---- Notices ----
