@@ -403,3 +403,41 @@ TEST_F(WeatherPageViewTest, EveryAppearanceIsCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three places on the real weather service and the feed server: each page downloads its place
+// once, when it is first shown, the band comes with the first download, and swipes move the place.
+TEST_F(WeatherPageViewTest, SwipingThroughThreePlacesDownloadsEachOnce) {
+    const std::vector<std::shared_ptr<vbase::LocationResult>> places{
+        pagetest::PageWorld::placeAt(2950159, "Berlin", 52.52, 13.41, "Europe/Berlin"),
+        pagetest::PageWorld::placeAt(2852458, "Potsdam", 52.40, 13.07, "Europe/Berlin"),
+        pagetest::PageWorld::placeAt(2911298, "Hamburg", 53.55, 9.99, "Europe/Berlin")};
+    tab_.setPlaces(places);
+    tab_.world.store->setCityObject(places[0]);
+    auto pages = tab_.makePages();
+    TabPhone phone(pages);
+    ASSERT_TRUE(pages->updatingView());
+    EXPECT_EQ(pages->updatingView()->frame().y, 0);
+    tab_.world.settle();
+    const auto requests = [&] {
+        std::vector<int> counts;
+        for (const auto& place : places) counts.push_back(tab_.world.forecastRequests(place->uid()->integerValue()));
+        return counts;
+    };
+    EXPECT_EQ(requests(), (std::vector<int>{1, 0, 0}));
+    ASSERT_TRUE(pages->swipe(Direction::Forward));
+    tab_.world.settle();
+    EXPECT_EQ(currentName(), "Potsdam");
+    ASSERT_TRUE(pages->swipe(Direction::Forward));
+    tab_.world.settle();
+    EXPECT_EQ(currentName(), "Hamburg");
+    EXPECT_EQ(requests(), (std::vector<int>{1, 1, 1}));
+    ASSERT_TRUE(pages->swipe(Direction::Reverse));
+    ASSERT_TRUE(pages->swipe(Direction::Reverse));
+    tab_.world.settle();
+    EXPECT_EQ(currentName(), "Berlin");
+    EXPECT_EQ(requests(), (std::vector<int>{1, 1, 1}));
+}
+
+}  // namespace
