@@ -257,9 +257,12 @@ std::shared_ptr<pf::ui::ViewController> WeatherPageViewController::viewControlle
     return pageAtIndex(weather->index() + 1);
 }
 
-void WeatherPageViewController::willTransitionTo(pf::ui::PageViewController&, const Pages&) { isPaging_ = true; }
+void WeatherPageViewController::willTransitionTo(pf::ui::PageViewController&, const pf::ui::PageViewControllerDelegate::Pages&) {
+    isPaging_ = true;
+}
 
-void WeatherPageViewController::didFinishAnimating(pf::ui::PageViewController&, bool, const Pages&, bool completed) {
+void WeatherPageViewController::didFinishAnimating(pf::ui::PageViewController&, bool,
+                                                   const pf::ui::PageViewControllerDelegate::Pages&, bool completed) {
     WeatherViewController* page = completed ? shownPage() : nullptr;
     if (page) {
         DataStore& store = ds();

@@ -124,9 +124,9 @@ public:
                                                                  pf::ui::ViewController& page) override;
     std::shared_ptr<pf::ui::ViewController> viewControllerAfter(pf::ui::PageViewController& pages,
                                                                 pf::ui::ViewController& page) override;
-    void willTransitionTo(pf::ui::PageViewController& pages, const Pages& pending) override;
-    void didFinishAnimating(pf::ui::PageViewController& pages, bool finished, const Pages& previous,
-                            bool completed) override;
+    void willTransitionTo(pf::ui::PageViewController& pages, const pf::ui::PageViewControllerDelegate::Pages& pending) override;
+    void didFinishAnimating(pf::ui::PageViewController& pages, bool finished,
+                            const pf::ui::PageViewControllerDelegate::Pages& previous, bool completed) override;
 
     // ---- The side menu's transition ----
     std::shared_ptr<pf::ui::AnimatedTransitioning> animationControllerForPresented(pf::ui::ViewController& presented,
