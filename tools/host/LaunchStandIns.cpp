@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -25,7 +26,8 @@ public:
     HostWelcome(StandInLog log, std::function<void()> duringLaunch)
         : log_(std::move(log)), duringLaunch_(std::move(duringLaunch)) {}
     void shouldShowWelcomeScreenWithCompletionHandler(std::function<void(bool)> completion) override {
-        if (duringLaunch_) duringLaunch_();
+        // The weather tab asks as well, later: only the launch's question marks the launch.
+        if (auto hook = std::exchange(duringLaunch_, nullptr)) hook();
         log_->push_back("welcome pages: not due");
         completion(false);
     }
@@ -110,8 +112,7 @@ app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPic
 void registerShellStoryboards() {
     using namespace pf::ui;
     app::MediaScreens::registerInterface(app::AppSettings{});
-    registerPlaceholder("weather", HostTexts::text("Weather"));
-    Storyboard::setInitialScene("weather", "placeholder");
+    app::WeatherTabStoryboard::registerScenes();
     app::MapScreens::registerInterface();
     registerPlaceholder("graphs", HostTexts::text("Graphs"));
     Storyboard::registerScene<NavigationController>(

@@ -20,9 +20,9 @@ using StandInLog = std::shared_ptr<std::vector<std::string>>;
 app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPicture,
                                   std::function<void()> duringLaunch);
 
-// The tab storyboards of the application still to be built ("weather", "graphs") with a titled
-// placeholder screen each, "graphs" in a navigation controller as the real one is; the map
-// screen's ("maps") and the media screens' own ("more") beside them.
+// The tab storyboards: the weather tab's and the map screen's own, the one still to be built
+// ("graphs") with a titled placeholder screen in a navigation controller as the real one is, and
+// the media screens' own ("more") beside them.
 void registerShellStoryboards();
 
 }  // namespace host

@@ -9,6 +9,9 @@
 #include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
+#include "Veltrano/forecast/pageview/WeatherPageViewController.h"
+#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -117,20 +120,40 @@ bool WeatherPageWalk::showAlertDetail(app::WeatherViewController& page, pf::ui::
     return write(window, std::filesystem::absolute(folder_ / kAlertDetailFile), HostTexts::text("Warning detail"), out);
 }
 
+// The tab's warnings overlay over the place's page, then a swipe to the next place (or back to
+// the one before, when the place is the last).
+bool WeatherPageWalk::showTabOverlayAndSwipe(app::WeatherPageViewController& pages, pf::ui::Window& window,
+                                             std::ostream& out) const {
+    pages.alertButtonAction();
+    settle(window);
+    bool written = pages.alertsShowing() &&
+                   write(window, std::filesystem::absolute(folder_ / kWarningsFile), HostTexts::text("Weather tab warnings"), out);
+    if (!pages.alertsShowing()) std::cerr << "host: the weather tab showed no warnings overlay\n";
+    pages.hideAlertList(false);
+    using Direction = pf::ui::PageViewController::NavigationDirection;
+    if (!pages.swipe(Direction::Forward) && !pages.swipe(Direction::Reverse)) {
+        std::cerr << "host: the weather tab has no other place to swipe to\n";
+        return false;
+    }
+    settle(window);
+    return write(window, std::filesystem::absolute(folder_ / kNextFile), HostTexts::text("Weather tab after a swipe"), out) &&
+           written;
+}
+
 WeatherPageWalk::WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder)
     : location_(std::move(location)), folder_(std::move(folder)) {}
 
 bool WeatherPageWalk::print(std::ostream& out) const {
-    app::WeatherPageStoryboard::registerScenes();
-    auto page = pf::ui::Storyboard::named(app::ForecastStoryboard::kName)
-                    ->instantiate<app::WeatherViewController>(app::WeatherViewController::kStoryboardIdentifier);
-    if (!page) {
-        std::cerr << "host: the weather page is not in the storyboard\n";
+    app::WeatherTabStoryboard::registerScenes();
+    auto tab = pf::ui::Storyboard::named(app::ForecastStoryboard::kName)->instantiateInitialViewController();
+    auto navigation = std::dynamic_pointer_cast<pf::ui::NavigationController>(tab);
+    auto pages = navigation && !navigation->viewControllers().empty()
+                     ? std::dynamic_pointer_cast<app::WeatherPageViewController>(navigation->viewControllers().front())
+                     : nullptr;
+    if (!pages) {
+        std::cerr << "host: the weather tab is not in the storyboard\n";
         return false;
     }
-    auto location = std::make_shared<vbase::LocationResult>(*location_);
-    page->setLocation(location);
-    page->setTitle(location->name().value_or(""));
     // The one-time hint would cover the symbol in the picture.
     pf::UserDefaults::standardUserDefaults().setBool(true, "didShowMapHint");
 
@@ -138,7 +161,6 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     pf::ui::Device::currentDevice().setUserInterfaceIdiom(pf::ui::Device::UserInterfaceIdiom::Phone);
     auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, kScale, pf::EdgeInsets{20, 0, 0, 0});
     auto window = std::make_shared<pf::ui::Window>(screen);
-    auto navigation = std::make_shared<pf::ui::NavigationController>(page);
     navigation->navigationBar().setBarTintColor(app::Colors::barTint());
     pf::TextAttributes title;
     title.foregroundColor = pf::Color::whiteColor();
@@ -147,6 +169,19 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     window->makeKeyAndVisible();
     pf::ui::testing::Driver driver(*window);
     settle(*window);
+    // The place becomes the current one, as the favourites screen makes it: the tab shows its page
+    // (at the end of the list when it is no favourite).
+    app::DataStore::sharedManager().setSmartFavoriteActive(false);
+    app::DataStore::sharedManager().setCityObject(std::make_shared<vbase::LocationResult>(*location_));
+    settle(*window);
+    auto* shown = pages->shownPage();
+    if (!shown || !shown->location() || shown->location()->uid() != location_->uid()) {
+        std::cerr << "host: the weather tab does not show the place but "
+                  << (shown && shown->location() ? shown->location()->name().value_or("?") : "no page") << "\n";
+        window->setRootViewController(nullptr);
+        return false;
+    }
+    auto page = std::static_pointer_cast<app::WeatherViewController>(shown->shared_from_this());
 
     out << "\n";
     bool written = write(*window, std::filesystem::absolute(folder_ / kPageFile), HostTexts::text("Weather page"), out);
@@ -179,6 +214,9 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     if (!opened) std::cerr << "host: a tap on an hour row opened no hour screen\n";
     written = opened && write(*window, std::filesystem::absolute(folder_ / kHourFile), HostTexts::text("Hour screen"), out) && written;
     written = showAlertDetail(*page, *navigation, driver, *window, out) && written;
+    navigation->popToRootViewController(false);
+    settle(*window);
+    written = showTabOverlayAndSwipe(*pages, *window, out) && written;
     window->setRootViewController(nullptr);
     pf::RunLoop::main().runUntilIdle();
     return written;

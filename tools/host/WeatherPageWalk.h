@@ -16,15 +16,18 @@ class Driver;
 }
 namespace app {
 class WeatherDayViewController;
+class WeatherPageViewController;
 class WeatherViewController;
 }  // namespace app
 
 namespace host {
 
-// The weather page of the location on a phone, as a person uses it: the page once its data has
-// come ("weather.png"), a tap on tomorrow's day row ("day.png"), a tap on its day column
-// ("day-popup.png"), a tap on that day's first hour row ("hour.png"), then the place's warning
-// list with its first row opened ("alert-detail.png"), all in the output folder.
+// The weather tab on a phone, as a person uses it: the place made current and its page shown once
+// its data has come ("weather.png"), a tap on tomorrow's day row ("day.png"), a tap on its day
+// column ("day-popup.png"), a tap on that day's first hour row ("hour.png"), the place's warning
+// list with its first row opened ("alert-detail.png"), back on the tab its warnings overlay
+// ("weather-warnings.png") and a swipe to another place ("weather-next.png"), all in the output
+// folder.
 class WeatherPageWalk {
 public:
     static constexpr const char* kPageFile = "weather.png";
@@ -32,6 +35,8 @@ public:
     static constexpr const char* kHourFile = "hour.png";
     static constexpr const char* kDayPopupFile = "day-popup.png";
     static constexpr const char* kAlertDetailFile = "alert-detail.png";
+    static constexpr const char* kWarningsFile = "weather-warnings.png";
+    static constexpr const char* kNextFile = "weather-next.png";
 
     WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder);
 
@@ -43,6 +48,7 @@ private:
                       std::ostream& out) const;
     bool showAlertDetail(app::WeatherViewController& page, pf::ui::NavigationController& navigation,
                          pf::ui::testing::Driver& driver, pf::ui::Window& window, std::ostream& out) const;
+    bool showTabOverlayAndSwipe(app::WeatherPageViewController& pages, pf::ui::Window& window, std::ostream& out) const;
 
     std::shared_ptr<const vbase::LocationResult> location_;
     std::filesystem::path folder_;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Veltrano/shell/screens/ShellScreens.h"
+
 namespace app {
 
 // The forecast screens' scenes as the storyboards hold them: the day screen with its popup and
@@ -9,8 +11,9 @@ namespace app {
 // help popover, and the "alerts" storyboard with the warning detail and the warning list.
 class ForecastStoryboard {
 public:
-    // The application's main storyboard, where the weather page finds the day screen.
-    static constexpr const char* kName = "MainStoryboard_iPhone";
+    // The weather tab's storyboard: the page view finds its pages and the side menu there, a
+    // page its day screen.
+    static constexpr const char* kName = ShellScreens::kMenuStoryboard;
     static constexpr const char* kAlerts = "alerts";
     static constexpr const char* kDayPopup = "weatherDayDetailController";
     static constexpr const char* kAlertDetail = "alertDetailViewController";

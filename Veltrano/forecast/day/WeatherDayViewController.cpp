@@ -497,10 +497,12 @@ std::shared_ptr<pf::ui::ViewController> WeatherDayViewController::viewController
     if (!tableView || !storyboard()) return nullptr;
     const auto indexPath = tableView->indexPathForRowAtPoint(location);
     if (!indexPath || static_cast<std::size_t>(indexPath->row) >= hourData_.size()) return nullptr;
+    const auto cell = tableView->cellForRowAtIndexPath(*indexPath);
+    if (!cell) return nullptr;
     auto detail = storyboard()->instantiate<WeatherHourDetailViewController>(WeatherHourDetailViewController::kStoryboardIdentifier);
     if (!detail) return nullptr;
     prepareHourDetail(*detail, static_cast<std::size_t>(indexPath->row));
-    context.setSourceRect(tableView->rectForRowAtIndexPath(*indexPath));
+    context.setSourceRect(cell->frame());
     return detail;
 }
 

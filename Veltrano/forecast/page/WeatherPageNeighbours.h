@@ -5,24 +5,14 @@
 
 #include "platform/foundation/Value.h"
 
-namespace pf::ui {
-class View;
-}
 namespace vbase {
 class LocationResult;
 }
 
 namespace app {
 
-// The neighbours the weather page calls on, each with just the operations it uses. The page
-// container and the chart screen bring the real ones; tests hand in fakes.
-
-// The container of the weather pages: it shows or hides its warnings overlay.
-class WeatherPageContainer {
-public:
-    virtual ~WeatherPageContainer() = default;
-    virtual void alertButtonAction(pf::ui::View& sender) = 0;
-};
+// The neighbour the weather page calls on, with just the operations it uses. The chart screen
+// brings the real one; tests hand in fakes.
 
 // The chart screen of the second tab, which follows the page last shown.
 class ChartScreen {

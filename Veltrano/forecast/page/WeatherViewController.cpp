@@ -15,6 +15,9 @@
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/forecast/page/WeatherOverviewCellView.h"
 #include "Veltrano/forecast/page/WeatherPageNeighbours.h"
+#include "Veltrano/forecast/pageview/WeatherPageViewController.h"
+#include "platform/ui/controller/PreviewingContext.h"
+#include "platform/ui/controller/TraitCollection.h"
 #include "Veltrano/shell/analytics/AnalyticsEvents.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
@@ -197,6 +200,10 @@ void WeatherViewController::viewWillAppear(bool animated) {
     isVisible_ = true;
     tableView().reloadData();
     checkIfUpdateNecessary();
+    if (traitCollection().forceTouchCapability == pf::ui::TraitCollection::ForceTouchCapability::Available) {
+        previewingContext_ = registerForPreviewing(std::static_pointer_cast<pf::ui::PreviewingDelegate>(weakSelf().lock()),
+                                                   tableViewPtr());
+    }
 }
 
 void WeatherViewController::viewDidAppear(bool animated) {
@@ -227,7 +234,32 @@ void WeatherViewController::viewWillDisappear(bool animated) {
     if (userActivity()) userActivity()->invalidate();
 }
 
-void WeatherViewController::viewDidDisappear(bool animated) { TableViewController::viewDidDisappear(animated); }
+void WeatherViewController::viewDidDisappear(bool animated) {
+    TableViewController::viewDidDisappear(animated);
+    if (const auto context = previewingContext_.lock()) unregisterForPreviewing(context.get());
+    previewingContext_.reset();
+}
+
+std::shared_ptr<pf::ui::ViewController> WeatherViewController::viewControllerForLocation(pf::ui::PreviewingContext& context,
+                                                                                        const pf::Point& location) {
+    const auto indexPath = tableView().indexPathForRowAtPoint(location);
+    if (!indexPath) return nullptr;
+    const auto cell = tableView().cellForRowAtIndexPath(*indexPath);
+    if (!cell || !allowPreviewForIndexPath(*indexPath)) return nullptr;
+    auto board = storyboard();
+    auto day = board ? board->instantiate<WeatherDayViewController>(WeatherDayViewController::kStoryboardIdentifier) : nullptr;
+    if (!day) return nullptr;
+    day->setLocation(location_);
+    day->setAlerts(alerts_);
+    day->setSelectedDay(indexPath->row);
+    day->setWs(ws_);
+    context.setSourceRect(cell->frame());
+    return day;
+}
+
+void WeatherViewController::commitViewController(pf::ui::PreviewingContext&, std::shared_ptr<pf::ui::ViewController> controller) {
+    show(std::move(controller), this);
+}
 
 void WeatherViewController::prepareForBackground() { stopUpdateTimer(); }
 
@@ -397,7 +429,8 @@ void WeatherViewController::showAlerts(pf::Array alerts) {
 
 void WeatherViewController::alertButtonAction(pf::ui::View& sender) {
     if (!isVisible_ || alerts_.empty()) return;
-    if (auto* container = dynamic_cast<WeatherPageContainer*>(parentViewController())) container->alertButtonAction(sender);
+    (void)sender;
+    if (auto* pages = dynamic_cast<WeatherPageViewController*>(parentViewController())) pages->alertButtonAction();
 }
 
 // ---- Notices ----

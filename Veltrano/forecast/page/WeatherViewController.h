@@ -11,6 +11,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationToken.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/controller/PreviewingDelegate.h"
 #include "platform/ui/controller/TableViewController.h"
 
 namespace pf {
@@ -19,7 +20,8 @@ struct Notification;
 }  // namespace pf
 namespace pf::ui {
 class Button;
-}
+class PreviewingContext;
+}  // namespace pf::ui
 namespace vbase {
 class LocationResult;
 class WeatherService;
@@ -47,7 +49,8 @@ class PullToRefreshHeaderView;
 // stays here.
 class WeatherViewController : public pf::ui::TableViewController,
                               public PullToRefreshHeaderDelegate,
-                              public FeedbackCellDelegate {
+                              public FeedbackCellDelegate,
+                              public pf::ui::PreviewingDelegate {
 public:
     static constexpr const char* kStoryboardIdentifier = "weatherViewController";
     static constexpr const char* kActivityType = "de.orvenna.veltrano.obs";
@@ -134,6 +137,13 @@ public:
     void userVoted(int vote) override;
     void userWantsToCloseFeedbackRow() override;
 
+    // ---- Firm-press previews of a day row ----
+    std::shared_ptr<pf::ui::ViewController> viewControllerForLocation(pf::ui::PreviewingContext& context,
+                                                                      const pf::Point& location) override;
+    void commitViewController(pf::ui::PreviewingContext& context, std::shared_ptr<pf::ui::ViewController> controller) override;
+    // The registration of the current showing, while it lasts.
+    std::shared_ptr<pf::ui::PreviewingContext> previewingContext() const { return previewingContext_.lock(); }
+
     // ---- Scrolling and pull-to-refresh ----
     void scrollViewWillBeginDragging(pf::ui::ScrollView& scrollView) override;
     void scrollViewDidScroll(pf::ui::ScrollView& scrollView) override;
@@ -185,6 +195,7 @@ private:
     std::shared_ptr<DataStore> store_;
     std::vector<pf::NotificationToken> observers_;
     pf::NotificationToken becameActive_;
+    std::weak_ptr<pf::ui::PreviewingContext> previewingContext_;
     // Bumped at every disappearance, so a deferred re-check of an earlier showing does nothing.
     unsigned showing_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     AppNeighbours neighbours;
     ShellScreens::registerInterface(settings);
     MediaScreens::registerInterface(settings);
+    WeatherTabStoryboard::registerScenes();
     MapScreens::registerInterface();
     ShellScreens::fillNeighbours(neighbours);
     return main(std::move(arguments), std::move(settings), std::move(neighbours));

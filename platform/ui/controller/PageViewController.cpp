@@ -59,7 +59,8 @@ void PageViewController::show(const std::shared_ptr<ViewController>& page) {
     if (!root || !page) return;
     page->view().setFrame(root->bounds());
     page->view().setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    if (page->view().superview() != root) root->addSubview(page->viewPtr());
+    // Beneath whatever the owner lays over its pages.
+    if (page->view().superview() != root) root->insertSubview(page->viewPtr(), 0);
 }
 
 void PageViewController::setViewControllers(Pages pages, NavigationDirection, bool animated,
