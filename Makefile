@@ -83,7 +83,8 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   WidgetSunAnswerFuzz=tests/fixtures/widget/sun WidgetTokenCheckFuzz=tests/fixtures/widget/token \
   WidgetTimeZoneFuzz=tests/fixtures/widget/zones HTMLDocumentTitleFuzz=tests/fixtures/web \
   SettingsFileFuzz=tests/fixtures/shell/settings CloudFavoritesFuzz=tests/fixtures/shell/cloud \
-  FavoritesListFuzz=tests/fixtures/shell/cloud \
+  FavoritesListFuzz=tests/fixtures/shell/cloud AddCityTextFuzz=tests/fixtures/fuzz/add-city \
+  LocationInfoFeedFuzz=tests/fixtures/locationinfo \
   SymbolCodeFuzz=tests/fixtures/fuzz/symbol-codes ImageEffectsFuzz=tests/fixtures/fuzz/image-effects \
   WidgetIntentArchiveFuzz=tests/fixtures/widget/intents \
   PushPayloadFuzz=tests/fixtures/fuzz/push LinkFuzz=tests/fixtures/fuzz/links WatchMessageFuzz=tests/fixtures/fuzz/watch \

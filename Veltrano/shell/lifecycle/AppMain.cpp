@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/screens/ShellScreens.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     AppNeighbours neighbours;
     ShellScreens::registerInterface(settings);
     MediaScreens::registerInterface(settings);
+    FavouritesScreens::registerInterface(settings);
     ShellScreens::fillNeighbours(neighbours);
     return main(std::move(arguments), std::move(settings), std::move(neighbours));
 }
