@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "Veltrano/favourites/detail/FavoriteDetailViewController.h"
+#include "Veltrano/favourites/map/LocationAnnotation.h"
+#include "Veltrano/favourites/map/MapViewController.h"
+#include "Veltrano/favourites/map/NewLocation.h"
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/favourites/search/AddCityViewController.h"
 #include "Veltrano/shell/store/DataStore.h"
@@ -72,6 +75,37 @@ bool FavouriteScreensReport::print(std::ostream& out) const {
                                     detail->outlets().obsDistance->text())
         << "\n";
     if (!phone.write(out_ / "location-detail.png")) return fail("favourites: location-detail.png not written");
+    root->dismissViewController(false);
+    phone.settle();
+    return writePinMap(out);
+}
+
+bool FavouriteScreensReport::writePinMap(std::ostream& out) const {
+    HostPhone phone;
+    auto root = std::make_shared<pf::ui::ViewController>();
+    phone.show(root);
+    auto map = pf::ui::Storyboard::named(app::FavouritesScreens::kStoryboard)
+                   ->instantiate<app::MapViewController>(app::FavouritesScreens::kMapIdentifier);
+    if (!map) return fail("favourites: no pin-map scene");
+    root->presentViewController(std::make_shared<pf::ui::NavigationController>(map), false);
+    phone.settle();
+    // A pin dropped and dragged near Potsdam, then its nearest places asked for.
+    map->dropPin();
+    std::shared_ptr<app::NewLocation> pin;
+    for (const auto& shown : map->mapview()->annotations())
+        if (auto dropped = std::dynamic_pointer_cast<app::NewLocation>(shown)) pin = dropped;
+    if (!pin) return fail("favourites: no pin dropped");
+    pin->setCoordinate({52.40, 13.05});
+    map->findClosestLocation();
+    const auto places = [&] {
+        std::size_t count = 0;
+        for (const auto& shown : map->mapview()->annotations()) count += std::dynamic_pointer_cast<app::LocationAnnotation>(shown) != nullptr;
+        return count;
+    };
+    if (!phone.waitFor([&] { return places() > 0; }, kLimitSeconds)) return fail("favourites: no places near the pin");
+    phone.waitFor([] { return false; }, 1);  // the map's move to them
+    out << "  " << HostTexts::format("Places near the pin: %@", places()) << "\n";
+    if (!phone.write(out_ / "pin-map.png")) return fail("favourites: pin-map.png not written");
     root->dismissViewController(false);
     phone.settle();
     return true;

@@ -6,7 +6,8 @@
 namespace host {
 
 // The favourites' screens against the feed server: the add-city search for "Ber"
-// (out/add-city.png) and the detail of Berlin with its station (out/location-detail.png).
+// (out/add-city.png), the detail of Berlin with its station (out/location-detail.png) and the pin
+// map with a pin near Potsdam and the places around it (out/pin-map.png).
 class FavouriteScreensReport {
 public:
     static constexpr double kLimitSeconds = 20;
@@ -16,6 +17,8 @@ public:
     bool print(std::ostream& out) const;
 
 private:
+    bool writePinMap(std::ostream& out) const;
+
     std::filesystem::path out_;
 };
 

@@ -10,9 +10,13 @@ class FavouritesScreens {
 public:
     static constexpr const char* kStoryboard = "favorites";
     static constexpr const char* kAddCityIdentifier = "addCityViewController";
+    static constexpr const char* kMapIdentifier = "mapViewController";
 
     FavouritesScreens() = delete;
     static void registerInterface(const AppSettings& settings);
+
+private:
+    static void registerMap();
 };
 
 }  // namespace app
