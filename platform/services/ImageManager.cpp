@@ -77,7 +77,8 @@ void ImageManager::requestImageForAsset(const PhotoAsset& asset, Size targetSize
     });
 }
 
-void ImageManager::requestPlayerItemForVideo(const PhotoAsset& asset, PlayerItemHandler handler) const {
+void ImageManager::requestPlayerItemForVideo(const PhotoAsset& asset, const VideoRequestOptions&,
+                                             PlayerItemHandler handler) const {
     std::shared_ptr<PlayerItem> item;
     Dictionary info;
     if (asset.mediaType != PhotoAsset::MediaType::Video) {

@@ -35,6 +35,11 @@ public:
         DeliveryMode deliveryMode = DeliveryMode::Opportunistic;
         bool synchronous = false;
     };
+    // The library keeps one file per video, so every delivery mode plays that file.
+    struct VideoRequestOptions {
+        enum class DeliveryMode { Automatic, HighQualityFormat, MediumQualityFormat, FastFormat };
+        DeliveryMode deliveryMode = DeliveryMode::Automatic;
+    };
 
     static constexpr const char* kErrorKey = "ImageManagerErrorKey";
 
@@ -47,7 +52,8 @@ public:
     // Never larger than the stored picture; a video asset answers no picture.
     void requestImageForAsset(const PhotoAsset& asset, Size targetSize, ContentMode contentMode,
                               const ImageRequestOptions& options, ImageHandler handler) const;
-    void requestPlayerItemForVideo(const PhotoAsset& asset, PlayerItemHandler handler) const;
+    void requestPlayerItemForVideo(const PhotoAsset& asset, const VideoRequestOptions& options,
+                                   PlayerItemHandler handler) const;
 
 private:
     // Where the library keeps the asset, while it is there.

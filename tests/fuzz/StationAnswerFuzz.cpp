@@ -15,8 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     stationfuzz::enterSandbox("station-answer");
     if (size < 1) return 0;
-    // The first byte picks the status: 200 mostly, else a refusal.
-    const int status = data[0] < 200 ? 200 : 200 + data[0];
+    // The first byte picks the status: 200 mostly, else a redirect, refusal or server failure.
+    const int status = stationfuzz::statusOf(data[0]);
     const pf::Data bytes(data + 1, data + size);
     const pf::HTTPURLResponse response("https://api.example.org/api/getstationsdata", status,
                                        {{"Content-Type", "application/json"}}, static_cast<std::int64_t>(bytes.size()));

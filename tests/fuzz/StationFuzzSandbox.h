@@ -4,7 +4,9 @@
 // real files under it.
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/foundation/Environment.h"
@@ -23,6 +25,14 @@ inline void enterSandbox(const char* name) {
         return true;
     }();
     (void)entered;
+}
+
+// The answer's status picked by one byte: 200 below 200 (the seeds' JSON starts there), else a
+// redirect, refusal or server failure.
+inline int statusOf(std::uint8_t byte) {
+    static constexpr int kOthers[] = {204, 301, 302, 304, 307, 400, 401, 403, 404, 409, 429, 500, 502, 503, 504, 599};
+    if (byte < 200) return 200;
+    return kOthers[(byte - 200) % std::size(kOthers)];
 }
 
 }  // namespace stationfuzz

@@ -11,7 +11,9 @@ std::optional<pf::OAuth2Credential> NAOAuth::credential() {
     if (credential_) return credential_;
     const std::string identifier = serviceProviderIdentifier();
     if (identifier.empty()) return std::nullopt;
-    return pf::OAuth2Credential::retrieveCredentialWithIdentifier(identifier);
+    // Read once: from then on the held credential is the one in use.
+    credential_ = pf::OAuth2Credential::retrieveCredentialWithIdentifier(identifier);
+    return credential_;
 }
 
 void NAOAuth::storeCredential() {

@@ -28,7 +28,8 @@ public:
     NAOAuth(const NAOAuth&) = delete;
     NAOAuth& operator=(const NAOAuth&) = delete;
 
-    // The held credential; when none is held, the stored one (none when nothing is stored).
+    // The held credential; when none is held, the stored one, which is held from then on (none
+    // when nothing is stored).
     std::optional<pf::OAuth2Credential> credential();
     // Keeps the held credential in the keychain.
     void storeCredential();

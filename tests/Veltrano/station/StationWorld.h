@@ -101,9 +101,13 @@ class Notices {
 public:
     explicit Notices(const std::string& name)
         : token_(pf::NotificationCenter::defaultCenter().addObserver(
-              name, nullptr, [this](const pf::Notification& notice) { userInfos.push_back(notice.userInfo); })) {}
+              name, nullptr, [this](const pf::Notification& notice) {
+                  userInfos.push_back(notice.userInfo);
+                  senders.push_back(notice.sender);
+              })) {}
     std::size_t count() const { return userInfos.size(); }
     std::vector<pf::Dictionary> userInfos;
+    std::vector<const void*> senders;
 
 private:
     pf::NotificationToken token_;

@@ -209,7 +209,7 @@ TEST_F(PhotoLibraryTest, VideosComeAsPlayerItemsAndNeverAsPictures) {
     EXPECT_TRUE(info.count(pf::ImageManager::kErrorKey));
 
     testsupport::CompletionOutcome<std::shared_ptr<pf::PlayerItem>, pf::Dictionary> played;
-    pf::ImageManager::defaultManager().requestPlayerItemForVideo(asset, played.receiver());
+    pf::ImageManager::defaultManager().requestPlayerItemForVideo(asset, {}, played.receiver());
     ASSERT_TRUE(played.wait());
     ASSERT_TRUE(std::get<0>(played.values));
     EXPECT_TRUE(pf::FileManager::defaultManager().fileExists(std::get<0>(played.values)->file()));

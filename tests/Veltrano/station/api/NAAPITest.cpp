@@ -7,8 +7,10 @@
 
 #include "Veltrano/station/api/NAAPI.h"
 #include "Veltrano/station/api/NAErrorCode.h"
+#include "Veltrano/station/api/NAJSONRequestSerializer.h"
 #include "Veltrano/station/api/StationSettings.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/ReachabilitySimulator.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/OAuth2Credential.h"
@@ -70,6 +72,16 @@ TEST_F(NAAPITest, ARequestWhileSignedOutWaitsForTheSignInAndCarriesTheTokenInIts
         EXPECT_TRUE(request.query.empty()) << request.query;
         EXPECT_EQ(request.contentType.substr(0, 16), "application/json");
         EXPECT_EQ(request.parameters.at("access_token").stringValue(), relaunched->oAuth().accessToken());
+        EXPECT_NE(request.body.find("\n  \""), std::string::npos) << "not pretty-printed: " << request.body;
+    }
+}
+
+TEST(NAJSONRequestSerializerTest, EveryRequestWaitsTwentySecondsAtMost) {
+    const app::NAJSONRequestSerializer serializer(pf::JSON::Layout::Pretty);
+    for (const char* method : {"GET", "POST"}) {
+        const auto request = serializer.requestWithMethod(method, "http://127.0.0.1:1/api/getmeasure", pf::Dictionary{{"a", 1}});
+        ASSERT_TRUE(request) << method;
+        EXPECT_EQ(request->timeoutInterval(), 20.0) << method;
     }
 }
 
@@ -284,6 +296,63 @@ TEST_F(NAAPITest, ThePasswordGrantStoresTheCredentialInTheKeychainOnly) {
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.find("p&ss+w=rd"), std::string::npos) << entry.path();
+    }
+
+    // A new client reads the stored credential once and holds it from then on.
+    auto relaunched = relaunch();
+    ASSERT_TRUE(relaunched->oAuth().credential());
+    ASSERT_FALSE(pf::Keychain::defaultKeychain().remove(kIdentifier, pf::OAuth2Credential::kAccount));
+    ASSERT_TRUE(relaunched->oAuth().credential());
+    EXPECT_EQ(relaunched->oAuth().credential()->accessToken(), stored->accessToken());
+}
+
+TEST_F(NAAPITest, TheSignInChoosesItsStepByTheFirstRuleThatApplies) {
+    const auto now = world_.env.clock().now();
+    const auto stored = [](std::string access, std::string refresh, std::optional<pf::Date> expiry) {
+        pf::OAuth2Credential credential(std::move(access), "bearer");
+        credential.setRefreshToken(std::move(refresh));
+        credential.setExpiration(expiry);
+        return std::optional<pf::OAuth2Credential>(credential);
+    };
+    struct Case {
+        const char* name;
+        std::optional<pf::OAuth2Credential> credential;
+        bool withPassword;
+        int state;
+        const char* grant;  // the grant sent, none for no request
+    };
+    const Case cases[] = {
+        {"nothing", std::nullopt, false, app::NAOAuthUser::kStateNoCredential, nullptr},
+        {"e-mail and password over a valid credential", stored("A", "R", now.dateByAddingTimeInterval(60)), true,
+         app::NAOAuthUser::kStatePasswordGrant, "password"},
+        {"valid", stored("A", "R", now.dateByAddingTimeInterval(60)), false, app::NAOAuthUser::kStateValid, nullptr},
+        {"never expires", stored("A", "", std::nullopt), false, app::NAOAuthUser::kStateValid, nullptr},
+        {"expired", stored("A", "R", now), false, app::NAOAuthUser::kStateRefreshGrant, "refresh_token"},
+        {"dropped access token", stored("", "R", std::nullopt), false, app::NAOAuthUser::kStateRefreshGrant,
+         "refresh_token"},
+        {"expired without refresh token", stored("A", "", now), false, app::NAOAuthUser::kStateNoCredential, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto user = std::make_shared<app::NAOAuthUser>();
+        const std::string identifier = user->serviceProviderIdentifier();
+        pf::OAuth2Credential::deleteCredentialWithIdentifier(identifier);
+        if (c.credential) {
+            ASSERT_FALSE(pf::OAuth2Credential::storeCredential(*c.credential, identifier,
+                                                               pf::Keychain::Accessibility::AfterFirstUnlock));
+        }
+        world_.service().clearRequests();
+        if (c.withPassword) {
+            user->authentificateWithId(world_.service().accountMail(), world_.service().accountPassword(), {});
+        } else {
+            user->authentificateWithDelegate({});
+        }
+        EXPECT_EQ(user->state(), c.state);
+        world_.runUntil([&] { return world_.service().requests().size() >= (c.grant ? 1u : 0u); });
+        pf::RunLoop::main().runUntilIdle();
+        const auto requests = world_.service().requests();
+        ASSERT_EQ(requests.size(), c.grant ? 1u : 0u);
+        if (c.grant) EXPECT_EQ(requests[0].parameters.at("grant_type").stringValue(), c.grant);
     }
 }
 

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Veltrano/station/records/NAArchivedData.h"
 #include "Veltrano/station/records/NADeviceList.h"
 #include "Veltrano/station/records/NAUser.h"
 #include "Veltrano/station/records/NAUserDataStorer.h"
+#include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "Veltrano/station/api/NAAPI.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/OAuth2Credential.h"
 #include "tests/Veltrano/station/StationWorld.h"
 
 namespace {
@@ -147,6 +155,56 @@ TEST_F(StationRecordsTest, DeletingAllDataLeavesASignedOutClientAlone) {
     EXPECT_FALSE(app::NAUser::globalUser().data());
     EXPECT_FALSE(NADeviceList::gDeviceList().deviceIdList());
     EXPECT_EQ(needsLogIn.count(), 0u);
+}
+
+TEST_F(StationRecordsTest, DeletingAllDataWhileSignedInSignsOutAndLeavesNoStoredTrace) {
+    stationtest::StationWorld world;
+    auto& api = app::NAAPI::gUserAPI();
+    ASSERT_TRUE(world.signIn(api));
+    const std::string identifier = api.oAuth().serviceProviderIdentifier();
+    ASSERT_TRUE(pf::Keychain::defaultKeychain().read(identifier, pf::OAuth2Credential::kAccount));
+    app::NAUser::globalUser().setValue(json(kBody));
+    NADeviceList::gDeviceList().setValue(json(kBody));
+    stationtest::Notices needsLogIn(app::NAOAuthUser::kUserNeedsToLogInNotification);
+
+    app::NAUser::globalUser().deleteAllUserData();
+
+    EXPECT_FALSE(api.isLoggedIn());
+    EXPECT_FALSE(api.hasAccountRelated());
+    EXPECT_EQ(needsLogIn.count(), 1u);
+    EXPECT_FALSE(pf::Keychain::defaultKeychain().read(identifier, pf::OAuth2Credential::kAccount));
+    auto& storer = NAUserDataStorer::gUserDataStorer();
+    for (const char* key : {NAUserDataStorer::kUserKey, NAUserDataStorer::kDeviceListKey}) {
+        const pf::Value stored = storer.getUserDataForKey(key);
+        const pf::Data bytes = stored.data() ? *stored.data() : pf::Data();
+        const std::string text(bytes.begin(), bytes.end());
+        for (const char* trace : {"owner@example.org", "Garden", "Harbour"}) {
+            EXPECT_EQ(text.find(trace), std::string::npos) << key << " keeps " << trace;
+        }
+    }
+    // Nothing comes back on the next launch.
+    EXPECT_FALSE(app::NAUser().data());
+    EXPECT_FALSE(NADeviceList().deviceIdList());
+}
+
+TEST_F(StationRecordsTest, ARecordThatCouldNotBeWrittenIsWrittenWhenTheApplicationTerminates) {
+    namespace fs = std::filesystem;
+    auto& storer = NAUserDataStorer::gUserDataStorer();
+    const fs::path file = pf::UserDefaults::standardUserDefaults().file();
+    // A file where the preferences folder belongs: no write can land.
+    fs::remove_all(file.parent_path());
+    fs::create_directories(file.parent_path().parent_path());
+    { std::ofstream(file.parent_path()) << "in the way"; }
+    app::NAUser::globalUser().setValue(json(kBody));
+    EXPECT_FALSE(fs::is_regular_file(file));
+
+    fs::remove(file.parent_path());
+    fs::create_directories(file.parent_path());
+    pf::NotificationCenter::defaultCenter().post(pf::ApplicationWillTerminateNotification);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    pf::UserDefaults reread(file);
+    EXPECT_EQ(reread.objectForKey(NAUserDataStorer::kUserKey), storer.getUserDataForKey(NAUserDataStorer::kUserKey));
+    EXPECT_FALSE(reread.objectForKey(NAUserDataStorer::kUserKey).isNull());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
+#include "VeltranoBaseFramework/data/search/GeoService.h"
+#include "platform/foundation/RunLoop.h"
 #include "Veltrano/station/records/NADeviceList.h"
 #include "Veltrano/station/records/NAUser.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
@@ -64,7 +68,9 @@ TEST_F(NADeviceManagerTest, ASyncListsEveryStationAndTellsEachDevice) {
         EXPECT_GT(station["uid"].integerValue().value_or(0), 0) << station["name"].stringValue().value_or("");
         EXPECT_GT(station["country"].integerValue().value_or(0), 0) << station["name"].stringValue().value_or("");
     }
-    EXPECT_GE(favourites.count(), 1u);
+    // The grid tile is one download; the lookups may each fill in a country.
+    ASSERT_GE(favourites.count(), 1u);
+    for (const void* sender : favourites.senders) EXPECT_EQ(sender, &manager());
 
     EXPECT_FALSE(manager().needUpdate());
     world_.env.clock().advance(300);
@@ -121,6 +127,55 @@ TEST_F(NADeviceManagerTest, ASignOutEmptiesTheListAndStopsTheSyncs) {
     pf::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(world_.paths().empty());
     EXPECT_FALSE(manager().isSyncing());
+}
+
+TEST_F(NADeviceManagerTest, ItsLocationServicesAskTheHostsTheApplicationNames) {
+    const app::AppSettings settings = world_.context().settings;
+    struct Case {
+        const char* name;
+        const pf::Object* service;
+        std::optional<std::string> server;
+        std::optional<std::string> path;
+    };
+    const pf::Object other;
+    const Case cases[] = {
+        {"location identifiers", manager().locationService().get(), settings.locationIDHost, "/"},
+        {"location search", manager().geoService().get(), settings.weatherHost, "/veltrano"},
+        {"anything else", &other, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.service);
+        EXPECT_EQ(manager().serverForService(*c.service), c.server);
+        EXPECT_EQ(manager().pathForService(*c.service), c.path);
+    }
+}
+
+// A tile that gives no station an identifier tells nobody; one that does tells once.
+TEST_F(NADeviceManagerTest, TheGridTileTellsOfNewIdentifiersOnceWithTheManagerAsSender) {
+    syncToEnd();
+    world_.runUntil([this] {
+        const pf::Array& now = world_.store->netatmoStations();
+        return now.size() == 2 && !now[0]["uid"].isNull() && !now[1]["uid"].isNull();
+    });
+    pf::RunLoop::main().runUntilIdle();
+    Notices favourites(app::OVFavoritesUpdated);
+    manager().downloadCompleteForService(*manager().locationService());
+    EXPECT_EQ(favourites.count(), 0u);
+
+    pf::Array stations = world_.store->netatmoStations();
+    for (pf::Value& station : stations) {
+        pf::Dictionary entry = *station.dictionary();
+        entry.erase("uid");
+        station = pf::Value(std::move(entry));
+    }
+    world_.store->replaceNetatmoStations(stations);
+    manager().downloadCompleteForService(*manager().locationService());
+    ASSERT_EQ(favourites.count(), 1u);
+    EXPECT_EQ(favourites.senders[0], &manager());
+    for (const pf::Value& station : world_.store->netatmoStations()) EXPECT_FALSE(station["uid"].isNull());
+    manager().downloadCompleteForService(*manager().geoService());  // not the identifier service
+    EXPECT_EQ(favourites.count(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// The photo tagger's two hot paths, each against a bare side doing the same work to the same
+// result: composing (the eight overlays filled from one observation, the photo container with
+// the photo and the shown overlay rendered at scale 2) against bare Cairo and Pango drawing the
+// same texts and pictures over the same photo; and saving the composed picture into the album
+// against a bare PNG encode plus a durable atomic write. Goal: each at most 1.5 times its bare side.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Veltrano/media/photos/PHPhotoLibraryVeltrano.h"
+#include "Veltrano/media/photos/PhotoOverlayDesigns.h"
+#include "Veltrano/media/photos/PhotoOverlayView.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/records/WSDay.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
+#include "bench/BareDurableWrite.h"
+#include "bench/BareScreen.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/PhotoLibrarySimulator.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/render/Snapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kWidth = 375;
+constexpr double kHeight = 500;
+constexpr double kScale = 2;
+constexpr double kGoal = 1.5;
+
+fs::path prepareSandbox(const std::string& name) {
+    const auto sandbox = fs::temp_directory_path() / ("veltrano-" + name + "-bench-" + std::to_string(::getpid()));
+    fs::remove_all(sandbox);
+    fs::create_directories(sandbox);
+    auto& environment = pf::Environment::current();
+    environment.setSandboxRoot(sandbox);
+    environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
+    environment.setMainBundleIdentifier("de.orvenna.veltrano");
+    pf::RunLoop::main();
+    return sandbox;
+}
+
+double nanos(std::chrono::steady_clock::duration elapsed) {
+    return std::chrono::duration<double, std::nano>(elapsed).count();
+}
+
+void report(benchmark::State& state, std::chrono::steady_clock::duration ours, std::chrono::steady_clock::duration bare) {
+    const double ratio = nanos(ours) / nanos(bare);
+    state.counters["ratio_to_raw"] = ratio;
+    state.SetLabel(ratio <= kGoal ? "goal: at most 1.5x; met" : "goal: at most 1.5x; MISSED");
+}
+
+std::shared_ptr<const pf::Image> photo() {
+    const int w = static_cast<int>(kWidth * kScale), h = static_cast<int>(kHeight * kScale);
+    pf::Data pixels(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i / 3) % 251 + i % 3 * 40);
+    return std::make_shared<pf::Image>(*pf::Image::fromPixels(w, h, pf::Image::PixelLayout::RGB8, static_cast<std::size_t>(w) * 3, pixels));
+}
+
+void BM_PhotoCompose(benchmark::State& state) {
+    prepareSandbox("photo-compose");
+    auto obs = vbase::WeatherService::sharedManager().moc()->insertNewObject<vbase::WSObs>(vbase::WeatherStoreModel::kObsEntity);
+    obs->setTt(6.0), obs->setTd(2.0), obs->setFf(14.0), obs->setDd(250), obs->setPpp(1013.0), obs->setRrr(0.4);
+    obs->setN(4), obs->setWw(0), obs->setSymbol(1400000), obs->setIsDaylight(true);
+    auto day = vbase::WeatherService::sharedManager().moc()->insertNewObject<vbase::WSDay>(vbase::WeatherStoreModel::kDayEntity);
+    day->setSun(5.0);
+    const std::vector<std::shared_ptr<vbase::WSDay>> days{day};
+    auto location = std::make_shared<vbase::LocationResult>();
+    location->setName(std::string("Berlin"));
+    location->setTimezone(std::string("Europe/Berlin"));
+    const auto picture = photo();
+
+    std::vector<std::shared_ptr<app::PhotoOverlayView>> overlays;
+    for (int i = 0; i < app::PhotoOverlayDesigns::kCount; ++i) {
+        overlays.push_back(app::PhotoOverlayDesigns::portrait(i));
+        overlays.push_back(app::PhotoOverlayDesigns::landscape(i));
+    }
+    pf::ui::View container(pf::Rect{0, 0, kWidth, kHeight});
+    auto photoView = std::make_shared<pf::ui::ImageView>(pf::Rect{0, 0, kWidth, kHeight});
+    photoView->setImage(picture);
+    container.addSubview(photoView);
+    container.addSubview(overlays[2]);
+    overlays[2]->setFrame({0, 0, 118, kHeight});
+    const auto compose = [&] {
+        for (const auto& overlay : overlays) app::PhotoOverlayView::linkDataTo(*overlay, *obs, days, location.get());
+        container.layoutIfNeeded();
+        return pf::ui::snapshot(container, kScale);
+    };
+    compose();
+    const auto items = barescreen::gather(container);
+    barescreen::Drawer drawer;
+
+    std::chrono::steady_clock::duration oursTime{}, bareTime{};
+    std::optional<pf::Image> shot, bareShot;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        shot = compose();
+        benchmark::DoNotOptimize(shot);
+        const auto between = std::chrono::steady_clock::now();
+        bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
+        benchmark::DoNotOptimize(bareShot);
+        bareTime += std::chrono::steady_clock::now() - between;
+        oursTime += between - start;
+    }
+    barescreen::writePictures("photo-compose", shot, bareShot);
+    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
+    report(state, oursTime, bareTime);
+}
+BENCHMARK(BM_PhotoCompose)->Unit(benchmark::kMillisecond);
+
+void BM_PhotoAlbumSave(benchmark::State& state) {
+    const fs::path sandbox = prepareSandbox("photo-album-save");
+    pf::PhotoLibrarySimulator().setAuthorizationStatus(pf::PhotoAuthorizationStatus::Authorized);
+    const auto picture = photo();
+    const fs::path bareFile = sandbox / "bare.png";
+    std::mutex mutex;
+    std::condition_variable answered;
+
+    std::chrono::steady_clock::duration oursTime{}, bareTime{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bool done = false;
+        app::PHPhotoLibraryVeltrano::addNewImage("Veltrano", picture, [&](bool success, pf::Error) {
+            if (!success) state.SkipWithError("the album refused the picture");
+            const std::lock_guard lock(mutex);
+            done = true;
+            answered.notify_one();
+        });
+        {
+            std::unique_lock lock(mutex);
+            answered.wait(lock, [&] { return done; });
+        }
+        const auto between = std::chrono::steady_clock::now();
+        const auto png = picture->pngData();
+        if (png) barefiles::durableWrite(bareFile, *png);
+        bareTime += std::chrono::steady_clock::now() - between;
+        oursTime += between - start;
+    }
+    report(state, oursTime, bareTime);
+}
+BENCHMARK(BM_PhotoAlbumSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
