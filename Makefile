@@ -84,6 +84,7 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   WidgetTimeZoneFuzz=tests/fixtures/widget/zones HTMLDocumentTitleFuzz=tests/fixtures/web \
   SettingsFileFuzz=tests/fixtures/shell/settings CloudFavoritesFuzz=tests/fixtures/shell/cloud \
   FavoritesListFuzz=tests/fixtures/shell/cloud PageListFuzz=tests/fixtures/shell/settings \
+  AddCityTextFuzz=tests/fixtures/fuzz/add-city LocationInfoFeedFuzz=tests/fixtures/locationinfo \
   SymbolCodeFuzz=tests/fixtures/fuzz/symbol-codes ImageEffectsFuzz=tests/fixtures/fuzz/image-effects \
   WidgetIntentArchiveFuzz=tests/fixtures/widget/intents \
   PushPayloadFuzz=tests/fixtures/fuzz/push LinkFuzz=tests/fixtures/fuzz/links WatchMessageFuzz=tests/fixtures/fuzz/watch \

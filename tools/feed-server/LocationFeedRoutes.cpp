@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tools/feed-server/AnswerEncoding.h"
+#include "tools/feed-server/LocationInfoGenerator.h"
 #include "tools/feed-server/RouteReply.h"
 #include "tools/feed-server/WholeNumber.h"
 #include "tools/feed-server/SearchFeedGenerator.h"
@@ -66,16 +67,28 @@ void answerNextLocation(const httplib::Request& req, httplib::Response& res) {
     res.set_content(SearchFeedGenerator::nextLocation(*latitude, *longitude), "application/json");
 }
 
+// "lid" as the application sends it, whole; 0 or a place the gazetteer lacks is not found.
+void answerLocationInfo(const httplib::Request& req, httplib::Response& res) {
+    if (!req.has_param("lid")) return RouteReply::refuse(res, "lid is needed");
+    const auto uid = WholeNumber::of<std::int64_t>(req.get_param_value("lid"));
+    if (!uid) return RouteReply::refuse(res, "lid is not a location id");
+    const auto document = LocationInfoGenerator::document(*uid);
+    if (!document) return RouteReply::notFound(res, "no place with this lid");
+    res.set_content(*document, RouteReply::kXML);
+}
+
 }  // namespace
 
 // Place search:   GET <path>/SearchFeed.php?search=<name>&limit=20&lang=<locale>
 //                 GET <path>/SearchFeed.php?next=<lon>,<lat>[&limit=1]&lang=<locale>
 //                 GET <path>/SearchFeed.php?lid=<uid>&lang=<locale>
 // Next location:  GET <path>/NextLocationFeed.php?lon=<lon>&lat=<lat>&json=1
+// Place detail:  GET <path>/LocationInfoFeed.php?&lid=<uid>&lang=<locale>
 // Names come as the places write them, whatever the language asked for.
 void LocationFeedRoutes::install(httplib::Server& server, const std::string& servicePath) {
     server.Get(servicePath + "/SearchFeed.php", AnswerEncoding::encoded(answerSearch));
     server.Get(servicePath + "/NextLocationFeed.php", AnswerEncoding::encoded(answerNextLocation));
+    server.Get(servicePath + "/LocationInfoFeed.php", AnswerEncoding::encoded(answerLocationInfo));
 }
 
 }  // namespace tools

@@ -8,7 +8,7 @@ class Server;
 
 namespace tools {
 
-// The feed server's routes for place search, next location and the location-identifier grid.
+// The feed server's routes for place search, next location, place detail and the location-identifier grid.
 class LocationFeedRoutes {
 public:
     LocationFeedRoutes() = delete;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     MediaScreens::registerInterface(settings);
     WeatherTabStoryboard::registerScenes();
     MapScreens::registerInterface();
+    FavouritesScreens::registerInterface(settings);
     ShellScreens::fillNeighbours(neighbours);
     return main(std::move(arguments), std::move(settings), std::move(neighbours));
 }

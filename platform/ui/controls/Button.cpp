@@ -174,11 +174,24 @@ void Button::layoutSubviews() {
     titleLabel_->setFrame({start + image.width, middle - title.height / 2, title.width, title.height});
 }
 
+void Button::setShowsTouchWhenHighlighted(bool shows) {
+    if (showsTouch_ == shows) return;
+    showsTouch_ = shows;
+    setNeedsDisplay();
+}
+
 void Button::drawRect(const Rect&) {
-    if (!drawsSign()) return;
     GraphicsContext* context = GraphicsContext::current();
     if (!context) return;
     const Rect b = bounds();
+    if (showsTouch_ && isHighlighted()) {
+        const double d = std::min(b.width, b.height);
+        context->saveGState();
+        context->setFillColor(Color::colorWithWhite(1, 0.5));
+        context->fillEllipse({b.x + (b.width - d) / 2, b.y + (b.height - d) / 2, d, d});
+        context->restoreGState();
+    }
+    if (!drawsSign()) return;
     const double d = std::min({kSignDiameter, b.width, b.height}) - 2;
     const Point c{b.x + b.width / 2, b.y + b.height / 2};
     Color ink = type_ == Type::InfoLight ? Color::whiteColor() : tintColor();

@@ -30,6 +30,9 @@ public:
     explicit Button(const Rect& frame = {}, Type type = Type::Custom);
 
     Type buttonType() const { return type_; }
+    // A soft white glow behind the button while it is touched.
+    bool showsTouchWhenHighlighted() const { return showsTouch_; }
+    void setShowsTouchWhenHighlighted(bool shows);
 
     void setTitle(const std::optional<std::string>& title, unsigned state = Normal);
     std::optional<std::string> titleForState(unsigned state) const;
@@ -67,6 +70,7 @@ private:
     void refresh();
 
     Type type_;
+    bool showsTouch_ = false;
     std::map<unsigned, std::string> titles_;
     std::map<unsigned, Color> titleColors_;
     std::map<unsigned, std::shared_ptr<const Image>> images_;

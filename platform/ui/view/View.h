@@ -95,6 +95,9 @@ public:
 
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // Whether the view takes more than one touch at a time; off by default.
+    bool isMultipleTouchEnabled() const { return multipleTouch_; }
+    void setMultipleTouchEnabled(bool enabled) { multipleTouch_ = enabled; }
     // This view or the first descendant, depth first, with the tag.
     View* viewWithTag(int tag);
 
@@ -247,6 +250,7 @@ private:
     View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     int tag_ = 0;
+    bool multipleTouch_ = false;
     std::optional<Color> tintColor_;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     bool contentScaleSet_ = false;
