@@ -14,6 +14,7 @@
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -100,7 +101,14 @@ TEST_F(WindObsMapTest, ATapOnTheMapOpensTheMapTabOnItsLayer) {
     row->setFrame({0, 0, 375, 187});
     window.addSubview(row);
     window.makeKeyAndVisible();
+    // The row asks the shared loader for its own picture; its answer must not replace the one
+    // handed in below while the tap is on its way.
+    bool loaded = false;
+    const pf::NotificationToken token = pf::NotificationCenter::defaultCenter().addObserver(
+        "WeatherMapTileLoaderNotification", nullptr, [&](const pf::Notification&) { loaded = true; });
     row->setData(observation(), berlin_);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return loaded; }));
+    pf::RunLoop::main().runUntilIdle();
     app::MapParameterImage picture;
     picture.dtg = env_.clock().now();
     picture.descriptor = app::MapParameterDescriptor{"radar", "Radar"};
