@@ -150,7 +150,7 @@ void HorizontalChartPlot::drawLineGraph(const Graph& graph, const pf::Rect& rect
     context.beginPath();
     bool move = true;
     for (const HorizontalGraphDataValue& value : graph.values()) {
-        // Missing values break the line: the next point starts a new piece.
+        // Missing values break the line: the next point starts a new segment.
         if (value.value() <= -9998) {
             move = true;
             continue;
