@@ -22,6 +22,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/storyboard/Storyboard.h"
 
+// Fontconfig keeps its font set for the process, which LeakSanitizer reports at exit (see
+// tests/lsan.supp).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 std::shared_ptr<app::DataStore> store() {
