@@ -18,8 +18,7 @@
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/table/TableView.h"
-
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace {
 

@@ -15,8 +15,7 @@
 #include "VeltranoBaseFramework/maps/menu/MapMenuFeedParser.h"
 #include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
 #include "platform/foundation/RunLoop.h"
-
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace {
 

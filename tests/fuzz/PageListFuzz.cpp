@@ -21,10 +21,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/storyboard/Storyboard.h"
-
-// Fontconfig keeps its font set for the process, which LeakSanitizer reports at exit (see
-// tests/lsan.supp).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace {
 

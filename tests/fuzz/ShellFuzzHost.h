@@ -18,11 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/app/Application.h"
-
-// The alerts and pages the shell presents lay out text, which warms fontconfig up; its
-// configuration lives until the process ends and the leak checker sees it as lost (as in
-// tests/lsan.supp). Each target is one translation unit, so the hook is defined once.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace shellfuzz {
 
