@@ -61,9 +61,7 @@ using pf::ui::View;
 double number(const std::optional<vbase::Number>& value) { return ForecastTexts::value(value); }
 
 // Today in the location's zone (the device's for an unknown one), short, without the time.
-std::string todayText(const vbase::LocationResult* location) {
-    pf::DateFormatter formatter;
-    formatter.setStyles(pf::DateFormatter::Style::Short, pf::DateFormatter::Style::None);
+std::string todayText(pf::DateFormatter& formatter, const vbase::LocationResult* location) {
     const auto zone = location ? ForecastTexts::zoneOf(*location) : std::nullopt;
     formatter.setTimeZone(zone.value_or(pf::TimeZone::defaultTimeZone()));
     return formatter.stringFromDate(pf::Date::now());
@@ -73,9 +71,9 @@ void setText(const std::shared_ptr<pf::ui::Label>& label, const std::string& tex
     if (label) label->setText(text);
 }
 
-void fillPlace(PhotoOverlayView& overlay, const vbase::LocationResult* location) {
+void fillPlace(PhotoOverlayView& overlay, pf::DateFormatter& formatter, const vbase::LocationResult* location) {
     const std::string name = location && location->name() ? *location->name() : "";
-    const std::string today = todayText(location);
+    const std::string today = todayText(formatter, location);
     if (overlay.dateLabel) {
         setText(overlay.cityLabel, pf::format("%@", name));
         setText(overlay.dateLabel, pf::format("%@", today));
@@ -313,7 +311,11 @@ void PhotoTaggerViewController::linkDataTo(PhotoOverlayView& overlay, const vbas
     if (!obs.symbol() || obs.symbol()->integerValue() < 1) return;
     const vbase::WSDay* today = dayData.empty() ? nullptr : dayData.front().get();
 
-    fillPlace(overlay, location_.get());
+    if (!dateFormatter_) {
+        dateFormatter_ = std::make_unique<pf::DateFormatter>();
+        dateFormatter_->setStyles(pf::DateFormatter::Style::Short, pf::DateFormatter::Style::None);
+    }
+    fillPlace(overlay, *dateFormatter_, location_.get());
     if (!symbols_) {
         symbols_ = std::make_unique<vui::OVCompoundSymbol>();
         symbols_->setUseCache(true);

@@ -11,6 +11,7 @@
 #include "platform/ui/picker/ImagePickerControllerDelegate.h"
 
 namespace pf {
+class DateFormatter;
 struct Notification;
 }
 namespace pf::ui {
@@ -186,6 +187,8 @@ private:
     std::shared_ptr<const pf::Image> composed_;
     // One cache for the symbols of all eight overlays, kept between fills.
     std::unique_ptr<vui::OVCompoundSymbol> symbols_;
+    // The short date of every fill; only its zone changes between them.
+    std::unique_ptr<pf::DateFormatter> dateFormatter_;
     pf::NotificationToken mergeObserver_;
     pf::NotificationToken orientationObserver_;
     bool followingDevice_ = false;
