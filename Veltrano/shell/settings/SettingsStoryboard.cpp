@@ -5,9 +5,9 @@
 #include "Veltrano/shell/settings/SettingsDVCImages.h"
 #include "Veltrano/shell/settings/SettingsDVCWeatherUnits.h"
 #include "Veltrano/shell/settings/SettingsDVMapTileViewController.h"
-#include "Veltrano/shell/settings/SettingsPlaceholderViewController.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
+#include "Veltrano/wind/settings/WindThemeSettingsTableViewController.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Slider.h"
@@ -26,17 +26,6 @@ template <class T>
 void registerItem(const char* className, const char* identifier) {
     Storyboard::registerScene<T>(kStoryboard, identifier);
     ScreenClass::registerClass<T>(className);
-}
-
-void registerPlaceholder(const char* item, const char* className) {
-    const std::string identifier = SettingsViewConfig::nibForItem(item).value_or(className);
-    Storyboard::registerScene<SettingsPlaceholderViewController>(
-        kStoryboard, identifier, {.setUp = [item](SettingsPlaceholderViewController& screen, NibBuilder&) { screen.setItem(item); }});
-    ScreenClass::registerClass(className, [item] {
-        auto screen = std::make_shared<SettingsPlaceholderViewController>();
-        screen->setItem(item);
-        return std::static_pointer_cast<ViewController>(screen);
-    });
 }
 
 struct SliderCell {
@@ -122,6 +111,14 @@ void registerMapTile(std::shared_ptr<MapPreviewParameterLoader> layers) {
     });
 }
 
+// The wind look's settings: a scene of this storyboard and an interface file of its own.
+void registerWindTheme() {
+    WindThemeSettingsTableViewController::registerScene(kStoryboard);
+    ScreenClass::registerClass(WindThemeSettingsTableViewController::kIdentifier, [] {
+        return std::static_pointer_cast<ViewController>(WindThemeSettingsTableViewController::fromNib());
+    });
+}
+
 }  // namespace
 
 void SettingsStoryboard::registerStoryboard(std::shared_ptr<MapPreviewParameterLoader> mapLayers) {
@@ -131,7 +128,7 @@ void SettingsStoryboard::registerStoryboard(std::shared_ptr<MapPreviewParameterL
     registerImages();
     registerMapTile(std::move(mapLayers));
     registerAlerts();
-    registerPlaceholder(SettingsViewConfig::kSettingsSectionItemWindTheme, "WindThemeSettingsTableViewController");
+    registerWindTheme();
 }
 
 }  // namespace app
