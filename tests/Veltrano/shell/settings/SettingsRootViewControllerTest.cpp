@@ -5,6 +5,7 @@
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/shell/settings/SettingsDVCWeatherUnits.h"
+#include "Veltrano/wind/settings/WindThemeSettingsTableViewController.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
 #include "platform/location/LocationSimulator.h"
 #include "platform/services/MotionSimulator.h"
@@ -254,8 +255,11 @@ TEST_F(SettingsRootTest, ProgramRowsPushTheirScreenTitledProgramSettings) {
         driver->runUntilIdle();
         driver->advance(1);
         ASSERT_EQ(navigation->viewControllers().size(), 2u) << c.row;
-        // The warning settings name themselves.
-        EXPECT_EQ(navigation->topViewController()->navigationItem().title(), c.row == 2 ? "Alert Settings" : "Program Settings");
+        // The warning and wind look settings name themselves.
+        const char* title = c.row == 2 ? "Alert Settings" : c.row == 3 ? "Wind Theme" : "Program Settings";
+        EXPECT_EQ(navigation->topViewController()->navigationItem().title(), title);
+        if (c.row == 3)
+            EXPECT_NE(dynamic_cast<app::WindThemeSettingsTableViewController*>(navigation->topViewController()), nullptr);
         EXPECT_EQ(actions().back(), c.event ? std::string(c.event) : std::string("Menu/Open settings/"));
         driver->goBack();
         driver->advance(1);
