@@ -74,6 +74,9 @@ void WindMinMaxSlider::setDefaults() {
     if (!(min_ > minimum_)) min_ = minimum_;
     max_ = WindThemeHelpers::thresholdMax();
     if (!(max_ < maximum_)) max_ = maximum_;
+    // Ends stored beyond the other side of the scale would put a thumb off the track.
+    if (min_ > maximum_) min_ = maximum_;
+    if (max_ < minimum_) max_ = minimum_;
 }
 
 void WindMinMaxSlider::setupSlider() {

@@ -68,6 +68,7 @@ TEST_F(WindMinMaxSliderTest, StoredRangeIsReadWithItsLimits) {
         {50, 20, 50, 20},  // inverted pair kept until a drag
         {nan, std::numeric_limits<double>::infinity(), 10, 30},
         {12.5, 44.25, 12.5, 44.25},
+        {200, -9999, 90, 0},  // ends beyond the other side of the scale stay on the track
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.expectedMin << " " << c.expectedMax);
