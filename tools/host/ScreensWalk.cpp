@@ -30,6 +30,7 @@
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "Veltrano/media/screens/MediaScreens.h"
+#include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/HeldClock.h"
 #include "tools/host/HostTexts.h"
@@ -61,7 +62,7 @@ struct Tab {
 };
 constexpr Tab kTabs[] = {
     {"weather", "host-weather", "Weather", ""},
-    {"graphs", "host-graphs", "Graphs", "The charts of the coming days"},
+    {"graphs", app::ChartStoryboard::kName, "Graphs", nullptr},
     {"maps", "host-maps", "Maps", "The weather maps and the radar"},
     {"more", app::MediaScreens::kMoreStoryboard, "More", nullptr},
 };
