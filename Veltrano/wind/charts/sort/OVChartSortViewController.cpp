@@ -62,6 +62,12 @@ void OVChartSortViewController::viewWillAppear(bool animated) {
     becomePresentationDelegate();
 }
 
+void OVChartSortViewController::viewDidAppear(bool animated) {
+    TableViewController::viewDidAppear(animated);
+    // A table screen's view is its table, which passes on no layout: the height is known here.
+    setRowHeight();
+}
+
 void OVChartSortViewController::viewDidLayoutSubviews() {
     TableViewController::viewDidLayoutSubviews();
     setRowHeight();

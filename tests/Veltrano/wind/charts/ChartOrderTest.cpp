@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "Veltrano/wind/charts/sort/ChartOrder.h"
 #include "Veltrano/wind/charts/sort/OVChartSortViewController.h"
@@ -31,7 +34,10 @@ pf::Value list(const std::vector<pf::Value>& entries) {
 
 class ChartOrderTest : public ::testing::Test {
 protected:
-    ChartOrderTest() { app::ChartStoryboard::registerScenes(); }
+    ChartOrderTest() {
+        app::ChartStoryboard::registerScenes();
+        app::ShellAppearance::setupAppearance(nullptr);
+    }
 
     static pf::UserDefaults& defaults() { return pf::UserDefaults::standardUserDefaults(); }
     static Order stored(bool wind) {
@@ -168,6 +174,8 @@ TEST_F(ChartOrderTest, OnlyAMoveStoresTheOrderAndPostsOnce) {
         table.moveRowFromUser({0, 0}, {0, 6});
         table.moveRowFromUser({0, 0}, {0, 1});
         EXPECT_TRUE(screen->wasChanged());
+        // The rows share the screen's height.
+        EXPECT_GT(table.rowHeight(), 55);
         pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
         EXPECT_FALSE(gallery.write(phone.window(), "charts-sort"));
         phone.navigation().pushViewController(std::make_shared<pf::ui::ViewController>(), false);
