@@ -12,6 +12,7 @@
 #include "Veltrano/wind/charts/views/DayButton.h"
 #include "Veltrano/wind/charts/views/SymbolContainerView.h"
 #include "Veltrano/forecast/hours/HourViewController.h"
+#include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
 #include "platform/ui/presentation/AlertController.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/graph/HorizontalChartGraphView.h"
@@ -31,16 +32,31 @@ using forecasttest::Phone;
 
 namespace {
 
-// The generated feed of the place with only its first `days` days.
+// The generated feed of the place with only its first `days` days and the steps before the next.
 std::string withDays(const std::string& feed, int days) {
-    std::string kept;
+    const auto dateOf = [](const std::string& line) {
+        const std::size_t at = line.find("dtg=\"");
+        return at == std::string::npos ? std::string() : line.substr(at + 5, 10);
+    };
+    std::string cut;
     int seen = 0;
-    std::size_t at = 0;
-    while (at < feed.size()) {
+    for (std::size_t at = 0; at < feed.size();) {
+        const std::size_t end = std::min(feed.find('\n', at), feed.size());
+        const std::string line = feed.substr(at, end - at);
+        if (line.find("<day ") != std::string::npos && seen++ == days) cut = dateOf(line);
+        at = end + 1;
+    }
+    std::string kept;
+    seen = 0;
+    for (std::size_t at = 0; at < feed.size();) {
         const std::size_t end = std::min(feed.find('\n', at), feed.size());
         const std::string line = feed.substr(at, end - at + 1);
-        if (line.find("<day ") == std::string::npos || seen++ < days) kept += line;
         at = end + 1;
+        const bool day = line.find("<day ") != std::string::npos;
+        const bool step = line.find("<hour ") != std::string::npos || line.find("<interval ") != std::string::npos;
+        if (day && seen++ >= days) continue;
+        if (step && !cut.empty() && dateOf(line) >= cut) continue;
+        kept += line;
     }
     return kept;
 }
@@ -321,12 +337,14 @@ TEST_F(ChartScreenTest, GalleryOfLooksAndEdges) {
     }
 }
 
-TEST_F(ChartScreenTest, FewDaysWidenTheColumns) {
+TEST_F(ChartScreenTest, FewDaysDrawOnlyTheirColumnsAtTheBaseWidth) {
     ASSERT_TRUE(importDays(berlin_, 3));
     auto screen = makeScreen();
     screen->setCurrentLocation(berlin_);
     Phone phone(screen);
     EXPECT_EQ(screen->dayData().size(), 3u);
+    EXPECT_EQ(screen->columnWidth(), 82u);
+    EXPECT_EQ(screen->chartScrollView()->contentSize().width, 375);
     write(phone, "charts-few-days");
 }
 
@@ -420,6 +438,8 @@ TEST_F(ChartScreenTest, TabletPullStartsAfterAShortHoldAndReportsItsOutcome) {
     world_.env.clock().advance(120);
     screen->refreshHeaderDidTriggerRefresh(header);
     EXPECT_TRUE(screen->refreshHeaderDataSourceIsLoading(header));
+    header.refreshScrollViewDataSourceDidStartLoading(scroll);
+    write(phone, "charts-tablet-refreshing");
     pf::RunLoop::main().runUntil([&] { return screen->presentedViewController() != nullptr; });
     auto* alert = dynamic_cast<pf::ui::AlertController*>(screen->presentedViewController());
     ASSERT_TRUE(alert);
