@@ -358,7 +358,7 @@ void OVChartViewController::addWindThemeStrip(double top, const Days& days) {
     const double q = static_cast<double>(columnWidth_ / 4);
     const auto zone = ForecastTexts::zoneOf(*currentLocation_).value_or(pf::TimeZone::defaultTimeZone());
     pf::Calendar calendar(zone);
-    auto& weather = vbase::WeatherService::sharedManager();
+    auto& weather = weatherService();
     for (std::size_t i = 0; i < days.size(); ++i) {
         std::shared_ptr<pf::ui::View> strip;
         if (i < windViews_.size()) {
@@ -629,7 +629,7 @@ OVChartViewController::Position OVChartViewController::addWindDayItemsAtPosition
         }
         item->setFrame({roundf(c + 2 + (cw - w) / 2), 0, w, item->frame().height > 0 ? item->frame().height : kWindItemHeight});
         windDayItemContainer_->addSubview(item);
-        const auto top = WindThemeHelpers::findTopHourForDayIndex(static_cast<int>(i), currentLocation_);
+        const auto top = WindThemeHelpers::findTopHourForDayIndex(static_cast<int>(i), currentLocation_, &weatherService());
         const double dd = top ? valueOf(top->dd()) : -9999;
         const double ff = top ? valueOf(top->ff()) : 0;
         const double ffg = top ? valueOf(top->ffg()) : 0;

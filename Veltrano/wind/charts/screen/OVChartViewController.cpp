@@ -73,11 +73,6 @@ double roundf(double value) {
     return static_cast<double>(std::round(static_cast<float>(value)));
 }
 
-vbase::WeatherService& weatherService() {
-    if (const auto store = DataStore::current(); store && store->weatherService()) return *store->weatherService();
-    return vbase::WeatherService::sharedManager();
-}
-
 // Two warning lists are the same when they hold the same warning objects in the same order.
 bool sameWarnings(const pf::Array& a, const pf::Array& b) {
     if (a.size() != b.size()) return false;
@@ -119,6 +114,12 @@ void OVChartViewController::awakeFromNib() {
 void OVChartViewController::doInit() {
     setTabBarItem(std::make_shared<pf::ui::TabBarItem>("Graphs", nullptr));
     userInterfaceIdiom_ = pf::ui::Device::currentDevice().userInterfaceIdiom() == pf::ui::Device::UserInterfaceIdiom::Pad ? 1 : 0;
+}
+
+vbase::WeatherService& OVChartViewController::weatherService() const {
+    if (ws_) return *ws_;
+    if (const auto store = DataStore::current(); store && store->weatherService()) return *store->weatherService();
+    return vbase::WeatherService::sharedManager();
 }
 
 void OVChartViewController::setChartScrollView(std::shared_ptr<pf::ui::ScrollView> view) {

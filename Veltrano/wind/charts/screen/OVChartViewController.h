@@ -31,6 +31,7 @@ namespace vbase {
 class SunCalculations;
 class WSDay;
 class WSHour;
+class WeatherService;
 }  // namespace vbase
 
 namespace app {
@@ -65,6 +66,8 @@ public:
     void setAlerts(pf::Array alerts);
     const pf::Array& alerts() const { return alerts_; }
     void setIsWindThemeMode(bool windTheme) { isWindThemeMode_ = windTheme; }
+    // The weather service read from: the central store's unless set.
+    void setWs(std::shared_ptr<vbase::WeatherService> service) { ws_ = std::move(service); }
     bool isWindThemeMode() const { return isWindThemeMode_; }
 
     // ---- Outlets ----
@@ -135,6 +138,7 @@ private:
     using Graph = std::shared_ptr<const HorizontalGraphData>;
 
     void doInit();
+    vbase::WeatherService& weatherService() const;
     bool onTablet() const { return userInterfaceIdiom_ == 1; }
     void setLayoutNumbers(const pf::Size& size);
     void sendEvent(const std::string& category, const std::string& action, const std::string& label = "");
@@ -220,6 +224,7 @@ private:
     std::shared_ptr<pf::ui::ActivityIndicatorView> loadingIndicator_;
     std::shared_ptr<vbase::LocationResult> currentLocation_;
     pf::Array alerts_;
+    std::shared_ptr<vbase::WeatherService> ws_;
     pf::NotificationToken sortedToken_;
     int rebuilds_ = 0;
     std::vector<std::pair<std::string, double>> rowTops_;
