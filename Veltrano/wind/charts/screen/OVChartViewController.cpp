@@ -192,7 +192,7 @@ void OVChartViewController::viewDidLoad() {
     cs_->setUseCache(true);
     sunCalc_ = std::make_unique<vbase::SunCalculations>();
     navigationItem().setBackBarButtonItem(
-        pf::ui::BarButtonItem::withTitle(ForecastTexts::localized("Back"), pf::ui::BarButtonItem::Style::Plain, nullptr));
+        pf::ui::BarButtonItem::withTitle(ChartTexts::localized("Back"), pf::ui::BarButtonItem::Style::Plain, nullptr));
 }
 
 void OVChartViewController::viewWillAppear(bool animated) {
@@ -585,9 +585,9 @@ void OVChartViewController::refreshHeaderDidTriggerRefresh(PullToRefreshHeaderVi
         }
         self->didReloadData();
         auto alert = std::make_shared<pf::ui::AlertController>(
-            ForecastTexts::localized("No Connection Available"),
-            ForecastTexts::localized("Unable to download data. Please check your internet connection"));
-        alert->addAction(std::make_shared<pf::ui::AlertAction>(ForecastTexts::localized("OK"), pf::ui::AlertAction::Style::Cancel));
+            ChartTexts::localized("No Connection Available"),
+            ChartTexts::localized("Unable to download data. Please check your internet connection"));
+        alert->addAction(std::make_shared<pf::ui::AlertAction>(ChartTexts::localized("OK"), pf::ui::AlertAction::Style::Cancel));
         self->presentViewController(alert, true);
     });
 }

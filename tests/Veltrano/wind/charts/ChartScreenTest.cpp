@@ -16,8 +16,14 @@
 #include "platform/ui/presentation/AlertController.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/graph/HorizontalChartGraphView.h"
+#include "Veltrano/wind/graph/HorizontalChartLegendView.h"
 #include "Veltrano/wind/graph/HorizontalChartViewController.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "Veltrano/shell/analytics/AnalyticsGate.h"
+#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -455,4 +461,62 @@ TEST_F(ChartScreenTest, TabletPullStartsAfterAShortHoldAndReportsItsOutcome) {
     pf::RunLoop::main().runUntil([&] { return screen->rebuilds() > before; });
     EXPECT_EQ(screen->rebuilds(), before + 1);
     EXPECT_FALSE(screen->refreshHeaderDataSourceIsLoading(header));
+}
+
+TEST_F(ChartScreenTest, EventsGoOnlyWhileAnalyticsIsOn) {
+    ASSERT_TRUE(world_.download(berlin_));
+    auto screen = makeScreen();
+    screen->setCurrentLocation(berlin_);
+    Phone phone(screen);
+    EXPECT_EQ(ForecastWorld::events("Open charts", ""), 1);
+    screen->showHelp();
+    EXPECT_EQ(ForecastWorld::events("Show legend", ""), 1);
+    pf::UserDefaults::standardUserDefaults().setBool(true, app::AnalyticsGate::kAnalyticsDisabledKey);
+    screen->showHelp();
+    EXPECT_EQ(ForecastWorld::events("Show legend", ""), 1);
+    // The legends toggled both times all the same.
+    EXPECT_TRUE(screen->chart(app::HorizontalChartViewController::kTemperature)->legendView()->isHidden());
+    pf::UserDefaults::standardUserDefaults().removeObjectForKey(app::AnalyticsGate::kAnalyticsDisabledKey);
+}
+
+TEST_F(ChartScreenTest, AMissingDirectionShowsNoArrowAndSunTimesAreThoseOfThePlacesOwnDay) {
+    // A Berlin device showing New York and Tokyo: each place's sunrise of its own local date.
+    pf::Environment::current().setDefaultTimeZoneName("Europe/Berlin");
+    struct Case {
+        std::shared_ptr<vbase::LocationResult> place;
+        const char* zone;
+    };
+    const std::vector<Case> cases{
+        {ForecastWorld::placeAt(5128581, "New York", 40.71, -74.01, "America/New_York"), "America/New_York"},
+        {ForecastWorld::placeAt(1850147, "Tokyo", 35.69, 139.69, "Asia/Tokyo"), "Asia/Tokyo"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.zone);
+        ASSERT_TRUE(world_.download(test.place));
+        auto screen = makeScreen();
+        screen->setCurrentLocation(test.place);
+        Phone phone(screen);
+        ASSERT_FALSE(screen->dayData().empty());
+        const auto zone = *pf::TimeZone::named(test.zone);
+        const pf::Date date = *screen->dayData()[0]->date();
+        const pf::Date localMidnight = date.dateByAddingTimeInterval(-zone.secondsFromGMT(date));
+        vbase::SunCalculations sun;
+        const auto rise = sun.sunTimesforDate(localMidnight, test.place->longitude()->doubleValue(),
+                                              test.place->latitude()->doubleValue(), 0, 0, zone);
+        ASSERT_TRUE(rise);
+        // The sunrise falls on the place's own calendar date.
+        pf::Calendar local(zone);
+        EXPECT_EQ(local.components(*rise).day, pf::Calendar(pf::TimeZone::utc()).components(date).day);
+        pf::DateFormatter format;
+        format.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short);
+        format.setTimeZone(zone);
+        EXPECT_EQ(screen->labels("sunrise")[0]->text(), format.stringFromDate(*rise));
+
+        // A day without a direction: its arrow shows none.
+        screen->dayData()[0]->setDd(vbase::Number(-9999));
+        screen->createChart();
+        auto arrow = std::dynamic_pointer_cast<app::OVWindArrow>(screen->windViews()[0]);
+        ASSERT_TRUE(arrow);
+        EXPECT_FALSE(arrow->direction());
+    }
 }
