@@ -3,35 +3,19 @@
 // so does a broken rule: the chart screen's reading is at least the look's minimum long and drawn
 // rows are known and unique; the sort screen stores exactly a permutation of the rows it showed,
 // and only after a move.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "Veltrano/wind/charts/sort/ChartOrder.h"
 #include "Veltrano/wind/charts/sort/OVChartSortViewController.h"
-#include "platform/foundation/Environment.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/fuzz/StationFuzzSandbox.h"
 
 namespace {
-
-void setUp() {
-    static const bool done = [] {
-        auto folder = std::filesystem::temp_directory_path() / ("veltrano-chart-order-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        auto& environment = pf::Environment::current();
-        environment.setSandboxRoot(folder);
-        environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
-        environment.setMainBundleIdentifier("de.orvenna.veltrano");
-        return true;
-    }();
-    (void)done;
-}
 
 void check(bool rule) {
     if (!rule) std::abort();
@@ -40,7 +24,7 @@ void check(bool rule) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    setUp();
+    stationfuzz::enterSandbox("chart-order");
     auto& defaults = pf::UserDefaults::standardUserDefaults();
     const auto value = pf::PropertyList::read(std::span<const std::uint8_t>(data, size));
     for (const bool wind : {false, true}) {

@@ -50,10 +50,6 @@ constexpr double kSunStripHeight = 79;
 constexpr double kWindItemHeight = 80;
 constexpr double kMaxTextHeight = 460;
 
-double roundf(double value) {
-    return static_cast<double>(std::round(static_cast<float>(value)));
-}
-
 double valueOf(const std::optional<vbase::Number>& number) {
     return ForecastTexts::value(number);
 }
@@ -75,6 +71,15 @@ void OVChartViewController::applyLabelStyle(pf::ui::Label& label) const {
     label.setBackgroundColor(backgroundColor_);
     label.setShadowColor(labelShadowColor_);
     label.setShadowOffset(labelShadowOffset_);
+}
+
+void OVChartViewController::styleStripLabel(pf::ui::Label& label, const pf::Color& colour) const {
+    label.setTextColor(colour);
+    label.setFont(pf::Font::systemFontOfSize(14));
+    label.setMinimumScaleFactor(0.5);
+    label.setTextAlignment(pf::TextAlignment::Center);
+    label.setAdjustsFontSizeToFitWidth(true);
+    applyLabelStyle(label);
 }
 
 std::shared_ptr<pf::ui::Label> OVChartViewController::labelAt(Labels& labels, std::size_t day) {
@@ -239,12 +244,7 @@ OVChartViewController::Position OVChartViewController::addTemperatureChartAtPosi
         if (!onTablet()) createSeparatorViewAtPosition({x, top});
         const auto style = [&](pf::ui::Label& label, const pf::Color& colour, const std::optional<vbase::Number>& value) {
             label.setText(MeteoMapping::formattedTempString(value.value_or(vbase::Number(-9999)), unit));
-            label.setTextColor(colour);
-            label.setFont(pf::Font::systemFontOfSize(14));
-            label.setMinimumScaleFactor(0.5);
-            label.setTextAlignment(pf::TextAlignment::Center);
-            label.setAdjustsFontSizeToFitWidth(true);
-            applyLabelStyle(label);
+            styleStripLabel(label, colour);
         };
         auto tn = labelAt(tnLabels_, i);
         tn->setFrame({x + 1, top, h, kStripHeight});
@@ -270,14 +270,6 @@ OVChartViewController::Position OVChartViewController::addPrecChartAtPosition(Po
     for (std::size_t i = 0; i < days.size(); ++i) {
         const double x = dayX(i);
         if (!onTablet()) createSeparatorViewAtPosition({x, top});
-        const auto style = [&](pf::ui::Label& label, const pf::Color& colour) {
-            label.setTextColor(colour);
-            label.setFont(pf::Font::systemFontOfSize(14));
-            label.setMinimumScaleFactor(0.5);
-            label.setTextAlignment(pf::TextAlignment::Center);
-            label.setAdjustsFontSizeToFitWidth(true);
-            applyLabelStyle(label);
-        };
         const double day = valueOf(days[i]->rrr());
         const double night = valueOf(days[i]->rrr_n());
         // A missing night leaves the day's amount; a missing day shows the missing mark.
@@ -285,12 +277,12 @@ OVChartViewController::Position OVChartViewController::addPrecChartAtPosition(Po
         auto rrr = labelAt(rrrLabels_, i);
         rrr->setFrame({x + 1, top, w, kStripHeight});
         rrr->setText(MeteoMapping::formattedPrecipitationString(vbase::Number(amount), unit));
-        style(*rrr, ovTurquoise_);
+        styleStripLabel(*rrr, ovTurquoise_);
         addView(rrr);
         auto prrr = labelAt(prrrLabels_, i);
         prrr->setFrame({x + w + 1, top, static_cast<double>(columnWidth_) - w, kStripHeight});
         prrr->setText(days[i]->formattedPrrr());
-        style(*prrr, ovBlue_);
+        styleStripLabel(*prrr, ovBlue_);
         addView(prrr);
     }
     return {at.x, at.y + chartHeaderHeight_ + chartHeight_ + kStripHeight};

@@ -68,11 +68,6 @@ constexpr double kDayAxis = 26;
 constexpr double kTabletChartHeight = 128;
 constexpr double kPullDelay = 0.3;
 
-// Whole points, rounded in single precision with halves away from zero.
-double roundf(double value) {
-    return static_cast<double>(std::round(static_cast<float>(value)));
-}
-
 // Two warning lists are the same when they hold the same warning objects in the same order.
 bool sameWarnings(const pf::Array& a, const pf::Array& b) {
     if (a.size() != b.size()) return false;
@@ -99,6 +94,10 @@ const std::string& monthDayPattern() {
 }
 
 }  // namespace
+
+double OVChartViewController::roundf(double value) {
+    return static_cast<double>(std::round(static_cast<float>(value)));
+}
 
 OVChartViewController::OVChartViewController() {
     doInit();

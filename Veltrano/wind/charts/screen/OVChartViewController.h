@@ -138,6 +138,8 @@ private:
     using Graph = std::shared_ptr<const HorizontalGraphData>;
 
     void doInit();
+    // Whole points, rounded in single precision with halves away from zero.
+    static double roundf(double value);
     vbase::WeatherService& weatherService() const;
     bool onTablet() const { return userInterfaceIdiom_ == 1; }
     void setLayoutNumbers(const pf::Size& size);
@@ -148,6 +150,8 @@ private:
     double expectedContentWidth(double width) const;
     double dayX(std::size_t day) const;
     void applyLabelStyle(pf::ui::Label& label) const;
+    // A per-day value of a strip: centred, size 14, shrinking to fit.
+    void styleStripLabel(pf::ui::Label& label, const pf::Color& colour) const;
     std::shared_ptr<pf::ui::Label> labelAt(Labels& labels, std::size_t day);
 
     // Rows.
