@@ -357,6 +357,8 @@ TEST_F(ChartScreenTest, FewDaysDrawOnlyTheirColumnsAtTheBaseWidth) {
 TEST(ChartScreenPolarTest, PolarNightShowsNoSunTimesButKeepsSunshineAndUV) {
     ForecastWorld world(1797336000);  // 15 December 2026, 12:00 UTC
     app::ChartStoryboard::registerScenes();
+    for (const char* key : {vbase::kKeyTemperature, vbase::kKeyPrecipiration, vbase::kKeyPressure})
+        pf::UserDefaults::standardUserDefaults().setInteger(0, key);
     auto polar = ForecastWorld::placeAt(2729907, "Longyearbyen", 78.22, 15.65, "Arctic/Longyearbyen");
     ASSERT_TRUE(world.download(polar));
     auto screen = pf::ui::Storyboard::named(app::ChartStoryboard::kName)
