@@ -166,7 +166,10 @@ void WindThemeSettingsTableViewController::viewWillLayoutSubviews() {
 void WindThemeSettingsTableViewController::placeCover() {
     if (!darkOverlay_) return;
     TableView& table = tableView();
-    darkOverlay_->setFrame({darkOverlay_->frame().x, kSwitchRowHeight, table.bounds().width, table.contentSize().height});
+    // Just below the switch row, which the header texts above it push down: the switch stays free.
+    const pf::Rect switchRow = table.rectForRowAtIndexPath(IndexPath::forRow(0, 0));
+    const double top = switchRow.isEmpty() ? kSwitchRowHeight : switchRow.maxY();
+    darkOverlay_->setFrame({darkOverlay_->frame().x, top, table.bounds().width, table.contentSize().height});
     table.bringSubviewToFront(darkOverlay_.get());
 }
 

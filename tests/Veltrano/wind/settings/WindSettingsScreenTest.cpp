@@ -30,6 +30,7 @@
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/testing/Gallery.h"
+#include "platform/ui/testing/TouchDriver.h"
 #include "platform/ui/view/Window.h"
 #include "tests/Veltrano/forecast/ForecastWorld.h"
 
@@ -144,7 +145,9 @@ TEST_F(WindSettingsScreenTest, TheSwitchStoresTheLookAnnouncesItAndTogglesTheCov
     EXPECT_FALSE(switchOf(*screen).isOn());
     ASSERT_TRUE(screen->darkOverlay());
     const pf::Rect cover = screen->darkOverlay()->frame();
-    EXPECT_EQ(cover.y, 44);
+    // It leaves the switch row free.
+    EXPECT_EQ(cover.y, screen->tableView().rectForRowAtIndexPath(IndexPath::forRow(0, 0)).maxY());
+    EXPECT_GT(cover.y, 44);
     EXPECT_EQ(cover.width, screen->tableView().bounds().width);
     EXPECT_EQ(cover.height, screen->tableView().contentSize().height);
     // In front of every row.
@@ -156,7 +159,9 @@ TEST_F(WindSettingsScreenTest, TheSwitchStoresTheLookAnnouncesItAndTogglesTheCov
     EXPECT_TRUE(coverSeen);
 
     std::shared_ptr<pf::ui::View> fading = screen->darkOverlay();
-    flip(switchOf(*screen), true);
+    // A finger reaches the switch past the cover.
+    pf::ui::testing::TouchDriver(*window_).tap(switchOf(*screen));
+    EXPECT_TRUE(switchOf(*screen).isOn());
     EXPECT_EQ(defaults().stringForKey(app::keys::kLastTheme), std::optional<std::string>(app::keys::kThemeWind));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(sender, screen.get());
