@@ -232,7 +232,8 @@ TEST_F(FavoritesListTest, TheDetailButtonsCarryTheirRowsAfterAMove) {
     screen->toggleEditing();
     phone.settle();
 
-    button->sendActionsForControlEvents(pf::ui::Control::TouchUpInside);
+    // After editing the row's detail button is where it was, and a tap on it opens the details.
+    phone.phone.driver().tap(*button);
     phone.settle();
     auto* detail = phone.presentedRoot<app::FavoriteDetailViewController>();
     ASSERT_TRUE(detail);
