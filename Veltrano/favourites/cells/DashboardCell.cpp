@@ -39,6 +39,7 @@ DashboardCell::DashboardCell(Style style, const std::string& reuseIdentifier)
       infoButton_(std::make_shared<OVButton>(pf::Rect{}, pf::ui::Button::Type::InfoLight)),
       highlightView_(std::make_shared<pf::ui::View>()) {
     ttLabel_->setTextAlignment(pf::TextAlignment::Right);
+    infoButton_->setTintColor(pf::Color::whiteColor());
     highlightView_->setBackgroundColor(pf::Color::clearColor());
     for (const auto& view : std::initializer_list<std::shared_ptr<pf::ui::View>>{
              highlightView_, cityNameProvinceName_, countryName_, updateLabel_, symbolView_, ttLabel_, alertImage_,
@@ -66,10 +67,10 @@ void DashboardCell::layoutSubviews() {
     highlightView_->setFrame(bounds);
     infoButton_->setFrame({w - 34, (h - 22) / 2, 22, 22});
     const double right = w - 40;
-    ttLabel_->setFrame({right - 64, (h - 32) / 2, 64, 32});
-    symbolView_->setFrame({right - 64 - symbol, (h - symbol) / 2, symbol, symbol});
-    alertImage_->setFrame({right - 64 - symbol - 26, (h - 20) / 2, 22, 20});
-    const double text = std::max(0.0, right - 64 - symbol - 40);
+    ttLabel_->setFrame({right - 84, (h - 32) / 2, 84, 32});
+    symbolView_->setFrame({right - 84 - symbol, (h - symbol) / 2, symbol, symbol});
+    alertImage_->setFrame({right - 84 - symbol - 12, (h - symbol) / 2 - 2, 22, 20});
+    const double text = std::max(0.0, right - 84 - symbol - 30);
     cityNameProvinceName_->setFrame({14, 6, text, 22});
     countryName_->setFrame({14, 28, text, 16});
     updateLabel_->setFrame({14, 44, text, 15});

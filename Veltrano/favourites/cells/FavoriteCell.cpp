@@ -58,8 +58,9 @@ void FavoriteCell::layoutSubviews() {
     const double right = w - 8;
     ttLabel_->setFrame({right - 72, (h - 32) / 2, 72, 32});
     symbolView_->setFrame({right - 72 - symbol, (h - symbol) / 2, symbol, symbol});
-    alertImage_->setFrame({right - 72 - symbol - 26, (h - 20) / 2, 22, 20});
-    const double text = std::max(0.0, right - 72 - symbol - 30 - 14);
+    // The badge sits on the symbol's upper left corner, leaving the texts their width.
+    alertImage_->setFrame({right - 72 - symbol - 12, (h - symbol) / 2 - 2, 22, 20});
+    const double text = std::max(0.0, right - 72 - symbol - 12 - 18);
     cityLabel_->setFrame({14, 6, text, 22});
     regionLabel_->setFrame({14, 28, text, 16});
     updateLabel_->setFrame({14, 44, text, 15});

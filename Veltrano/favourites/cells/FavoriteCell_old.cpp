@@ -31,6 +31,7 @@ FavoriteCell_old::FavoriteCell_old(Style style, const std::string& reuseIdentifi
       alertImage_(std::make_shared<pf::ui::ImageView>()),
       pseudoAccessory_(std::make_shared<OVButton>(pf::Rect{}, pf::ui::Button::Type::DetailDisclosure)) {
     ttLabel_->setTextAlignment(pf::TextAlignment::Right);
+    pseudoAccessory_->setTintColor(pf::Color::whiteColor());
     for (const auto& view : std::initializer_list<std::shared_ptr<pf::ui::View>>{
              cityLabel_, regionLabel_, updateLabel_, symbolView_, ttLabel_, alertImage_, pseudoAccessory_})
         contentView().addSubview(view);
@@ -56,10 +57,10 @@ void FavoriteCell_old::layoutSubviews() {
     const double symbol = std::min(44.0, h - 12);
     pseudoAccessory_->setFrame({w - 36, (h - 22) / 2, 22, 22});
     const double right = w - 40;
-    ttLabel_->setFrame({right - 64, (h - 32) / 2, 64, 32});
-    symbolView_->setFrame({right - 64 - symbol, (h - symbol) / 2, symbol, symbol});
-    alertImage_->setFrame({right - 64 - symbol - 26, (h - 20) / 2, 22, 20});
-    const double text = std::max(0.0, right - 64 - symbol - 40);
+    ttLabel_->setFrame({right - 84, (h - 32) / 2, 84, 32});
+    symbolView_->setFrame({right - 84 - symbol, (h - symbol) / 2, symbol, symbol});
+    alertImage_->setFrame({right - 84 - symbol - 12, (h - symbol) / 2 - 2, 22, 20});
+    const double text = std::max(0.0, right - 84 - symbol - 30);
     cityLabel_->setFrame({14, 6, text, 22});
     regionLabel_->setFrame({14, 28, text, 16});
     updateLabel_->setFrame({14, 44, text, 15});

@@ -51,7 +51,8 @@ std::shared_ptr<const pf::Image> FavouritesImages::named(const std::string& name
     if (const auto found = made.find(name); found != made.end()) return found->second;
     std::shared_ptr<const pf::Image> image = pf::Image::named(name, pf::Bundle::forDeliverable("Veltrano"));
     if (!image) {
-        if (auto drawn = draw(name)) image = std::make_shared<const pf::Image>(std::move(*drawn));
+        if (auto drawn = draw(name))
+            image = std::make_shared<const pf::Image>(drawn->imageWithRenderingMode(pf::Image::RenderingMode::AlwaysTemplate));
     }
     if (image) made.emplace(name, image);
     return image;

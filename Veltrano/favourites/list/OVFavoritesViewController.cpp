@@ -555,7 +555,11 @@ void OVFavoritesViewController::flip(bool toMap) {
     options.transition = toMap ? pf::ui::AnimationTransition::FlipFromRight : pf::ui::AnimationTransition::FlipFromLeft;
     options.showHideTransitionViews = true;
     const auto weak = weakSelf();
-    const auto done = [weak, toMap](bool) {
+    // The map is a child shown while its parent is on screen: it hears its own appearance.
+    std::weak_ptr<MapViewController> weakMap = mapViewController_;
+    mapViewController_->beginAppearanceTransition(toMap, true);
+    const auto done = [weak, weakMap, toMap](bool) {
+        if (auto map = weakMap.lock()) map->endAppearanceTransition();
         auto self = weak.lock();
         // A flip back to the map meanwhile keeps it.
         if (!self || toMap || self->showMapView_ || !self->mapViewController_) return;
