@@ -21,10 +21,7 @@
 namespace app {
 namespace {
 
-FavoriteRowTools::Clock& clock() {
-    static FavoriteRowTools::Clock shared;
-    return shared;
-}
+FavoriteRowTools::Clock& clock() { return FavoriteRowTools::clockOf<DashboardCell>(); }
 
 }  // namespace
 
@@ -61,19 +58,15 @@ void DashboardCell::doInit() {
 void DashboardCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const pf::Rect bounds = contentView().bounds();
-    const double w = bounds.width;
-    const double h = bounds.height;
-    const double symbol = std::min(44.0, h - 12);
     highlightView_->setFrame(bounds);
-    infoButton_->setFrame({w - 34, (h - 22) / 2, 22, 22});
-    const double right = w - 40;
-    ttLabel_->setFrame({right - 84, (h - 32) / 2, 84, 32});
-    symbolView_->setFrame({right - 84 - symbol, (h - symbol) / 2, symbol, symbol});
-    alertImage_->setFrame({right - 84 - symbol - 12, (h - symbol) / 2 - 2, 22, 20});
-    const double text = std::max(0.0, right - 84 - symbol - 30);
-    cityNameProvinceName_->setFrame({14, 6, text, 22});
-    countryName_->setFrame({14, 28, text, 16});
-    updateLabel_->setFrame({14, 44, text, 15});
+    infoButton_->setFrame({bounds.width - 34, (bounds.height - 22) / 2, 22, 22});
+    const auto f = FavoriteRowTools::frames(bounds, 40, 84);
+    ttLabel_->setFrame(f.temperature);
+    symbolView_->setFrame(f.symbol);
+    alertImage_->setFrame(f.badge);
+    cityNameProvinceName_->setFrame(f.line1);
+    countryName_->setFrame(f.line2);
+    updateLabel_->setFrame(f.line3);
 }
 
 void DashboardCell::setObs(std::shared_ptr<vbase::WSObs> obs, std::shared_ptr<vbase::LocationResult> location) {

@@ -13,10 +13,7 @@
 namespace app {
 namespace {
 
-FavoriteRowTools::Clock& clock() {
-    static FavoriteRowTools::Clock shared;
-    return shared;
-}
+FavoriteRowTools::Clock& clock() { return FavoriteRowTools::clockOf<FavoriteCell>(); }
 
 }  // namespace
 
@@ -52,18 +49,13 @@ void FavoriteCell::localeDidChange(const pf::Notification&) { setUp(); }
 void FavoriteCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const pf::Rect bounds = contentView().bounds();
-    const double w = bounds.width;
-    const double h = bounds.height;
-    const double symbol = std::min(44.0, h - 12);
-    const double right = w - 8;
-    ttLabel_->setFrame({right - 72, (h - 32) / 2, 72, 32});
-    symbolView_->setFrame({right - 72 - symbol, (h - symbol) / 2, symbol, symbol});
-    // The badge sits on the symbol's upper left corner, leaving the texts their width.
-    alertImage_->setFrame({right - 72 - symbol - 12, (h - symbol) / 2 - 2, 22, 20});
-    const double text = std::max(0.0, right - 72 - symbol - 12 - 18);
-    cityLabel_->setFrame({14, 6, text, 22});
-    regionLabel_->setFrame({14, 28, text, 16});
-    updateLabel_->setFrame({14, 44, text, 15});
+    const auto f = FavoriteRowTools::frames(bounds, 8, 72);
+    ttLabel_->setFrame(f.temperature);
+    symbolView_->setFrame(f.symbol);
+    alertImage_->setFrame(f.badge);
+    cityLabel_->setFrame(f.line1);
+    regionLabel_->setFrame(f.line2);
+    updateLabel_->setFrame(f.line3);
 }
 
 void FavoriteCell::setObs(std::shared_ptr<vbase::WSObs> obs, std::shared_ptr<vbase::LocationResult> location) {

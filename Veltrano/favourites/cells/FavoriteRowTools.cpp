@@ -1,5 +1,7 @@
 #include "Veltrano/favourites/cells/FavoriteRowTools.h"
 
+#include <algorithm>
+
 #include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/shell/appearance/Colors.h"
@@ -23,6 +25,22 @@ FavoriteRowTools::Clock::Clock()
 }
 
 FavoriteRowTools::Clock::~Clock() = default;
+
+FavoriteRowTools::Frames FavoriteRowTools::frames(const pf::Rect& content, double trailing, double temperatureWidth) {
+    const double w = content.width;
+    const double h = content.height;
+    const double symbol = std::min(44.0, h - 12);
+    const double right = w - trailing;
+    Frames f;
+    f.temperature = {right - temperatureWidth, (h - 32) / 2, temperatureWidth, 32};
+    f.symbol = {f.temperature.x - symbol, (h - symbol) / 2, symbol, symbol};
+    f.badge = {f.symbol.x - 12, f.symbol.y - 2, 22, 20};
+    const double text = std::max(0.0, f.badge.x - 18);
+    f.line1 = {14, 6, text, 22};
+    f.line2 = {14, 28, text, 16};
+    f.line3 = {14, 44, text, 15};
+    return f;
+}
 
 std::string FavoriteRowTools::temperatureText(const vbase::WSObs& obs) {
     const auto tt = obs.tt();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/TimeZone.h"
+#include "platform/graphics/Rect.h"
 #include "platform/foundation/Value.h"
 
 namespace pf {
@@ -40,7 +41,22 @@ public:
         std::unique_ptr<vbase::SunCalculations> sun;
     };
 
+    // Where a row's views go inside its content: the texts' three lines on the left, then the
+    // badge on the symbol's upper left corner, the symbol and the temperature, `trailing` points
+    // kept free at the right (for an information button).
+    struct Frames {
+        pf::Rect line1, line2, line3, badge, symbol, temperature;
+    };
+
     FavoriteRowTools() = delete;
+
+    // The clock of the row class `Row`, made by its first row.
+    template <class Row>
+    static Clock& clockOf() {
+        static Clock shared;
+        return shared;
+    }
+    static Frames frames(const pf::Rect& content, double trailing, double temperatureWidth);
 
     // The observation's formatted temperature, or "-" when it has none or a missing one.
     static std::string temperatureText(const vbase::WSObs& obs);

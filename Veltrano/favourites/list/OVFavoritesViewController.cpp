@@ -154,6 +154,7 @@ void OVFavoritesViewController::viewDidLoad() {
     insets.bottom = toolbarHeight;
     tableView_->setContentInset(insets);
     tableView_->setScrollIndicatorInsets(insets);
+    rowsJustLoaded_ = true;
     observe();
     startTimer();
     if (traitCollection().forceTouchCapability == pf::ui::TraitCollection::ForceTouchCapability::Available) {
@@ -200,7 +201,9 @@ void OVFavoritesViewController::viewWillAppear(bool animated) {
     isVisible_ = true;
     readTheme();
     refreshSmartFavorite();
-    reloadVisibleRows();
+    // On the first appearance the rows were read as the view loaded, moments ago.
+    if (!rowsJustLoaded_) reloadVisibleRows();
+    rowsJustLoaded_ = false;
 }
 
 void OVFavoritesViewController::viewDidAppear(bool animated) {

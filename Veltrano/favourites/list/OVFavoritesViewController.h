@@ -202,6 +202,7 @@ private:
     bool isScrolling_ = false;
     bool isVisible_ = false;
     bool waitingForLocationSearch_ = false;
+    bool rowsJustLoaded_ = false;
     std::shared_ptr<MapViewController> mapViewController_;
     std::shared_ptr<pf::Timer> updateTimer_;
     std::shared_ptr<pf::Timer> indexPathsTimer_;

@@ -11,6 +11,7 @@
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/LocaleNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -240,6 +241,21 @@ TEST_F(FavoriteCellsTest, TheDashboardHidesItsDetailWhileEditingAndRereadsItsRec
     dashboard->setTemperature(vbase::Number(21.0), pf::Date(kMorning), *berlin);
     EXPECT_EQ(dashboard->ttLabel().text(), "21°C");
     EXPECT_NE(dashboard->updateLabel().text().find("11:30"), std::string::npos);
+}
+
+TEST_F(FavoriteCellsTest, ALocaleChangeRunsTheSetUpAgainWhileTheRowLives) {
+    auto cell = laidOut<FavoriteCell>();
+    auto old = laidOut<FavoriteCell_old>();
+    cell->setObs(observation(3, kNight), berlin);
+    old->setObs(observation(3, kNight), berlin);
+    ASSERT_EQ(cell->backgroundColor(), Colors::nighttime());
+    pf::NotificationCenter::defaultCenter().post(pf::CurrentLocaleDidChangeNotification);
+    EXPECT_EQ(cell->backgroundColor(), Colors::background());
+    EXPECT_EQ(old->backgroundColor(), Colors::background());
+    // Gone rows hear nothing more (the sanitizer would see a late call).
+    cell.reset();
+    old.reset();
+    pf::NotificationCenter::defaultCenter().post(pf::CurrentLocaleDidChangeNotification);
 }
 
 }  // namespace
