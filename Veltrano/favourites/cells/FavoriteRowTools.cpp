@@ -67,10 +67,9 @@ std::string FavoriteRowTools::timeText(const Clock& clock, const vbase::WSObs& o
 bool FavoriteRowTools::isDaylight(Clock& clock, const vbase::WSObs& obs, const vbase::LocationResult* location,
                                   const pf::TimeZone& zone) {
     const auto date = obs.date();
-    if (!date || !location) return true;
-    const double longitude = location->longitude() ? location->longitude()->doubleValue() : 0;
-    const double latitude = location->latitude() ? location->latitude()->doubleValue() : 0;
-    return clock.sun->isDayLightAtDate(*date, longitude, latitude, zone);
+    if (!date || !location || !location->longitude() || !location->latitude()) return true;
+    return clock.sun->isDayLightAtDate(*date, location->longitude()->doubleValue(), location->latitude()->doubleValue(),
+                                       zone);
 }
 
 std::int64_t FavoriteRowTools::highestSeverity(const pf::Array& alerts) { return StepRules::highestSeverity(alerts); }

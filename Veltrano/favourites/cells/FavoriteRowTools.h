@@ -64,7 +64,7 @@ public:
     static pf::TimeZone zoneOf(const vbase::LocationResult* location);
     // The observation's time in `zone`, or empty when it has no date.
     static std::string timeText(const Clock& clock, const vbase::WSObs& obs, const pf::TimeZone& zone);
-    // Day or night at the observation's place and time; day without a date or a place.
+    // Day or night at the observation's place and time; day without a date or a place with coordinates.
     static bool isDaylight(Clock& clock, const vbase::WSObs& obs, const vbase::LocationResult* location,
                            const pf::TimeZone& zone);
     // The highest severity of the warnings, from 0; warnings without one are skipped.

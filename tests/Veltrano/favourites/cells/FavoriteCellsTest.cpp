@@ -88,6 +88,11 @@ TEST_F(FavoriteCellsTest, TemperatureTimeSymbolAndLook) {
         {"undated", 3, std::nullopt, true, false, true, false, Colors::daytime()},
         {"no location", 3, kNight, false, true, true, false, Colors::daytime()},
     };
+    auto nowhere = shelltest::place(18228265, "Berlin", 52.53, 13.38, "Europe/Berlin");
+    nowhere->setLatitude(std::nullopt);
+    auto undecided = observation(3, kNight);
+    cell->setObs(undecided, nowhere);
+    EXPECT_EQ(cell->backgroundColor(), Colors::daytime()) << "no coordinates: day";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto obs = observation(c.tt, c.date);

@@ -420,6 +420,44 @@ TEST_F(FavoritesListTest, NoticesRefreshTheRowsTheyConcern) {
     EXPECT_NE(row(*screen, {1, 1})->ttLabel().text().find("°F"), std::string::npos);
 }
 
+TEST_F(FavoritesListTest, WhileScrollingRowsKeepTheirTextsAndRefreshWhenItEnds) {
+    world.useSmartFavorite(berlin());
+    add({});
+    auto screen = phone.open();
+    auto& table = screen->tableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 1);
+    screen->scrollViewWillBeginDragging(table);
+    EXPECT_TRUE(screen->isScrolling());
+    pf::UserDefaults::standardUserDefaults().setInteger(1, "temperature");
+    pf::NotificationCenter::defaultCenter().post(app::NADataWasUpdatedNotification);
+    screen->reloadVisibleRows();
+    phone.settle();
+    EXPECT_NE(row(*screen, {0, 0})->ttLabel().text().find("°C"), std::string::npos) << "kept while scrolling";
+    screen->scrollViewDidEndDragging(table, true);
+    EXPECT_TRUE(screen->isScrolling()) << "still decelerating";
+    screen->scrollViewDidEndDecelerating(table);
+    EXPECT_FALSE(screen->isScrolling());
+    // Without favourites the "My Location" row is refreshed all the same.
+    EXPECT_NE(row(*screen, {0, 0})->ttLabel().text().find("°F"), std::string::npos);
+}
+
+TEST_F(FavoritesListTest, EditingEndsBeforeTheSearchAndWhenTheListGoes) {
+    add({potsdam()});
+    auto screen = phone.open();
+    screen->toggleEditing();
+    ASSERT_TRUE(screen->tableView().isEditing());
+    screen->showSearch();
+    phone.settle();
+    EXPECT_FALSE(screen->tableView().isEditing());
+    EXPECT_TRUE(phone.presentedRoot<app::AddCityViewController>());
+    phone.presented()->dismissViewController(false);
+    phone.settle();
+    screen->toggleEditing();
+    ASSERT_TRUE(screen->tableView().isEditing());
+    screen->viewWillDisappear(false);
+    EXPECT_FALSE(screen->tableView().isEditing());
+}
+
 TEST_F(FavoritesListTest, AnAddedFavouriteIsScrolledToTheTop) {
     std::vector<std::shared_ptr<vbase::LocationResult>> many;
     for (int i = 0; i < 14; ++i) many.push_back(shelltest::place(3000 + i, "Place " + std::to_string(i), 52.0, 13.0));
