@@ -272,12 +272,12 @@ std::shared_ptr<pf::ui::TableViewCell> OVFavoritesViewController::cellForRowAtIn
     }
     if (!cell) cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = std::make_shared<FavoriteCell>();
-    if (const auto record = recordAt(indexPath)) {
-        withRow(*cell, [&](auto& row) {
-            row.cityLabel().setText(record->name().value_or(""));
-            row.regionLabel().setText(regionText(*record));
-        });
-    }
+    // A reused row shows nothing of the place it showed before.
+    const auto record = recordAt(indexPath);
+    withRow(*cell, [&](auto& row) {
+        row.cityLabel().setText(record ? record->name().value_or("") : "");
+        row.regionLabel().setText(record ? regionText(*record) : "");
+    });
     if (auto* button = dynamic_cast<OVButton*>(cell->accessoryView().get())) button->setIndexPath(indexPath);
     loadDataForCell(cell, indexPath);
     return cell;
