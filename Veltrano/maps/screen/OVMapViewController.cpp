@@ -25,6 +25,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/bars/BarButtonItem.h"
@@ -68,6 +69,7 @@ OVMapViewController::~OVMapViewController() {
     // The services outlive a screen only by their queued work; nothing may reach back.
     if (mapService_) mapService_->setServiceDelegate({});
     if (lbsService_) lbsService_->setDelegate({});
+    if (timer_) timer_->invalidate();
 }
 
 std::shared_ptr<OVMapViewController> OVMapViewController::self() {
@@ -108,6 +110,31 @@ void OVMapViewController::makeViews() {
     controlsView_->addSubview(toolbarPlayer_);
 }
 
+// The controls' actions reach the screen weakly: a control may outlive it in someone's hands.
+void OVMapViewController::wireControls() {
+    using pf::ui::Control;
+    std::weak_ptr<OVMapViewController> weak = self();
+    auto call = [weak](void (OVMapViewController::*method)()) {
+        return [weak, method](Control&, const pf::ui::Event*) {
+            if (auto screen = weak.lock()) ((*screen).*method)();
+        };
+    };
+    slider_->addTarget(Control::ValueChanged, call(&OVMapViewController::sliderValueChanged));
+    slider_->addTarget(Control::TouchUpInside, call(&OVMapViewController::sliderUp));
+    startStopButton_->addTarget(Control::TouchUpInside, [weak](Control& sender, const pf::ui::Event*) {
+        if (auto screen = weak.lock()) screen->startStopButtonPressed(dynamic_cast<Button*>(&sender));
+    });
+    backItem_ = pf::ui::BarButtonItem::withSystemItem(pf::ui::BarButtonItem::SystemItem::Rewind,
+                                                      [weak](pf::ui::BarButtonItem&) {
+                                                          if (auto screen = weak.lock()) screen->backButtonPressed();
+                                                      });
+    forwardItem_ = pf::ui::BarButtonItem::withSystemItem(pf::ui::BarButtonItem::SystemItem::FastForward,
+                                                         [weak](pf::ui::BarButtonItem&) {
+                                                             if (auto screen = weak.lock()) screen->forwardButtonPressed();
+                                                         });
+    toolbarPlayer_->setItems({backItem_, forwardItem_});
+}
+
 void OVMapViewController::loadView() {
     ViewController::loadView();
     View& root = view();
@@ -121,8 +148,10 @@ void OVMapViewController::loadView() {
     slider_->setAutoresizingMask(View::FlexibleWidth);
     startStopButton_->setFrame({bounds.width - 56, 6, 33, 33});
     startStopButton_->setAutoresizingMask(View::FlexibleLeftMargin);
-    indexLabel_->setFrame({8, 44, bounds.width - 32, 20});
+    indexLabel_->setFrame({8, 50, bounds.width - 136, 20});
     indexLabel_->setAutoresizingMask(View::FlexibleWidth);
+    toolbarPlayer_->setFrame({bounds.width - 120, 42, 96, 40});
+    toolbarPlayer_->setAutoresizingMask(View::FlexibleLeftMargin);
     root.addSubview(controlsView_);
     root.addSubview(timestamp_);
     legendView_->setFrame({8, 8, 160, 40});
@@ -176,6 +205,7 @@ void OVMapViewController::registerObservers() {
 void OVMapViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     if (!mapService_) awakeFromNib();
+    wireControls();
     // 1.
     registerObservers();
     isVisible_ = false;
@@ -390,11 +420,6 @@ void OVMapViewController::setMapCenterPoint(const pf::Point& point) {
 
 // ---- Memory and background -----------------------------------------------------------------
 
-void OVMapViewController::emptyTileCache() {
-    tileCacheCount_ = 0;
-    tileCacheSize_ = 0;
-}
-
 void OVMapViewController::didReceiveMemoryWarning() {
     ViewController::didReceiveMemoryWarning();
     scrollView_->didReceiveMemoryWarning();
@@ -411,17 +436,6 @@ void OVMapViewController::prepareForBackground() {
     if (presentedViewController()) dismissViewController(false);
     emptyTileCache();
     writeWeatherCities();
-}
-
-// ---- Tiles ---------------------------------------------------------------------------------
-
-std::shared_ptr<MapTile> OVMapViewController::tileForRow(MapScrollView&, std::int64_t, std::int64_t, std::int64_t,
-                                                         bool) {
-    return nullptr;
-}
-
-void OVMapViewController::resolutionWillChangeTo(MapScrollView&, std::int64_t resolution) {
-    currentZoomLevel_ = resolution;
 }
 
 }  // namespace app

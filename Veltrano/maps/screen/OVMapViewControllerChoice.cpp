@@ -481,33 +481,4 @@ pf::Array OVMapViewController::filterParametersFromGroup(const MapGroupDescripto
     return covering;
 }
 
-// ---- Frames: the request side --------------------------------------------------------------
-
-void OVMapViewController::fetchDtgsForParameter(const std::shared_ptr<MapParameterDescriptor>& layer,
-                                                bool forceDownload) {
-    if (layer) {
-        currentParameterDesc_ = layer;
-        dtgs_.clear();
-        scrollView_->setMapArea(layer->mapArea(), false);
-        if (layer->paramID()) mapService_->startMapParameterProductionFeedDownload(*layer->paramID(), forceDownload);
-        return;
-    }
-    currentParameterDesc_.reset();
-    currentParameterDescArray_.clear();
-    currentParameterID_.reset();
-    dtgs_.clear();
-    currentDtg_ = -1;
-    slider_->setDtgs({});
-    slider_->setXstart(1.0);
-    slider_->setValue(0);
-    for (const auto& item : toolbarPlayer_->items()) item->setEnabled(false);
-    scrollView_->setMapArea(nullptr, false);
-    if (auto menu = layerController()) menu->didReloadData();
-}
-
-void OVMapViewController::stopAnimation() {
-    isPlaying_ = false;
-    startStopButton_->setSelected(false);
-}
-
 }  // namespace app
