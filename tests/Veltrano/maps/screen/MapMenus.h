@@ -15,8 +15,10 @@ inline std::string areaXML(const std::string& name, double north, double west, d
            std::to_string(south) + "\" longitude2=\"" + std::to_string(east) + "\"/></MapArea>";
 }
 
+// `base` ending in "/maptiles/" names the feed server's tiles of the layer.
 inline std::string layerXML(const std::string& id, const std::string& area, const std::string& extra = "",
-                            const std::string& base = "http://127.0.0.1:1/") {
+                            std::string base = "http://127.0.0.1:1/") {
+    if (base.ends_with("/maptiles/")) base += id + "/";
     return "<MapParameterDescriptor id=\"" + id + "\" name=\"" + id + "\" baseURL=\"" + base +
            "\" pattern=\"$dtg/$lvl/$col/$row.png\"" + extra + ">" + area + "</MapParameterDescriptor>";
 }
