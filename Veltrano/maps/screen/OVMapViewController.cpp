@@ -133,6 +133,11 @@ void OVMapViewController::wireControls() {
                                                              if (auto screen = weak.lock()) screen->forwardButtonPressed();
                                                          });
     toolbarPlayer_->setItems({backItem_, forwardItem_});
+    citiesButton_->addTarget(Control::TouchUpInside, call(&OVMapViewController::citiesButtonPressed));
+    globoraButton_->addTarget(Control::TouchUpInside, call(&OVMapViewController::actionButtonPressed));
+    locateMeButton_->addTarget(Control::TouchUpInside, [weak](Control& sender, const pf::ui::Event*) {
+        if (auto screen = weak.lock()) screen->locateMePressed(dynamic_cast<Button*>(&sender));
+    });
 }
 
 void OVMapViewController::loadView() {
@@ -199,7 +204,9 @@ void OVMapViewController::registerObservers() {
                                             on(&OVMapViewController::prepareForBackground)));
     // The own-position marker follows each fix.
     observers_.push_back(centre.addObserver(LocationManager::didUpdateLocationNotification(), nullptr,
-                                            on(&OVMapViewController::setLocationMarkers)));
+                                            [weak](const pf::Notification& notification) {
+                                                if (auto screen = weak.lock()) screen->didUpdateLocation(notification);
+                                            }));
 }
 
 void OVMapViewController::viewDidLoad() {
@@ -312,6 +319,7 @@ void OVMapViewController::viewWillAppear(bool animated) {
 void OVMapViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     becomeFirstResponder();
+    applyParallax();
     pf::AnalyticsSink::shared().logEvent(analytics::MapsTabPageView);
     pf::AnalyticsSink::shared().logEvent(analytics::MapsTabTap);
     if (AnalyticsGate::isOpen()) AnalyticsWrapper::sendEventWithCategory("Menu", analytics::menu::OpenMaps, "", 0);

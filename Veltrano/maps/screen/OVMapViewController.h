@@ -40,6 +40,7 @@ class View;
 }
 namespace vbase {
 class KEImageDescriptor;
+class Location;
 class LocationResult;
 class MapGroupDescriptor;
 class MapParameterDescriptor;
@@ -186,6 +187,29 @@ public:
     const std::shared_ptr<pf::ui::BarButtonItem>& backItem() const { return backItem_; }
     const std::shared_ptr<pf::ui::BarButtonItem>& forwardItem() const { return forwardItem_; }
 
+    // ---- Cities, badges, legend, own position (…Cities.cpp) ----
+    static constexpr double kLegendTimeout = 20;
+    static constexpr double kParallaxOutset = 20;
+    static constexpr double kParallaxInset = 10;
+    static constexpr double kParallaxRelativeValue = 15;
+    // The cities strictly inside the rectangle, in single precision.
+    static MapCityMarkers::Cities citiesInRect(const MapCityMarkers::Cities& cities, const vbase::MapRect& rect,
+                                               std::optional<std::int64_t> maximumLevel = std::nullopt);
+    void citiesButtonPressed();
+    void refreshCityLabelsForRegion();
+    void presentWeatherForLocation(MapScrollView& view, const std::shared_ptr<vbase::Location>& location,
+                                   pf::ui::View& marker) override;
+    void legendButtonPressed();
+    // The double-size picture ("@2x.png" before the first ".png") on a screen of scale above 1.
+    static std::string legendAddressForScale(std::string address, double scale);
+    void fetchLegendForParameterDescriptor(const std::shared_ptr<vbase::MapParameterDescriptor>& layer);
+    void setLegendButtonEnabled(bool enabled) { setLegendEnabled(enabled); }
+    void locateMePressed(pf::ui::Button* sender);
+    void didUpdateLocation(const pf::Notification& notification);
+    void showNewLocation(const pf::Point& position);
+    void applyParallax();
+    void actionButtonPressed();
+
     // ---- Neighbours ----
     OVMapViewContainer* containerController() const { return containerController_; }
     void setContainerController(OVMapViewContainer* container) { containerController_ = container; }
@@ -311,7 +335,9 @@ private:
     void chooseForSegments();
     void visibleRectangleChanged(const vbase::MapRect& bounds);
     void buildDisplayEntries(const std::shared_ptr<vbase::MapParameterDescriptor>& layer);
-    void showLegendFor(const vbase::MapParameterDescriptor& layer);
+    void showLegendFor(const std::shared_ptr<vbase::MapParameterDescriptor>& layer);
+    void filterCities(const vbase::MapRect& rect, std::optional<std::int64_t> maximumLevel,
+                      std::function<void(OVMapViewController&, MapCityMarkers::Cities)> then);
     void setLegendEnabled(bool enabled);
     void removeLegend();
     void refreshCityLabels(const vbase::MapRect& bounds);

@@ -298,7 +298,7 @@ void OVMapViewController::visibleRectangleChanged(const vbase::MapRect& bounds) 
         legendView_->setHidden(true);
     } else {
         setLegendEnabled(true);
-        if (!legendView_->isHidden()) showLegendFor(*layer);
+        if (!legendView_->isHidden()) showLegendFor(layer);
     }
     // 7.
     controlsView_->setHidden(false);
@@ -318,6 +318,11 @@ void OVMapViewController::visibleRectangleChanged(const vbase::MapRect& bounds) 
 void OVMapViewController::setLegendButton(std::shared_ptr<pf::ui::Button> button) {
     legendButtonView_ = button;
     legendButtonItem_.reset();
+    if (!button) return;
+    std::weak_ptr<OVMapViewController> weak = self();
+    button->addTarget(pf::ui::Control::TouchUpInside, [weak](pf::ui::Control&, const pf::ui::Event*) {
+        if (auto screen = weak.lock()) screen->legendButtonPressed();
+    });
 }
 
 void OVMapViewController::setLegendButton(std::shared_ptr<pf::ui::BarButtonItem> item) {
@@ -333,9 +338,6 @@ void OVMapViewController::setLegendEnabled(bool enabled) {
 
 void OVMapViewController::removeLegend() { legendView_->setImage(nullptr); }
 
-void OVMapViewController::showLegendFor(const MapParameterDescriptor&) {}
-
-void OVMapViewController::refreshCityLabels(const vbase::MapRect&) {}
 
 // ---- Regions -------------------------------------------------------------------------------
 
@@ -405,7 +407,7 @@ void OVMapViewController::didSelectRowAtIndex(pf::ui::ViewController&, std::int6
         for (const auto& layer : matching) fetchDtgsForParameter(layer);
         scrollView_->setMapArea(matching.front()->mapArea(), true);
     });
-    runStep("the labels", [&] { refreshCityLabels(scrollView_->currentBounds()); });
+    runStep("the labels", [&] { refreshCityLabelsForRegion(); });
 }
 
 void OVMapViewController::regionLockPressed(pf::ui::Button* sender) {
