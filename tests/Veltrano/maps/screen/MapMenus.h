@@ -29,10 +29,14 @@ inline std::string layerXML(const std::string& id, const std::string& area, cons
 // element.
 inline std::string cannedMenu(bool worldSatellite = true,
                               const std::string& radarExtra = " legend=\"http://127.0.0.1:1/legend.png\"",
-                              const std::string& tileBase = "http://127.0.0.1:1/") {
+                              const std::string& tileBase = "http://127.0.0.1:1/",
+                              const std::string& background = "") {
     const std::string europe = areaXML("Europe", 72, -12, 34, 35);
     const std::string world = areaXML("World", 85, -180, -85, 180);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MapService><Config version=\"3\"/>"
+    const std::string config = background.empty() ? "<Config version=\"3\"/>"
+                                                   : "<Config version=\"3\" backgroundBaseURL=\"" + background +
+                                                         "\" ext=\".jpg\"/>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MapService>" + config +
            "<MapGroup id=\"obs\" name=\"Observations\" groupType=\"3\" prefix=\"obs\">"
            "<MapGroup id=\"rad\" name=\"Radar\" groupType=\"1\" prefix=\"rad\">" +
            layerXML("rad_de", areaXML("Germany", 55.1, 5.8, 47.2, 15.1), radarExtra, tileBase) +
