@@ -285,23 +285,36 @@ void OVMapViewController::readCities() {
                        error.localizedDescription());
         return;
     }
-    for (const pf::Value& entry : *list->array()) {
+    weatherCities_ = weatherCitiesFromList(*list);
+}
+
+MapCityMarkers::Cities OVMapViewController::weatherCitiesFromList(const pf::Value& list) {
+    MapCityMarkers::Cities cities;
+    if (!list.array()) return cities;
+    for (const pf::Value& entry : *list.array()) {
         if (!entry.dictionary()) {
             pf::Log::write(std::string(kWeatherCitiesFileName) + " holds an entry that is no city; it is left out");
             continue;
         }
         auto city = std::make_shared<vbase::OVMapCityAnnotation>();
         city->setDictValues(*entry.dictionary());
-        weatherCities_.push_back(std::move(city));
+        cities.push_back(std::move(city));
     }
+    return cities;
+}
+
+pf::Value OVMapViewController::weatherCitiesList(const MapCityMarkers::Cities& cities) {
+    pf::Array list;
+    for (const auto& city : cities) {
+        if (city) list.emplace_back(city->asDict());
+    }
+    return pf::Value(std::move(list));
 }
 
 void OVMapViewController::writeWeatherCities() const {
-    pf::Array list;
-    for (const auto& city : weatherCities_) list.emplace_back(city->asDict());
     const auto file = pf::FileManager::defaultManager().documentsDirectory() / kWeatherCitiesFileName;
     pf::Error error;
-    if (!pf::PropertyList::writeFile(file, pf::Value(std::move(list)), pf::PropertyList::Format::XML, &error))
+    if (!pf::PropertyList::writeFile(file, weatherCitiesList(weatherCities_), pf::PropertyList::Format::XML, &error))
         pf::Log::write(std::string(kWeatherCitiesFileName) + " could not be written: " + error.localizedDescription());
 }
 

@@ -149,6 +149,18 @@ public:
     static vbase::MapLayers availableParametersFromGroup(const vbase::MapGroupDescriptor& group,
                                                          const vbase::MapRect& bounds);
     std::vector<std::string> currentRegionNames() const;
+    // Distinct area names, sorted, with `automatic` first when there are two or more.
+    static std::vector<std::string> regionNames(const vbase::MapLayers& layers, const std::string& automatic);
+    // A second-level group of the menu with its row and section.
+    struct MenuPlace {
+        std::shared_ptr<vbase::MapGroupDescriptor> group;
+        std::int64_t row = 0;
+        std::int64_t section = 0;
+    };
+    // The first radar or infrared group with a layer in `bounds`.
+    static std::optional<MenuPlace> automaticGroup(const pf::Array& menu, const vbase::MapRect& bounds);
+    // The group that holds the layer `parameter`, directly or in a nested group.
+    static std::optional<MenuPlace> jumpGroup(const pf::Array& menu, const std::string& parameter);
     void regionButtonPressed(const std::shared_ptr<pf::ui::View>& sender);
     void regionLockPressed(pf::ui::Button* sender);
     void dismissRegionList();
@@ -274,6 +286,9 @@ public:
     std::int64_t currentZoomLevel() const { return currentZoomLevel_; }
     // Writes the badge cities to "weathercities.plist" in the documents folder.
     void writeWeatherCities() const;
+    // The badge cities and their file's list: entries that are no dictionary are left out.
+    static MapCityMarkers::Cities weatherCitiesFromList(const pf::Value& list);
+    static pf::Value weatherCitiesList(const MapCityMarkers::Cities& cities);
 
     // The two process-wide flags: the first appearance zoomed to the current place, and the first
     // menu result was handled. Tests start each from a clean process.
