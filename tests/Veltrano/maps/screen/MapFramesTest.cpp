@@ -358,4 +358,44 @@ TEST_F(MapFramesTest, PlayWithoutFramesDoesNothingButCounts) {
     EXPECT_TRUE(screen->dtgs().empty());
 }
 
+TEST_F(MapFramesTest, ATapFadesThePlayerControlsOutAndBackIn) {
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    auto device = show();
+    auto& controls = screen->controlsView();
+    ASSERT_FALSE(controls.isHidden());
+    screen->handleSingleTapAtPoint(screen->scrollView(), {10, 10});
+    EXPECT_FALSE(controls.isHidden()) << "hidden only once faded";
+    pf::RunLoop::main().advance(OVMapViewController::kControlsFadeDuration);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(controls.isHidden());
+    EXPECT_DOUBLE_EQ(controls.alpha(), 1);
+    screen->handleSingleTapAtPoint(screen->scrollView(), {10, 10});
+    EXPECT_FALSE(controls.isHidden());
+    pf::RunLoop::main().advance(OVMapViewController::kControlsFadeDuration);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_DOUBLE_EQ(controls.alpha(), 1);
+    // Without a frame list a tap does not bring them back.
+    screen->handleSingleTapAtPoint(screen->scrollView(), {10, 10});
+    pf::RunLoop::main().advance(OVMapViewController::kControlsFadeDuration);
+    pf::RunLoop::main().runUntilIdle();
+    screen->didFinishProductionDownloadWithDicts(*screen->mapService(), {}, "rad_de");
+    screen->handleSingleTapAtPoint(screen->scrollView(), {10, 10});
+    EXPECT_TRUE(controls.isHidden());
+}
+
+TEST_F(MapFramesTest, ScrubbingStopsTheAnimationAndShowsTheFrame) {
+    serveFrames("rad_de", framesAround(now, 5, 4));
+    auto device = show();
+    screen->startStopButtonPressed(nullptr);
+    ASSERT_TRUE(screen->isPlaying());
+    screen->slider().setValue(1.5);  // halves round away from zero
+    screen->sliderValueChanged();
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->currentDtg(), 2);
+    EXPECT_EQ(screen->nextDtg(), 3);
+    const auto events = pf::AnalyticsSink::shared().events().size();
+    screen->sliderUp();
+    EXPECT_GT(pf::AnalyticsSink::shared().events().size(), events);
+}
+
 }  // namespace
