@@ -83,18 +83,19 @@ void WindThemeLocationViewController::viewDidLoad() {
         auto self = weak.lock();
         if (self && self->storyboard()) pf::ui::Storyboard::triggerSegueWithIdentifier(*self, kHelpSegue, &sender);
     });
-    // A slim bar above the rows of its own, so the button covers none of their texts at any width.
+    // A slim bar above the rows keeps the button off their texts at any width; the base page's
+    // warning banner lies over the bar, and the button over the banner.
     const pf::Size size = infoButton_->frame().size();
     const double width = view().bounds().width;
     auto bar = std::make_shared<pf::ui::View>(pf::Rect{0, 0, width, size.height + 2 * kInfoButtonMargin});
     bar->setBackgroundColor(Colors::background());
     bar->setAutoresizingMask(pf::ui::View::FlexibleWidth);
+    tableView().setTableHeaderView(bar);
     infoButton_->setFrame({width - size.width - 2 * kInfoButtonMargin, kInfoButtonMargin, size.width, size.height});
     infoButton_->setAutoresizingMask(pf::ui::View::FlexibleLeftMargin);
-    bar->addSubview(infoButton_);
-    tableView().setTableHeaderView(bar);
-    // The base page's warning banner stays over everything.
+    view().addSubview(infoButton_);
     if (alertButton().superview()) alertButton().superview()->bringSubviewToFront(&alertButton());
+    view().bringSubviewToFront(infoButton_.get());
 }
 
 void WindThemeLocationViewController::setLocation(std::shared_ptr<vbase::LocationResult> location) {

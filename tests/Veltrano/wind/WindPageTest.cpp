@@ -319,9 +319,12 @@ TEST_F(WindPageTest, ADayRowOpensTheWindDayScreenOnceItIsThere) {
 }
 
 TEST_F(WindPageTest, TheInfoButtonOpensTheHelpWhoseStopClosesItEvenAfterThePageWasReplaced) {
+    // The warning banner of the coming days lies at the top too: the button stays over it.
+    world_.setWarnings({{PageWorld::berlinDay(0) + 14 * kHour, PageWorld::berlinDay(0) + 20 * kHour, 2}});
     auto wind = page(berlin_);
     Phone phone(wind);
     PageWorld::settle();
+    ASSERT_FALSE(wind->alertButton().isHidden());
     ASSERT_FALSE(wind->infoButton().isHidden());
     phone.driver().tap(wind->infoButton());
     phone.settle();
