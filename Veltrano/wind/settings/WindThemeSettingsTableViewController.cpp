@@ -11,7 +11,7 @@
 #include "Veltrano/wind/common/WindThemeHelpers.h"
 #include "Veltrano/wind/page/WindDayCellView.h"
 #include "Veltrano/wind/settings/WindBarModeCellView.h"
-#include "Veltrano/wind/settings/WindHorizontalBarCellView.h"
+#include "Veltrano/wind/common/WindHorizontalBarCellView.h"
 #include "Veltrano/wind/settings/WindSettingsTexts.h"
 #include "Veltrano/wind/settings/WindThemeSettingsInfoHeaderCellView.h"
 #include "Veltrano/wind/settings/WindThresholdsSettingsCellView.h"
@@ -116,7 +116,8 @@ void WindThemeSettingsTableViewController::makeRows() {
     headerCell_ = std::make_shared<WindThemeSettingsInfoHeaderCellView>();
     thresholdsCell_ = std::make_shared<WindThresholdsSettingsCellView>();
     barSelectionCell_ = std::make_shared<WindBarModeCellView>();
-    barCell_ = std::make_shared<WindHorizontalBarCellView>();
+    barCell_ = std::make_shared<WindHorizontalBarCellView>("barCell");
+    barCell_->awakeFromNib();
     dayCell_ = std::make_shared<WindDayCellView>();
     dayCell_->awakeFromNib();
 }

@@ -31,6 +31,7 @@ class WindThresholdsSettingsCellView;
 class WindThemeSettingsTableViewController : public pf::ui::TableViewController {
 public:
     static constexpr const char* kIdentifier = "WindThemeSettingsTableViewController";
+    static constexpr const char* kNibName = kIdentifier;
     static constexpr const char* kSwitchIdentifier = "switch";
 
     WindThemeSettingsTableViewController();

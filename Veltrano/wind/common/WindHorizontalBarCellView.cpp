@@ -1,25 +1,23 @@
-#include "Veltrano/wind/settings/WindHorizontalBarCellView.h"
+#include "Veltrano/wind/common/WindHorizontalBarCellView.h"
 
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
 
 namespace app {
 
-WindHorizontalBarCellView::WindHorizontalBarCellView() : TableViewCell(Style::Default, "barCell") {
-    setSelectionStyle(SelectionStyle::None);
-    awakeFromNib();
-}
+WindHorizontalBarCellView::WindHorizontalBarCellView(const std::string& reuseIdentifier)
+    : pf::ui::TableViewCell(Style::Default, reuseIdentifier) {}
 
 double WindHorizontalBarCellView::cellHeight() {
     const long long mode = WindThemeHelpers::colorBarMode();
-    return mode == 1 || mode == 2 ? 64 : 90;
+    return mode == 1 || mode == 2 ? kSingleBarHeight : kBothBarsHeight;
 }
 
 void WindHorizontalBarCellView::awakeFromNib() {
     TableViewCell::awakeFromNib();
     setBackgroundColor(Colors::background());
-    setSeparatorInset({});
-    setLayoutMargins({});
+    setSeparatorInset({0, 0, 0, 0});
+    setLayoutMargins({0, 0, 0, 0});
     setPreservesSuperviewLayoutMargins(false);
 }
 
