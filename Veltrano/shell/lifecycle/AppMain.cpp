@@ -9,6 +9,7 @@
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/screens/ShellScreens.h"
+#include "Veltrano/station/login/NALoginViewController.h"
 #include "platform/ui/app/Application.h"
 
 namespace app {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     WeatherTabStoryboard::registerScenes();
     MapScreens::registerInterface();
     FavouritesScreens::registerInterface(settings);
+    NALoginViewController::registerNib();
     ShellScreens::fillNeighbours(neighbours);
     return main(std::move(arguments), std::move(settings), std::move(neighbours));
 }

@@ -71,6 +71,8 @@ AppSettings AppSettings::fromDictionary(const pf::Dictionary& dict) {
     read(dict, "StationAPIHost", settings.stationAPIHost);
     read(dict, "StationClientID", settings.stationClientID);
     read(dict, "StationClientSecret", settings.stationClientSecret);
+    read(dict, "StationShopLink", settings.stationShopLink);
+    read(dict, "StationProductPage", settings.stationProductPage);
     read(dict, "WebcamAPIHost", settings.webcamAPIHost);
     read(dict, "WebcamImageHost", settings.webcamImageHost);
     read(dict, "WebcamPageHost", settings.webcamPageHost);

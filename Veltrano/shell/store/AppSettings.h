@@ -40,6 +40,10 @@ struct AppSettings {
     // The client identifier and secret the vendor issued; secrets, never logged.
     std::string stationClientID;
     std::string stationClientSecret;
+    // The station vendor's partner link into its shop and the product page that link leads to,
+    // offered to users who own no station yet (https).
+    std::string stationShopLink = "https://shop.netatmo.example/partner";
+    std::string stationProductPage = "https://www.netatmo.example/weather-station";
 
     // The webcam service: its API gateway, picture and web-page hosts (https; plain http only to
     // 127.0.0.1), its API key (a secret, never logged) and its name for the credit line. Unset,
