@@ -24,7 +24,6 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/table/TableView.h"
-#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/table/TableView.h"
-#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace {
 

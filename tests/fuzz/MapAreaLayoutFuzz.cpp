@@ -15,7 +15,6 @@
 #include "VeltranoBaseFramework/maps/menu/MapMenuFeedParser.h"
 #include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
 #include "platform/foundation/RunLoop.h"
-#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/storyboard/Storyboard.h"
-#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/app/Application.h"
-#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace shellfuzz {
 

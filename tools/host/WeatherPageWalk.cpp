@@ -12,6 +12,8 @@
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/favourites/list/OVFavoritesViewController.h"
+#include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -140,6 +142,34 @@ bool WeatherPageWalk::showTabOverlayAndSwipe(app::WeatherPageViewController& pag
            written;
 }
 
+// The title of the page opens the favourites list, as a person taps it.
+bool WeatherPageWalk::showFavourites(app::WeatherPageViewController& pages, pf::ui::testing::Driver& driver,
+                                     pf::ui::Window& window, std::ostream& out) const {
+    app::FavouritesScreens::registerInterface(app::DataStore::sharedManager().context().settings);
+    const auto& title = pages.navigationItem().titleView();
+    if (!title) {
+        std::cerr << "host: the weather tab has no title to tap\n";
+        return false;
+    }
+    driver.tap(*title);
+    settle(window);
+    auto* wrapper = dynamic_cast<pf::ui::NavigationController*>(pages.presentedViewController());
+    auto* list = wrapper && !wrapper->viewControllers().empty()
+                     ? dynamic_cast<app::OVFavoritesViewController*>(wrapper->viewControllers().front().get())
+                     : nullptr;
+    if (!list) {
+        std::cerr << "host: the title opened no favourites list\n";
+        return false;
+    }
+    settle(window);
+    out << HostTexts::format("Favourites listed: %@", static_cast<std::int64_t>(list->favorites().size())) << "\n";
+    const bool written =
+        write(window, std::filesystem::absolute(folder_ / kFavouritesFile), HostTexts::text("Favourites"), out);
+    pages.dismissViewController(false);
+    settle(window);
+    return written;
+}
+
 WeatherPageWalk::WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder)
     : location_(std::move(location)), folder_(std::move(folder)) {}
 
@@ -217,6 +247,7 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     navigation->popToRootViewController(false);
     settle(*window);
     written = showTabOverlayAndSwipe(*pages, *window, out) && written;
+    written = showFavourites(*pages, driver, *window, out) && written;
     window->setRootViewController(nullptr);
     pf::RunLoop::main().runUntilIdle();
     return written;

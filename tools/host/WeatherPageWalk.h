@@ -37,6 +37,7 @@ public:
     static constexpr const char* kAlertDetailFile = "alert-detail.png";
     static constexpr const char* kWarningsFile = "weather-warnings.png";
     static constexpr const char* kNextFile = "weather-next.png";
+    static constexpr const char* kFavouritesFile = "favourites.png";
 
     WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder);
 
@@ -49,6 +50,8 @@ private:
     bool showAlertDetail(app::WeatherViewController& page, pf::ui::NavigationController& navigation,
                          pf::ui::testing::Driver& driver, pf::ui::Window& window, std::ostream& out) const;
     bool showTabOverlayAndSwipe(app::WeatherPageViewController& pages, pf::ui::Window& window, std::ostream& out) const;
+    bool showFavourites(app::WeatherPageViewController& pages, pf::ui::testing::Driver& driver, pf::ui::Window& window,
+                        std::ostream& out) const;
 
     std::shared_ptr<const vbase::LocationResult> location_;
     std::filesystem::path folder_;

@@ -42,6 +42,8 @@ public:
     pf::ui::MapView* mapview() const { return mapview_.get(); }
     void setMapview(std::shared_ptr<pf::ui::MapView> map) { mapview_ = std::move(map); }
     pf::ui::SegmentedControl* mapSwitcher() const { return mapSwitcher_.get(); }
+    // The same control, for a container that shows it as its title view.
+    const std::shared_ptr<pf::ui::SegmentedControl>& sharedMapSwitcher() const { return mapSwitcher_; }
     void setMapSwitcher(std::shared_ptr<pf::ui::SegmentedControl> switcher) { mapSwitcher_ = std::move(switcher); }
     pf::ui::BarButtonItem* findStationButton() const { return findStationButton_.get(); }
     void setFindStationButton(std::shared_ptr<pf::ui::BarButtonItem> item) { findStationButton_ = std::move(item); }

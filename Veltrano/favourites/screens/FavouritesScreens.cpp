@@ -1,11 +1,17 @@
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 
+#include "Veltrano/favourites/cells/FavoriteCell.h"
+#include "Veltrano/favourites/common/FavouritesImages.h"
+#include "Veltrano/favourites/common/FavouritesTexts.h"
 #include "Veltrano/favourites/detail/FavoriteDetailViewController.h"
+#include "Veltrano/favourites/list/OVFavoritesViewController.h"
 #include "Veltrano/favourites/map/MapViewController.h"
 #include "Veltrano/favourites/search/AddCityViewController.h"
 #include "Veltrano/favourites/search/SearchResultsCell.h"
+#include "Veltrano/shell/interface/OVButton.h"
 #include "Veltrano/shell/store/AppSettings.h"
 #include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/map/MapView.h"
 #include "platform/ui/storyboard/Nib.h"
@@ -29,6 +35,78 @@ void FavouritesScreens::registerInterface(const AppSettings&) {
                 }));
         }});
     registerMap();
+    registerFavorites();
+}
+
+void FavouritesScreens::registerFavorites() {
+    using pf::ui::BarButtonItem;
+    using pf::ui::NibBuilder;
+    pf::ui::Storyboard::registerScene<OVFavoritesViewController>(
+        kStoryboard, kFavoritesIdentifier,
+        {.view = [](OVFavoritesViewController& screen, pf::ui::View& root, NibBuilder& builder) {
+            std::weak_ptr<OVFavoritesViewController> weak =
+                std::dynamic_pointer_cast<OVFavoritesViewController>(screen.shared_from_this());
+            const auto act = [weak](void (OVFavoritesViewController::*action)()) {
+                return [weak, action](BarButtonItem&) {
+                    if (auto self = weak.lock()) (self.get()->*action)();
+                };
+            };
+            const pf::Rect bounds = root.bounds();
+            const double bar = pf::ui::Toolbar::kHeight;
+            auto content = builder.make<pf::ui::View>(bounds);
+            content->setAutoresizingMask(pf::ui::View::FlexibleWidth | pf::ui::View::FlexibleHeight);
+            root.addSubview(content);
+            auto table = builder.make<pf::ui::TableView>(content->bounds(), pf::ui::TableView::Style::Plain);
+            table->setAutoresizingMask(pf::ui::View::FlexibleWidth | pf::ui::View::FlexibleHeight);
+            table->setRowHeight(FavoriteCell::kRowHeight);
+            content->addSubview(table);
+            screen.setContentView(content);
+            screen.setTableView(table);
+            table->registerCell(OVFavoritesViewController::kCellIdentifier, [weak](const std::string& identifier) {
+                auto cell = std::make_shared<FavoriteCell>(pf::ui::TableViewCell::Style::Default, identifier);
+                auto detail = std::make_shared<OVButton>(pf::Rect{0, 0, 32, 32}, pf::ui::Button::Type::DetailDisclosure);
+                detail->setTintColor(pf::Color::whiteColor());
+                detail->addTarget(pf::ui::Control::TouchUpInside, [weak](pf::ui::Control& control, const pf::ui::Event*) {
+                    auto self = weak.lock();
+                    auto* button = dynamic_cast<OVButton*>(&control);
+                    if (self && button) self->showFavoriteDetail(*button);
+                });
+                cell->setAccessoryView(detail);
+                return cell;
+            });
+
+            auto toolbar = builder.make<pf::ui::Toolbar>(pf::Rect{0, bounds.height - bar, bounds.width, bar});
+            toolbar->setAutoresizingMask(pf::ui::View::FlexibleWidth | pf::ui::View::FlexibleTopMargin);
+            root.addSubview(toolbar);
+            auto segments = builder.make<pf::ui::SegmentedControl>(std::vector<pf::ui::SegmentedControl::Item>{
+                {FavouritesTexts::localized("List"), nullptr}, {FavouritesTexts::localized("Map"), nullptr}});
+            segments->setSelectedSegmentIndex(0);
+            segments->sizeToFit();
+            segments->addTarget(pf::ui::Control::ValueChanged, [weak](pf::ui::Control&, const pf::ui::Event*) {
+                if (auto self = weak.lock()) self->switchView();
+            });
+            auto edit = BarButtonItem::withImage(FavouritesImages::named("tpl_sort-list"), BarButtonItem::Style::Plain,
+                                                 act(&OVFavoritesViewController::toggleEditing));
+            auto locate = BarButtonItem::withImage(FavouritesImages::named("tpl_locate"), BarButtonItem::Style::Plain,
+                                                   act(&OVFavoritesViewController::locateMe));
+            auto done = BarButtonItem::withSystemItem(BarButtonItem::SystemItem::Done,
+                                                      act(&OVFavoritesViewController::dismiss));
+            const auto flexible = [] { return BarButtonItem::withSystemItem(BarButtonItem::SystemItem::FlexibleSpace); };
+            toolbar->setItems({edit, flexible(), BarButtonItem::withCustomView(segments), flexible(), locate, done});
+            screen.setToolbar(toolbar);
+            screen.setSegmentedControl(segments);
+            screen.setEditButton(edit);
+
+            auto help = BarButtonItem::withTitle(FavouritesTexts::localized("Help"), BarButtonItem::Style::Plain,
+                                                 act(&OVFavoritesViewController::showHelp));
+            auto add = BarButtonItem::withSystemItem(BarButtonItem::SystemItem::Add,
+                                                     act(&OVFavoritesViewController::showSearch));
+            screen.setHelpButton(help);
+            screen.setAddFavButton(add);
+            screen.navigationItem().setLeftBarButtonItem(help);
+            screen.navigationItem().setRightBarButtonItem(add);
+            // The list ends above the toolbar's top edge only through its inset: it runs under it.
+        }});
 }
 
 void FavouritesScreens::registerMap() {

@@ -25,6 +25,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/bars/BarButtonItem.h"
@@ -68,6 +69,7 @@ OVMapViewController::~OVMapViewController() {
     // The services outlive a screen only by their queued work; nothing may reach back.
     if (mapService_) mapService_->setServiceDelegate({});
     if (lbsService_) lbsService_->setDelegate({});
+    if (timer_) timer_->invalidate();
 }
 
 std::shared_ptr<OVMapViewController> OVMapViewController::self() {
@@ -108,6 +110,36 @@ void OVMapViewController::makeViews() {
     controlsView_->addSubview(toolbarPlayer_);
 }
 
+// The controls' actions reach the screen weakly: a control may outlive it in someone's hands.
+void OVMapViewController::wireControls() {
+    using pf::ui::Control;
+    std::weak_ptr<OVMapViewController> weak = self();
+    auto call = [weak](void (OVMapViewController::*method)()) {
+        return [weak, method](Control&, const pf::ui::Event*) {
+            if (auto screen = weak.lock()) ((*screen).*method)();
+        };
+    };
+    slider_->addTarget(Control::ValueChanged, call(&OVMapViewController::sliderValueChanged));
+    slider_->addTarget(Control::TouchUpInside, call(&OVMapViewController::sliderUp));
+    startStopButton_->addTarget(Control::TouchUpInside, [weak](Control& sender, const pf::ui::Event*) {
+        if (auto screen = weak.lock()) screen->startStopButtonPressed(dynamic_cast<Button*>(&sender));
+    });
+    backItem_ = pf::ui::BarButtonItem::withSystemItem(pf::ui::BarButtonItem::SystemItem::Rewind,
+                                                      [weak](pf::ui::BarButtonItem&) {
+                                                          if (auto screen = weak.lock()) screen->backButtonPressed();
+                                                      });
+    forwardItem_ = pf::ui::BarButtonItem::withSystemItem(pf::ui::BarButtonItem::SystemItem::FastForward,
+                                                         [weak](pf::ui::BarButtonItem&) {
+                                                             if (auto screen = weak.lock()) screen->forwardButtonPressed();
+                                                         });
+    toolbarPlayer_->setItems({backItem_, forwardItem_});
+    citiesButton_->addTarget(Control::TouchUpInside, call(&OVMapViewController::citiesButtonPressed));
+    globoraButton_->addTarget(Control::TouchUpInside, call(&OVMapViewController::actionButtonPressed));
+    locateMeButton_->addTarget(Control::TouchUpInside, [weak](Control& sender, const pf::ui::Event*) {
+        if (auto screen = weak.lock()) screen->locateMePressed(dynamic_cast<Button*>(&sender));
+    });
+}
+
 void OVMapViewController::loadView() {
     ViewController::loadView();
     View& root = view();
@@ -121,8 +153,10 @@ void OVMapViewController::loadView() {
     slider_->setAutoresizingMask(View::FlexibleWidth);
     startStopButton_->setFrame({bounds.width - 56, 6, 33, 33});
     startStopButton_->setAutoresizingMask(View::FlexibleLeftMargin);
-    indexLabel_->setFrame({8, 44, bounds.width - 32, 20});
+    indexLabel_->setFrame({8, 50, bounds.width - 136, 20});
     indexLabel_->setAutoresizingMask(View::FlexibleWidth);
+    toolbarPlayer_->setFrame({bounds.width - 120, 42, 96, 40});
+    toolbarPlayer_->setAutoresizingMask(View::FlexibleLeftMargin);
     root.addSubview(controlsView_);
     root.addSubview(timestamp_);
     legendView_->setFrame({8, 8, 160, 40});
@@ -170,12 +204,15 @@ void OVMapViewController::registerObservers() {
                                             on(&OVMapViewController::prepareForBackground)));
     // The own-position marker follows each fix.
     observers_.push_back(centre.addObserver(LocationManager::didUpdateLocationNotification(), nullptr,
-                                            on(&OVMapViewController::setLocationMarkers)));
+                                            [weak](const pf::Notification& notification) {
+                                                if (auto screen = weak.lock()) screen->didUpdateLocation(notification);
+                                            }));
 }
 
 void OVMapViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     if (!mapService_) awakeFromNib();
+    wireControls();
     // 1.
     registerObservers();
     isVisible_ = false;
@@ -248,23 +285,36 @@ void OVMapViewController::readCities() {
                        error.localizedDescription());
         return;
     }
-    for (const pf::Value& entry : *list->array()) {
+    weatherCities_ = weatherCitiesFromList(*list);
+}
+
+MapCityMarkers::Cities OVMapViewController::weatherCitiesFromList(const pf::Value& list) {
+    MapCityMarkers::Cities cities;
+    if (!list.array()) return cities;
+    for (const pf::Value& entry : *list.array()) {
         if (!entry.dictionary()) {
             pf::Log::write(std::string(kWeatherCitiesFileName) + " holds an entry that is no city; it is left out");
             continue;
         }
         auto city = std::make_shared<vbase::OVMapCityAnnotation>();
         city->setDictValues(*entry.dictionary());
-        weatherCities_.push_back(std::move(city));
+        cities.push_back(std::move(city));
     }
+    return cities;
+}
+
+pf::Value OVMapViewController::weatherCitiesList(const MapCityMarkers::Cities& cities) {
+    pf::Array list;
+    for (const auto& city : cities) {
+        if (city) list.emplace_back(city->asDict());
+    }
+    return pf::Value(std::move(list));
 }
 
 void OVMapViewController::writeWeatherCities() const {
-    pf::Array list;
-    for (const auto& city : weatherCities_) list.emplace_back(city->asDict());
     const auto file = pf::FileManager::defaultManager().documentsDirectory() / kWeatherCitiesFileName;
     pf::Error error;
-    if (!pf::PropertyList::writeFile(file, pf::Value(std::move(list)), pf::PropertyList::Format::XML, &error))
+    if (!pf::PropertyList::writeFile(file, weatherCitiesList(weatherCities_), pf::PropertyList::Format::XML, &error))
         pf::Log::write(std::string(kWeatherCitiesFileName) + " could not be written: " + error.localizedDescription());
 }
 
@@ -282,6 +332,7 @@ void OVMapViewController::viewWillAppear(bool animated) {
 void OVMapViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     becomeFirstResponder();
+    applyParallax();
     pf::AnalyticsSink::shared().logEvent(analytics::MapsTabPageView);
     pf::AnalyticsSink::shared().logEvent(analytics::MapsTabTap);
     if (AnalyticsGate::isOpen()) AnalyticsWrapper::sendEventWithCategory("Menu", analytics::menu::OpenMaps, "", 0);
@@ -390,11 +441,6 @@ void OVMapViewController::setMapCenterPoint(const pf::Point& point) {
 
 // ---- Memory and background -----------------------------------------------------------------
 
-void OVMapViewController::emptyTileCache() {
-    tileCacheCount_ = 0;
-    tileCacheSize_ = 0;
-}
-
 void OVMapViewController::didReceiveMemoryWarning() {
     ViewController::didReceiveMemoryWarning();
     scrollView_->didReceiveMemoryWarning();
@@ -411,17 +457,6 @@ void OVMapViewController::prepareForBackground() {
     if (presentedViewController()) dismissViewController(false);
     emptyTileCache();
     writeWeatherCities();
-}
-
-// ---- Tiles ---------------------------------------------------------------------------------
-
-std::shared_ptr<MapTile> OVMapViewController::tileForRow(MapScrollView&, std::int64_t, std::int64_t, std::int64_t,
-                                                         bool) {
-    return nullptr;
-}
-
-void OVMapViewController::resolutionWillChangeTo(MapScrollView&, std::int64_t resolution) {
-    currentZoomLevel_ = resolution;
 }
 
 }  // namespace app

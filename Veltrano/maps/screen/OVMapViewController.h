@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,9 @@
 #include "platform/ui/controller/InterfaceOrientation.h"
 #include "platform/ui/controller/ViewController.h"
 
+namespace pf {
+class Timer;
+}
 namespace pf::ui {
 class BarButtonItem;
 class Button;
@@ -34,6 +39,8 @@ class Toolbar;
 class View;
 }
 namespace vbase {
+class KEImageDescriptor;
+class Location;
 class LocationResult;
 class MapGroupDescriptor;
 class MapParameterDescriptor;
@@ -142,6 +149,18 @@ public:
     static vbase::MapLayers availableParametersFromGroup(const vbase::MapGroupDescriptor& group,
                                                          const vbase::MapRect& bounds);
     std::vector<std::string> currentRegionNames() const;
+    // Distinct area names, sorted, with `automatic` first when there are two or more.
+    static std::vector<std::string> regionNames(const vbase::MapLayers& layers, const std::string& automatic);
+    // A second-level group of the menu with its row and section.
+    struct MenuPlace {
+        std::shared_ptr<vbase::MapGroupDescriptor> group;
+        std::int64_t row = 0;
+        std::int64_t section = 0;
+    };
+    // The first radar or infrared group with a layer in `bounds`.
+    static std::optional<MenuPlace> automaticGroup(const pf::Array& menu, const vbase::MapRect& bounds);
+    // The group that holds the layer `parameter`, directly or in a nested group.
+    static std::optional<MenuPlace> jumpGroup(const pf::Array& menu, const std::string& parameter);
     void regionButtonPressed(const std::shared_ptr<pf::ui::View>& sender);
     void regionLockPressed(pf::ui::Button* sender);
     void dismissRegionList();
@@ -149,10 +168,59 @@ public:
     static pf::Array filterParametersFromGroup(const vbase::MapGroupDescriptor& group,
                                                const vbase::LocationResult& location);
 
-    // ---- Frames (the request side) ----
+    // ---- Frames and animation (…Frames.cpp) ----
+    static constexpr double kAnimationInterval = 0.5;
+    static constexpr double kControlsFadeDuration = 0.2;
+    // Badges show only on frames less than this from now.
+    static constexpr double kWeatherBadgeWindow = 5400;
     // Asks the layer's frame list; with none, the frame state is cleared.
     void fetchDtgsForParameter(const std::shared_ptr<vbase::MapParameterDescriptor>& layer, bool forceDownload = false);
+    void didFinishProductionDownloadWithDicts(const pf::Object& service, const pf::Array& frames,
+                                              const std::string& parameter) override;
+    static std::int64_t closestDtgIdxInArray(const std::vector<pf::Date>& times, pf::Date time);
+    static std::string baseNameForParameter(const std::string& parameter);
+    // Shows the frame at the slider's position; unless forced, only when that is a new frame.
+    void updateDtgForce(bool force);
+    void sliderValueChanged();
+    void sliderUp();
+    // None for the screen's own stops; each call counts as a press of "Play".
+    void startStopButtonPressed(pf::ui::Button* sender);
+    void forwardButtonPressed();
+    void backButtonPressed();
+    void timerFired();
+    void handleSingleTapAtPoint(MapScrollView& view, const pf::Point& point) override;
+    // Stops a running animation (as a press of "Play" would).
     void stopAnimation();
+    // Weather badges on a frame near now, labels on the others; never while playing.
+    void hideOrShowWeather();
+    std::int64_t lastObsIndex() const { return lastObsIndex_; }
+    const pf::Array& mtimes() const { return mtimes_; }
+    bool hasTimer() const { return timer_ != nullptr; }
+    const std::shared_ptr<pf::ui::BarButtonItem>& backItem() const { return backItem_; }
+    const std::shared_ptr<pf::ui::BarButtonItem>& forwardItem() const { return forwardItem_; }
+
+    // ---- Cities, badges, legend, own position (…Cities.cpp) ----
+    static constexpr double kLegendTimeout = 20;
+    static constexpr double kParallaxOutset = 20;
+    static constexpr double kParallaxInset = 10;
+    static constexpr double kParallaxRelativeValue = 15;
+    // The cities strictly inside the rectangle, in single precision.
+    static MapCityMarkers::Cities citiesInRect(const MapCityMarkers::Cities& cities, const vbase::MapRect& rect,
+                                               std::optional<std::int64_t> maximumLevel = std::nullopt);
+    void citiesButtonPressed();
+    void refreshCityLabelsForRegion();
+    void presentWeatherForLocation(MapScrollView& view, const std::shared_ptr<vbase::Location>& location,
+                                   pf::ui::View& marker) override;
+    void legendButtonPressed();
+    // The double-size picture ("@2x.png" before the first ".png") on a screen of scale above 1.
+    static std::string legendAddressForScale(std::string address, double scale);
+    void fetchLegendForParameterDescriptor(const std::shared_ptr<vbase::MapParameterDescriptor>& layer);
+    void setLegendButtonEnabled(bool enabled) { setLegendEnabled(enabled); }
+    void locateMePressed(pf::ui::Button* sender);
+    void didUpdateLocation(const pf::Notification& notification);
+    void showNewLocation(const pf::Point& position);
+    void applyParallax();
+    void actionButtonPressed();
 
     // ---- Neighbours ----
     OVMapViewContainer* containerController() const { return containerController_; }
@@ -205,11 +273,22 @@ public:
     void setCurrentRegion(std::string region) { currentRegion_ = std::move(region); }
     const MapCityMarkers::Cities& cities() const { return cities_; }
     const MapCityMarkers::Cities& weatherCities() const { return weatherCities_; }
-    std::size_t tileCacheCount() const { return tileCacheCount_; }
+    std::size_t tileCacheCount() const { return tileCache_.size(); }
     std::int64_t tileCacheSize() const { return tileCacheSize_; }
+    // Empties the tile-request cache (every frame change, memory warning, shake, background).
     void emptyTileCache();
+    void clearCache() { emptyTileCache(); }
+    void cacheImageDescriptor(const std::shared_ptr<vbase::KEImageDescriptor>& request, const std::string& key);
+    std::shared_ptr<vbase::KEImageDescriptor> cachedImageDescriptor(const std::string& key) const;
+    // "p<layer>_<time>_z<level>_x<column>_y<row>"
+    static std::string tileKey(const std::string& layer, pf::Date time, std::int64_t zoom, std::int64_t column,
+                               std::int64_t row);
+    std::int64_t currentZoomLevel() const { return currentZoomLevel_; }
     // Writes the badge cities to "weathercities.plist" in the documents folder.
     void writeWeatherCities() const;
+    // The badge cities and their file's list: entries that are no dictionary are left out.
+    static MapCityMarkers::Cities weatherCitiesFromList(const pf::Value& list);
+    static pf::Value weatherCitiesList(const MapCityMarkers::Cities& cities);
 
     // The two process-wide flags: the first appearance zoomed to the current place, and the first
     // menu result was handled. Tests start each from a clean process.
@@ -235,6 +314,9 @@ public:
     std::shared_ptr<MapTile> tileForRow(MapScrollView& view, std::int64_t row, std::int64_t column,
                                         std::int64_t resolution, bool allowBackgroundLoad) override;
     void resolutionWillChangeTo(MapScrollView& view, std::int64_t resolution) override;
+    std::optional<bool> isTileVisible(const pf::Object& service,
+                                      const std::shared_ptr<vbase::KEImageDescriptor>& request) override;
+    void didLoadImageForImageDescriptor(const std::shared_ptr<vbase::KEImageDescriptor>& request) override;
     void mapBoundDidChangeToRect(MapScrollView& view, const vbase::MapRect& bounds) override;
     void tiledScrollViewDidEndZooming(MapScrollView& view) override;
 
@@ -248,6 +330,7 @@ private:
     static inline bool menuHandledFlag_ = false;
 
     void makeViews();
+    void wireControls();
     void registerObservers();
     void readCities();
     bool isPad() const;
@@ -267,13 +350,28 @@ private:
     void chooseForSegments();
     void visibleRectangleChanged(const vbase::MapRect& bounds);
     void buildDisplayEntries(const std::shared_ptr<vbase::MapParameterDescriptor>& layer);
-    void showLegendFor(const vbase::MapParameterDescriptor& layer);
+    void showLegendFor(const std::shared_ptr<vbase::MapParameterDescriptor>& layer);
+    void filterCities(const vbase::MapRect& rect, std::optional<std::int64_t> maximumLevel,
+                      std::function<void(OVMapViewController&, MapCityMarkers::Cities)> then);
     void setLegendEnabled(bool enabled);
     void removeLegend();
     void refreshCityLabels(const vbase::MapRect& bounds);
     std::optional<pf::Date> frameOnScreen() const;
     void showRegionIcon(const char* name);
     vbase::MapLayers groupLayers() const;
+
+    // Frames (…Frames.cpp).
+    bool layerInPlay(const std::string& parameter) const;
+    void applyFrameList(const std::string& parameter, const pf::Array& records);
+    void setPlayerItemsEnabled(bool enabled);
+    bool frameNearNow(std::int64_t index) const;
+    void showFrameTime(pf::Date time);
+    void moveSliderTo(std::int64_t index);
+
+    // Tiles (…Tiles.cpp).
+    void serveTileTime(MapTile& tile, std::int64_t row, std::int64_t column, pf::Date time,
+                       std::optional<pf::Date> mtime, bool first, bool allowBackgroundLoad);
+    bool timeIsFrame(const std::optional<pf::Date>& time, std::int64_t index) const;
 
     // Layouts (…Layout.cpp).
     void installSmallSet();
@@ -292,7 +390,8 @@ private:
     MapCityMarkers::Cities weatherCities_;
     std::vector<pf::Dictionary> currentDisplayParameters_;
     std::int64_t lastObsIndex_ = 0;
-    std::size_t tileCacheCount_ = 0;
+    std::map<std::string, std::shared_ptr<vbase::KEImageDescriptor>> tileCache_;
+    std::deque<std::string> tileCacheOrder_;
     std::int64_t tileCacheSize_ = 0;
     pf::Array parameters_;
     std::optional<std::string> currentParameterID_;
@@ -324,6 +423,9 @@ private:
     std::shared_ptr<pf::ui::View> controlsView_;
     vbase::MapLayers currentParameterDescArray_;
     std::shared_ptr<pf::ui::Toolbar> toolbarPlayer_;
+    std::shared_ptr<pf::ui::BarButtonItem> backItem_;
+    std::shared_ptr<pf::ui::BarButtonItem> forwardItem_;
+    std::shared_ptr<pf::Timer> timer_;
     std::shared_ptr<pf::ui::Button> globoraButton_;
     std::weak_ptr<pf::ui::Button> legendButtonView_;
     std::weak_ptr<pf::ui::BarButtonItem> legendButtonItem_;

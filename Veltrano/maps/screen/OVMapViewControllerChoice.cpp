@@ -116,9 +116,9 @@ void OVMapViewController::didFinishDownloadWithResult(const pf::Object&, const p
 }
 
 // The first radar or infrared-satellite group of the second level that has a layer here.
-void OVMapViewController::chooseAutomatically() {
-    const vbase::MapRect bounds = scrollView_->currentBounds();
-    const auto menu = MapMenuUtilities::menuItems(parameters_);
+std::optional<OVMapViewController::MenuPlace> OVMapViewController::automaticGroup(const pf::Array& menuGroups,
+                                                                                 const vbase::MapRect& bounds) {
+    const auto menu = MapMenuUtilities::menuItems(menuGroups);
     for (std::size_t section = 0; section < menu.size(); ++section) {
         auto top = asGroup(menu[section]);
         if (!top) continue;
@@ -128,12 +128,17 @@ void OVMapViewController::chooseAutomatically() {
             if (!group || !group->groupID()) continue;
             if (*group->groupID() != kRadarGroupID && *group->groupID() != kSatelliteGroupID) continue;
             if (availableParametersFromGroup(*group, bounds).empty()) continue;
-            setCurrentGroup(group);
-            if (auto layerMenu = layerController())
-                layerMenu->selectRow(static_cast<std::int64_t>(row), static_cast<std::int64_t>(section));
-            return;
+            return MenuPlace{group, static_cast<std::int64_t>(row), static_cast<std::int64_t>(section)};
         }
     }
+    return std::nullopt;
+}
+
+void OVMapViewController::chooseAutomatically() {
+    const auto place = automaticGroup(parameters_, scrollView_->currentBounds());
+    if (!place) return;
+    setCurrentGroup(place->group);
+    if (auto layerMenu = layerController()) layerMenu->selectRow(place->row, place->section);
 }
 
 // The older layout: one segment per group of the menu's first group.
@@ -298,7 +303,7 @@ void OVMapViewController::visibleRectangleChanged(const vbase::MapRect& bounds) 
         legendView_->setHidden(true);
     } else {
         setLegendEnabled(true);
-        if (!legendView_->isHidden()) showLegendFor(*layer);
+        if (!legendView_->isHidden()) showLegendFor(layer);
     }
     // 7.
     controlsView_->setHidden(false);
@@ -318,6 +323,11 @@ void OVMapViewController::visibleRectangleChanged(const vbase::MapRect& bounds) 
 void OVMapViewController::setLegendButton(std::shared_ptr<pf::ui::Button> button) {
     legendButtonView_ = button;
     legendButtonItem_.reset();
+    if (!button) return;
+    std::weak_ptr<OVMapViewController> weak = self();
+    button->addTarget(pf::ui::Control::TouchUpInside, [weak](pf::ui::Control&, const pf::ui::Event*) {
+        if (auto screen = weak.lock()) screen->legendButtonPressed();
+    });
 }
 
 void OVMapViewController::setLegendButton(std::shared_ptr<pf::ui::BarButtonItem> item) {
@@ -333,20 +343,23 @@ void OVMapViewController::setLegendEnabled(bool enabled) {
 
 void OVMapViewController::removeLegend() { legendView_->setImage(nullptr); }
 
-void OVMapViewController::showLegendFor(const MapParameterDescriptor&) {}
-
-void OVMapViewController::refreshCityLabels(const vbase::MapRect&) {}
 
 // ---- Regions -------------------------------------------------------------------------------
 
-std::vector<std::string> OVMapViewController::currentRegionNames() const {
+std::vector<std::string> OVMapViewController::regionNames(const vbase::MapLayers& layers,
+                                                          const std::string& automatic) {
     std::set<std::string> names;
-    for (const auto& layer : groupLayers()) {
+    for (const auto& layer : layers) {
+        if (!layer) continue;
         if (auto name = areaName(*layer)) names.insert(*name);
     }
     std::vector<std::string> sorted(names.begin(), names.end());
-    if (sorted.size() >= 2) sorted.insert(sorted.begin(), localized("Automatic"));
+    if (sorted.size() >= 2) sorted.insert(sorted.begin(), automatic);
     return sorted;
+}
+
+std::vector<std::string> OVMapViewController::currentRegionNames() const {
+    return regionNames(groupLayers(), localized("Automatic"));
 }
 
 void OVMapViewController::regionButtonPressed(const std::shared_ptr<pf::ui::View>& sender) {
@@ -405,7 +418,7 @@ void OVMapViewController::didSelectRowAtIndex(pf::ui::ViewController&, std::int6
         for (const auto& layer : matching) fetchDtgsForParameter(layer);
         scrollView_->setMapArea(matching.front()->mapArea(), true);
     });
-    runStep("the labels", [&] { refreshCityLabels(scrollView_->currentBounds()); });
+    runStep("the labels", [&] { refreshCityLabelsForRegion(); });
 }
 
 void OVMapViewController::regionLockPressed(pf::ui::Button* sender) {
@@ -418,33 +431,13 @@ void OVMapViewController::regionLockPressed(pf::ui::Button* sender) {
 // ---- The jump ------------------------------------------------------------------------------
 
 void OVMapViewController::zoomToLocation(const vbase::LocationResult& location, const std::string& parameter) {
-    // 1. Groups of the second level only; layers lying in a top-level group are not searched.
-    std::shared_ptr<MapGroupDescriptor> match;
-    const auto menu = MapMenuUtilities::menuItems(parameters_);
-    for (std::size_t section = 0; section < menu.size() && !match; ++section) {
-        auto top = asGroup(menu[section]);
-        if (!top) continue;
-        const auto& items = itemsOf(*top);
-        for (std::size_t i = 0; i < items.size() && !match; ++i) {
-            auto group = asGroup(items[i]);
-            if (!group) continue;
-            const bool holds = std::any_of(itemsOf(*group).begin(), itemsOf(*group).end(), [&](const auto& item) {
-                if (auto nested = asGroup(item)) {
-                    return std::any_of(itemsOf(*nested).begin(), itemsOf(*nested).end(), [&](const auto& inner) {
-                        auto layer = std::dynamic_pointer_cast<MapParameterDescriptor>(inner);
-                        return layer && layer->paramID() == parameter;
-                    });
-                }
-                auto layer = std::dynamic_pointer_cast<MapParameterDescriptor>(item);
-                return layer && layer->paramID() == parameter;
-            });
-            if (!holds) continue;
-            match = group;
-            if (auto layerMenu = layerController())
-                layerMenu->selectRow(static_cast<std::int64_t>(i), static_cast<std::int64_t>(section));
-            if (layerSegment_ && i < layerSegment_->numberOfSegments())
-                layerSegment_->setSelectedSegmentIndex(static_cast<int>(i));
-        }
+    // 1.
+    const auto place = jumpGroup(parameters_, parameter);
+    const std::shared_ptr<MapGroupDescriptor> match = place ? place->group : nullptr;
+    if (place) {
+        if (auto layerMenu = layerController()) layerMenu->selectRow(place->row, place->section);
+        if (layerSegment_ && static_cast<std::size_t>(place->row) < layerSegment_->numberOfSegments())
+            layerSegment_->setSelectedSegmentIndex(static_cast<int>(place->row));
     }
     // 2.
     auto area = std::make_shared<vbase::MapArea>();
@@ -467,6 +460,31 @@ void OVMapViewController::zoomToLocation(const vbase::LocationResult& location, 
     });
 }
 
+// Groups of the second level only; layers lying in a top-level group are not searched.
+std::optional<OVMapViewController::MenuPlace> OVMapViewController::jumpGroup(const pf::Array& menuGroups,
+                                                                            const std::string& parameter) {
+    const auto menu = MapMenuUtilities::menuItems(menuGroups);
+    auto names = [&](const std::shared_ptr<vbase::MapMenuItem>& item) {
+        auto layer = std::dynamic_pointer_cast<MapParameterDescriptor>(item);
+        return layer && layer->paramID() == parameter;
+    };
+    for (std::size_t section = 0; section < menu.size(); ++section) {
+        auto top = asGroup(menu[section]);
+        if (!top) continue;
+        const auto& items = itemsOf(*top);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            auto group = asGroup(items[i]);
+            if (!group) continue;
+            const bool holds = std::any_of(itemsOf(*group).begin(), itemsOf(*group).end(), [&](const auto& item) {
+                if (auto nested = asGroup(item)) return std::any_of(itemsOf(*nested).begin(), itemsOf(*nested).end(), names);
+                return names(item);
+            });
+            if (holds) return MenuPlace{group, static_cast<std::int64_t>(i), static_cast<std::int64_t>(section)};
+        }
+    }
+    return std::nullopt;
+}
+
 pf::Array OVMapViewController::filterParametersFromGroup(const MapGroupDescriptor& group,
                                                          const vbase::LocationResult& location) {
     pf::Array covering;
@@ -479,35 +497,6 @@ pf::Array OVMapViewController::filterParametersFromGroup(const MapGroupDescripto
         if (judged && coversPlace(*judged, location)) covering.emplace_back(pf::ObjectPtr(item));
     }
     return covering;
-}
-
-// ---- Frames: the request side --------------------------------------------------------------
-
-void OVMapViewController::fetchDtgsForParameter(const std::shared_ptr<MapParameterDescriptor>& layer,
-                                                bool forceDownload) {
-    if (layer) {
-        currentParameterDesc_ = layer;
-        dtgs_.clear();
-        scrollView_->setMapArea(layer->mapArea(), false);
-        if (layer->paramID()) mapService_->startMapParameterProductionFeedDownload(*layer->paramID(), forceDownload);
-        return;
-    }
-    currentParameterDesc_.reset();
-    currentParameterDescArray_.clear();
-    currentParameterID_.reset();
-    dtgs_.clear();
-    currentDtg_ = -1;
-    slider_->setDtgs({});
-    slider_->setXstart(1.0);
-    slider_->setValue(0);
-    for (const auto& item : toolbarPlayer_->items()) item->setEnabled(false);
-    scrollView_->setMapArea(nullptr, false);
-    if (auto menu = layerController()) menu->didReloadData();
-}
-
-void OVMapViewController::stopAnimation() {
-    isPlaying_ = false;
-    startStopButton_->setSelected(false);
 }
 
 }  // namespace app

@@ -16,6 +16,13 @@ constexpr double kSegmentPadding = 10;
 constexpr double kFontSize = 13;
 const Color kDisabledGrey = Color::colorWithWhite(0.6);
 
+// The chosen segment is filled with the tint: white text on it, dark text on a light tint
+// (a white tint would otherwise hide the chosen segment's title).
+Color selectedInk(const Color& tint) {
+    const double luminance = 0.299 * tint.red() + 0.587 * tint.green() + 0.114 * tint.blue();
+    return luminance > 0.6 ? Color::colorWithWhite(0.15) : Color::whiteColor();
+}
+
 }  // namespace
 
 SegmentedControl::SegmentedControl(std::vector<Item> items) : Control(Rect{}) {
@@ -104,7 +111,7 @@ void SegmentedControl::refreshSegment(std::size_t index) {
     Segment& s = segments_[index];
     const bool shown = static_cast<int>(index) == shownIndex();
     const bool enabled = isEnabled() && s.enabled;
-    const Color ink = !enabled ? kDisabledGrey : shown ? Color::whiteColor() : tintColor();
+    const Color ink = !enabled ? kDisabledGrey : shown ? selectedInk(tintColor()) : tintColor();
     s.label->setText(s.item.title.value_or(""));
     s.label->setHidden(!s.item.title);
     s.label->setTextColor(ink);

@@ -263,7 +263,8 @@ void TableViewCell::layoutSubviews() {
     const Rect content{left, 0, std::max(0.0, rightEdge() - left), b.height};
     contentView_->setFrame(content);
     layoutStyle({0, 0, content.width, content.height});
-    if (accessoryView_) accessoryView_->setFrame(accessoryRect());
+    // While editing the accessory view is hidden: it keeps its size for when editing ends.
+    if (accessoryView_ && !editing_) accessoryView_->setFrame(accessoryRect());
     if (accessoryGlyph_) {
         const Rect area = accessoryRect();
         accessoryGlyph_->setFrame({area.x, area.y, area.width - kMargin + 8, area.height});

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <string>
 
 namespace pf::ui {
@@ -30,6 +33,16 @@ private:
     Type type_;
     double minimum_ = 0;
     double maximum_ = 0;
+};
+
+// Several effects applied together.
+class MotionEffectGroup : public MotionEffect {
+public:
+    const std::vector<std::shared_ptr<MotionEffect>>& motionEffects() const { return motionEffects_; }
+    void setMotionEffects(std::vector<std::shared_ptr<MotionEffect>> effects) { motionEffects_ = std::move(effects); }
+
+private:
+    std::vector<std::shared_ptr<MotionEffect>> motionEffects_;
 };
 
 }  // namespace pf::ui

@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "Veltrano/favourites/list/OVFavoritesViewController.h"
+#include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
@@ -272,7 +274,6 @@ TEST_F(WarningsOverlayTest, ThePagesWarningButtonOpensIt) {
 // ---- Bar actions ----
 
 class ChartsScreen : public pf::ui::ViewController {};
-class FavoritesScreen : public pf::ui::ViewController {};
 
 TEST_F(WeatherPageOverlaysTest, TheTitleOpensFavouritesOrAStationsCharts) {
     auto garden = tabtest::station(801, "Garden", "70:ee:50:00:00:01");
@@ -282,12 +283,12 @@ TEST_F(WeatherPageOverlaysTest, TheTitleOpensFavouritesOrAStationsCharts) {
 
     pages->chartButtonPressed();  // no favourites storyboard: nothing
     EXPECT_FALSE(pages->presentedViewController());
-    pf::ui::Storyboard::registerScene<FavoritesScreen>("favorites", "OVFavoritesViewController");
+    app::FavouritesScreens::registerInterface(tab_.world.store->context().settings);
     phone_->driver().tap(*pages->navigationItem().titleView());
     phone_->settle();
     auto* navigation = dynamic_cast<pf::ui::NavigationController*>(pages->presentedViewController());
     ASSERT_TRUE(navigation);
-    EXPECT_TRUE(dynamic_cast<FavoritesScreen*>(navigation->viewControllers().front().get()));
+    EXPECT_TRUE(dynamic_cast<app::OVFavoritesViewController*>(navigation->viewControllers().front().get()));
     pages->dismissViewController(false);
     phone_->settle();
 

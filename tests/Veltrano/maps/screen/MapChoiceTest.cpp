@@ -9,6 +9,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/SegmentedControl.h"
+#include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
 
 namespace {
@@ -18,36 +19,7 @@ using mapstest::Device;
 using mapstest::MapScreenWorld;
 using mapstest::RecordingLayerMenu;
 
-std::string areaXML(const std::string& name, double north, double west, double south, double east) {
-    return "<MapArea name=\"" + name + "\" minZoom=\"0\" maxZoom=\"5\"><BoundingRect latitude1=\"" +
-           std::to_string(north) + "\" longitude1=\"" + std::to_string(west) + "\" latitude2=\"" +
-           std::to_string(south) + "\" longitude2=\"" + std::to_string(east) + "\"/></MapArea>";
-}
-
-std::string layerXML(const std::string& id, const std::string& area, const std::string& extra = "") {
-    return "<MapParameterDescriptor id=\"" + id + "\" name=\"" + id +
-           "\" baseURL=\"http://127.0.0.1:1/\" pattern=\"$dtg/$lvl/$col/$row.png\"" + extra + ">" + area +
-           "</MapParameterDescriptor>";
-}
-
-// A menu as the map server sends it: a top-level group of type 3 holding the radar and infrared
-// groups and an observation-and-forecast group of type 2, then a forecast group of type 1. The
-// infrared layer covers the world, or Europe only.
-std::string cannedMenu(bool worldSatellite = true) {
-    const std::string europe = areaXML("Europe", 72, -12, 34, 35);
-    const std::string world = areaXML("World", 85, -180, -85, 180);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MapService><Config version=\"3\"/>"
-           "<MapGroup id=\"obs\" name=\"Observations\" groupType=\"3\" prefix=\"obs\">"
-           "<MapGroup id=\"rad\" name=\"Radar\" groupType=\"1\" prefix=\"rad\">" +
-           layerXML("rad_de", areaXML("Germany", 55.1, 5.8, 47.2, 15.1), " legend=\"http://127.0.0.1:1/legend.png\"") +
-           layerXML("rad_alps", areaXML("Alps", 48.5, 5.5, 45.5, 16.5)) +
-           "</MapGroup><MapGroup id=\"sat-infrared\" name=\"Satellite\" groupType=\"1\" prefix=\"sat\">" +
-           layerXML("sat_world", worldSatellite ? world : europe) +
-           "</MapGroup><MapGroup id=\"temperature\" name=\"Temperature\" groupType=\"2\" prefix=\"tt\">" +
-           layerXML("ttobs_eu", europe) + layerXML("ttfc_eu", europe) +
-           "</MapGroup></MapGroup><MapGroup id=\"forecast\" name=\"Forecast\" groupType=\"1\" prefix=\"fc\">" +
-           layerXML("fc_world", world) + "</MapGroup></MapService>";
-}
+using mapstest::cannedMenu;
 
 std::shared_ptr<vbase::LocationResult> newYork() { return MapScreenWorld::placeAt(2, "New York", 40.7, -74.0, "UTC"); }
 

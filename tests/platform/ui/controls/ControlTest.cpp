@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
@@ -206,6 +209,29 @@ TEST_F(ControlTest, SegmentsSelectOnReleaseAndMomentaryOnesShowOnlyWhileTouched)
     EXPECT_EQ(chosen, (std::vector<int>{1, 0, 0})) << "each momentary tap tells";
     segments->setSelectedSegmentIndex(7);
     EXPECT_EQ(segments->selectedSegmentIndex(), SegmentedControl::kNoSegment);
+}
+
+TEST_F(ControlTest, TheChosenSegmentsTitleStaysReadableOnALightTint) {
+    auto segments = std::make_shared<SegmentedControl>(std::vector<SegmentedControl::Item>{{"List", nullptr}, {"Map", nullptr}});
+    segments->setFrame({0, 0, 200, SegmentedControl::kHeight});
+    window.addSubview(segments);
+    segments->setSelectedSegmentIndex(0);
+    const auto ink = [&](const std::string& title) {
+        std::optional<pf::Color> found;
+        std::function<void(const pf::ui::View&)> look = [&](const pf::ui::View& view) {
+            if (auto* label = dynamic_cast<const pf::ui::Label*>(&view); label && label->text() == title)
+                found = label->textColor();
+            for (const auto& sub : view.subviews()) look(*sub);
+        };
+        look(*segments);
+        return found;
+    };
+    segments->setTintColor(pf::Color{0, 0.3, 0.7});
+    EXPECT_EQ(ink("List"), pf::Color::whiteColor());
+    segments->setTintColor(pf::Color::whiteColor());
+    ASSERT_TRUE(ink("List"));
+    EXPECT_NE(ink("List"), pf::Color::whiteColor()) << "white on white";
+    EXPECT_EQ(ink("Map"), pf::Color::whiteColor());
 }
 
 }  // namespace

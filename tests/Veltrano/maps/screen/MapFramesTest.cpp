@@ -1,0 +1,401 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+#include "Veltrano/maps/player/OVSlider.h"
+#include "Veltrano/maps/screen/MapFrameWindow.h"
+#include "Veltrano/maps/tiled/MapScrollView.h"
+#include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
+#include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "tests/Veltrano/maps/screen/MapMenus.h"
+#include "tests/Veltrano/maps/screen/MapScreenWorld.h"
+
+namespace {
+
+using app::MapFrameWindow;
+using app::OVMapViewController;
+using mapstest::cannedMenu;
+using mapstest::Device;
+using mapstest::framesAround;
+using mapstest::frameListXML;
+using mapstest::MapScreenWorld;
+using mapstest::RecordingLayerMenu;
+
+MapFrameWindow::Frames framesAt(const std::vector<pf::Date>& times) {
+    MapFrameWindow::Frames out;
+    for (const pf::Date& time : times) {
+        out.dtgs.push_back(time);
+        out.mtimes.emplace_back(pf::Date(time.timeIntervalSince1970() + 60));
+        out.dtgDicts.emplace_back(pf::Dictionary{{"dtg", pf::Value(time)}});
+    }
+    return out;
+}
+
+std::vector<pf::Date> times(std::initializer_list<double> seconds) {
+    std::vector<pf::Date> out;
+    for (double s : seconds) out.emplace_back(s);
+    return out;
+}
+
+// ---- The window and the merge ---------------------------------------------------------------
+
+struct WindowCase {
+    const char* name;
+    int count;
+    int nowIndex;
+    std::int64_t steps;
+    int first;
+    int length;
+};
+
+class MapFrameWindowCutTest : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(MapFrameWindowCutTest, TheWindowStartsNearNowAndEndsWithTheNewestWhenShort) {
+    const WindowCase& c = GetParam();
+    const pf::Date now(1'700'000'000);
+    const auto all = framesAt(framesAround(now, c.count, c.nowIndex));
+    const auto cut = MapFrameWindow::cut(all, c.steps, now);
+    ASSERT_EQ(cut.dtgs.size(), static_cast<std::size_t>(c.length));
+    ASSERT_EQ(cut.mtimes.size(), cut.dtgs.size());
+    ASSERT_EQ(cut.dtgDicts.size(), cut.dtgs.size());
+    if (c.length == 0) return;
+    EXPECT_EQ(cut.dtgs.front(), all.dtgs[static_cast<std::size_t>(c.first)]);
+    EXPECT_EQ(cut.mtimes.back().dateValue(), all.mtimes[static_cast<std::size_t>(c.first + c.length - 1)].dateValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, MapFrameWindowCutTest,
+                         ::testing::Values(WindowCase{"NowAtTwenty", 40, 20, 2, 20, 10},
+                                           WindowCase{"NowAtThirtyFive", 40, 35, 2, 30, 10},
+                                           WindowCase{"EightFrames", 8, 3, 2, 0, 8},
+                                           WindowCase{"OneStep", 40, 20, 1, 20, 5},
+                                           WindowCase{"ThreeSteps", 40, 20, 3, 20, 15},
+                                           WindowCase{"ZeroStepsReadsOne", 40, 38, 0, 35, 5},
+                                           WindowCase{"Empty", 0, 0, 2, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MapFrameWindowTest, ClosestTakesTheFirstOfEqualDistances) {
+    EXPECT_EQ(MapFrameWindow::closestIndex({}, pf::Date(5)), 0);
+    EXPECT_EQ(MapFrameWindow::closestIndex(times({0, 10, 20}), pf::Date(15)), 1);
+    EXPECT_EQ(MapFrameWindow::closestIndex(times({0, 10, 20}), pf::Date(16)), 2);
+    EXPECT_EQ(MapFrameWindow::closestIndex(times({0, 10, 10}), pf::Date(10)), 1);
+}
+
+// Observation and forecast windows that interleave: each merged time keeps its own mtime.
+TEST(MapFrameWindowTest, MergedModificationTimesStayWithTheirFrames) {
+    auto observation = framesAt(times({0, 600, 1200, 1800}));
+    auto forecast = framesAt(times({300, 1800, 2400}));
+    forecast.mtimes[1] = pf::Value(pf::Date(9999));  // the observation's frame wins at 1800
+    const auto merged = MapFrameWindow::merge({observation, forecast});
+    ASSERT_EQ(merged.dtgs, times({0, 300, 600, 1200, 1800, 2400}));
+    ASSERT_EQ(merged.mtimes.size(), merged.dtgs.size());
+    for (std::size_t i = 0; i < merged.dtgs.size(); ++i)
+        EXPECT_EQ(merged.mtimes[i].dateValue(), pf::Date(merged.dtgs[i].timeIntervalSince1970() + 60)) << i;
+    EXPECT_EQ(merged.lastObsIndex, 4);
+    // A first list that has not arrived leaves the index as it was.
+    EXPECT_FALSE(MapFrameWindow::merge({MapFrameWindow::Frames{}, forecast}).lastObsIndex);
+}
+
+TEST(MapFrameWindowTest, UndatedRecordsAreLeftOut) {
+    const pf::Array records{pf::Value(pf::Dictionary{{"dtg", pf::Value(pf::Date(10))}}),
+                            pf::Value(pf::Dictionary{{"dtg", pf::Value("soon")}}), pf::Value(3),
+                            pf::Value(pf::Dictionary{{"dtg", pf::Value(pf::Date(20))}, {"mtime", pf::Value(pf::Date(25))}})};
+    const auto frames = MapFrameWindow::frames(records);
+    EXPECT_EQ(frames.dtgs, times({10, 20}));
+    ASSERT_EQ(frames.mtimes.size(), 2u);
+    EXPECT_TRUE(frames.mtimes[0].isNull());
+    EXPECT_EQ(frames.mtimes[1].dateValue(), pf::Date(25));
+}
+
+TEST(MapFrameWindowTest, StepsSettingDefaultsToTwoAndIsAtLeastOne) {
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey("numImg");
+    EXPECT_EQ(MapFrameWindow::stepsSetting(), 2);
+    defaults.setInteger(-4, "numImg");
+    EXPECT_EQ(MapFrameWindow::stepsSetting(), 1);
+    defaults.setInteger(3, "numImg");
+    EXPECT_EQ(MapFrameWindow::stepsSetting(), 3);
+    defaults.removeObjectForKey("numImg");
+}
+
+TEST(MapFrameWindowTest, BaseNameIsCutAtTheFirstDash) {
+    EXPECT_EQ(OVMapViewController::baseNameForParameter("rad-de-x"), "rad");
+    EXPECT_EQ(OVMapViewController::baseNameForParameter("rad_de"), "rad_de");
+    EXPECT_EQ(OVMapViewController::baseNameForParameter(""), "");
+}
+
+// ---- The screen on canned lists -------------------------------------------------------------
+
+class MapFramesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        now = pf::Date::now();
+        serveMenu(cannedMenu());
+    }
+
+    void serveMenu(std::string menu) {
+        auto lists = lists_;
+        world.server.answer("//MapService.php", [menu, lists](const testsupport::FixtureServer::Request& request) {
+            if (request.query.find("getParameters") != std::string::npos)
+                return testsupport::FixtureServer::Answer{.body = menu, .contentType = "text/xml"};
+            std::lock_guard lock(lists->mutex);
+            for (const auto& [layer, xml] : lists->byLayer) {
+                if (request.query.find("=" + layer) != std::string::npos)
+                    return testsupport::FixtureServer::Answer{.body = xml, .contentType = "text/xml"};
+            }
+            return testsupport::FixtureServer::Answer{.body = frameListXML("none", {}), .contentType = "text/xml"};
+        });
+        world.pointMapsAt(world.server.baseURL());
+    }
+
+    void serveFrames(const std::string& layer, const std::vector<pf::Date>& frames) {
+        std::lock_guard lock(lists_->mutex);
+        lists_->byLayer[layer] = frameListXML(layer, frames);
+    }
+
+    std::unique_ptr<Device> show() {
+        world.store->setCityObject(MapScreenWorld::berlin());
+        screen = MapScreenWorld::makeScreen();
+        screen->setLayerController(menu);
+        screen->setRegionListFactory([](const app::MapRegionListRequest&) { return std::make_shared<pf::ui::ViewController>(); });
+        auto navigation = std::make_shared<pf::ui::NavigationController>();
+        navigation->setViewControllers({screen});
+        auto device = std::make_unique<Device>(navigation);
+        pf::RunLoop::main().runUntil([&] { return screen->currentGroup() && !screen->dtgs().empty(); }, 15.0);
+        device->settle();
+        return device;
+    }
+
+    std::shared_ptr<vbase::MapGroupDescriptor> group(const std::string& id) const {
+        for (const auto& top : vbase::MapMenuUtilities::menuItems(screen->parameters())) {
+            auto outer = std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(top);
+            if (!outer || !outer->items()) continue;
+            for (const auto& item : *outer->items()) {
+                auto inner = std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(item);
+                if (inner && inner->groupID() == id) return inner;
+            }
+        }
+        return nullptr;
+    }
+
+    int playEvents() const {
+        int count = 0;
+        for (const auto& event : pf::AnalyticsSink::shared().events()) count += event.name == "Maps_Tab_Play_Tapped";
+        return count;
+    }
+
+    struct Lists {
+        std::mutex mutex;
+        std::map<std::string, std::string> byLayer;
+    };
+
+    MapScreenWorld world;
+    pf::Date now;
+    std::shared_ptr<Lists> lists_ = std::make_shared<Lists>();
+    std::shared_ptr<RecordingLayerMenu> menu = std::make_shared<RecordingLayerMenu>();
+    std::shared_ptr<OVMapViewController> screen;
+};
+
+TEST_F(MapFramesTest, AListArrivesAsAWindowWithTheFrameNearestNow) {
+    serveFrames("rad_de", framesAround(now, 40, 20));
+    auto device = show();
+    ASSERT_EQ(screen->dtgs().size(), 10u);
+    EXPECT_EQ(screen->dtgs().front(), now);
+    EXPECT_EQ(screen->currentParameterID(), "rad_de");
+    EXPECT_EQ(screen->lastObsIndex(), 9);
+    EXPECT_EQ(screen->currentDtg(), 0);
+    EXPECT_EQ(screen->nextDtg(), 1);
+    EXPECT_DOUBLE_EQ(screen->slider().maximumValue(), 9);
+    EXPECT_DOUBLE_EQ(screen->slider().xstart(), 1.0);
+    EXPECT_TRUE(screen->forwardItem()->isEnabled());
+    EXPECT_FALSE(screen->indexLabel().text().empty());
+    EXPECT_EQ(screen->timestamp().text(), " " + screen->indexLabel().text() + " ");
+    EXPECT_EQ(screen->titleLabel().text(), "Germany");
+    ASSERT_EQ(screen->mtimes().size(), 10u);
+    EXPECT_EQ(screen->mtimes()[3].dateValue(), pf::Date(screen->dtgs()[3].timeIntervalSince1970() + 60));
+    EXPECT_GE(menu->reloads, 1);
+}
+
+TEST_F(MapFramesTest, OneFrameLeavesNoForecastPart) {
+    serveFrames("rad_de", {now});
+    auto device = show();
+    ASSERT_EQ(screen->dtgs().size(), 1u);
+    EXPECT_DOUBLE_EQ(screen->slider().maximumValue(), 0);
+    EXPECT_DOUBLE_EQ(screen->slider().xstart(), 1.0);
+    EXPECT_EQ(screen->currentDtg(), 0);
+    EXPECT_EQ(screen->nextDtg(), 0);
+}
+
+// The map server answers no list without frames as a list; the service may still hand one over.
+TEST_F(MapFramesTest, AnEmptyListLeavesNoFrameList) {
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    auto device = show();
+    const int reloads = menu->reloads;
+    screen->didFinishProductionDownloadWithDicts(*screen->mapService(), {}, "rad_de");
+    EXPECT_TRUE(screen->dtgs().empty());
+    EXPECT_FALSE(screen->currentParameterID());
+    EXPECT_FALSE(screen->forwardItem()->isEnabled());
+    EXPECT_DOUBLE_EQ(screen->slider().xstart(), 0);
+    // The slider's position 0 stays the frame index: a queued tile of "no frame" is still wanted.
+    EXPECT_EQ(screen->currentDtg(), 0);
+    EXPECT_EQ(menu->reloads, reloads + 1);
+}
+
+// A layer addressed by bounding box has no time steps: one frame at time 0, no stepping.
+TEST_F(MapFramesTest, AStepLessLayerGetsOneFrameAtTimeZero) {
+    serveMenu(cannedMenu(true, " serviceType=\"1\""));
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    auto device = show();
+    screen->didFinishProductionDownloadWithDicts(*screen->mapService(), {}, "rad_de");
+    ASSERT_EQ(screen->dtgs().size(), 1u);
+    EXPECT_EQ(screen->dtgs().front(), pf::Date(0));
+    EXPECT_EQ(screen->currentDtg(), 0);
+    EXPECT_EQ(screen->currentParameterID(), "rad_de");
+    EXPECT_FALSE(screen->forwardItem()->isEnabled());
+}
+
+TEST_F(MapFramesTest, ObservationThenForecastAreMergedAndShownWithTheirLayers) {
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    serveFrames("ttobs_eu", framesAround(now, 6, 5, 600));
+    // Forecast frames every 900 s from now on: 0 s is also the last observation.
+    serveFrames("ttfc_eu", framesAround(now, 6, 0, 900));
+    auto device = show();
+    screen->setCurrentGroup(group("temperature"));
+    pf::RunLoop::main().runUntil([&] { return screen->dtgs().size() == 11u; }, 15.0);
+    ASSERT_EQ(screen->dtgs().size(), 11u);
+    EXPECT_EQ(screen->lastObsIndex(), 5);
+    EXPECT_EQ(screen->dtgs()[5], now);
+    for (std::size_t i = 0; i < screen->dtgs().size(); ++i)
+        EXPECT_EQ(screen->mtimes()[i].dateValue(), pf::Date(screen->dtgs()[i].timeIntervalSince1970() + 60)) << i;
+    EXPECT_NEAR(screen->slider().xstart(), 0.5, 1e-9);
+    EXPECT_EQ(screen->currentDtg(), 5);
+    EXPECT_EQ(screen->currentParameterDesc()->paramID(), "ttobs_eu");
+    screen->forwardButtonPressed();
+    EXPECT_EQ(screen->currentDtg(), 6);
+    EXPECT_EQ(screen->currentParameterDesc()->paramID(), "ttfc_eu");
+}
+
+TEST_F(MapFramesTest, TheFrameShownBeforeASwitchWinsOnTheNextList) {
+    const auto frames = framesAround(now, 6, 5);
+    serveFrames("rad_de", frames);
+    serveFrames("sat_world", framesAround(now, 8, 7));
+    auto device = show();
+    screen->slider().setValue(2);
+    screen->sliderValueChanged();
+    ASSERT_EQ(screen->currentDtg(), 2);
+    screen->setCurrentGroup(group("sat-infrared"));
+    ASSERT_EQ(screen->preSwitchDTG(), frames[2]);
+    pf::RunLoop::main().runUntil([&] { return screen->currentParameterID() == "sat_world"; }, 15.0);
+    ASSERT_EQ(screen->dtgs().size(), 8u);
+    EXPECT_EQ(screen->dtgs()[static_cast<std::size_t>(screen->currentDtg())], frames[2]);
+}
+
+// A list that comes after its group was left must not bring the old layer back.
+TEST_F(MapFramesTest, ALateListOfALayerNoLongerInPlayIsDropped) {
+    serveFrames("rad_de", framesAround(now, 6, 5));
+    auto device = show();
+    screen->setCurrentGroup(nullptr);
+    const int reloads = menu->reloads;
+    screen->didFinishProductionDownloadWithDicts(*screen->mapService(), pf::Array{pf::Value(pf::Dictionary{{"dtg", pf::Value(now)}})},
+                                                 "rad_de");
+    EXPECT_TRUE(screen->dtgs().empty());
+    EXPECT_FALSE(screen->currentParameterID());
+    EXPECT_EQ(menu->reloads, reloads + 1);
+}
+
+TEST_F(MapFramesTest, PlayingStepsEveryHalfSecondAndWrapsAndEveryCallCounts) {
+    serveFrames("rad_de", framesAround(now, 3, 2));
+    auto device = show();
+    ASSERT_EQ(screen->currentDtg(), 2);
+    pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+    const int before = playEvents();
+    screen->startStopButtonPressed(&screen->startStopButton());
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_TRUE(screen->startStopButton().isSelected());
+    EXPECT_FALSE(screen->scrollView().displaysWeather());
+    // Tiles of the frames are loading: each tick waits until they are in.
+    auto tick = [&] {
+        pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+        pf::RunLoop::main().advance(OVMapViewController::kAnimationInterval);
+        pf::RunLoop::main().runUntilIdle();
+    };
+    tick();
+    EXPECT_EQ(screen->currentDtg(), 0);
+    tick();
+    EXPECT_EQ(screen->currentDtg(), 1);
+    // Stepping stops the animation; that stop counts as a press too.
+    screen->backButtonPressed();
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_FALSE(screen->hasTimer());
+    EXPECT_EQ(screen->currentDtg(), 0);
+    screen->backButtonPressed();
+    EXPECT_EQ(screen->currentDtg(), 2);
+    screen->forwardButtonPressed();
+    EXPECT_EQ(screen->currentDtg(), 0);
+    EXPECT_EQ(playEvents(), before + 2);
+    pf::RunLoop::main().advance(2);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->currentDtg(), 0);
+}
+
+TEST_F(MapFramesTest, PlayWithoutFramesDoesNothingButCounts) {
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    auto device = show();
+    screen->didFinishProductionDownloadWithDicts(*screen->mapService(), {}, "rad_de");
+    const int before = playEvents();
+    screen->startStopButtonPressed(&screen->startStopButton());
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_FALSE(screen->hasTimer());
+    EXPECT_FALSE(screen->startStopButton().isSelected());
+    EXPECT_EQ(playEvents(), before + 1);
+    screen->forwardButtonPressed();
+    EXPECT_TRUE(screen->dtgs().empty());
+}
+
+TEST_F(MapFramesTest, ATapFadesThePlayerControlsOutAndBackIn) {
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    auto device = show();
+    auto& controls = screen->controlsView();
+    ASSERT_FALSE(controls.isHidden());
+    screen->handleSingleTapAtPoint(screen->scrollView(), {10, 10});
+    EXPECT_FALSE(controls.isHidden()) << "hidden only once faded";
+    pf::RunLoop::main().advance(OVMapViewController::kControlsFadeDuration);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(controls.isHidden());
+    EXPECT_DOUBLE_EQ(controls.alpha(), 1);
+    screen->handleSingleTapAtPoint(screen->scrollView(), {10, 10});
+    EXPECT_FALSE(controls.isHidden());
+    pf::RunLoop::main().advance(OVMapViewController::kControlsFadeDuration);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_DOUBLE_EQ(controls.alpha(), 1);
+    // Without a frame list a tap does not bring them back.
+    screen->handleSingleTapAtPoint(screen->scrollView(), {10, 10});
+    pf::RunLoop::main().advance(OVMapViewController::kControlsFadeDuration);
+    pf::RunLoop::main().runUntilIdle();
+    screen->didFinishProductionDownloadWithDicts(*screen->mapService(), {}, "rad_de");
+    screen->handleSingleTapAtPoint(screen->scrollView(), {10, 10});
+    EXPECT_TRUE(controls.isHidden());
+}
+
+TEST_F(MapFramesTest, ScrubbingStopsTheAnimationAndShowsTheFrame) {
+    serveFrames("rad_de", framesAround(now, 5, 4));
+    auto device = show();
+    screen->startStopButtonPressed(nullptr);
+    ASSERT_TRUE(screen->isPlaying());
+    screen->slider().setValue(1.5);  // halves round away from zero
+    screen->sliderValueChanged();
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(screen->currentDtg(), 2);
+    EXPECT_EQ(screen->nextDtg(), 3);
+    const auto events = pf::AnalyticsSink::shared().events().size();
+    screen->sliderUp();
+    EXPECT_GT(pf::AnalyticsSink::shared().events().size(), events);
+}
+
+}  // namespace
