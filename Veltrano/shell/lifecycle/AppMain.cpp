@@ -6,6 +6,7 @@
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/maps/player/PictureFeedStarter.h"
+#include "Veltrano/maps/player/PlayerScreens.h"
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     MediaScreens::registerInterface(settings);
     WeatherTabStoryboard::registerScenes();
     MapScreens::registerInterface();
+    PlayerScreens::registerInterface();
     FavouritesScreens::registerInterface(settings);
     ShellScreens::fillNeighbours(neighbours);
     return main(std::move(arguments), std::move(settings), std::move(neighbours));
