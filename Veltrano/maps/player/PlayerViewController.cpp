@@ -123,15 +123,19 @@ void PlayerViewController::loadView() {
     o.hoverView->setAutoresizingMask(View::FlexibleWidth | View::FlexibleTopMargin);
     o.hoverView->awakeFromNib();
     const double inner = bounds.width - 40;
-    o.timestamp = std::make_shared<pf::ui::Label>(pf::Rect{12, 6, inner / 2, 20});
-    o.lastUpdate = std::make_shared<pf::ui::Label>(pf::Rect{12 + inner / 2, 6, inner / 2, 20});
+    // The picture's time is short; the update line takes the rest.
+    constexpr double kTimestampWidth = 130;
+    o.timestamp = std::make_shared<pf::ui::Label>(pf::Rect{12, 6, kTimestampWidth, 20});
+    o.lastUpdate = std::make_shared<pf::ui::Label>(pf::Rect{12 + kTimestampWidth, 6, inner - kTimestampWidth, 20});
     for (const auto& label : {o.timestamp, o.lastUpdate}) {
         label->setFont(pf::Font::systemFontOfSize(12));
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(0.8);
         label->setTextColor(Colors::tint());
         o.hoverView->addSubview(label);
     }
     o.lastUpdate->setTextAlignment(pf::TextAlignment::Right);
-    o.lastUpdate->setAutoresizingMask(View::FlexibleLeftMargin);
+    o.lastUpdate->setAutoresizingMask(View::FlexibleWidth);
     o.sliderOut = std::make_shared<OVSlider>(pf::Rect{12, 28, inner, 50});
     o.sliderOut->setAutoresizingMask(View::FlexibleWidth);
     o.loadbar = std::make_shared<pf::ui::ProgressView>();
@@ -160,6 +164,9 @@ void PlayerViewController::loadView() {
     root.addSubview(o.footerView);
     o.playButton = imageButton(PlayerImages::kPlay, PlayerImages::kPlay);
     o.contentSwitchButton = imageButton(PlayerImages::kSwitchToSatellite, PlayerImages::kSwitchToSatellite);
+    // The bar holds ten controls on a phone: the player's own two are narrower than the switches.
+    o.playButton->setFrame({0, 0, 40, kButtonHeight});
+    o.contentSwitchButton->setFrame({0, 0, 40, kButtonHeight});
 }
 
 void PlayerViewController::makeOwnControls() {
@@ -197,7 +204,7 @@ void PlayerViewController::buildToolbar() {
                          Item::withCustomView(o.playButton),
                          action(PlayerImages::kForward, [](PlayerViewController& p) { p.respondToForwardClick(); }),
                          space(), Item::withCustomView(o.contentSwitchButton), Item::withCustomView(chartButton_),
-                         Item::withCustomView(overlayButton_), space(),
+                         Item::withCustomView(overlayButton_),
                          action(PlayerImages::kHelp, [](PlayerViewController& p) { p.showHelp(); }),
                          action(PlayerImages::kRefresh, [](PlayerViewController& p) { p.updatePictures(); })});
     o.sliderOut->addTarget(pf::ui::Control::ValueChanged,
@@ -277,6 +284,7 @@ void PlayerViewController::viewDidAppear(bool animated) {
     if (pictureCount() > 0) {
         outlets_.scrollview->setHidden(false);
         outlets_.toolbar->setHidden(false);
+        outlets_.hoverView->setHidden(false);
         outlets_.noConnection->setHidden(true);
     }
     pf::AnalyticsSink::shared().logEvent(analytics::RadSatTabPageView);

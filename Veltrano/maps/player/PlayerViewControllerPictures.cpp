@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Veltrano/maps/player/HoverView.h"
 #include "Veltrano/maps/player/MapView.h"
 #include "Veltrano/maps/player/OVSlider.h"
 #include "Veltrano/maps/player/PlayerImages.h"
@@ -113,6 +114,8 @@ void PlayerViewController::reloadViewForCurrentMapType() {
         const bool empty = pictureCount() == 0;
         if (o.scrollview) o.scrollview->setHidden(empty);
         if (o.toolbar) o.toolbar->setHidden(empty);
+        // An empty slider and blank times say nothing: the panel goes with the map.
+        if (o.hoverView) o.hoverView->setHidden(empty);
         // 3.
         stopPlaying();
         if (o.scrollview) o.scrollview->setZoomScale(1, false);
@@ -309,6 +312,7 @@ void PlayerViewController::imageReceived() {
         }
         o.scrollview->setHidden(false);
         o.toolbar->setHidden(false);
+        o.hoverView->setHidden(false);
         o.noConnection->setHidden(true);
         view().bringSubviewToFront(o.noConnection.get());
         if (nextPic_ >= n) return;

@@ -29,6 +29,20 @@ namespace playertest {
 // 16 December 2026, 10:30 UTC.
 inline constexpr double kNow = 1797417000;
 
+// The player, counting the download answers it hears.
+class CountingPlayer : public app::PlayerViewController {
+public:
+    void connectionDidFinishLoading(const vbase::OVImageDownload& download) override {
+        ++answers;
+        PlayerViewController::connectionDidFinishLoading(download);
+    }
+    void connectionDidFail(const vbase::OVImageDownload& download) override {
+        ++answers;
+        PlayerViewController::connectionDidFail(download);
+    }
+    int answers = 0;
+};
+
 // A sandbox at a fixed moment with a central store whose current place is Berlin (country 49),
 // a picture server on 127.0.0.1 and the mapping database's picture table filled by the test.
 class PlayerWorld {
@@ -50,7 +64,8 @@ public:
     }
     ~PlayerWorld() {
         if (window) window->setRootViewController(nullptr);
-        pf::RunLoop::main().runUntil([this] { return downloadsRunning() == 0; });
+        pf::RunLoop::main().runUntil(
+            [this] { return !player || (awaitingFiles() == 0 && player->answers == pictureRequests()); });
         pf::RunLoop::main().runUntilIdle();
     }
 
@@ -89,7 +104,7 @@ public:
 
     // The player in a navigation controller on a phone's (or tablet's) screen, shown.
     std::shared_ptr<app::PlayerViewController> show(bool tablet = false) {
-        player = std::make_shared<app::PlayerViewController>();
+        player = std::make_shared<CountingPlayer>();
         player->setStore(store);
         screen = std::make_shared<pf::ui::Screen>(tablet ? pf::Rect{0, 0, 768, 1024} : pf::Rect{0, 0, 375, 667}, 2,
                                                   pf::EdgeInsets{20, 0, 0, 0});
@@ -106,21 +121,34 @@ public:
             if (window) window->layoutIfNeeded();
         }
     }
-    // Until every picture download has been answered.
+    // Until the player's preloading has gone through its list and every download it started has
+    // been answered on the main thread (a file on disk alone is not the answer yet).
     bool settleDownloads() {
-        const bool done = pf::RunLoop::main().runUntil([this] { return downloadsRunning() == 0; });
+        const bool done = pf::RunLoop::main().runUntil([this] {
+            const auto n = player && player->iList() ? player->iList()->images().size() : 0;
+            return awaitingFiles() == 0 && player->answers == pictureRequests() &&
+                   static_cast<std::size_t>(player->nextPic()) >= n;
+        });
         settle();
         return done;
     }
-    // A download marks its picture as loading until it fails or the file is there (a picture stays
-    // marked after a success until it is next shown).
-    int downloadsRunning() const {
+    // Pictures whose download was started and has written no file yet: a failure clears the mark,
+    // a success leaves it until the picture is next shown. Between them and the server's count of
+    // requests, no download is in flight unseen.
+    int awaitingFiles() const {
         int running = 0;
         if (player && player->iList())
             for (const auto& p : player->iList()->images())
                 running += p->isLoadingFromNet() && !pf::FileManager::defaultManager().fileExists(*p->filePath());
         return running;
     }
+    // Picture requests the server received; each gets one answer to the player.
+    int pictureRequests() const {
+        int count = 0;
+        for (const auto& request : server.requests()) count += request.path.rfind("/pics/", 0) == 0;
+        return count;
+    }
+
     // The picture lists the store was asked to fetch.
     std::vector<std::string> requests() const { return *fakes.log; }
 
@@ -128,7 +156,7 @@ public:
     testsupport::FixtureServer server;
     shelltest::Fakes fakes;
     std::shared_ptr<app::DataStore> store;
-    std::shared_ptr<app::PlayerViewController> player;
+    std::shared_ptr<CountingPlayer> player;
     std::shared_ptr<pf::ui::Screen> screen;
     std::shared_ptr<pf::ui::Window> window;
 };
