@@ -110,6 +110,8 @@ void PlayerViewController::loadView() {
     o.scrollview = std::make_shared<pf::ui::ScrollView>(pf::Rect{0, 0, bounds.width, mapHeight});
     o.scrollview->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     o.mapView = std::make_shared<MapView>(pf::Rect{0, 0, bounds.width, mapHeight});
+    // The picture fills the screen's map area, also once the screen has its final size.
+    o.mapView->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     for (auto* image : {&o.backgroundImg, &o.radarPics, &o.overlayImg}) {
         *image = std::make_shared<pf::ui::ImageView>(o.mapView->bounds());
         (*image)->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);

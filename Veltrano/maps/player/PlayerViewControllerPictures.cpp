@@ -119,6 +119,7 @@ void PlayerViewController::reloadViewForCurrentMapType() {
         // 3.
         stopPlaying();
         if (o.scrollview) o.scrollview->setZoomScale(1, false);
+        if (o.scrollview && o.mapView) o.scrollview->setContentSize(o.mapView->bounds().size());
         // 4. What the other switches can offer.
         if (imgType_ == kPrecRadar) {
             chartButton_->setEnabled(true);
