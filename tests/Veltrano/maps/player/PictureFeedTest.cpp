@@ -11,6 +11,10 @@
 #include "Veltrano/maps/player/PicParseOperation.h"
 #include "Veltrano/maps/player/PictureFeedStarter.h"
 #include "Veltrano/maps/player/PlayerNotifications.h"
+#include "Veltrano/maps/player/PlayerViewController.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/Window.h"
 #include "Veltrano/shell/lifecycle/OVApplicationDelegate.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageList.h"
@@ -275,6 +279,37 @@ TEST_F(PictureFeedTest, TheStoresRequestEndsInItsOwnListsAndOneNotice) {
     const auto list = store->availableImagesForCountry(49, "precradar").at("Descriptors").objectAs<vbase::ImageList>();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->images().size(), 4u);
+}
+
+TEST_F(PictureFeedTest, APlayerWithoutPicturesAsksOnceAndShowsTheListTheFeedBrings) {
+    app::ShellContext context;
+    context.pictureLoader = std::make_shared<app::PictureFeedStarter>(setup());
+    context.application = delegate;
+    context.settings.weatherHost = "http://127.0.0.1:9";
+    context.settings.warningHost = "http://127.0.0.1:9";
+    context.settings.contentHost = "http://127.0.0.1:9";
+    auto store = app::DataStore::create(std::move(context));
+    store->setCityObject(berlin);
+    settle();
+    const std::size_t before = server.requests().size();
+
+    auto player = std::make_shared<app::PlayerViewController>();
+    player->setStore(store);
+    auto window = std::make_shared<pf::ui::Window>(std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, 2));
+    window->setRootViewController(std::make_shared<pf::ui::NavigationController>(player));
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return player->iList() && !player->iList()->images().empty(); }));
+    settle();
+    std::size_t typed = 0;
+    for (std::size_t i = before; i < server.requests().size(); ++i)
+        typed += server.requests()[i].query.find("showPrecRadar") == std::string::npos;
+    EXPECT_GE(typed, 1u);  // the player's own request
+    // With nothing stored yet the player fell back to satellite and keeps it; the feed's
+    // satellite pictures of the region are what it shows, from the last one.
+    EXPECT_EQ(player->imgType(), "satellit");
+    EXPECT_EQ(player->iList()->images().size(), 4u);
+    EXPECT_EQ(player->currentPic(), 3);
+    window->setRootViewController(nullptr);
 }
 
 }  // namespace
