@@ -1,6 +1,6 @@
 // The photo tagger's two hot paths, each against a bare side doing the same work to the same
-// result: composing (the eight overlays filled from one observation, the photo container with
-// the photo and the shown overlay rendered at scale 2) against bare Cairo and Pango drawing the
+// result: composing (the tagger filling its eight overlays from one observation, then drawing the
+// photo container with the photo and the shown overlay into its picture at scale 2) against bare Cairo and Pango drawing the
 // same texts and pictures over the same photo; and saving the composed picture into the album
 // against a bare PNG encode plus a durable atomic write. Goal: each at most 1.5 times its bare side.
 
@@ -18,6 +18,7 @@
 #include "Veltrano/media/photos/PHPhotoLibraryVeltrano.h"
 #include "Veltrano/media/photos/PhotoOverlayDesigns.h"
 #include "Veltrano/media/photos/PhotoOverlayView.h"
+#include "Veltrano/media/photos/PhotoTaggerViewController.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
@@ -30,7 +31,7 @@
 #include "platform/services/PhotoLibrarySimulator.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/controls/ImageView.h"
-#include "platform/ui/render/Snapshot.h"
+#include "platform/ui/view/Screen.h"
 
 namespace {
 
@@ -93,10 +94,13 @@ void BM_PhotoCompose(benchmark::State& state) {
     container.addSubview(photoView);
     container.addSubview(overlays[2]);
     overlays[2]->setFrame({0, 0, 118, kHeight});
+    // The tagger composes at the main screen's scale.
+    pf::ui::Screen::mainScreen().setScale(kScale);
+    auto tagger = std::make_shared<app::PhotoTaggerViewController>();
+    tagger->setLocation(location);
     const auto compose = [&] {
-        for (const auto& overlay : overlays) app::PhotoOverlayView::linkDataTo(*overlay, *obs, days, location.get());
-        container.layoutIfNeeded();
-        return pf::ui::snapshot(container, kScale);
+        for (const auto& overlay : overlays) tagger->linkDataTo(*overlay, *obs, days);
+        return tagger->createImageFrom(container);
     };
     compose();
     const auto items = barescreen::gather(container);

@@ -25,6 +25,7 @@
 #include "tools/host/MapViewReport.h"
 #include "tools/host/FavouriteScreensReport.h"
 #include "tools/host/MediaReport.h"
+#include "tools/host/PhotoTaggerReport.h"
 #include "tools/host/NewsReport.h"
 #include "tools/host/RadarReport.h"
 #include "tools/host/ScreensWalk.h"
@@ -87,6 +88,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     // The page's walk reaches the day and hour pictures by its taps, so it follows their own step.
     shown = host::WeatherPageWalk(location, options.out).print(std::cout) && shown;
     shown = host::MediaReport(options.out).print(std::cout) && shown;
+    shown = host::PhotoTaggerReport(location, options.out).print(std::cout) && shown;
     shown = host::FavouriteScreensReport(options.out).print(std::cout) && shown;
     // Last: the scripted run ends with the application's termination.
     return host::LaunchReport(server, options.out, location).print(std::cout) && shown;

@@ -5,6 +5,7 @@
 #include "Veltrano/media/more/MoreViewController.h"
 #include "Veltrano/media/news/RSSViewCell.h"
 #include "Veltrano/media/news/WeatherNewsViewController.h"
+#include "Veltrano/media/photos/PhotoTaggerViewController.h"
 #include "Veltrano/media/webcams/LoadMoreCell.h"
 #include "Veltrano/media/webcams/WebcamCell.h"
 #include "Veltrano/media/webcams/WebcamViewController.h"
@@ -102,12 +103,22 @@ void MediaScreens::registerInterface(const AppSettings&) {
     registerMore();
     registerNewsList(kMenuStoryboard);
     registerWebcams();
+    PhotoTaggerViewController::registerNib();
 }
 
 std::shared_ptr<pf::ui::ViewController> MediaScreens::presentWebcams(pf::ui::ViewController& from) {
     auto board = Storyboard::named(kWebcamStoryboard);
     auto navigation = board ? board->instantiateInitialViewController() : nullptr;
     if (!navigation) return nullptr;
+    from.presentViewController(navigation, true);
+    return navigation;
+}
+
+std::shared_ptr<pf::ui::ViewController> MediaScreens::presentPhotoTagger(pf::ui::ViewController& from,
+                                                                        std::shared_ptr<vbase::LocationResult> location) {
+    auto tagger = PhotoTaggerViewController::fromNib();
+    if (location) tagger->setLocation(std::move(location));
+    auto navigation = std::make_shared<NavigationController>(tagger);
     from.presentViewController(navigation, true);
     return navigation;
 }

@@ -7,6 +7,9 @@
 namespace pf::ui {
 class ViewController;
 }
+namespace vbase {
+class LocationResult;
+}
 
 namespace app {
 
@@ -25,6 +28,10 @@ public:
     static void registerInterface(const AppSettings& settings);
     // Presents the webcam list (in its navigation controller) over `from`; the list opened.
     static std::shared_ptr<pf::ui::ViewController> presentWebcams(pf::ui::ViewController& from);
+    // Presents the photo tagger for `location` (none: the location-based favourite, when it is
+    // on) in a navigation controller over `from`, animated; the navigation controller.
+    static std::shared_ptr<pf::ui::ViewController> presentPhotoTagger(pf::ui::ViewController& from,
+                                                                      std::shared_ptr<vbase::LocationResult> location);
 };
 
 }  // namespace app

@@ -110,6 +110,7 @@ namespace charts {
 inline constexpr const char* SortCharts = "Sort charts";
 }  // namespace charts
 namespace photo {
+inline constexpr const char* ChangeOverlay = "Change overlay";
 inline constexpr const char* SharePhoto = "Share photo";
 inline constexpr const char* TakePhoto = "Take photo";
 }  // namespace photo

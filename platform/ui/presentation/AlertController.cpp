@@ -130,13 +130,21 @@ void AlertController::layoutContainedViews() {
         y += height + 4;
     }
     y += kPadding - 4;
-    const bool sideBySide = style_ == Style::Alert && buttons_.size() == 2;
+    // A pair sits side by side while both titles fit their half; else it is stacked as a list,
+    // with the cancel action last.
+    const bool pair = style_ == Style::Alert && buttons_.size() == 2;
+    const bool pairFits = pair && std::all_of(buttons_.begin(), buttons_.end(), [&](const auto& button) {
+                              return button->sizeThatFits({1000, kButtonHeight}).width <= width / 2 - kPadding / 2;
+                          });
+    const bool sideBySide = pair && pairFits;
+    const bool cancelMovesLast = pair && !pairFits && shownOrder().front()->style() == AlertAction::Style::Cancel;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         View& button = *buttons_[i];
         if (sideBySide) {
             button.setFrame({i * width / 2, y, width / 2, kButtonHeight});
         } else {
-            button.setFrame({0, y + static_cast<double>(i) * kButtonHeight, width, kButtonHeight});
+            const std::size_t row = cancelMovesLast ? buttons_.size() - 1 - i : i;
+            button.setFrame({0, y + static_cast<double>(row) * kButtonHeight, width, kButtonHeight});
         }
     }
     const double rows = sideBySide ? 1 : static_cast<double>(buttons_.size());

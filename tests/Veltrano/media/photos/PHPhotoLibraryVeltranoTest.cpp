@@ -52,7 +52,9 @@ protected:
     template <class Outcome, class Start>
     void run(Outcome& outcome, Start start, std::optional<Status> answer = std::nullopt) {
         start(outcome.receiver());
-        if (answer) ASSERT_FALSE(user.answerPrompt(*answer));
+        if (answer) {
+            ASSERT_FALSE(user.answerPrompt(*answer));
+        }
         ASSERT_TRUE(outcome.wait());
     }
 
@@ -123,7 +125,9 @@ TEST_F(PHPhotoLibraryVeltranoTest, AccessCheckAnswersEachStatusWithItsErrorLineA
         testing::internal::CaptureStdout();
         Album::checkAuthorizationStatus(outcome.receiver());
         const bool answeredAtOnce = outcome.done;
-        if (c.answer) ASSERT_FALSE(user.answerPrompt(*c.answer));
+        if (c.answer) {
+            ASSERT_FALSE(user.answerPrompt(*c.answer));
+        }
         ASSERT_TRUE(outcome.wait());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
         if (c.answer) ++prompts;
@@ -133,7 +137,9 @@ TEST_F(PHPhotoLibraryVeltranoTest, AccessCheckAnswersEachStatusWithItsErrorLineA
         const auto& [status, error] = outcome.values;
         EXPECT_EQ(status, c.reported);
         EXPECT_EQ(codeOf(error), c.code);
-        if (error) EXPECT_EQ(error.domain(), app::PhotoAlbumErrorDomain);
+        if (error) {
+            EXPECT_EQ(error.domain(), app::PhotoAlbumErrorDomain);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Veltrano/media/photos/PhotoOverlayDesigns.h"
+#include "Veltrano/media/photos/PhotoTaggerViewController.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
@@ -58,12 +59,18 @@ protected:
     std::shared_ptr<PhotoOverlayView> filled(int design, const vbase::WSObs& record,
                                              const std::vector<std::shared_ptr<vbase::WSDay>>& days) {
         auto overlay = PhotoOverlayDesigns::portrait(design);
-        PhotoOverlayView::linkDataTo(*overlay, record, days, berlin_.get());
+        tagger_->linkDataTo(*overlay, record, days);
         return overlay;
     }
 
     ForecastWorld world_{forecasttest::kMarch10 + 22 * 3600};  // 23:30 UTC: already the 11th in Berlin
     std::shared_ptr<vbase::LocationResult> berlin_ = ForecastWorld::berlin();
+    // The screen that fills the overlays, showing Berlin.
+    std::shared_ptr<app::PhotoTaggerViewController> tagger_ = [this] {
+        auto tagger = std::make_shared<app::PhotoTaggerViewController>();
+        tagger->setLocation(berlin_);
+        return tagger;
+    }();
 };
 
 TEST_F(PhotoOverlayViewTest, FillsEveryPartInTheUsersUnits) {
@@ -94,8 +101,8 @@ TEST_F(PhotoOverlayViewTest, FillsEveryPartInTheUsersUnits) {
     for (const auto& [unit, text] : units) {
         SCOPED_TRACE(unit);
         setUnits(1, unit, 0, 0);
-        PhotoOverlayView::linkDataTo(*card, *record, today(), berlin_.get());
-        PhotoOverlayView::linkDataTo(*column, *record, today(), berlin_.get());
+        tagger_->linkDataTo(*card, *record, today());
+        tagger_->linkDataTo(*column, *record, today());
         EXPECT_EQ(card->windUnitLabel->text(), text);
         EXPECT_EQ(column->windLabel->text(), card->windLabel->text() + " " + text);
     }
@@ -108,7 +115,7 @@ TEST_F(PhotoOverlayViewTest, AnObservationWithoutSymbolChangesNothing) {
         record->setSymbol(code ? std::optional<vbase::Number>(*code) : std::nullopt);
         auto overlay = PhotoOverlayDesigns::portrait(kColumn);
         overlay->temperatureLabel->setText("before");
-        PhotoOverlayView::linkDataTo(*overlay, *record, today(), berlin_.get());
+        tagger_->linkDataTo(*overlay, *record, today());
         EXPECT_EQ(overlay->temperatureLabel->text(), "before");
         EXPECT_EQ(overlay->cityLabel->text(), "");
         EXPECT_FALSE(overlay->symbolImageView->image());
@@ -224,7 +231,7 @@ TEST_F(PhotoOverlayViewTest, Gallery) {
         std::vector<std::shared_ptr<PhotoOverlayView>> overlays;
         for (int index = 0; index < PhotoOverlayDesigns::kCount; ++index) {
             auto overlay = portrait ? PhotoOverlayDesigns::portrait(index) : PhotoOverlayDesigns::landscape(index);
-            PhotoOverlayView::linkDataTo(*overlay, *record, today(), berlin_.get());
+            tagger_->linkDataTo(*overlay, *record, today());
             overlays.push_back(overlay);
         }
         auto board = portrait ? sheet(overlays, 375, 500) : sheet(overlays, 500, 375);
@@ -235,7 +242,7 @@ TEST_F(PhotoOverlayViewTest, Gallery) {
     std::vector<std::shared_ptr<PhotoOverlayView>> missing;
     for (int index = 0; index < PhotoOverlayDesigns::kCount; ++index) {
         auto overlay = PhotoOverlayDesigns::portrait(index);
-        PhotoOverlayView::linkDataTo(*overlay, *record, {}, berlin_.get());
+        tagger_->linkDataTo(*overlay, *record, {});
         missing.push_back(overlay);
     }
     EXPECT_FALSE(gallery.write(*sheet(missing, 375, 500), "photo-overlay-missing", 1));

@@ -224,6 +224,27 @@ TEST(AlertTest, TheHandlerRunsOnceAfterTheDismissal) {
     EXPECT_EQ(seen, (std::vector<std::string>{"OK after dismissal"}));
 }
 
+TEST(AlertTest, APairTooWideForItsHalvesIsStackedWithCancelLast) {
+    testsupport::TestEnvironment env;
+    auto root = std::make_shared<ViewController>();
+    auto window = showInWindow(root);
+    auto alert = std::make_shared<pf::ui::AlertController>("Data not current!", "Old data.");
+    std::vector<std::string> seen;
+    alert->addAction(std::make_shared<pf::ui::AlertAction>("Proceed anyway with the old data", pf::ui::AlertAction::Style::Default,
+                                                           [&](pf::ui::AlertAction& a) { seen.push_back(a.title()); }));
+    alert->addAction(std::make_shared<pf::ui::AlertAction>("Cancel", pf::ui::AlertAction::Style::Cancel,
+                                                           [&](pf::ui::AlertAction& a) { seen.push_back(a.title()); }));
+    root->presentViewController(alert, true);
+    settle();
+    const Rect box = alert->view().subviews().back()->frame();
+    // Two rows of 44 points under the texts; the bottom one is the cancel action.
+    pf::ui::testing::TouchDriver touches(*window);
+    touches.tap({box.midX() + box.width / 4, box.maxY() - 22});
+    settle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Cancel"}));
+    EXPECT_GT(box.height, 2 * 44.0);
+}
+
 // An animator shaped like the side panel's: a 320-point panel from the left edge over the
 // covered screen, dismissed by a pan that drives the transition by a fraction.
 class PanelAnimator : public pf::ui::PercentDrivenInteractiveTransition,
