@@ -6,7 +6,10 @@
 #include "Veltrano/maps/player/OVPicXMLLoad.h"
 #include "Veltrano/maps/player/OVSlider.h"
 #include "Veltrano/maps/player/PlayerViewController.h"
+#include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageList.h"
@@ -15,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controls/ProgressView.h"
 #include "platform/ui/render/Snapshot.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
@@ -59,31 +63,41 @@ bool PlayerReport::print(std::ostream& out) const {
     out << "  " << HostTexts::format("Feed address: %@", address.value_or("-")) << "\n";
 
     auto store = app::DataStore::sharedPointer();
+    const std::int64_t country = location_->country() ? location_->country()->integerValue() : 0;
+    const auto stored = [&](const char* type) {
+        const auto list = store->availableImagesForCountry(country, type).at(app::PlayerViewController::kDescriptorsKey);
+        const auto images = list.objectAs<vbase::ImageList>();
+        return images ? images->images().size() : 0;
+    };
+    // The lists first, as the player would ask for them: a player opened over no lists at all
+    // falls back to satellite and stays there.
+    pf::NotificationCenter::defaultCenter().post({app::NeedPictureConfigUpdateNotification, nullptr,
+                                                  {{app::kNotificationImgTypeKey, pf::Value(app::PlayerViewController::kRadar)}}});
+    if (!MainLoopWait::until([&] { return stored("radar") > 0 && stored("progradar") > 0; }, kLimitSeconds,
+                             "the picture-list feed"))
+        return false;
+    app::ShellAppearance::setupAppearance(nullptr);
     auto player = std::make_shared<app::PlayerViewController>();
     player->setStore(store);
     auto window = std::make_shared<pf::ui::Window>(std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, 2));
     window->setRootViewController(std::make_shared<pf::ui::NavigationController>(player));
     window->makeKeyAndVisible();
-    const bool listed = MainLoopWait::until(
-        [&] {
-            const auto list = player->iList();
-            return list && !list->images().empty() && player->imgType() == app::PlayerViewController::kRadar &&
-                   player->outlets().sliderOut->xstart() < 1;
-        },
-        kLimitSeconds, "the picture-list feed");
-    if (!listed) {
+    pf::RunLoop::main().runUntilIdle();
+    if (!player->iList() || player->iList()->images().empty()) {
+        std::cerr << "host: the player shows no pictures\n";
         window->setRootViewController(nullptr);
         return false;
     }
     for (const char* type : {"radar", "progradar", "precradar", "progprecradar", "satellit"}) {
-        const auto found = store->availableImagesForCountry(49, type).at(app::PlayerViewController::kDescriptorsKey);
-        const auto list = found.objectAs<vbase::ImageList>();
-        out << "  " << HostTexts::format("Pictures stored, %@: %@", type, list ? list->images().size() : 0) << "\n";
+        out << "  " << HostTexts::format("Pictures stored, %@: %@", type, stored(type)) << "\n";
     }
     out << "  "
         << HostTexts::format("Forecast start: %@ (picture %@ of %@)", pf::format("%0.2f", player->outlets().sliderOut->xstart()),
                              player->currentPic() + 1, player->iList()->images().size())
         << "\n";
+    // The pictures are fetched one after the other; the loading bar gives way to the slider.
+    player->updatePictures();
+    MainLoopWait::until([&] { return player->outlets().loadbar->isHidden(); }, kLimitSeconds, "the player's pictures");
     bool written = snapshot(*window, folder_ / kFileName, out);
     player->respondToForwardClick();
     player->respondToForwardClick();
