@@ -89,7 +89,7 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   WidgetIntentArchiveFuzz=tests/fixtures/widget/intents \
   PushPayloadFuzz=tests/fixtures/fuzz/push LinkFuzz=tests/fixtures/fuzz/links WatchMessageFuzz=tests/fixtures/fuzz/watch \
   BriefcardPushFuzz=tests/fixtures/briefcard TopologyFuzz=tests/fixtures/geo KeychainFileFuzz=tests/fixtures/fuzz/keychain \
-  RemoteConfigStoreFuzz=tests/fixtures/fuzz/remote-config-store WindValuesFuzz=tests/fixtures/fuzz/wind FeaturedContentFuzz=tests/fixtures/fuzz/featured-content \
+  RemoteConfigStoreFuzz=tests/fixtures/fuzz/remote-config-store WindValuesFuzz=tests/fixtures/fuzz/wind ChartOrderFuzz=tests/fixtures/fuzz/chart-order FeaturedContentFuzz=tests/fixtures/fuzz/featured-content \
   MapConfigurationFuzz=tests/fixtures/fuzz/map-configuration AssetCatalogueFuzz=tests/fixtures/fuzz/asset-catalogue \
   MapAreaLayoutFuzz=tests/fixtures/maps ProjectorConfFuzz=Veltrano/resources \
   AlertConfigFuzz=tests/fixtures/fuzz/alert-config AlertTimelineFuzz=tests/fixtures/fuzz/alert-timeline \

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/wind/charts/screen/OVChartViewController.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/render/Snapshot.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "platform/ui/presentation/AlertController.h"
 #include "Veltrano/shell/push/PushPayload.h"
@@ -120,6 +123,45 @@ struct Run {
     }
     bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, kStepTimeout); }
 };
+
+// The graphs tab with the place the weather page handed it: its days and rows, and its picture.
+void showCharts(Run& run, const std::filesystem::path& folder) {
+    auto* tabs = run.shell.tabBarController().get();
+    if (!tabs || tabs->viewControllers().size() < 2) return;
+    tabs->setSelectedIndex(1);
+    pf::RunLoop::main().runUntilIdle();
+    run.shell.window()->layoutIfNeeded();
+    auto* navigation = dynamic_cast<pf::ui::NavigationController*>(tabs->viewControllers()[1].get());
+    auto* chart = navigation && !navigation->viewControllers().empty()
+                      ? dynamic_cast<app::OVChartViewController*>(navigation->viewControllers().front().get())
+                      : nullptr;
+    if (!chart || !chart->currentLocation()) {
+        run.out << "  " << HostTexts::text("Graphs: no chart of a place") << "\n";
+        run.ok = false;
+        tabs->setSelectedIndex(0);
+        return;
+    }
+    run.out << "  " << HostTexts::format("Graphs: %@, %@ days", chart->currentLocation()->name().value_or("?"),
+                                         std::to_string(chart->dayData().size()))
+            << "\n";
+    for (const auto& [row, top] : chart->rowTops())
+        run.out << "  " << HostTexts::format("Graphs row: %@ at %@", row, std::to_string(static_cast<int>(top))) << "\n";
+    const auto file = std::filesystem::absolute(folder / "charts.png");
+    // The first drawing starts the charts below the screen on a worker; the second shows them.
+    pf::Error error = pf::ui::writeSnapshotPNG(*run.shell.window(), 2, file);
+    if (!error) {
+        run.waitFor([chart] { return chart->backgroundRenderingsLanded(); });
+        error = pf::ui::writeSnapshotPNG(*run.shell.window(), 2, file);
+    }
+    if (error) {
+        run.out << "  " << HostTexts::format("Picture %@ not written: %@", file.string(), error.localizedDescription()) << "\n";
+        run.ok = false;
+    } else {
+        run.out << "  " << HostTexts::format("Picture: %@", file.string()) << "\n";
+    }
+    tabs->setSelectedIndex(0);
+    pf::RunLoop::main().runUntilIdle();
+}
 
 void grantPushes(Run& run, pf::NotificationSimulator& notifications) {
     // The topics earlier sections subscribed stay in the list; this registration's follow them.
@@ -296,6 +338,7 @@ bool LaunchReport::print(std::ostream& out) const {
     Run run{server_, *shell, application, pf::ui::testing::Gallery(std::filesystem::absolute(out_ / kGallery)), out};
     showClockAlert(run);
     run.write("shell-launched-tabs");
+    showCharts(run, out_);
     grantPushes(run, notifications);
     backgroundTwice(run);
     fetchInBackground(run);

@@ -5,6 +5,7 @@
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
+#include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Environment.h"
@@ -84,20 +85,6 @@ private:
     std::filesystem::path file_;
 };
 
-void registerPlaceholder(const std::string& storyboard, const std::string& title) {
-    using namespace pf::ui;
-    Storyboard::registerScene<ViewController>(
-        storyboard, "placeholder", {.setUp = [title](ViewController& screen, NibBuilder&) { screen.setTitle(title); },
-                                    .view = [title](ViewController&, View& view, NibBuilder&) {
-                                        view.setBackgroundColor(pf::Color::whiteColor());
-                                        auto label = std::make_shared<Label>();
-                                        label->setFont(pf::Font::boldSystemFontOfSize(22));
-                                        label->setFrame({16, 120, view.bounds().width - 32, 40});
-                                        label->setText(title);
-                                        view.addSubview(label);
-                                    }});
-}
-
 }  // namespace
 
 app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPicture,
@@ -114,13 +101,7 @@ void registerShellStoryboards() {
     app::MediaScreens::registerInterface(app::AppSettings{});
     app::WeatherTabStoryboard::registerScenes();
     app::MapScreens::registerInterface();
-    registerPlaceholder("graphs", HostTexts::text("Graphs"));
-    Storyboard::registerScene<NavigationController>(
-        "graphs", "navigation", {.setUp = [](NavigationController& navigation, NibBuilder& builder) {
-            navigation.setViewControllers({builder.storyboard()->instantiateViewControllerWithIdentifier("placeholder")});
-            navigation.setTitle(HostTexts::text("Graphs"));
-        }});
-    Storyboard::setInitialScene("graphs", "navigation");
+    app::ChartStoryboard::registerScenes();
 }
 
 }  // namespace host

@@ -20,9 +20,8 @@ using StandInLog = std::shared_ptr<std::vector<std::string>>;
 app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPicture,
                                   std::function<void()> duringLaunch);
 
-// The tab storyboards: the weather tab's and the map screen's own, the one still to be built
-// ("graphs") with a titled placeholder screen in a navigation controller as the real one is, and
-// the media screens' own ("more") beside them.
+// The tab storyboards: the weather tab's, the graphs tab's, the map screen's and the media
+// screens' own ("more").
 void registerShellStoryboards();
 
 }  // namespace host

@@ -30,6 +30,8 @@
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "Veltrano/media/screens/MediaScreens.h"
+#include "Veltrano/wind/charts/ChartStoryboard.h"
+#include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/HeldClock.h"
 #include "tools/host/HostTexts.h"
@@ -61,7 +63,7 @@ struct Tab {
 };
 constexpr Tab kTabs[] = {
     {"weather", "host-weather", "Weather", ""},
-    {"graphs", "host-graphs", "Graphs", "The charts of the coming days"},
+    {"graphs", app::ChartStoryboard::kName, "Graphs", nullptr},
     {"maps", "host-maps", "Maps", "The weather maps and the radar"},
     {"more", app::MediaScreens::kMoreStoryboard, "More", nullptr},
 };
@@ -226,6 +228,7 @@ void registerWeather() {
 // The four storyboards, each with a navigation controller as its initial screen.
 void registerStoryboards() {
     app::MediaScreens::registerInterface(app::AppSettings{});
+    app::ChartStoryboard::registerScenes();
     for (std::size_t index = 0; index < std::size(kTabs); ++index) {
         const Tab& tab = kTabs[index];
         if (!tab.placeholder) continue;
@@ -300,6 +303,11 @@ bool ScreensWalk::print(std::ostream& out) const {
         return false;
     }
     hours->rows = HoursScreen(location_, folder_, language_).rows();
+    // The graphs tab charts the walk's place, as a weather page would hand it over.
+    if (auto* graphs = dynamic_cast<pf::ui::NavigationController*>(tabs[1].get()); graphs && location_) {
+        if (auto* chart = dynamic_cast<app::OVChartViewController*>(graphs->topViewController()))
+            chart->setCurrentLocation(std::make_shared<vbase::LocationResult>(*location_));
+    }
     hours->feedAddress = feedAddress;
     auto tabBar = std::make_shared<pf::ui::TabBarController>();
     tabBar->setViewControllers(tabs);

@@ -201,14 +201,9 @@ void ForecastStoryboard::registerAlerts() {
     Storyboard::setInitialScene(kAlerts, kAlertList);
 }
 
-void ForecastStoryboard::registerScenes(const std::string& storyboard) {
-    Storyboard::registerScene<WeatherDayViewController>(storyboard, WeatherDayViewController::kStoryboardIdentifier,
-                                                        {.view = buildDayScreen});
-    Storyboard::registerScene<WeatherDayDetailController>(storyboard, kDayPopup);
+void ForecastStoryboard::registerHourScenes(const std::string& storyboard) {
     Storyboard::registerScene<WeatherHourDetailViewController>(
         storyboard, WeatherHourDetailViewController::kStoryboardIdentifier, {.view = buildHourDetail});
-    Storyboard::registerSegue(storyboard, {WeatherDayViewController::kHourDetailSegue, WeatherDayViewController::kStoryboardIdentifier,
-                                           WeatherHourDetailViewController::kStoryboardIdentifier, pf::ui::SegueKind::Show});
     Storyboard::registerScene<HourViewController>(
         storyboard, HourViewController::kStoryboardIdentifier,
         {.setUp = [](HourViewController& screen, NibBuilder&) { screen.titleView = TitleTexts::make(); },
@@ -219,6 +214,15 @@ void ForecastStoryboard::registerScenes(const std::string& storyboard) {
                                                      return rows.make<WeatherHourCellView>(WeatherHourCellView::kReuseIdentifier);
                                                  }));
              }});
+}
+
+void ForecastStoryboard::registerScenes(const std::string& storyboard) {
+    Storyboard::registerScene<WeatherDayViewController>(storyboard, WeatherDayViewController::kStoryboardIdentifier,
+                                                        {.view = buildDayScreen});
+    Storyboard::registerScene<WeatherDayDetailController>(storyboard, kDayPopup);
+    Storyboard::registerSegue(storyboard, {WeatherDayViewController::kHourDetailSegue, WeatherDayViewController::kStoryboardIdentifier,
+                                           WeatherHourDetailViewController::kStoryboardIdentifier, pf::ui::SegueKind::Show});
+    registerHourScenes(storyboard);
     Storyboard::registerScene<ObsViewController>(storyboard, ObsViewController::kStoryboardIdentifier,
                                                  {.view = [](ObsViewController& screen, View& view, NibBuilder& builder) {
                                                      ObsLayout::build(screen, view, builder, true);

@@ -23,6 +23,8 @@ public:
 
     // Registers (or registers again) every scene under `storyboard`, and the "alerts" storyboard.
     static void registerScenes(const std::string& storyboard = kName);
+    // The hourly list with its hour detail alone, for another storyboard that opens a day's hours.
+    static void registerHourScenes(const std::string& storyboard);
     // The "alerts" storyboard alone: the warning list (its initial screen) and the warning detail.
     static void registerAlerts();
 };

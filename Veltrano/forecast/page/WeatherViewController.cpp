@@ -14,10 +14,10 @@
 #include "Veltrano/forecast/page/WeatherMapPreviewCell.h"
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/forecast/page/WeatherOverviewCellView.h"
-#include "Veltrano/forecast/page/WeatherPageNeighbours.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "platform/ui/controller/PreviewingContext.h"
 #include "platform/ui/controller/TraitCollection.h"
+#include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "Veltrano/shell/analytics/AnalyticsEvents.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
@@ -554,7 +554,7 @@ void WeatherViewController::updateCharts() {
     if (!tabs || tabs->viewControllers().size() < 2) return;
     auto* navigation = dynamic_cast<pf::ui::NavigationController*>(tabs->viewControllers()[1].get());
     if (!navigation || navigation->viewControllers().empty()) return;
-    auto* chart = dynamic_cast<ChartScreen*>(navigation->viewControllers().front().get());
+    auto* chart = dynamic_cast<OVChartViewController*>(navigation->viewControllers().front().get());
     if (!chart) return;
     chart->setCurrentLocation(location_);
     chart->setAlerts(alerts_);

@@ -32,7 +32,6 @@ class WSRange;
 
 namespace app {
 
-class ChartScreen;
 class DataStore;
 class PullToRefreshHeaderView;
 

@@ -4,6 +4,7 @@
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
 #include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/web/OVWebViewController.h"
+#include "Veltrano/wind/charts/ChartStoryboard.h"
 
 namespace app {
 
@@ -11,6 +12,7 @@ void ShellScreens::registerInterface(const AppSettings& settings) {
     SettingsStoryboard::registerStoryboard();
     WelcomeViewController::registerStoryboard();
     SideViewController::registerScenes(kMenuStoryboard, settings.imprint);
+    ChartStoryboard::registerScenes();
 }
 
 void ShellScreens::fillNeighbours(AppNeighbours& neighbours) {

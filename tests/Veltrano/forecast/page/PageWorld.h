@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/forecast/page/WeatherPageNeighbours.h"
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/shell/store/DataStore.h"

@@ -5,7 +5,8 @@
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
-#include "Veltrano/forecast/page/WeatherPageNeighbours.h"
+#include "Veltrano/wind/charts/ChartStoryboard.h"
+#include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/station/records/NADeviceList.h"
@@ -328,16 +329,6 @@ TEST_F(WeatherPageRowsTest, ADaySegueTakesItsDayOnlyFromADayRowOfThePage) {
 
 namespace {
 
-class FakeChart : public pf::ui::ViewController, public app::ChartScreen {
-public:
-    void setCurrentLocation(std::shared_ptr<vbase::LocationResult> location) override { this->location = std::move(location); }
-    void setAlerts(pf::Array alerts) override { this->alerts = std::move(alerts); }
-    void setIsWindThemeMode(bool wind) override { this->wind = wind; }
-    std::shared_ptr<vbase::LocationResult> location;
-    pf::Array alerts;
-    std::optional<bool> wind;
-};
-
 TEST_F(WeatherPageRowsTest, AppearingHandsTheLocationAndThemeToTheChartScreen) {
     shelltest::registerTabStoryboards();
     shelltest::AppFakes fakes;
@@ -348,9 +339,13 @@ TEST_F(WeatherPageRowsTest, AppearingHandsTheLocationAndThemeToTheChartScreen) {
     ASSERT_TRUE(delegate->tabBarController());
     auto tabs = delegate->tabBarController()->viewControllers();
     ASSERT_GE(tabs.size(), 2u);
-    auto chart = std::make_shared<FakeChart>();
-    tabs[1] = std::make_shared<pf::ui::NavigationController>(chart);
+    app::ChartStoryboard::registerScenes();
+    tabs[1] = pf::ui::Storyboard::named(app::ChartStoryboard::kName)->instantiateInitialViewController();
     delegate->tabBarController()->setViewControllers(tabs);
+    auto* navigation = dynamic_cast<pf::ui::NavigationController*>(tabs[1].get());
+    ASSERT_TRUE(navigation);
+    auto chart = std::dynamic_pointer_cast<app::OVChartViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(chart);
     pf::UserDefaults::standardUserDefaults().setObject(pf::Value(std::string("THEMEID_WIND")), app::keys::kLastTheme);
 
     auto page = world_.page(berlin_);
@@ -358,8 +353,10 @@ TEST_F(WeatherPageRowsTest, AppearingHandsTheLocationAndThemeToTheChartScreen) {
         Phone phone(page);
         PageWorld::settle();
     }
-    EXPECT_EQ(chart->location, berlin_);
-    EXPECT_EQ(chart->wind, std::optional<bool>(true));
+    EXPECT_EQ(chart->currentLocation(), berlin_);
+    EXPECT_TRUE(chart->isWindThemeMode());
+    // Not yet on screen: nothing is built until the tab appears.
+    EXPECT_EQ(chart->rebuilds(), 0);
     pf::UserDefaults::standardUserDefaults().removeObjectForKey(app::keys::kLastTheme);
     pf::ui::Application::shared().setDelegate(nullptr);
 }
