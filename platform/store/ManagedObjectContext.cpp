@@ -170,13 +170,20 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
         if (entity.relationships()[i].toMany) object->toMany_[i].emplace();
     }
     inserted_.emplace(object->id_, object);
+    ++generation_;
     object->awakeFromInsert();
     return object;
+}
+
+std::uint64_t ManagedObjectContext::changeGeneration() const {
+    const std::uint64_t above = parent_ ? parent_->changeGeneration() : coordinator_ ? coordinator_->generation() : 0;
+    return generation_.load() + above;
 }
 
 void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object) {
     if (!object || object->deleted_ || object->detached_) return;
     requireOwn(*object);
+    ++generation_;
     object->prepareForDeletion();
     const bool wasInserted = object->inserted_;
     object->deleted_ = true;
@@ -289,6 +296,7 @@ void ManagedObjectContext::detach(ManagedObject& object) {
 }
 
 void ManagedObjectContext::markChanged(ManagedObject& object) {
+    ++generation_;
     if (object.inserted_ || object.deleted_ || object.detached_) return;
     object.changed_ = true;
     updated_.emplace(object.id_, object.shared_from_this());
@@ -312,6 +320,7 @@ void ManagedObjectContext::setAttribute(ManagedObject& object, std::size_t index
 void ManagedObjectContext::refreshObject(const std::shared_ptr<ManagedObject>& object, bool mergeChanges) {
     if (!object || object->inserted_ || object->deleted_ || object->detached_) return;
     requireOwn(*object);
+    ++generation_;
     if (!mergeChanges || !object->changed_) {
         turnIntoFault(*object);
         return;
@@ -609,6 +618,7 @@ Error ManagedObjectContext::save() {
 }
 
 void ManagedObjectContext::didSave(const StoreChanges& changes) {
+    ++generation_;
     ManagedObjectList inserted = listOf(inserted_);
     ManagedObjectList updated = listOf(updated_);
     ManagedObjectList deleted = listOf(deleted_);
@@ -659,6 +669,7 @@ Error ManagedObjectContext::applyChildChanges(StoreChanges& changes, MergePolicy
     // same, since nothing else runs on this queue meanwhile.
     std::map<ObjectID, ObjectSnapshot> read;
     if (Error error = checkChildChanges(changes, policy, read)) return error;
+    ++generation_;
     for (const StoreChanges::Change& change : changes.inserted) {
         std::shared_ptr<ManagedObject> object = makeObject(change.values.id);
         ObjectSnapshot values = change.values;
@@ -710,6 +721,7 @@ Error ManagedObjectContext::applyChildChanges(StoreChanges& changes, MergePolicy
 
 void ManagedObjectContext::mergeChangesFromContextDidSave(const Notification& notification) {
     if (notification.name != kDidSaveNotification) return;
+    ++generation_;
     for (const ObjectID& id : idsIn(notification.userInfo, kDeletedObjectsKey)) {
         if (std::shared_ptr<ManagedObject> object = registered(id)) detach(*object);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +97,12 @@ public:
     // first access (which reads as empty when nothing is stored under the identifier).
     std::shared_ptr<ManagedObject> objectWithID(const ObjectID& id);
 
+    // A number that changes whenever a fetch of this context could answer differently: at every
+    // insertion, deletion, change, refresh, merge and save here or in the levels above, and once
+    // a read has found the file written by another connection. Readable from any thread; equal
+    // numbers mean nothing that a fetch sees has changed meanwhile.
+    std::uint64_t changeGeneration() const;
+
 private:
     friend class ManagedObject;
     using ObjectMap = std::map<ObjectID, std::shared_ptr<ManagedObject>>;
@@ -158,6 +166,7 @@ private:
     std::shared_ptr<const ManagedObjectModel> model_;
     std::shared_ptr<ManagedObjectContext> parent_;
     MergePolicy mergePolicy_ = MergePolicy::Error;
+    std::atomic<std::uint64_t> generation_{0};
 
     // Every object this context holds, weakly; objects with changes are also held strongly.
     std::map<ObjectID, std::weak_ptr<ManagedObject>> registry_;

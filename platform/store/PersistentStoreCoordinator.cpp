@@ -115,7 +115,20 @@ std::optional<std::set<ObjectID>> PersistentStoreCoordinator::related(const Obje
 Error PersistentStoreCoordinator::save(StoreChanges& changes, MergePolicy policy) {
     std::lock_guard lock(mutex_);
     if (!store_) return noStore();
-    return store_->save(changes, policy);
+    Error error = store_->save(changes, policy);
+    if (!error) ++generation_;
+    return error;
+}
+
+std::uint64_t PersistentStoreCoordinator::generation() {
+    std::lock_guard lock(mutex_);
+    const std::optional<std::int64_t> version = store_ ? store_->dataVersion() : std::nullopt;
+    // A store opened, closed or written by another connection: all the same to a reader.
+    if (version != fileVersion_ || !version) {
+        fileVersion_ = version;
+        ++generation_;
+    }
+    return generation_;
 }
 
 }  // namespace pf

@@ -44,6 +44,9 @@ public:
     // file counts as removed.
     Error destroySQLiteStore(const std::filesystem::path& path);
     bool hasStore() const;
+    // Changes at every write through this coordinator and when a read through it has found
+    // the file written by another connection since the last call; never goes back.
+    std::uint64_t generation();
 
 private:
     friend class ManagedObjectContext;
@@ -65,6 +68,8 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<SQLiteStore> store_;
     std::vector<KeyBlock> keys_;  // per entity index
+    std::uint64_t generation_ = 0;
+    std::optional<std::int64_t> fileVersion_;
 };
 
 }  // namespace pf

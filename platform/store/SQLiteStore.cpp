@@ -368,4 +368,12 @@ Error SQLiteStore::writeDeletion(const ObjectID& id) {
     return {};
 }
 
+std::optional<std::int64_t> SQLiteStore::dataVersion() {
+    // As of this connection's last read, which takes no lock: asking the file itself would
+    // cost a read lock each time, as much as a query.
+    unsigned int version = 0;
+    if (sqlite3_file_control(db_->handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
+    return static_cast<std::int64_t>(version);
+}
+
 }  // namespace pf

@@ -53,6 +53,9 @@ public:
     // under `policy` (resolved values are written back into `changes`). On any failure the
     // transaction is rolled back and the file is as it was.
     Error save(StoreChanges& changes, MergePolicy policy);
+    // SQLite's data version: it changes when another connection has written the file, as seen
+    // at this connection's latest read. None when it cannot be read.
+    std::optional<std::int64_t> dataVersion();
 
     // Reserves `count` new primary keys of the entity in the file (so that coordinators sharing
     // the file never hand out the same key); the first of them.

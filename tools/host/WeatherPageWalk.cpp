@@ -16,12 +16,16 @@
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
+#include "Veltrano/wind/page/WindThemeLocationViewController.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/text/AttributedString.h"
@@ -170,6 +174,26 @@ bool WeatherPageWalk::showFavourites(app::WeatherPageViewController& pages, pf::
     return written;
 }
 
+bool WeatherPageWalk::showWindLook(app::WeatherPageViewController& pages, pf::ui::Window& window, std::ostream& out) const {
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    const std::optional<std::string> before = defaults.stringForKey(app::keys::kLastTheme);
+    const auto switchTo = [&](const std::optional<std::string>& look) {
+        if (look) defaults.setObject(pf::Value(*look), app::keys::kLastTheme);
+        else defaults.removeObjectForKey(app::keys::kLastTheme);
+        pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification, nullptr, {});
+        settle(window);
+    };
+    switchTo(std::string(app::keys::kThemeWind));
+    // The arrows' swing ends after 23.25 s.
+    pf::RunLoop::main().advance(24);
+    window.layoutIfNeeded();
+    const bool wind = dynamic_cast<app::WindThemeLocationViewController*>(pages.shownPage()) != nullptr;
+    if (!wind) std::cerr << "host: the weather tab shows no wind page in the wind look\n";
+    const bool written = wind && write(window, std::filesystem::absolute(folder_ / kWindFile), HostTexts::text("Wind page"), out);
+    switchTo(before);
+    return written;
+}
+
 WeatherPageWalk::WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder)
     : location_(std::move(location)), folder_(std::move(folder)) {}
 
@@ -246,6 +270,7 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     written = showAlertDetail(*page, *navigation, driver, *window, out) && written;
     navigation->popToRootViewController(false);
     settle(*window);
+    written = showWindLook(*pages, *window, out) && written;
     written = showTabOverlayAndSwipe(*pages, *window, out) && written;
     written = showFavourites(*pages, driver, *window, out) && written;
     window->setRootViewController(nullptr);

@@ -38,6 +38,7 @@ public:
     static constexpr const char* kWarningsFile = "weather-warnings.png";
     static constexpr const char* kNextFile = "weather-next.png";
     static constexpr const char* kFavouritesFile = "favourites.png";
+    static constexpr const char* kWindFile = "wind.png";
 
     WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder);
 
@@ -52,6 +53,8 @@ private:
     bool showTabOverlayAndSwipe(app::WeatherPageViewController& pages, pf::ui::Window& window, std::ostream& out) const;
     bool showFavourites(app::WeatherPageViewController& pages, pf::ui::testing::Driver& driver, pf::ui::Window& window,
                         std::ostream& out) const;
+    // The same place in the wind look, its arrows settled; the look is put back afterwards.
+    bool showWindLook(app::WeatherPageViewController& pages, pf::ui::Window& window, std::ostream& out) const;
 
     std::shared_ptr<const vbase::LocationResult> location_;
     std::filesystem::path folder_;

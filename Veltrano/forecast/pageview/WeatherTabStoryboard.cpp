@@ -4,6 +4,7 @@
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "Veltrano/forecast/pageview/WeatherTabImages.h"
+#include "Veltrano/wind/page/WindStoryboard.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/NavigationItem.h"
@@ -39,6 +40,7 @@ void setUpBar(WeatherPageViewController& pages) {
 
 void WeatherTabStoryboard::registerScenes(const std::string& storyboard) {
     WeatherPageStoryboard::registerScenes(storyboard);
+    WindStoryboard::registerScenes(storyboard);
     Storyboard::registerScene<WeatherPageViewController>(
         storyboard, WeatherPageViewController::kStoryboardIdentifier,
         {.setUp = [](WeatherPageViewController& pages, NibBuilder&) { setUpBar(pages); }});

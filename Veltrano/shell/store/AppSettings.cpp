@@ -61,6 +61,7 @@ AppSettings AppSettings::fromDictionary(const pf::Dictionary& dict) {
     read(dict, "WeatherHost", settings.weatherHost);
     read(dict, "LocationIDHost", settings.locationIDHost);
     read(dict, "MapHost", settings.mapHost);
+    read(dict, "PictureFeedHost", settings.pictureFeedHost);
     read(dict, "HelpCentre", settings.helpCentre);
     read(dict, "SupportForm", settings.supportForm);
     read(dict, "Terms", settings.terms);

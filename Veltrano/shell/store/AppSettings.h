@@ -26,6 +26,9 @@ struct AppSettings {
     std::string locationIDHost = "https://locations.veltrano.example";
     // The map service: its menus, frame lists and tiles.
     std::string mapHost = "https://maps.veltrano.example";
+    // The legacy picture-list feed of the radar and satellite player: https (plain http only to
+    // 127.0.0.1); its help pages lie on `webSite`.
+    std::string pictureFeedHost = "https://pictures.veltrano.example";
 
     std::string helpCentre = "https://www.veltrano.example/help";
     std::string supportForm = "https://www.veltrano.example/support";

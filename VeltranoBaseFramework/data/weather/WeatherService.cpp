@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <iterator>
 #include <map>
@@ -426,10 +427,32 @@ bool WeatherService::isUpdateNeededForLocation(const Location& location, const s
     const std::string key = WeatherDownloadLedger::downloadKey(module.value_or(kModulePremium), uid->integerValue());
     if (ledger_.isPending(pf::Value(key))) return false;
     if (downloadedRecently(key, kForecastRetryInterval)) return false;
-    const std::shared_ptr<WSDay> newest = reader().newestDay(*uid, OVTimeRange::utcTimeRangeFromDay(0, 2));
+    const std::shared_ptr<WSDay> newest = newestDayDecidingDownload(*uid);
     if (!newest) return true;
     const std::optional<pf::Date> expires = newest->expires();
     return !expires || *expires < pf::Environment::current().clock().now();
+}
+
+std::shared_ptr<WSDay> WeatherService::newestDayDecidingDownload(const Number& uid) {
+    // UTC days are whole multiples of a day since 1970, so the window's start needs no calendar.
+    const double now = pf::Environment::current().clock().now().timeIntervalSince1970();
+    const double windowStart = std::floor(now / 86400) * 86400;
+    const std::shared_ptr<pf::ManagedObjectContext> context = moc();
+    const std::uint64_t generation = context->changeGeneration();
+    {
+        std::lock_guard lock(heldDaysMutex_);
+        const auto held = heldNewestDays_.find(uid.integerValue());
+        if (held != heldNewestDays_.end() && held->second.context == context.get() && held->second.generation == generation &&
+            held->second.windowStart == windowStart) {
+            return held->second.day;
+        }
+    }
+    std::shared_ptr<WSDay> newest = reader().newestDay(uid, OVTimeRange::utcTimeRangeFromDay(0, 2));
+    // A day not found may be a failed read: it is asked again next time.
+    if (!newest) return nullptr;
+    std::lock_guard lock(heldDaysMutex_);
+    heldNewestDays_[uid.integerValue()] = HeldNewestDay{context.get(), generation, windowStart, newest};
+    return newest;
 }
 
 bool WeatherService::isObsUpdateNeededForLocation(const Location& location) {

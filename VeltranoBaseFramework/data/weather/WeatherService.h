@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -301,6 +302,9 @@ private:
     // Queries.
     WeatherStoreReader reader();
     void tellDownloadNotNeeded(std::int64_t uid) const;
+    // The stored day that decides whether a forecast download is due, read again only once
+    // anything a fetch of the main context sees has changed, or the day changed.
+    std::shared_ptr<WSDay> newestDayDecidingDownload(const Number& uid);
     void downloadModuleDaysIfDue(const std::vector<std::shared_ptr<WSDay>>& days, const Location& location,
                                  const std::string& module, const std::function<void()>& download);
 
@@ -340,6 +344,16 @@ private:
     std::recursive_mutex saveMocSync_;
 
     WeatherDownloadLedger ledger_;
+
+    // The newest day of each location as last read, with what it was read under.
+    struct HeldNewestDay {
+        const pf::ManagedObjectContext* context = nullptr;
+        std::uint64_t generation = 0;
+        double windowStart = 0;
+        std::shared_ptr<WSDay> day;
+    };
+    std::mutex heldDaysMutex_;
+    std::map<std::int64_t, HeldNewestDay> heldNewestDays_;
 
     // Guards the download session and the download settings.
     mutable std::mutex sessionMutex_;

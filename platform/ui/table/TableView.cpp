@@ -5,8 +5,10 @@
 
 #include "platform/foundation/Exception.h"
 #include "platform/ui/appearance/AppearanceValues.h"
+#include "platform/ui/controller/ViewController.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/input/Touch.h"
+#include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableViewDataSource.h"
 #include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/table/TableViewHeaderFooterView.h"
@@ -551,6 +553,17 @@ void TableView::selectRowFromUser(const IndexPath& indexPath) {
     }
     setSelection({target});
     if (tableDelegate_) tableDelegate_->didSelectRowAtIndexPath(*this, target);
+    performSelectionSegue(target);
+}
+
+void TableView::performSelectionSegue(const IndexPath& indexPath) {
+    const auto shown = visible_.find(indexPath);
+    if (shown == visible_.end() || shown->second->selectionSegue().empty()) return;
+    // Held: the segue's preparation may reload the table.
+    const std::shared_ptr<TableViewCell> cell = shown->second;
+    auto* source = dynamic_cast<ViewController*>(tableDelegate_);
+    if (!source || !source->storyboard()) return;
+    Storyboard::triggerSegueWithIdentifier(*source, cell->selectionSegue(), static_cast<const TableViewCell*>(cell.get()));
 }
 
 void TableView::tapRowAtPoint(const Point& point) {

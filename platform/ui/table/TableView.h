@@ -157,7 +157,8 @@ public:
 
     // The user's actions. A tap (in content coordinates) on a row's detail button tells the
     // delegate; on its editing control commits the row's editing style; elsewhere on a row
-    // selects it as the user would (willSelect, didDeselect of the old row, didSelect).
+    // selects it as the user would (willSelect, didDeselect of the old row, didSelect, then the
+    // cell's selection segue).
     void tapRowAtPoint(const Point& point);
     void selectRowFromUser(const IndexPath& indexPath);
     void commitEditingFromUser(const IndexPath& indexPath);
@@ -173,6 +174,7 @@ public:
     void touchesCancelled(const Touches& touches, const Event* event) override;
 
 private:
+    void performSelectionSegue(const IndexPath& indexPath);
     void setHighlightedRow(const std::optional<IndexPath>& indexPath);
     void loadCountsIfNeeded();
     std::vector<int> askCounts();

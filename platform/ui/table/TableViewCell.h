@@ -56,6 +56,11 @@ public:
     void setSelectedBackgroundView(std::shared_ptr<View> view);
     SelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(SelectionStyle style);
+    // A storyboard prototype's selection segue: when the user selects the row, after the table's
+    // delegate heard of it, the delegate (a controller of a storyboard) performs this segue with
+    // the cell as sender. Empty: none.
+    const std::string& selectionSegue() const { return selectionSegue_; }
+    void setSelectionSegue(std::string identifier) { selectionSegue_ = std::move(identifier); }
 
     // The separator's insets from the cell's sides (top and bottom unused).
     const EdgeInsets& separatorInset() const { return separatorInset_; }
@@ -96,6 +101,7 @@ public:
     void setSeparator(bool shown, const Color& color);
 
 private:
+    std::string selectionSegue_;
     void updateBackgrounds();
     void updateEditingControls();
     void updateAccessory();

@@ -287,3 +287,64 @@ TEST_F(ContextTest, PerformAndWaitRethrowsAndPerformLogsExceptions) {
 }
 
 }  // namespace
+
+namespace {
+
+class GenerationTest : public testing::Test, public StoreTest {};
+
+TEST_F(GenerationTest, ChangesWithEveryChangeAFetchCouldSeeAndOnlyThen) {
+    auto root = rootContext(Type::PrivateQueue);
+    auto main = StoreTest::child(root, Type::MainQueue);
+    auto other = StoreTest::child(root, Type::PrivateQueue);
+    std::uint64_t last = main->changeGeneration();
+    const auto changed = [&] {
+        const std::uint64_t now = main->changeGeneration();
+        const bool moved = now != last;
+        last = now;
+        return moved;
+    };
+    EXPECT_FALSE(changed());
+
+    auto reading = main->insertNewObject<storetest::Reading>("Reading");
+    EXPECT_TRUE(changed());
+    reading->setValue("big", 3);
+    EXPECT_TRUE(changed());
+    ASSERT_FALSE(main->save());
+    EXPECT_TRUE(changed());
+    root->performAndWait([&] { ASSERT_FALSE(root->save()); });
+    EXPECT_TRUE(changed());
+    // Reading changes nothing.
+    ASSERT_TRUE(main->fetch(pf::FetchRequest("Reading")));
+    EXPECT_FALSE(changed());
+
+    // A sibling's save into the common parent, before and after its merge here.
+    other->performAndWait([&] {
+        auto found = other->fetch(pf::FetchRequest("Reading"));
+        ASSERT_TRUE(found && !found->empty());
+        found->front()->setValue("big", 4);
+        ASSERT_FALSE(other->save());
+    });
+    EXPECT_TRUE(changed());
+    pf::Notification notice{ManagedObjectContext::kDidSaveNotification, nullptr, {}};
+    main->mergeChangesFromContextDidSave(notice);
+    EXPECT_TRUE(changed());
+    main->refreshObject(reading, false);
+    EXPECT_TRUE(changed());
+    main->deleteObject(reading);
+    EXPECT_TRUE(changed());
+
+    // Another coordinator writing the same file: seen once a read here has met the write.
+    auto elsewhere = rootContext(Type::MainQueue);
+    elsewhere->insertNewObject<storetest::Reading>("Reading")->setValue("big", 9);
+    ASSERT_FALSE(elsewhere->save());
+    ASSERT_TRUE(main->fetch(pf::FetchRequest("Reading")));
+    changed();
+    ASSERT_TRUE(main->fetch(pf::FetchRequest("Reading")));
+    EXPECT_FALSE(changed());
+    elsewhere->insertNewObject<storetest::Reading>("Reading")->setValue("big", 10);
+    ASSERT_FALSE(elsewhere->save());
+    ASSERT_TRUE(main->fetch(pf::FetchRequest("Reading")));
+    EXPECT_TRUE(changed());
+}
+
+}  // namespace

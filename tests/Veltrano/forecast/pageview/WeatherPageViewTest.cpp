@@ -10,6 +10,7 @@
 #include "platform/ui/bars/TabBarItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/presentation/AlertController.h"
+#include "Veltrano/wind/page/WindThemeLocationViewController.h"
 #include "tests/Veltrano/forecast/pageview/TabWorld.h"
 
 namespace {
@@ -27,14 +28,10 @@ std::shared_ptr<vbase::LocationResult> place(std::int64_t uid, const std::string
     return pagetest::PageWorld::placeAt(uid, name, 52.5, 13.4, "Europe/Berlin");
 }
 
-// The wind look's page class, as far as the page view can tell it apart.
-class WindPage : public WeatherViewController {};
+using WindPage = app::WindThemeLocationViewController;
 
 class WeatherPageViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        pf::ui::Storyboard::registerScene<WindPage>(app::ForecastStoryboard::kName, app::keys::kThemeWind);
-    }
     WeatherViewController* shown(WeatherPageViewController& pages) {
         tab_.world.settle();
         return pages.shownPage();

@@ -159,6 +159,43 @@ TEST_F(WeatherServiceQueryTest, TheForecastTestReadsTheNewestDayOfTodayAndTomorr
     }
 }
 
+// The test is asked at every read of hours and intervals, so its answer is held between reads;
+// every change the store could show, and the next UTC day, must still decide at once.
+TEST_F(WeatherServiceQueryTest, TheForecastTestFollowsEveryChangeOfTheStoreAndTheDayAtOnce) {
+    const auto berlin = makeLocation(kBerlin);
+    const auto needed = [&] { return service().isUpdateNeededForLocation(*berlin, std::nullopt); };
+    const auto storedDays = [&] {
+        return service().moc()->fetch(pf::FetchRequest(WeatherStoreModel::kDayEntity)).value_or(pf::ManagedObjectList{});
+    };
+    storeDays({{0, -60}}, now().dateByAddingTimeInterval(3 * kDay));
+    EXPECT_FALSE(needed());
+    EXPECT_FALSE(needed());
+    auto held = std::dynamic_pointer_cast<vbase::WSDay>(storedDays().front());
+    ASSERT_TRUE(held);
+
+    // An unsaved edit of the deciding day in the main context.
+    held->setExpires(now().dateByAddingTimeInterval(-1));
+    EXPECT_TRUE(needed());
+    held->setExpires(now().dateByAddingTimeInterval(3 * kDay));
+    EXPECT_FALSE(needed());
+
+    // A newer import whose day has expired, saved into the store behind the main context.
+    storeDays({{kDay, 0}}, now().dateByAddingTimeInterval(-1));
+    EXPECT_TRUE(needed());
+    // Deleted in the main context: the older day decides again.
+    for (const auto& day : storedDays()) {
+        if (std::dynamic_pointer_cast<vbase::WSDay>(day)->insertDtg() == now()) service().moc()->deleteObject(day);
+    }
+    EXPECT_FALSE(needed());
+
+    // Past midnight UTC today's day no longer counts, although nothing else changed.
+    const double untilMidnight = today().dateByAddingTimeInterval(kDay).timeIntervalSinceDate(now());
+    env.clock().advance(untilMidnight - 1);
+    EXPECT_FALSE(needed());
+    env.clock().advance(2);
+    EXPECT_TRUE(needed());
+}
+
 TEST_F(WeatherServiceQueryTest, ObservationsWithTheForecastTestDownloadTheForecastOrSayNoneIsNeeded) {
     using Query = std::function<std::vector<std::shared_ptr<vbase::WSObs>>(std::shared_ptr<vbase::LocationResult>)>;
     struct Case {

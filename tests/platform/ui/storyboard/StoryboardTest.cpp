@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,54 @@ TEST(StoryboardCellsTest, PrototypeRowsComeFromTheSceneAwokenAndStaticRowsAreIts
         EXPECT_TRUE(cell->awoken);
         EXPECT_EQ(cell->label->text(), "Day " + std::to_string(row));
     }
+}
+
+// A list whose rows open their day by the prototype's segue, never by its own selection code.
+class SegueDaysScreen : public pf::ui::TableViewController {
+public:
+    int numberOfRowsInSection(pf::ui::TableView&, int) override { return 3; }
+    std::shared_ptr<pf::ui::TableViewCell> cellForRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& path) override {
+        return path.row == 2 ? std::make_shared<pf::ui::TableViewCell>() : table.dequeueReusableCellWithIdentifier("dayCell");
+    }
+    void didSelectRowAtIndexPath(pf::ui::TableView&, const pf::ui::IndexPath&) override { order.push_back("select"); }
+    void prepareForSegue(pf::ui::StoryboardSegue& segue, const void* sender) override {
+        order.push_back(segue.identifier());
+        if (sender) senderRow = tableView().indexPathForCell(*static_cast<const pf::ui::TableViewCell*>(sender));
+    }
+    std::vector<std::string> order;
+    std::optional<pf::ui::IndexPath> senderRow;
+};
+
+TEST(StoryboardCellsTest, SelectingAPrototypeRowPerformsItsSegueAfterTheDelegateWithTheCellAsSender) {
+    testsupport::TestEnvironment env;
+    Storyboard::registerScene<SegueDaysScreen>("test-segue-days", "days", {.view = [](SegueDaysScreen& screen, View&, NibBuilder&) {
+        screen.tableView().registerCell("dayCell", pf::ui::Nib::prototype<pf::ui::TableViewCell>([](NibBuilder& cell) {
+            auto made = cell.make<pf::ui::TableViewCell>(pf::ui::TableViewCell::Style::Default, "dayCell");
+            made->setSelectionSegue("showDay");
+            return made;
+        }));
+    }});
+    Storyboard::registerScene<ViewController>("test-segue-days", "day");
+    Storyboard::registerSegue("test-segue-days", {.identifier = "showDay", .source = "days", .destination = "day"});
+    auto screen = Storyboard::named("test-segue-days")->instantiate<SegueDaysScreen>("days");
+    ASSERT_NE(screen, nullptr);
+    auto navigation = std::make_shared<NavigationController>(screen);
+    auto window = std::make_shared<Window>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+
+    screen->tableView().selectRowFromUser(pf::ui::IndexPath::forRow(1, 0));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->order, (std::vector<std::string>{"select", "showDay"}));
+    EXPECT_EQ(screen->senderRow, pf::ui::IndexPath::forRow(1, 0));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    // A row made in code has no segue; selecting it only tells the delegate.
+    screen->tableView().selectRowFromUser(pf::ui::IndexPath::forRow(2, 0));
+    EXPECT_EQ(screen->order.back(), "select");
+    // A program's selection performs nothing.
+    screen->tableView().selectRowAtIndexPath(pf::ui::IndexPath::forRow(0, 0), false, pf::ui::TableView::ScrollPosition::None);
+    EXPECT_EQ(screen->order.size(), 3u);
 }
 
 }  // namespace
