@@ -75,7 +75,7 @@ bench: setup
 FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist XMLParserFuzz=tests/fixtures/xml \
   WeatherFeedFuzz=tests/fixtures/feeds SearchFeedFuzz=tests/fixtures/search AlertFeedFuzz=tests/fixtures/alerts \
   MapMenuFeedFuzz=tests/fixtures/maps ProductionFeedFuzz=tests/fixtures/maps PressureLevelFeedFuzz=tests/fixtures/maps \
-  RSSFeedFuzz=tests/fixtures/maps PictureListFeedFuzz=tests/fixtures/maps OVGContainerFuzz=tests/fixtures/maps \
+  RSSFeedFuzz=tests/fixtures/maps PictureListFeedFuzz=tests/fixtures/maps PlayerFeedFuzz=tests/fixtures/maps OVGContainerFuzz=tests/fixtures/maps \
   FrameListWindowFuzz=tests/fixtures/maps WeatherCitiesFileFuzz=tests/fixtures/maps MapMenuChoiceFuzz=tests/fixtures/maps \
   LocationGridTileFuzz=tests/fixtures/grid ImageFuzz=tests/fixtures/images JSONFuzz=tests/fixtures/json \
   JSONReadersFuzz=tests/fixtures/json URLFuzz=tests/fixtures/urls HTTPHeaderFuzz=tests/fixtures/net/headers \

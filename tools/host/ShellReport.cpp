@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "Veltrano/maps/player/PictureFeedStarter.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/lifecycle/OVApplicationDelegate.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/shell/maintenance/StoreMaintenance.h"
@@ -111,7 +113,10 @@ std::string channels(const pf::Color& colour) {
 }  // namespace
 
 ShellReport::ShellReport(std::string server, std::filesystem::path out, StationClient station)
-    : server_(std::move(server)), out_(std::move(out)), station_(std::move(station)) {}
+    : server_(std::move(server)),
+      out_(std::move(out)),
+      station_(std::move(station)),
+      pictureFeeds_(std::make_shared<app::OVApplicationDelegate>()) {}
 
 void ShellReport::start(std::ostream& out, const std::shared_ptr<vbase::LocationResult>& location) const {
     app::ShellContext context;
@@ -121,6 +126,9 @@ void ShellReport::start(std::ostream& out, const std::shared_ptr<vbase::Location
     context.settings.weatherHost = server_;
     context.settings.locationIDHost = server_;
     context.settings.mapHost = server_;
+    context.settings.pictureFeedHost = server_;
+    context.pictureLoader = std::make_shared<app::PictureFeedStarter>(app::OVPicXMLLoad::Setup{pictureFeeds_, server_});
+    context.application = pictureFeeds_;
     // The station service sits at the server's root.
     context.settings.stationAPIHost = server_ + "/";
     context.settings.stationClientID = station_.identifier;

@@ -8,6 +8,9 @@
 namespace vbase {
 class LocationResult;
 }
+namespace app {
+class OVApplicationDelegate;
+}
 
 namespace host {
 
@@ -37,6 +40,8 @@ private:
     std::string server_;
     std::filesystem::path out_;
     StationClient station_;
+    // The picture-list requests' register and parse queue, as the application delegate keeps them.
+    std::shared_ptr<app::OVApplicationDelegate> pictureFeeds_;
 };
 
 }  // namespace host

@@ -26,6 +26,7 @@
 #include "tools/host/FavouriteScreensReport.h"
 #include "tools/host/MediaReport.h"
 #include "tools/host/PhotoTaggerReport.h"
+#include "tools/host/PlayerReport.h"
 #include "tools/host/NewsReport.h"
 #include "tools/host/RadarReport.h"
 #include "tools/host/ScreensWalk.h"
@@ -74,6 +75,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     shown = host::StationReport(server).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
     shown = host::MapViewReport(location, options.out, delegate).print(std::cout) && shown;
+    shown = host::PlayerReport(location, server.baseURL(), options.out).print(std::cout) && shown;
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     shown = host::HoursPullDemo(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     const auto radar = options.out / host::RadarReport::fileNameFor(*location);

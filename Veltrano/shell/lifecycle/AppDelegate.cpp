@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Veltrano/favourites/LocationManager.h"
+#include "Veltrano/maps/player/PlayerScreens.h"
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
@@ -43,6 +44,7 @@
 #include "platform/ui/rating/RatingPrompt.h"
 #include "platform/ui/presentation/AlertAction.h"
 #include "platform/ui/presentation/AlertController.h"
+#include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/view/Window.h"
 #include "platform/ui/web/StoreProductViewController.h"
 
@@ -129,6 +131,9 @@ void AppDelegate::setupInterfaceForApplication(Application& application) {
     if (!window_) window_ = ShellInterface::makeWindow();
     tabBarController_ = ShellInterface::setupInterface(
         *window_, std::static_pointer_cast<pf::ui::TabBarControllerDelegate>(shared_from_this()));
+    // The radar and satellite player loads with the interface and stands in no tab.
+    if (auto storyboard = pf::ui::Storyboard::named(PlayerScreens::kStoryboard))
+        playerController_ = storyboard->instantiateInitialViewController();
     setupAppearace();
     // The proxies reach views as they enter the window, and the root's views entered it when the
     // window was made: they take the look now, before the window shows.

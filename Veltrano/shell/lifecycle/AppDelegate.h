@@ -132,6 +132,8 @@ public:
 
     // ---- State ----
     const std::shared_ptr<pf::ui::TabBarController>& tabBarController() const { return tabBarController_; }
+    // The player's storyboard's initial screen, made at start-up; none when it is not registered.
+    const std::shared_ptr<pf::ui::ViewController>& playerController() const { return playerController_; }
     pf::ui::ViewController* rootViewController() const;
     DataStore* dataStore() const { return dataStore_.get(); }
     const std::shared_ptr<pf::Reachability>& reachability() const { return reachability_; }
@@ -158,6 +160,7 @@ private:
     AppNeighbours neighbours_;
     std::shared_ptr<pf::ui::Window> window_;
     std::shared_ptr<pf::ui::TabBarController> tabBarController_;
+    std::shared_ptr<pf::ui::ViewController> playerController_;
     std::shared_ptr<DataStore> dataStore_;
     std::shared_ptr<bool> cleanedDeletedDB_ = std::make_shared<bool>(false);
     std::shared_ptr<pf::Reachability> reachability_;

@@ -1,6 +1,8 @@
 #include "Veltrano/shell/lifecycle/OVApplicationDelegate.h"
 
+#include "Veltrano/maps/player/OVPicXMLLoad.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/ui/app/Application.h"
 
 namespace app {
 
@@ -18,6 +20,19 @@ std::shared_ptr<pf::OperationQueue> OVApplicationDelegate::parseQueue() {
         parseQueue_->setMaxConcurrentOperationCount(1);
     });
     return parseQueue_;
+}
+
+void OVApplicationDelegate::setNetworkActivityIndicatorVisible(bool visible) {
+    pf::ui::Application::shared().setNetworkActivityIndicatorVisible(visible);
+}
+
+bool OVApplicationDelegate::downloadOperationsContains(const std::string& key) const {
+    std::lock_guard lock(downloadOperationsMutex_);
+    for (const auto& entry : downloadOperations_) {
+        const auto* loader = dynamic_cast<const OVPicXMLLoad*>(entry.get());
+        if (loader && loader->isEqual(key)) return true;
+    }
+    return false;
 }
 
 }  // namespace app

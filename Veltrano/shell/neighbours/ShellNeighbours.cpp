@@ -2,7 +2,7 @@
 
 namespace app {
 
-std::string OVPicXMLLoad::downloadKey(std::int64_t countryId, const std::optional<std::string>& type) {
+std::string PictureListStarter::downloadKey(std::int64_t countryId, const std::optional<std::string>& type) {
     return std::to_string(countryId) + "_" + type.value_or("");
 }
 

@@ -15,12 +15,13 @@ class LocationResult;
 namespace app {
 
 // The application's neighbours as the shell calls on them: each holds just the operations the
-// shell uses. The host hands in stand-ins, tests recording fakes.
+// shell uses. The application and the host hand in the picture feed's starter and the
+// application delegate, tests recording fakes.
 
-// The legacy picture-list feed loader.
-class OVPicXMLLoad {
+// Starts the legacy picture-list feed.
+class PictureListStarter {
 public:
-    virtual ~OVPicXMLLoad() = default;
+    virtual ~PictureListStarter() = default;
     // Starts the download of the location's country's list of `type`, or of its default kind
     // without a type; it registers `downloadKey` while it runs.
     virtual void loadWithObject(const vbase::LocationResult& location, const std::optional<std::string>& type) = 0;

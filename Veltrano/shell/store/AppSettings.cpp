@@ -61,6 +61,7 @@ AppSettings AppSettings::fromDictionary(const pf::Dictionary& dict) {
     read(dict, "WeatherHost", settings.weatherHost);
     read(dict, "LocationIDHost", settings.locationIDHost);
     read(dict, "MapHost", settings.mapHost);
+    read(dict, "PictureFeedHost", settings.pictureFeedHost);
     read(dict, "HelpCentre", settings.helpCentre);
     read(dict, "SupportForm", settings.supportForm);
     read(dict, "Terms", settings.terms);
@@ -71,6 +72,8 @@ AppSettings AppSettings::fromDictionary(const pf::Dictionary& dict) {
     read(dict, "StationAPIHost", settings.stationAPIHost);
     read(dict, "StationClientID", settings.stationClientID);
     read(dict, "StationClientSecret", settings.stationClientSecret);
+    read(dict, "StationShopLink", settings.stationShopLink);
+    read(dict, "StationProductPage", settings.stationProductPage);
     read(dict, "WebcamAPIHost", settings.webcamAPIHost);
     read(dict, "WebcamImageHost", settings.webcamImageHost);
     read(dict, "WebcamPageHost", settings.webcamPageHost);

@@ -26,6 +26,9 @@ struct AppSettings {
     std::string locationIDHost = "https://locations.veltrano.example";
     // The map service: its menus, frame lists and tiles.
     std::string mapHost = "https://maps.veltrano.example";
+    // The legacy picture-list feed of the radar and satellite player: https (plain http only to
+    // 127.0.0.1); its help pages lie on `webSite`.
+    std::string pictureFeedHost = "https://pictures.veltrano.example";
 
     std::string helpCentre = "https://www.veltrano.example/help";
     std::string supportForm = "https://www.veltrano.example/support";
@@ -40,6 +43,10 @@ struct AppSettings {
     // The client identifier and secret the vendor issued; secrets, never logged.
     std::string stationClientID;
     std::string stationClientSecret;
+    // The station vendor's partner link into its shop and the product page that link leads to,
+    // offered to users who own no station yet (https).
+    std::string stationShopLink = "https://shop.netatmo.example/partner";
+    std::string stationProductPage = "https://www.netatmo.example/weather-station";
 
     // The webcam service: its API gateway, picture and web-page hosts (https; plain http only to
     // 127.0.0.1), its API key (a secret, never logged) and its name for the credit line. Unset,

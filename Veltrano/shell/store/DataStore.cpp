@@ -357,7 +357,7 @@ void DataStore::update() {
 }
 
 void DataStore::setNetworkActivity(bool visible) const {
-    if (context_.application) context_.application->setNetworkActivityIndicatorVisible(visible);
+    if (auto application = context_.application.lock()) application->setNetworkActivityIndicatorVisible(visible);
 }
 
 // ---- Settings file and defaults ------------------------------------------------------------
@@ -602,8 +602,9 @@ void DataStore::picupdate(const pf::Notification* notification) {
             return;
         }
     }
-    const auto key = OVPicXMLLoad::downloadKey(cityObject_->country()->integerValue(), type);
-    if (context_.application && context_.application->downloadOperationsContains(key)) return;
+    const auto key = PictureListStarter::downloadKey(cityObject_->country()->integerValue(), type);
+    if (auto application = context_.application.lock(); application && application->downloadOperationsContains(key))
+        return;
     if (context_.pictureLoader) context_.pictureLoader->loadWithObject(*cityObject_, type);
 }
 

@@ -15,8 +15,9 @@ class FavoritesManager;
 // makes the real favourites manager (tests hand in one that records).
 struct ShellContext {
     std::function<std::shared_ptr<FavoritesManager>()> makeFavoritesManager;
-    std::shared_ptr<OVPicXMLLoad> pictureLoader;
-    std::shared_ptr<ApplicationHooks> application;
+    std::shared_ptr<PictureListStarter> pictureLoader;
+    // Held weakly: the application delegate answers these and owns the store in turn.
+    std::weak_ptr<ApplicationHooks> application;
     AppSettings settings;
 };
 

@@ -202,7 +202,9 @@ void NavigationBar::layoutSubviews() {
     const NavigationItem* top = topItem();
     double right = b.width - kMargin;
     if (top) {
-        left = placeSide(top->leftBarButtonItems(), left, false, b.width / 2);
+        // Without right items the left ones may take the whole bar (a wide title view there).
+        left = placeSide(top->leftBarButtonItems(), left, false,
+                         top->rightBarButtonItems().empty() ? b.width - kMargin : b.width / 2);
         right = placeSide(top->rightBarButtonItems(), right, true, b.width / 2);
     }
     // The title centres on the bar when the sides leave room, else in the room between them.

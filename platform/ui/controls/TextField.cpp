@@ -142,9 +142,8 @@ void TextField::deleteBackward() {
     replaceEnd(TextRange::lastCharacter(text_), "", TextRange::withoutLastCharacter(text_));
 }
 
-bool TextField::isClearButtonShown() const {
-    if (text_.empty()) return false;
-    switch (clearButtonMode_) {
+bool TextField::shows(ViewMode mode) const {
+    switch (mode) {
     case ViewMode::Never: return false;
     case ViewMode::WhileEditing: return isEditing();
     case ViewMode::UnlessEditing: return !isEditing();
@@ -153,15 +152,38 @@ bool TextField::isClearButtonShown() const {
     return false;
 }
 
+bool TextField::isClearButtonShown() const { return !text_.empty() && shows(clearButtonMode_); }
+
+bool TextField::isLeftViewShown() const { return leftView_ && shows(leftViewMode_); }
+
+void TextField::setLeftView(std::shared_ptr<View> view) {
+    if (leftView_) leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_) addSubview(leftView_);
+    setNeedsLayout();
+}
+
+void TextField::setLeftViewMode(ViewMode mode) {
+    leftViewMode_ = mode;
+    setNeedsLayout();
+}
+
+Rect TextField::leftViewRectForBounds(const Rect& b) const {
+    if (!leftView_) return Rect{b.x, b.y, 0, 0};
+    const Size size = leftView_->frame().size();
+    return Rect{b.x, b.y + (b.height - size.height) / 2, size.width, size.height};
+}
+
 Rect TextField::clearButtonRectForBounds(const Rect& b) const {
     return Rect{b.x + b.width - kTextInset - kClearButtonSize, b.y + (b.height - kClearButtonSize) / 2, kClearButtonSize, kClearButtonSize};
 }
 
 Rect TextField::textRectForBounds(const Rect& b) const {
     const double inset = borderStyle_ == BorderStyle::None ? 0 : kTextInset;
-    double width = b.width - 2 * inset;
+    const double left = isLeftViewShown() ? leftViewRectForBounds(b).width : inset;
+    double width = b.width - left - inset;
     if (isClearButtonShown()) width -= kClearButtonSize + kTextInset / 2;
-    return Rect{b.x + inset, b.y, std::max(0.0, width), b.height};
+    return Rect{b.x + left, b.y, std::max(0.0, width), b.height};
 }
 
 Size TextField::sizeThatFits(const Size& size) const {
@@ -170,7 +192,12 @@ Size TextField::sizeThatFits(const Size& size) const {
     return Size{std::max(size.width, text.width + 2 * inset), text.height + (borderStyle_ == BorderStyle::None ? 0 : 2 * inset)};
 }
 
-void TextField::layoutSubviews() { label_->setFrame(textRectForBounds(bounds())); }
+void TextField::layoutSubviews() {
+    label_->setFrame(textRectForBounds(bounds()));
+    if (!leftView_) return;
+    leftView_->setHidden(!isLeftViewShown());
+    leftView_->setFrame(leftViewRectForBounds(bounds()));
+}
 
 void TextField::endTrackingWithTouch(const Touch* touch, const Event*) {
     if (!touch || !bounds().contains(touch->locationInView(this))) return;

@@ -39,6 +39,8 @@ class TextField : public Control, public AppearanceTarget {
 public:
     enum class BorderStyle { None, Line, Bezel, RoundedRect };
     enum class ViewMode { Never, WhileEditing, UnlessEditing, Always };
+    // What the keyboard's return key reads; it sends the same either way.
+    enum class ReturnKeyType { Default, Next, Done };
     static constexpr double kClearButtonSize = 19;
 
     explicit TextField(const Rect& frame = {});
@@ -60,6 +62,15 @@ public:
     void setBorderStyle(BorderStyle style);
     ViewMode clearButtonMode() const { return clearButtonMode_; }
     void setClearButtonMode(ViewMode mode);
+    // A view at the field's left edge (an inset, an icon), shown as the mode says; the text starts
+    // after it.
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> view);
+    ViewMode leftViewMode() const { return leftViewMode_; }
+    void setLeftViewMode(ViewMode mode);
+    bool isLeftViewShown() const;
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
     void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
     bool isSecureTextEntry() const { return secure_; }
@@ -75,6 +86,7 @@ public:
     // Where the text and the clear button lie.
     virtual Rect textRectForBounds(const Rect& bounds) const;
     Rect clearButtonRectForBounds(const Rect& bounds) const;
+    Rect leftViewRectForBounds(const Rect& bounds) const;
     bool isClearButtonShown() const;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
@@ -90,6 +102,7 @@ protected:
     void didChangeFirstResponder() override;
 
 private:
+    bool shows(ViewMode mode) const;
     bool asks(std::optional<bool> (TextFieldDelegate::*question)(TextField&));
     void replaceEnd(TextRange range, const std::string& replacement, const std::string& result);
     void refresh();
@@ -106,6 +119,9 @@ private:
     bool secure_ = false;
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::shared_ptr<Label> label_;
+    std::shared_ptr<View> leftView_;
+    ViewMode leftViewMode_ = ViewMode::Never;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
 };
 
 }  // namespace pf::ui

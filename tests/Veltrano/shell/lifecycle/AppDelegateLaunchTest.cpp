@@ -17,6 +17,8 @@
 #include "Veltrano/shell/watch/WatchHelp.h"
 #include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "platform/net/Reachability.h"
+#include "Veltrano/maps/player/PlayerScreens.h"
+#include "Veltrano/maps/player/PlayerViewController.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -93,6 +95,7 @@ TEST_F(AppDelegateLaunchTest, LaunchRunsItsStepsInOrderAndAsksPermissionsWhenNoW
         registrationsAtRequest = application_.pendingRemoteRegistrations();
         usesAtRequest = ratingUses();
     };
+    app::PlayerScreens::registerInterface();
     auto delegate = launch();
 
     const std::vector<std::string> launchCalls{"shouldShowWelcomeScreen", "requestWhenInUseAuthorization"};
@@ -115,6 +118,11 @@ TEST_F(AppDelegateLaunchTest, LaunchRunsItsStepsInOrderAndAsksPermissionsWhenNoW
     EXPECT_EQ(delegate->rootViewController(), delegate->tabBarController().get());
     EXPECT_EQ(tabTitles(*delegate->tabBarController()),
               (std::vector<std::string>{"weather", "graphs", "maps", "more"}));
+    // The player is made at start-up and stands in no tab.
+    auto player = std::dynamic_pointer_cast<pf::ui::NavigationController>(delegate->playerController());
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(dynamic_cast<app::PlayerViewController*>(player->topViewController()));
+    for (const auto& tab : delegate->tabBarController()->viewControllers()) EXPECT_NE(tab, player);
     EXPECT_EQ(runMode(), std::optional<std::string>("Active"));
     EXPECT_FALSE(delegate->didEnterBackground());
     EXPECT_TRUE(delegate->latestActivation());

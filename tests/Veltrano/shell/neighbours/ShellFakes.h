@@ -52,7 +52,7 @@ inline void holdDeviceFix(const pf::Location& fix, pf::VirtualClock& clock) {
     pf::RunLoop::main().runUntilIdle();
 }
 
-class FakePictureLoader : public app::OVPicXMLLoad {
+class FakePictureLoader : public app::PictureListStarter {
 public:
     explicit FakePictureLoader(CallLog log) : log_(std::move(log)) {}
     void loadWithObject(const vbase::LocationResult& location, const std::optional<std::string>& type) override {

@@ -226,11 +226,11 @@ TEST_F(DataStoreServicesTest, PictureUpdateKeysWithAndWithoutType) {
     store_->picupdate(nullptr);
     EXPECT_EQ(loaderCalls(), (std::vector<std::string>{"loadWithObject 49 satellit", "loadWithObject 49 <none>"}));
 
-    fakes_.application->downloads = {app::OVPicXMLLoad::downloadKey(49, "satellit"), app::OVPicXMLLoad::downloadKey(49, std::nullopt)};
+    fakes_.application->downloads = {app::PictureListStarter::downloadKey(49, "satellit"), app::PictureListStarter::downloadKey(49, std::nullopt)};
     pf::NotificationCenter::defaultCenter().post(typed);
     store_->picupdate(nullptr);
     EXPECT_EQ(loaderCalls().size(), 2u);
-    EXPECT_EQ(app::OVPicXMLLoad::downloadKey(49, "radar"), "49_radar");
+    EXPECT_EQ(app::PictureListStarter::downloadKey(49, "radar"), "49_radar");
 
     store_->cityObject()->setCountry(std::nullopt);
     fakes_.application->downloads.clear();

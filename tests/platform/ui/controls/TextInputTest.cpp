@@ -92,6 +92,34 @@ TEST_F(TextInputTest, ATextFieldEditsThroughItsDelegateAndCountsInUTF16) {
     EXPECT_FALSE(field->isEditing());
 }
 
+TEST_F(TextInputTest, ATextFieldsLeftViewShowsAsItsModeSaysAndTheTextStartsAfterIt) {
+    struct Case {
+        TextField::ViewMode mode;
+        bool editing;
+        bool shown;
+    };
+    const std::vector<Case> cases = {{TextField::ViewMode::Always, false, true},   {TextField::ViewMode::Never, false, false},
+                                     {TextField::ViewMode::WhileEditing, false, false}, {TextField::ViewMode::WhileEditing, true, true},
+                                     {TextField::ViewMode::UnlessEditing, true, false}};
+    for (const Case& c : cases) {
+        auto field = std::make_shared<TextField>(Rect{0, 0, 200, 40});
+        window.addSubview(field);
+        window.makeKeyAndVisible();
+        field->setLeftView(std::make_shared<pf::ui::View>(Rect{0, 0, 5, 20}));
+        field->setLeftViewMode(c.mode);
+        if (c.editing) field->becomeFirstResponder();
+        field->layoutIfNeeded();
+        EXPECT_EQ(field->isLeftViewShown(), c.shown);
+        EXPECT_EQ(field->leftView()->isHidden(), !c.shown);
+        EXPECT_EQ(field->textRectForBounds(field->bounds()).x, c.shown ? 5 : 0);
+        EXPECT_EQ(field->leftView()->frame(), (Rect{0, 10, 5, 20}));
+        field->resignFirstResponder();
+        field->removeFromSuperview();
+    }
+    TextField plain;
+    EXPECT_EQ(plain.returnKeyType(), TextField::ReturnKeyType::Default);
+}
+
 TEST(TextRangeTest, CountsUTF16UnitsOfUTF8Text) {
     EXPECT_EQ(TextRange::lengthOf("Zürich"), 6u);
     EXPECT_EQ(TextRange::lengthOf("a\xF0\x9F\x8C\xA7"), 3u);

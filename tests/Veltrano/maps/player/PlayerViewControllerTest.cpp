@@ -1,0 +1,320 @@
+#include "Veltrano/maps/player/PlayerViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Veltrano/maps/player/HoverView.h"
+#include "Veltrano/maps/player/MapView.h"
+#include "Veltrano/maps/player/OVSlider.h"
+#include "Veltrano/maps/player/PlayerNotifications.h"
+#include "Veltrano/shell/interface/TitleView.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "Veltrano/shell/web/OVWebViewController.h"
+#include "platform/foundation/ApplicationNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/ProgressView.h"
+#include "platform/ui/scroll/ScrollView.h"
+#include "tests/Veltrano/maps/player/PlayerWorld.h"
+
+namespace {
+
+using app::PlayerViewController;
+using playertest::PlayerWorld;
+using File = PlayerWorld::File;
+
+pf::UserDefaults& defaults() { return pf::UserDefaults::standardUserDefaults(); }
+
+std::string stored(const char* key) { return defaults().stringForKey(key).value_or("<none>"); }
+
+int categoryEvents(const std::string& action) {
+    int count = 0;
+    for (const auto& event : pf::AnalyticsSink::shared().events()) {
+        const auto name = event.parameters.find("item_name");
+        if (name != event.parameters.end() && name->second == pf::Value(action)) ++count;
+    }
+    return count;
+}
+
+class PlayerViewControllerTest : public ::testing::Test {
+protected:
+    std::vector<std::string> listRequests() const {
+        std::vector<std::string> out;
+        for (const auto& line : world.requests())
+            if (line.rfind("loadWithObject", 0) == 0) out.push_back(line);
+        return out;
+    }
+    PlayerWorld world;
+};
+
+TEST_F(PlayerViewControllerTest, ObservedAndLaterForecastPicturesMakeTheListAndItsForecastStart) {
+    world.add("radar", 30, -30 * 900 + 900);
+    // Ten later forecast pictures, one at the time of the newest observed one, one before it.
+    world.add("progradar", 12, -900);
+    auto& player = *world.show();
+    ASSERT_EQ(player.imgType(), "radar");
+    ASSERT_EQ(player.iList()->images().size(), 40u);
+    EXPECT_DOUBLE_EQ(player.outlets().sliderOut->xstart(), 0.75);
+    EXPECT_EQ(player.currentPic(), 29);
+    EXPECT_EQ(player.outlets().sliderOut->maximumValue(), 39);
+    EXPECT_TRUE(std::is_sorted(player.tsDates().begin(), player.tsDates().end()));
+    for (std::size_t i = 0; i < 40; ++i) EXPECT_EQ(player.tsDates()[i], *player.iList()->images()[i]->dtg()) << i;
+    EXPECT_EQ(player.maintitle().cityName(), "Radar");
+    EXPECT_EQ(player.maintitle().city2Name(), "");
+    EXPECT_FALSE(player.maintitle().isHidden());
+    EXPECT_EQ(player.maintitle().dateUTC(), player.tsDates()[29]);
+    EXPECT_NE(player.outlets().lastUpdate->text().find("Last updated at: "), std::string::npos);
+    EXPECT_TRUE(player.outlets().radarPics->image());  // cached: shown at once
+    EXPECT_FALSE(player.outlets().loadingIndicator->isAnimating());
+
+    // A step into the forecast names it.
+    player.respondToForwardClick();
+    EXPECT_EQ(player.currentPic(), 30);
+    EXPECT_EQ(player.maintitle().city2Name(), "(Forecast)");
+}
+
+TEST_F(PlayerViewControllerTest, EmptyTypesFallBackAndStoreOnlyTheMapType) {
+    defaults().setObject(pf::Value("precradar"), PlayerViewController::kImgTypeKey);
+    defaults().setObject(pf::Value("precradar"), PlayerViewController::kRadarTypeKey);
+    world.add("radar", 4, -3 * 900);
+    auto& player = *world.show();
+    EXPECT_EQ(player.imgType(), "radar");
+    EXPECT_EQ(stored(PlayerViewController::kImgTypeKey), "radar");
+    EXPECT_EQ(stored(PlayerViewController::kRadarTypeKey), "precradar");
+    // No precipitation-type pictures: its switch is off.
+    EXPECT_FALSE(player.chartButton().isEnabled());
+    EXPECT_FALSE(player.chartButton().isSelected());
+    EXPECT_FALSE(player.chartButton().isHidden());
+
+    // A place without radar pictures ends on satellite, whose list may stay empty.
+    auto wien = shelltest::place(3, "Wien", 48.2, 16.37);
+    wien->setCountry(43);
+    world.store->setCityObject(wien);
+    world.settle();
+    EXPECT_EQ(player.imgType(), "satellit");
+    EXPECT_EQ(stored(PlayerViewController::kImgTypeKey), "satellit");
+    EXPECT_EQ(stored(PlayerViewController::kRadarTypeKey), "precradar");
+    EXPECT_TRUE(player.iList()->images().empty());
+    EXPECT_TRUE(player.maintitle().isHidden());
+    EXPECT_EQ(player.outlets().timestamp->text(), "");
+    EXPECT_TRUE(player.chartButton().isHidden());
+    EXPECT_TRUE(player.overlayButton().isHidden());
+    EXPECT_FALSE(player.titleItem()->isEnabled());
+
+    // The feed's failure shows the no-connection picture over an empty list.
+    pf::NotificationCenter::defaultCenter().post({app::NoConnectionPlayerNotification, nullptr, {}});
+    EXPECT_FALSE(player.outlets().noConnection->isHidden());
+}
+
+TEST_F(PlayerViewControllerTest, AFreshListIsAskedOncePerSettingsChange) {
+    world.add("radar", 4, -3 * 900);
+    auto& player = *world.show();
+    auto typed = [&] {
+        const auto asked = listRequests();
+        return std::count(asked.begin(), asked.end(), "loadWithObject 49 radar");
+    };
+    EXPECT_EQ(typed(), 1);
+    player.reloadViewForCurrentMapType();
+    player.reloadViewForCurrentMapType();
+    world.settle();
+    EXPECT_EQ(typed(), 1);
+    pf::NotificationCenter::defaultCenter().post({app::OVUserDefaultsDidChangeNotification, nullptr, {}});
+    player.reloadViewForCurrentMapType();
+    player.reloadViewForCurrentMapType();
+    world.settle();
+    EXPECT_EQ(typed(), 2);
+    EXPECT_FALSE(player.needUpdate());
+}
+
+TEST_F(PlayerViewControllerTest, PlayTicksWrapAndStepsStop) {
+    world.add("radar", 3, -2 * 900);
+    auto& player = *world.show();
+    ASSERT_EQ(player.currentPic(), 2);
+    defaults().setBool(true, "analyticsDisabled");
+    player.respondToPlayClick();
+    ASSERT_TRUE(player.isPlaying());
+    EXPECT_EQ(categoryEvents("Play"), 0);
+    std::vector<std::int64_t> shown;
+    for (int tick = 0; tick < 4; ++tick) {
+        world.env.clock().advance(PlayerViewController::kPlayInterval);
+        world.settle();
+        shown.push_back(static_cast<std::int64_t>(player.outlets().sliderOut->value()));
+    }
+    // From the last picture on: it is shown, the index passes the end, the next tick wraps.
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{2, 0, 1, 2}));
+    EXPECT_EQ(player.currentPic(), 3);
+
+    // Back from past the end shows the one before the last shown; forward wraps at the end.
+    player.respondToBackClick();
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.currentPic(), 2);
+    player.respondToForwardClick();
+    EXPECT_EQ(player.currentPic(), 0);
+    player.respondToBackClick();
+    EXPECT_EQ(player.currentPic(), 2);
+
+    defaults().setBool(false, "analyticsDisabled");
+    player.respondToPlayClick();
+    EXPECT_EQ(categoryEvents("Play"), 1);
+    player.respondToPlayClick();
+    EXPECT_FALSE(player.isPlaying());
+    world.env.clock().advance(5);
+    world.settle();
+    EXPECT_EQ(player.currentPic(), 2);
+
+    // The slider picks the picture and stops playing.
+    player.respondToPlayClick();
+    player.outlets().sliderOut->setValue(1);
+    player.respondToSlider();
+    EXPECT_EQ(player.currentPic(), 1);
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(PlayerViewControllerTest, PreloadChainsThroughCachedPicturesAndCountsFailures) {
+    world.add("radar", 2, -3 * 900, File::Cached);
+    world.add("radar", 2, -900, File::Served);
+    auto& player = *world.show();
+    // The shown, last picture is not cached: the spinner turns while its download runs.
+    ASSERT_TRUE(world.settleDownloads());
+    EXPECT_TRUE(player.outlets().radarPics->image());
+    EXPECT_FALSE(player.outlets().loadingIndicator->isAnimating());
+
+    // A refresh counts the cached pictures at once and shows the bar in the slider's place.
+    for (const auto& picture : player.iList()->images()) std::filesystem::remove(*picture->filePath());
+    world.add("radar", 2, -3 * 900, File::Cached);
+    player.updatePictures();
+    EXPECT_EQ(player.numLoadingImg(), 3);
+    EXPECT_EQ(player.nextPic(), 3);
+    EXPECT_FALSE(player.outlets().loadbar->isHidden());
+    EXPECT_TRUE(player.outlets().sliderOut->isHidden());
+    EXPECT_DOUBLE_EQ(player.outlets().loadbar->progress(), 0.75);
+    ASSERT_TRUE(world.settleDownloads());
+    EXPECT_GE(player.numLoadingImg(), 4);
+    EXPECT_TRUE(player.outlets().loadbar->isHidden());
+    EXPECT_FALSE(player.outlets().sliderOut->isHidden());
+    EXPECT_EQ(player.failedDownloads(), 0);
+}
+
+TEST_F(PlayerViewControllerTest, FailingDownloadsShowNoConnectionOnceAllFailedAndEnd) {
+    world.add("radar", 2, -900, File::Failing);
+    auto& player = *world.show();
+    ASSERT_TRUE(world.settleDownloads());
+    player.updatePictures();
+    ASSERT_TRUE(world.settleDownloads());
+    EXPECT_GE(player.failedDownloads(), 2);
+    EXPECT_FALSE(player.outlets().noConnection->isHidden());
+    EXPECT_TRUE(player.outlets().loadingIndicator->isAnimating());
+    EXPECT_FALSE(player.outlets().radarPics->image());
+    // Nothing keeps asking once every picture has answered.
+    const auto asked = world.server.requests().size();
+    world.env.clock().advance(5);
+    world.settle();
+    EXPECT_EQ(world.server.requests().size(), asked);
+}
+
+TEST_F(PlayerViewControllerTest, SwitchesKeepRadarTypesApartFromTheMapType) {
+    world.add("radar", 2, -900);
+    world.add("precradar", 2, -900);
+    world.add("satellit", 2, -900, File::Cached, "eu");
+    auto& player = *world.show();
+    player.respondToContentClick(&player.chartButton());
+    EXPECT_EQ(player.imgType(), "precradar");
+    EXPECT_EQ(stored(PlayerViewController::kRadarTypeKey), "precradar");
+    EXPECT_TRUE(player.chartButton().isSelected());
+    EXPECT_EQ(categoryEvents("Enable prec type"), 1);
+
+    player.changeMapType();
+    EXPECT_EQ(player.imgType(), "satellit");
+    EXPECT_EQ(player.maintitle().cityName(), "Satellite");
+    EXPECT_DOUBLE_EQ(player.outlets().sliderOut->xstart(), 1);
+    EXPECT_EQ(player.currentPic(), 1);
+    EXPECT_FALSE(player.outlets().backgroundImg->image());
+    // In satellite mode the content switch changes nothing stored as a radar type.
+    player.respondToContentClick(nullptr);
+    EXPECT_EQ(player.imgType(), "satellit");
+    EXPECT_EQ(stored(PlayerViewController::kRadarTypeKey), "precradar");
+    player.changeMapType();
+    EXPECT_EQ(player.imgType(), "precradar");
+    EXPECT_EQ(categoryEvents("Open sat"), 1);
+    EXPECT_EQ(categoryEvents("Open radar"), 1);
+
+    // The overlay follows a button only.
+    const bool shown = !player.outlets().overlayImg->isHidden();
+    player.respondToOverlayClick(nullptr);
+    EXPECT_EQ(!player.outlets().overlayImg->isHidden(), shown);
+    player.respondToOverlayClick(&player.overlayButton());
+    EXPECT_EQ(player.outlets().overlayImg->isHidden(), shown);
+    EXPECT_EQ(defaults().boolForKey(PlayerViewController::kOverlayHiddenKey), shown);
+    EXPECT_EQ(player.overlayButton().isSelected(), shown);
+}
+
+TEST_F(PlayerViewControllerTest, HelpZoomAndHover) {
+    world.add("radar", 2, -900);
+    world.add("satellit", 2, -900, File::Cached, "eu");
+    auto& player = *world.show();
+    player.showHelp();
+    world.settle();
+    auto page = std::dynamic_pointer_cast<app::OVWebViewController>(player.helpScreen());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->currentRequest()->url(), "https://www.veltrano.example/en/help/precip-type-radar");
+    EXPECT_EQ(page->title(), "Help");
+    player.dismissViewController(false);
+    world.settle();
+    player.changeMapType();
+    player.showHelp();
+    world.settle();
+    page = std::dynamic_pointer_cast<app::OVWebViewController>(player.helpScreen());
+    EXPECT_EQ(page->currentRequest()->url(), "https://www.veltrano.example/en/help/hr-visible-satellite");
+    player.dismissViewController(false);
+    world.settle();
+
+    auto& scroll = *player.outlets().scrollview;
+    for (int i = 0; i < 3; ++i) {
+        player.zoomIn();
+        world.env.clock().advance(1);
+        world.settle();
+    }
+    EXPECT_DOUBLE_EQ(scroll.zoomScale(), PlayerViewController::kMaximumZoom);
+    for (int i = 0; i < 3; ++i) {
+        player.zoomOut();
+        world.env.clock().advance(1);
+        world.settle();
+    }
+    EXPECT_DOUBLE_EQ(scroll.zoomScale(), 1);
+
+    ASSERT_TRUE(player.isHoverVisible());
+    pf::NotificationCenter::defaultCenter().post({app::MapView::kStartStopNotification, nullptr, {}});
+    world.env.clock().advance(PlayerViewController::kHoverDuration);
+    world.settle();
+    EXPECT_FALSE(player.isHoverVisible());
+    EXPECT_DOUBLE_EQ(player.outlets().hoverView->alpha(), 0);
+}
+
+TEST_F(PlayerViewControllerTest, BackgroundDropsPicturesAndAResumeListensOnce) {
+    world.add("radar", 2, -900);
+    auto& player = *world.show();
+    player.respondToPlayClick();
+    pf::NotificationCenter::defaultCenter().post({pf::ApplicationDidEnterBackgroundNotification, nullptr, {}});
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.outlets().radarPics->image());
+    EXPECT_FALSE(player.outlets().backgroundImg->image());
+
+    pf::NotificationCenter::defaultCenter().post({pf::ApplicationDidBecomeActiveNotification, nullptr, {}});
+    pf::NotificationCenter::defaultCenter().post({pf::ApplicationDidBecomeActiveNotification, nullptr, {}});
+    world.settle();
+    EXPECT_TRUE(player.outlets().radarPics->image());
+    // One registration: a new list reloads once (the shown picture is taken back to the last one).
+    player.respondToBackClick();
+    ASSERT_EQ(player.currentPic(), 0);
+    pf::NotificationCenter::defaultCenter().post({app::PictureConfigUpdatedNotification, nullptr, {}});
+    EXPECT_EQ(player.currentPic(), 1);
+}
+
+}  // namespace

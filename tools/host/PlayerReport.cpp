@@ -1,0 +1,118 @@
+#include "tools/host/PlayerReport.h"
+
+#include <iostream>
+#include <utility>
+
+#include "Veltrano/maps/player/OVPicXMLLoad.h"
+#include "Veltrano/maps/player/OVSlider.h"
+#include "Veltrano/maps/player/PlayerViewController.h"
+#include "Veltrano/shell/appearance/ShellAppearance.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"
+#include "VeltranoBaseFramework/maps/legacy/ImageList.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controls/ProgressView.h"
+#include "platform/ui/render/Snapshot.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/Window.h"
+#include "tools/host/HostTexts.h"
+#include "tools/host/MainLoopWait.h"
+
+namespace host {
+
+namespace {
+
+std::string timeOf(pf::Date date) {
+    pf::DateFormatter formatter;
+    formatter.setDateFormat("HH:mm");
+    return formatter.stringFromDate(date);
+}
+
+bool snapshot(pf::ui::Window& window, const std::filesystem::path& file, std::ostream& out) {
+    for (int i = 0; i < 3; ++i) {
+        pf::RunLoop::main().runUntilIdle();
+        window.layoutIfNeeded();
+    }
+    if (const pf::Error error = pf::ui::writeSnapshotPNG(window, 2, file)) {
+        std::cerr << "host: " << file.string() << " not written: " << error.description() << "\n";
+        return false;
+    }
+    out << "  " << HostTexts::format("Wrote %@", file.filename().string()) << "\n";
+    return true;
+}
+
+}  // namespace
+
+PlayerReport::PlayerReport(std::shared_ptr<vbase::LocationResult> location, std::string server,
+                           std::filesystem::path folder)
+    : location_(std::move(location)), server_(std::move(server)), folder_(std::move(folder)) {}
+
+bool PlayerReport::print(std::ostream& out) const {
+    out << "\n" << HostTexts::text("Radar and satellite player") << "\n";
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setInteger(kNumProgImg, app::OVPicXMLLoad::kNumProgImgKey);
+    defaults.setObject(pf::Value(app::PlayerViewController::kRadar), app::PlayerViewController::kImgTypeKey);
+    const auto address = app::OVPicXMLLoad::addressForLocation(*location_, app::PlayerViewController::kRadar, server_);
+    out << "  " << HostTexts::format("Feed address: %@", address.value_or("-")) << "\n";
+
+    auto store = app::DataStore::sharedPointer();
+    const std::int64_t country = location_->country() ? location_->country()->integerValue() : 0;
+    const auto stored = [&](const char* type) {
+        const auto list = store->availableImagesForCountry(country, type).at(app::PlayerViewController::kDescriptorsKey);
+        const auto images = list.objectAs<vbase::ImageList>();
+        return images ? images->images().size() : 0;
+    };
+    // The lists first, as the player would ask for them: a player opened over no lists at all
+    // falls back to satellite and stays there.
+    pf::NotificationCenter::defaultCenter().post({app::NeedPictureConfigUpdateNotification, nullptr,
+                                                  {{app::kNotificationImgTypeKey, pf::Value(app::PlayerViewController::kRadar)}}});
+    if (!MainLoopWait::until([&] { return stored("radar") > 0 && stored("progradar") > 0; }, kLimitSeconds,
+                             "the picture-list feed"))
+        return false;
+    app::ShellAppearance::setupAppearance(nullptr);
+    auto player = std::make_shared<app::PlayerViewController>();
+    player->setStore(store);
+    auto window = std::make_shared<pf::ui::Window>(std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, 2));
+    window->setRootViewController(std::make_shared<pf::ui::NavigationController>(player));
+    window->makeKeyAndVisible();
+    pf::RunLoop::main().runUntilIdle();
+    if (!player->iList() || player->iList()->images().empty()) {
+        std::cerr << "host: the player shows no pictures\n";
+        window->setRootViewController(nullptr);
+        return false;
+    }
+    for (const char* type : {"radar", "progradar", "precradar", "progprecradar", "satellit"}) {
+        out << "  " << HostTexts::format("Pictures stored, %@: %@", type, stored(type)) << "\n";
+    }
+    out << "  "
+        << HostTexts::format("Forecast start: %@ (picture %@ of %@)", pf::format("%0.2f", player->outlets().sliderOut->xstart()),
+                             player->currentPic() + 1, player->iList()->images().size())
+        << "\n";
+    // The pictures are fetched one after the other; the loading bar gives way to the slider.
+    player->updatePictures();
+    MainLoopWait::until([&] { return player->outlets().loadbar->isHidden(); }, kLimitSeconds, "the player's pictures");
+    bool written = snapshot(*window, folder_ / kFileName, out);
+    player->respondToForwardClick();
+    player->respondToForwardClick();
+    written = snapshot(*window, folder_ / kForecastFileName, out) && written;
+    std::string ticks;
+    for (int tick = 0; tick < 3; ++tick) {
+        player->moveon();
+        const auto index = static_cast<std::size_t>(player->outlets().sliderOut->value());
+        ticks += (ticks.empty() ? "" : ", ") + timeOf(player->tsDates()[index]);
+    }
+    out << "  " << HostTexts::format("Three ticks: %@", ticks) << "\n";
+    player->changeMapType();
+    written = snapshot(*window, folder_ / kSatelliteFileName, out) && written;
+    window->setRootViewController(nullptr);
+    return written;
+}
+
+}  // namespace host
