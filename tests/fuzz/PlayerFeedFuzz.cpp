@@ -20,7 +20,6 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/render/Snapshot.h"
-#include "tests/fuzz/FontconfigLeaks.h"
 
 namespace {
 
