@@ -49,8 +49,9 @@ std::optional<ChartOrder::Entry> ChartOrder::entryFor(const std::string& identif
 
 std::vector<std::string> ChartOrder::readRepairing(bool windTheme, pf::UserDefaults& defaults) {
     const char* key = keyFor(windTheme);
-    const auto stored = defaults.arrayForKey(key);
-    if (stored && stored->size() >= minimumLength(windTheme)) return *texts(defaults, key);
+    // Only text entries name rows: a list long enough only by its other entries is too short.
+    auto stored = texts(defaults, key);
+    if (stored && stored->size() >= minimumLength(windTheme)) return std::move(*stored);
     store(defaultOrder(windTheme), windTheme, defaults);
     return defaultOrder(windTheme);
 }

@@ -120,6 +120,10 @@ TEST_F(ChartOrderTest, TheChartScreenRepairsMissingShortOrMistypedListsAndKeepsL
     mixed.emplace_back(std::int64_t{7});
     defaults().setObject(list(mixed), ChartOrder::kStandardKey);
     EXPECT_EQ(ChartOrder::readRepairing(false, defaults()), standard);
+    // Long enough only by entries that are no text: too short, repaired.
+    defaults().setObject(list(std::vector<pf::Value>(9, pf::Value(std::int64_t{7}))), ChartOrder::kStandardKey);
+    EXPECT_EQ(ChartOrder::readRepairing(false, defaults()), standard);
+    EXPECT_EQ(stored(false), standard);
 }
 
 TEST_F(ChartOrderTest, SortScreenListsTheLooksRowsAndSizesItsRows) {
