@@ -20,6 +20,7 @@
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/shell/web/OVWebViewController.h"
+#include "Veltrano/station/login/NALoginViewController.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
@@ -103,6 +104,7 @@ OVFavoritesViewController::Neighbours OVFavoritesViewController::Neighbours::ofA
     neighbours.refreshSmartFavorite = [] {
         if (auto delegate = AppDelegate::shared()) delegate->refreshSmartFavorite();
     };
+    neighbours.makeStationLogin = []() -> std::shared_ptr<pf::ui::ViewController> { return NALoginViewController::make(); };
     return neighbours;
 }
 
@@ -654,7 +656,6 @@ void OVFavoritesViewController::showSearch() {
 }
 
 void OVFavoritesViewController::showNetatmoLogin() {
-    // The station sign-in comes with the station screens; without them nothing shows.
     if (neighbours_.makeStationLogin) presentWrapped(neighbours_.makeStationLogin());
 }
 

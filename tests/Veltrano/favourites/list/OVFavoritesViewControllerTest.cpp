@@ -1,4 +1,5 @@
 #include "Veltrano/favourites/list/OVFavoritesViewController.h"
+#include "Veltrano/station/login/NALoginViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,14 @@ TEST_F(FavoritesListTest, DetailsPreviewsAndHelp) {
               world.store->context().settings.webSite +
                   "/fileadmin/veltrano/pages.php?loadSection=iPhone_favourites&langCode=en");
     EXPECT_EQ(actions().back(), "Open help");
+    phone.presented()->dismissViewController(false);
+    phone.settle();
+
+    // The station sign-in, from its nib, wrapped.
+    app::NALoginViewController::registerNib();
+    screen->showNetatmoLogin();
+    phone.settle();
+    EXPECT_TRUE(phone.presentedRoot<app::NALoginViewController>());
 }
 
 TEST_F(FavoritesListTest, TheTimerReloadsEveryFiveMinutesInTheForeground) {
