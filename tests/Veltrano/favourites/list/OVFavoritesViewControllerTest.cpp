@@ -374,8 +374,11 @@ TEST_F(FavoritesListTest, DetailsPreviewsAndHelp) {
     phone.presented()->dismissViewController(false);
     phone.settle();
 
-    // The station sign-in, from its nib, wrapped.
+    // The station sign-in the application hands the screen: the login screen from its nib, wrapped.
     app::NALoginViewController::registerNib();
+    app::OVFavoritesViewController::Neighbours withLogin;
+    withLogin.makeStationLogin = app::OVFavoritesViewController::Neighbours::ofApplication().makeStationLogin;
+    screen->setNeighbours(withLogin);
     screen->showNetatmoLogin();
     phone.settle();
     EXPECT_TRUE(phone.presentedRoot<app::NALoginViewController>());
