@@ -310,17 +310,18 @@ void OVFavoritesViewController::loadDataForCell(const std::shared_ptr<pf::ui::Ta
     }
     // The answer may come on the warning service's queue, after the row was reused for
     // another place or the screen went: it applies only to the row that still shows this place.
+    askedUids_[cell.get()] = uid;
     std::weak_ptr<pf::ui::TableViewCell> weakCell = cell;
-    const auto apply = [weakCell, record, uid](const pf::Array& alerts) {
+    const auto apply = [weakScreen = weakSelf(), weakCell, record, uid](const pf::Array& alerts) {
+        auto screen = weakScreen.lock();
         auto shown = weakCell.lock();
-        if (!shown) return;
+        if (!screen || !shown) return;
+        const auto asked = screen->askedUids_.find(shown.get());
+        if (asked == screen->askedUids_.end() || asked->second != uid) return;
         const pf::TimeZone zone = record->objTimeZone().value_or(pf::TimeZone::defaultTimeZone());
         const pf::Array coming =
             vbase::OVAlertService::alertsForRange(vbase::OVTimeRange::timeRangeFromNowToOffset(kWarningHours, zone), alerts);
-        withRow(*shown, [&](auto& row) {
-            if (uidOf(row.location().get()) != uid) return;
-            row.setAlertLevelWithAlertList(&coming);
-        });
+        withRow(*shown, [&](auto& row) { row.setAlertLevelWithAlertList(&coming); });
     };
     vbase::OVAlertService::sharedManager().getAlertsForLocation(
         record, [apply](std::optional<pf::Array> alerts, pf::Error) {

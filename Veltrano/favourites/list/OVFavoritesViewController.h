@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -217,6 +218,9 @@ private:
     std::shared_ptr<pf::ui::BarButtonItem> editButton_, helpButton_, addFavButton_;
     std::shared_ptr<pf::ui::PreviewingContext> previewingContext_;
     std::vector<pf::NotificationToken> observers_;
+    // The place each row last asked warnings for (rows without observations hold no place of
+    // their own), so a late answer lands only on a row still showing it.
+    std::map<const pf::ui::TableViewCell*, std::optional<std::int64_t>> askedUids_;
 };
 
 }  // namespace app

@@ -148,6 +148,23 @@ TEST_F(FavoritesListTest, RowsFollowTheUnitsTheWarningsAndTheWarningSwitch) {
     EXPECT_TRUE(warned->alertImage().isHidden());
 }
 
+TEST_F(FavoritesListTest, ARowWithoutObservationsStillShowsItsWarning) {
+    // Hamburg's weather download fails: its row has no observation, hence no place of its own.
+    world.server.answer("/veltrano/WeatherServiceFeed.php", [](const testsupport::FixtureServer::Request&) {
+        return testsupport::FixtureServer::Answer{.status = 500, .body = "down"};
+    });
+    add({hamburg()});
+    world.setWarnings("2911298", {{kMorning - 3600, kMorning + 7200, 3}});
+    auto screen = phone.open();
+    screen->reloadVisibleRows();
+    phone.settle();
+    auto* shown = row(*screen, {1, 0});
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->location()) << "no observation";
+    EXPECT_FALSE(shown->alertImage().isHidden());
+    EXPECT_EQ(shown->alertImage().image(), app::ForecastImages::named("ic_warn-lev3"));
+}
+
 TEST_F(FavoritesListTest, ChoosingARowMakesItTheWeatherTabsPlace) {
     add({potsdam()});
     world.useSmartFavorite(berlin());
