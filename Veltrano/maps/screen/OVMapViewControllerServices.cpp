@@ -14,6 +14,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controls/SegmentedControl.h"
 
@@ -124,7 +125,11 @@ void OVMapViewController::refreshViewWithCompletionHandler(std::function<void(bo
     auto inCall = std::make_shared<std::atomic<bool>>(true);
     std::weak_ptr<OVMapViewController> weak = self();
     mapService_->startMapParameterMenuDownload([weak, handler, inCall, downloadFollows](std::optional<pf::Array> menu) {
-        const bool last = !(*inCall) || !downloadFollows;
+        // Only the stored menu is answered inside the call, on this thread; a download's answer
+        // (a failure at once, on the transfer's thread, among them) can come while the call still
+        // runs, and a failure is always the last answer.
+        const bool storedAnswer = *inCall && pf::RunLoop::isMainThread();
+        const bool last = !menu || !storedAnswer || !downloadFollows;
         pf::DispatchQueue::main().async([weak, handler, menu = std::move(menu), last] {
             auto screen = weak.lock();
             if (!screen) return;
