@@ -6,7 +6,10 @@
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 
+#include "platform/foundation/DateFormatTemplate.h"
+
 #include <map>
+#include <unordered_map>
 #include <mutex>
 #include <tuple>
 
@@ -47,6 +50,27 @@ std::string icuStylePattern(DateFormatter::Style dateStyle, DateFormatter::Style
     return utf8(pattern);
 }
 
+// A formatter of the pattern and locale, copied from one kept for them: making one loads the
+// locale's month and day names, and cells that each have a formatter of their own would do that
+// for every row they fill.
+std::unique_ptr<icu::SimpleDateFormat> copyOfPrototype(const std::string& pattern, const Locale& locale) {
+    static std::mutex keptMutex;
+    static std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>> kept;
+    const std::lock_guard lock(keptMutex);
+    auto [found, made] = kept.try_emplace({pattern, locale.identifier()});
+    if (made) {
+        const icu::Locale icuLocale = locale.icuLocale();
+        UErrorCode status = U_ZERO_ERROR;
+        found->second = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), icuLocale, status);
+        if (U_FAILURE(status)) {
+            // The pattern was applied before and failed there too; keep the locale's texts at least.
+            status = U_ZERO_ERROR;
+            found->second = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(), icuLocale, status);
+        }
+    }
+    return std::unique_ptr<icu::SimpleDateFormat>(found->second->clone());
+}
+
 }  // namespace
 
 std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, const Locale& locale) {
@@ -66,57 +90,58 @@ std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, co
 
 std::string DateFormatter::patternFromTemplate(const std::string& dateTemplate, const Locale& locale) {
     if (dateTemplate.empty()) return {};
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale.icuLocale(), status));
-    if (U_FAILURE(status) || !generator) return dateTemplate;
-    const icu::UnicodeString best = generator->getBestPattern(unicode(dateTemplate), status);
-    if (U_FAILURE(status) || best.isEmpty()) return dateTemplate;
-    return utf8(best);
+    std::string best = DateFormatTemplate::dateFormatFromTemplate(dateTemplate, locale);
+    return best.empty() ? dateTemplate : best;
 }
 
 DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::defaultTimeZone()) {}
 
 DateFormatter::~DateFormatter() = default;
 
-// A new locale brings new texts for month and day names, so the ICU formatter is made anew;
-// every other setting is applied to the existing one.
 icu::SimpleDateFormat& DateFormatter::formatter() const {
-    if (format_) return *format_;
-    const icu::Locale locale = locale_.icuLocale();
-    UErrorCode status = U_ZERO_ERROR;
-    auto format = std::make_unique<icu::SimpleDateFormat>(unicode(buildPattern_), locale, status);
-    if (U_FAILURE(status)) {
-        // The pattern was applied before and failed there too; keep the locale's texts at least.
-        status = U_ZERO_ERROR;
-        format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(), locale, status);
+    // Formatters alike (pattern, locale, zone, symbols) share one ICU formatter on each thread:
+    // making one loads the locale's texts, and cells that each have a formatter of their own
+    // would do it for every row they fill. Each thread has its own, as ICU's are not shared.
+    constexpr std::size_t kKeptPerThread = 64;
+    thread_local std::unordered_map<std::string, std::unique_ptr<icu::SimpleDateFormat>> kept;
+    std::string key = buildPattern_;
+    for (const std::string* part : {&pattern_, &locale_.identifier()}) key.append(1, '\0').append(*part);
+    key.append(1, '\0').append(zone_.name()).append(1, '\0').append(std::to_string(zone_.icuTimeZone().getRawOffset()));
+    for (const std::optional<std::string>* symbol : {&amSymbol_, &pmSymbol_}) {
+        key.append(1, '\0').append(*symbol ? "=" + **symbol : "");
     }
+    if (const auto found = kept.find(key); found != kept.end()) return *found->second;
+    if (kept.size() >= kKeptPerThread) kept.clear();
+    return *kept.emplace(std::move(key), makeFormatter()).first->second;
+}
+
+std::unique_ptr<icu::SimpleDateFormat> DateFormatter::makeFormatter() const {
+    const icu::Locale locale = locale_.icuLocale();
+    std::unique_ptr<icu::SimpleDateFormat> format = copyOfPrototype(buildPattern_, locale_);
     // Machine patterns count years in the Gregorian calendar, whatever the locale's own calendar is.
-    status = U_ZERO_ERROR;
+    UErrorCode status = U_ZERO_ERROR;
     format->adoptCalendar(new icu::GregorianCalendar(zone_.icuTimeZone(), locale, status));
     format->setLenient(false);
     if (pattern_ != buildPattern_) format->applyPattern(unicode(pattern_));
-    format_ = std::move(format);
-    applySymbols();
-    return *format_;
+    applySymbols(*format);
+    return format;
 }
 
-void DateFormatter::applySymbols() const {
+void DateFormatter::applySymbols(icu::SimpleDateFormat& format) const {
     if (!amSymbol_ && !pmSymbol_) return;
-    icu::DateFormatSymbols symbols(*format_->getDateFormatSymbols());
+    icu::DateFormatSymbols symbols(*format.getDateFormatSymbols());
     int32_t count = 0;
     const icu::UnicodeString* current = symbols.getAmPmStrings(count);
     icu::UnicodeString amPm[2] = {amSymbol_ ? unicode(*amSymbol_) : (count > 0 ? current[0] : icu::UnicodeString()),
                                   pmSymbol_ ? unicode(*pmSymbol_) : (count > 1 ? current[1] : icu::UnicodeString())};
     symbols.setAmPmStrings(amPm, 2);
-    format_->setDateFormatSymbols(symbols);
+    format.setDateFormatSymbols(symbols);
 }
 
 void DateFormatter::setDateFormat(std::string pattern) {
     std::lock_guard lock(mutex_);
     if (pattern == pattern_) return;
     pattern_ = std::move(pattern);
-    if (format_) format_->applyPattern(unicode(pattern_));
 }
 
 void DateFormatter::setStyles(Style dateStyle, Style timeStyle) {
@@ -144,26 +169,22 @@ void DateFormatter::setLocale(const Locale& locale) {
     std::lock_guard lock(mutex_);
     if (locale.identifier() == locale_.identifier()) return;
     locale_ = locale;
-    format_.reset();
     buildPattern_ = pattern_;
 }
 
 void DateFormatter::setTimeZone(const TimeZone& zone) {
     std::lock_guard lock(mutex_);
     zone_ = zone;
-    if (format_) format_->setTimeZone(zone_.icuTimeZone());
 }
 
 void DateFormatter::setAMSymbol(std::string symbol) {
     std::lock_guard lock(mutex_);
     amSymbol_ = std::move(symbol);
-    if (format_) applySymbols();
 }
 
 void DateFormatter::setPMSymbol(std::string symbol) {
     std::lock_guard lock(mutex_);
     pmSymbol_ = std::move(symbol);
-    if (format_) applySymbols();
 }
 
 std::string DateFormatter::stringFromDate(Date date) const {

@@ -24,8 +24,9 @@ namespace pf {
 // before a field are skipped (" 2016-03-01…" reads like "2016-03-01…").
 //
 // The ICU formatter is built on first use (a formatter set up and never used costs little) and
-// then only re-targeted by the setters, so one formatter can read thousands of dates cheaply. A
-// formatter may be shared between threads: each call holds the formatter's own lock.
+// kept, shared on each thread by the formatters set up alike, so one formatter, or many made
+// the same way, read and write thousands of dates cheaply. A formatter may be shared between
+// threads: each call holds the formatter's own lock.
 class DateFormatter {
 public:
     // The current locale, the default time zone and an empty pattern (which writes "").
@@ -63,9 +64,10 @@ public:
     std::optional<Date> dateFromString(std::string_view text) const;
 
 private:
-    // The ICU formatter, built now if the locale asked for a new one; with the lock held.
+    // The ICU formatter of the settings as they are now, on this thread; with the lock held.
     icu::SimpleDateFormat& formatter() const;
-    void applySymbols() const;
+    std::unique_ptr<icu::SimpleDateFormat> makeFormatter() const;
+    void applySymbols(icu::SimpleDateFormat& format) const;
 
     mutable std::mutex mutex_;
     std::string pattern_;
@@ -73,10 +75,9 @@ private:
     TimeZone zone_;
     std::optional<std::string> amSymbol_;
     std::optional<std::string> pmSymbol_;
-    // The pattern the next formatter is built with, as it was when its locale was set; the
+    // The pattern the ICU formatter is built with, as it was when its locale was set; the
     // pattern set since is applied to it.
     std::string buildPattern_;
-    mutable std::unique_ptr<icu::SimpleDateFormat> format_;
 };
 
 }  // namespace pf

@@ -278,7 +278,13 @@ bool isQueryValueCharacter(char c) {
     return isUnreserved(c) || c == ',' || c == ':' || c == '/' || c == '(' || c == ')';
 }
 
+bool isQueryAllowedCharacter(char c) {
+    return isUnreserved(c) || std::string_view("!$&'()*+,;=:@/?").find(c) != std::string_view::npos;
+}
+
 }  // namespace
+
+std::string URL::percentEncodeQueryAllowed(std::string_view text) { return encodeKeeping(text, isQueryAllowedCharacter); }
 
 std::string URL::percentEncode(std::string_view text) { return encodeKeeping(text, isUnreserved); }
 

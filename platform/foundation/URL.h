@@ -52,6 +52,9 @@ public:
     // hold as they are: "," ":" "/" "(" ")"; a blank becomes %20 and "+" %2B, since servers
     // read a bare "+" in a query as a blank.
     static std::string percentEncodeQueryValue(std::string_view text);
+    // The platform's set of characters allowed in a query: the unreserved characters and
+    // "!" "$" "&" "'" "(" ")" "*" "+" "," ";" "=" ":" "@" "/" "?" stay, every other byte is encoded.
+    static std::string percentEncodeQueryAllowed(std::string_view text);
     // "name=value&…" with both sides encoded by percentEncodeQueryValue, in the given order.
     static std::string queryValueString(const std::vector<std::pair<std::string, std::string>>& items);
     // "%XX" becomes its byte; a "%" without two hexadecimal digits stays as it is.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Error.h"
@@ -143,7 +144,17 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::writeLocked() {
     FileManager& files = FileManager::defaultManager();
     Error error = files.createDirectory(file_.parent_path());
-    if (!error) PropertyList::writeFile(file_, Value(values_), PropertyList::Format::Binary, &error);
+    if (!error) {
+        // The values are lent to the writer rather than copied for each write (a station's
+        // history alone is thousands of values); they come back however the write ends.
+        Value whole(std::move(values_));
+        struct GiveBack {
+            Value& whole;
+            Dictionary& values;
+            ~GiveBack() { values = std::move(*whole.dictionary()); }
+        } giveBack{whole, values_};
+        PropertyList::writeFile(file_, whole, PropertyList::Format::Binary, &error);
+    }
     if (error) {
         Log::write("User defaults " + file_.string() + " not written: " + error.localizedDescription());
         return false;

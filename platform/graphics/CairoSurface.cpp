@@ -63,6 +63,20 @@ void imageToWords(const Image& image, std::uint8_t* target, std::size_t stride) 
     }
 }
 
+// `rows` rows of `bytesPerRow` bytes, each made by `makeRow` into a small buffer and appended to
+// reserved memory: every byte is written once, none is cleared first.
+template <typename MakeRow>
+Data rowByRow(int rows, std::size_t bytesPerRow, MakeRow makeRow) {
+    Data out;
+    out.reserve(bytesPerRow * static_cast<std::size_t>(rows));
+    Data row(bytesPerRow);
+    for (int y = 0; y < rows; ++y) {
+        makeRow(y, row.data());
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
 // Cairo's words to RGBA bytes; `source` and `target` may be the same memory.
 void wordsToRGBA(const std::uint8_t* source, std::uint8_t* target, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -110,14 +124,16 @@ CairoSurface::Pointer CairoSurface::fromImage(const Image& image) {
 
 CairoSurface::Pointer CairoSurface::forDrawing(const Image& image) {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.width());
-    if (stride <= 0) return nullptr;
+    if (stride != 4 * image.width()) return nullptr;
     std::shared_ptr<const Data> words;
     {
         const Image::Storage& storage = *image.storage_;
         const std::lock_guard lock(storage.drawingMutex);
         if (!storage.drawingWords) {
-            Data made(static_cast<std::size_t>(stride) * static_cast<std::size_t>(image.height()));
-            imageToWords(image, made.data(), static_cast<std::size_t>(stride));
+            // ARGB rows are exactly 4 × width bytes: no padding is left unwritten.
+            Data made = rowByRow(image.height(), static_cast<std::size_t>(stride), [&](int y, std::uint8_t* target) {
+                rowToWords(image.row(y), image.layout(), image.width(), target);
+            });
             storage.drawingWords = std::make_shared<const Data>(std::move(made));
         }
         words = storage.drawingWords;
@@ -164,16 +180,14 @@ std::optional<Image> CairoSurface::toImage(cairo_surface_t* surface, Error* erro
     const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
     const Image::PixelLayout layout = opaque ? Image::PixelLayout::RGB8 : Image::PixelLayout::RGBA8Premultiplied;
     const std::size_t bytesPerRow = Image::bytesPerPixel(layout) * static_cast<std::size_t>(width);
-    Data pixels(bytesPerRow * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
+    Data pixels = rowByRow(height, bytesPerRow, [&](int y, std::uint8_t* target) {
         const std::uint8_t* source = data + stride * static_cast<std::size_t>(y);
-        std::uint8_t* target = pixels.data() + bytesPerRow * static_cast<std::size_t>(y);
         if (opaque) {
             wordsToRGB(source, target, static_cast<std::size_t>(width));
         } else {
             wordsToRGBA(source, target, static_cast<std::size_t>(width));
         }
-    }
+    });
     return Image::fromPixels(width, height, layout, bytesPerRow, std::move(pixels), error);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "platform/foundation/Bundle.h"
@@ -65,6 +66,20 @@ void writePixel(const Pixel& pixel, std::uint8_t* p, Image::PixelLayout layout) 
         case Image::PixelLayout::RGBX8:
             p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
             return;
+    }
+}
+
+// Premultiplied RGBA to straight, as readPixel and writePixel give it: pictures to be written are
+// mostly opaque, and an opaque pixel is the same in both.
+void unpremultiplyRow(const std::uint8_t* source, std::uint8_t* target, int width) {
+    for (int x = 0; x < width; ++x, source += 4, target += 4) {
+        const std::uint8_t alpha = source[3];
+        if (alpha == 255) {
+            std::memcpy(target, source, 4);
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) target[c] = unpremultiply(source[c], alpha);
+        target[3] = alpha;
     }
 }
 
@@ -165,9 +180,14 @@ Image Image::converted(PixelLayout layout) const {
     const std::size_t to = bytesPerPixel(layout);
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * to;
     Data out(rowBytes * static_cast<std::size_t>(height_));
+    const bool unpremultiplying = layout_ == PixelLayout::RGBA8Premultiplied && layout == PixelLayout::RGBA8;
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* source = row(y);
         std::uint8_t* target = out.data() + rowBytes * static_cast<std::size_t>(y);
+        if (unpremultiplying) {
+            unpremultiplyRow(source, target, width_);
+            continue;
+        }
         for (int x = 0; x < width_; ++x) {
             writePixel(readPixel(source + from * static_cast<std::size_t>(x), layout_),
                        target + to * static_cast<std::size_t>(x), layout);

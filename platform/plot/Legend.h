@@ -6,7 +6,7 @@
 namespace pf::plot {
 
 // The box listing a graph's plot titles beside a swatch of each, anchored to a corner of the
-// graph and moved by a displacement.
+// graph's plot area and moved by a displacement.
 struct Legend {
     enum class Anchor { TopLeft, TopRight, BottomLeft, BottomRight };
 

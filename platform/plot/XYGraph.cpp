@@ -109,9 +109,11 @@ void XYGraph::drawLegend(GraphicsContext& context) {
                           kSwatchGap * static_cast<double>(plots_.size() - 1);
     const bool right = legend.anchor == Legend::Anchor::TopRight || legend.anchor == Legend::Anchor::BottomRight;
     const bool top = legend.anchor == Legend::Anchor::TopLeft || legend.anchor == Legend::Anchor::TopRight;
-    // The displacement counts upwards, as the graph's y axis does.
-    const double x = (right ? bounds_.x + bounds_.width - width : bounds_.x) + legend.displacement.x;
-    const double y = (top ? bounds_.y : bounds_.y + bounds_.height - height) - legend.displacement.y;
+    // Anchored to the plot area, not the graph's bounds: what the paddings keep free (a value
+    // column, the hour labels) stays uncovered. The displacement counts upwards, as the y axis does.
+    const Rect area = plotArea();
+    const double x = (right ? area.x + area.width - width : area.x) + legend.displacement.x;
+    const double y = (top ? area.y : area.y + area.height - height) - legend.displacement.y;
     const Rect frame{x, y, width, height};
     context.setFillColor(legend.fill);
     context.addPath(Path::roundedRect(frame, legend.cornerRadius));

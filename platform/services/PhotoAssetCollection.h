@@ -16,6 +16,9 @@ struct PhotoAssetCollection {
     std::string localizedTitle;
     Type type = Type::Album;
     int subtype = kSubtypeAlbumRegular;
+    // The assets of the album the fetch's options let an asset fetch see: hidden ones only when
+    // they include hidden assets.
+    int estimatedAssetCount = 0;
 
     bool operator==(const PhotoAssetCollection&) const = default;
 };

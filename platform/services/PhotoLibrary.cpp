@@ -293,9 +293,21 @@ std::vector<PhotoAssetCollection> PhotoLibrary::collectionsWhere(
     std::lock_guard lock(mutex_);
     loadLocked();
     for (const auto& stored : contents_.collections) {
-        if (wanted(stored.collection)) found.push_back(stored.collection);
+        if (!wanted(stored.collection)) continue;
+        found.push_back(stored.collection);
+        found.back().estimatedAssetCount = countLocked(stored, options.includeHiddenAssets());
     }
     return selected(std::move(found), options);
+}
+
+int PhotoLibrary::countLocked(const StoredCollection& collection, bool includeHidden) const {
+    int count = 0;
+    for (const std::string& id : collection.assets) {
+        const auto asset = std::find_if(contents_.assets.begin(), contents_.assets.end(),
+                                        [&](const StoredAsset& a) { return a.asset.localIdentifier == id; });
+        if (asset != contents_.assets.end() && (!asset->asset.hidden || includeHidden)) ++count;
+    }
+    return count;
 }
 
 std::vector<PhotoAssetCollection> PhotoLibrary::fetchAssetCollections(PhotoAssetCollection::Type type, int subtype,

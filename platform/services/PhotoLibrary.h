@@ -55,6 +55,8 @@ public:
     // (authorized or limited).
     void performChanges(ChangeBlock changes, ChangeCompletion completion);
 
+    // Hidden assets are seen only by fetches whose options include them; an album fetched counts
+    // its assets in the same way.
     std::vector<PhotoAssetCollection> fetchAssetCollections(PhotoAssetCollection::Type type, int subtype,
                                                             const PhotoFetchOptions& options = {}) const;
     std::vector<PhotoAssetCollection> fetchAssetCollectionsWithLocalIdentifiers(
@@ -86,6 +88,8 @@ private:
     static std::optional<StoredAsset> decodeAsset(const Value& entry);
     static std::optional<StoredCollection> decodeCollection(const Value& entry);
     bool hasAccess() const;
+    // How many of the album's assets still exist, hidden ones only when asked for.
+    int countLocked(const StoredCollection& collection, bool includeHidden) const;
     std::vector<PhotoAssetCollection> collectionsWhere(const std::function<bool(const PhotoAssetCollection&)>& wanted,
                                                        const PhotoFetchOptions& options) const;
     void loadLocked() const;

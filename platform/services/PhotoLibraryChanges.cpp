@@ -27,9 +27,9 @@ PhotoObjectPlaceholder PhotoLibraryChanges::createAssetCollection(std::string ti
 std::optional<PhotoObjectPlaceholder> PhotoLibraryChanges::createAssetFromImage(const Image& image) {
     auto png = image.pngData();
     if (!png) return std::nullopt;
-    NewAsset created{PhotoIdentifier::makeAssetIdentifier(), std::move(*png), std::nullopt, image.width(), image.height()};
-    newAssets_.push_back(created);
-    return PhotoObjectPlaceholder{created.identifier};
+    // The encoded picture moves into the request: a photo's bytes are not copied.
+    newAssets_.push_back({PhotoIdentifier::makeAssetIdentifier(), std::move(*png), std::nullopt, image.width(), image.height()});
+    return PhotoObjectPlaceholder{newAssets_.back().identifier};
 }
 
 std::optional<PhotoObjectPlaceholder> PhotoLibraryChanges::createAssetFromImageAtFile(const std::filesystem::path& file) {

@@ -79,7 +79,10 @@ std::vector<PhotoAssetCollection> PhotoLibrarySimulator::albums() const {
     std::lock_guard lock(library_.mutex_);
     library_.loadLocked();
     std::vector<PhotoAssetCollection> albums;
-    for (const auto& stored : library_.contents_.collections) albums.push_back(stored.collection);
+    for (const auto& stored : library_.contents_.collections) {
+        albums.push_back(stored.collection);
+        albums.back().estimatedAssetCount = library_.countLocked(stored, true);
+    }
     return albums;
 }
 

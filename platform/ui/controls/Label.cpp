@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -13,8 +16,85 @@ constexpr double kSmallestFontSize = 1;
 // Steps of the search for the largest scale that fits: the answer is within 1/4096 of it.
 constexpr int kShrinkSteps = 12;
 
+constexpr int kSteps = 1 << kShrinkSteps;
+// How far from the width's estimate the step that fits is looked for before the halving search
+// decides instead.
+constexpr int kStepsNearEstimate = 4;
+
 // A tiny allowance so that a size computed in floating point does not gain a whole pixel.
 constexpr double kPixelSlack = 1e-6;
+
+// The value the halving search tries at step `index` (1 to kSteps - 1 between `floor` and 1), bit
+// for bit as the search computes it: so an answer found another way is the one it finds.
+double stepValue(double floor, int index) {
+    if (index <= 0) return floor;
+    double fits = floor, tooLarge = 1;
+    int low = 0, high = kSteps;
+    for (int step = 0; step < kShrinkSteps; ++step) {
+        const int middleIndex = (low + high) / 2;
+        const double middle = (fits + tooLarge) / 2;
+        if (middleIndex == index) return middle;
+        if (index > middleIndex) {
+            fits = middle;
+            low = middleIndex;
+        } else {
+            tooLarge = middle;
+            high = middleIndex;
+        }
+    }
+    return fits;
+}
+
+// The largest of the steps between `floor` (kept even when it does not fit) and 1 (known not to
+// fit) at which the text fits.
+double halvingSearch(double floor, const std::function<bool(double)>& fits) {
+    double fitting = floor;
+    if (!fits(floor)) return floor;
+    double tooLarge = 1;
+    for (int step = 0; step < kShrinkSteps; ++step) {
+        const double middle = (fitting + tooLarge) / 2;
+        (fits(middle) ? fitting : tooLarge) = middle;
+    }
+    return fitting;
+}
+
+// The halving search's answer looked for next to `estimate`, the scale where the text's width
+// meets the box; none when it lies further off. A line's width grows in proportion to its size
+// (glyphs are placed unhinted), so this asks for two or three layouts instead of fourteen.
+std::optional<double> searchNearEstimate(double floor, double estimate, const std::function<bool(double)>& fits) {
+    if (!(estimate > 0) || !std::isfinite(estimate)) return std::nullopt;
+    const double step = (1 - floor) / kSteps;
+    int index = static_cast<int>(std::clamp(std::floor((estimate - floor) / step), 0.0, double(kSteps - 1)));
+    const auto fitsAtStep = [&](int at) { return fits(stepValue(floor, at)); };
+    // Step 0 is the floor, the answer whether or not it fits once step 1 does not.
+    index = std::max(index, 1);
+    if (fitsAtStep(index)) {
+        for (int tried = 0; tried < kStepsNearEstimate; ++tried) {
+            if (index + 1 >= kSteps || !fitsAtStep(index + 1)) return stepValue(floor, index);
+            ++index;
+        }
+        return std::nullopt;
+    }
+    for (int tried = 0; tried < kStepsNearEstimate; ++tried) {
+        if (index == 1) return floor;
+        --index;
+        if (fitsAtStep(index)) return stepValue(floor, index);
+    }
+    return std::nullopt;
+}
+
+// Whether the text's width at another size is its width at this one scaled: one paragraph, no
+// letter spacing (which stays as it is when the font shrinks).
+bool widthScalesWithFont(const AttributedString& text) {
+    for (const AttributedString::Run& run : text.runs()) {
+        if (run.attributes.kern != 0) return false;
+    }
+    const std::string& string = text.string();
+    for (const std::string_view breaking : {"\n", "\r", "\v", "\f", "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9"}) {
+        if (string.find(breaking) != std::string::npos) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -147,16 +227,15 @@ double Label::actualScaleFactor() const {
     if (!layoutFor(box, numberOfLines_, 1)->isTruncated()) return 1;
     const double floor = minimumScaleFactor_ > 0 ? minimumScaleFactor_
                                                  : std::min(1.0, kSmallestFontSize / std::max(font_.pointSize(), 1.0));
-    double fits = floor;
-    if (fitsAt(floor, box)) {
-        double tooLarge = 1;
-        for (int step = 0; step < kShrinkSteps; ++step) {
-            const double middle = (fits + tooLarge) / 2;
-            (fitsAt(middle, box) ? fits : tooLarge) = middle;
-        }
+    const std::function<bool(double)> fits = [&](double scale) { return fitsAt(scale, box); };
+    std::optional<double> found;
+    if (numberOfLines_ == 1 && floor < 1 && widthScalesWithFont(attributedText_)) {
+        const double natural = TextLayout(styledText(1), {0, 0}, options(1)).size().width;
+        found = searchNearEstimate(floor, box.width / natural, fits);
     }
-    keptScale_ = {box, fits};
-    return fits;
+    const double scale = found ? *found : halvingSearch(floor, fits);
+    keptScale_ = {box, scale};
+    return scale;
 }
 
 double Label::roundUp(double points) const {

@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/text/AttributedString.h"
@@ -15,6 +17,19 @@ namespace {
 const Color kPlaceholderFill = Color::colorWithWhite(0.88);
 const Color kPlaceholderLines = Color::colorWithWhite(0.55);
 constexpr double kPlaceholderFontSize = 10;
+
+// An opaque layer's picture is put on whole device pixels when nothing turns it: layers side by
+// side at any zoom (map tiles) then meet without a seam of half-covered pixels, where the
+// picture below shows through twice as often as anywhere else.
+Rect onDevicePixels(const GraphicsContext& context, const Rect& rect) {
+    const AffineTransform m = context.ctm();
+    if (m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0 || !rect.isFinite()) return rect;
+    const double left = (std::round(m.a * rect.minX() + m.tx) - m.tx) / m.a;
+    const double right = (std::round(m.a * rect.maxX() + m.tx) - m.tx) / m.a;
+    const double top = (std::round(m.d * rect.minY() + m.ty) - m.ty) / m.d;
+    const double bottom = (std::round(m.d * rect.maxY() + m.ty) - m.ty) / m.d;
+    return {std::min(left, right), std::min(top, bottom), std::fabs(right - left), std::fabs(bottom - top)};
+}
 
 // Where the contents picture goes in the bounds for the layer's gravity.
 Rect contentsRect(const Layer& layer, const Image& image) {
@@ -80,6 +95,44 @@ void drawTiles(TiledLayer& layer, GraphicsContext& context, double zoom) {
 
 void renderTree(Layer& layer, GraphicsContext& context, double zoom);
 
+// Clips to the whole device pixels around `rect` (in user space), so that a group pushed next is
+// only as large as what it will hold.
+void clipToPixelsAround(cairo_t* cr, const Rect& rect) {
+    double xs[4] = {rect.minX(), rect.maxX(), rect.minX(), rect.maxX()};
+    double ys[4] = {rect.minY(), rect.minY(), rect.maxY(), rect.maxY()};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+    const auto [left, right] = std::minmax_element(std::begin(xs), std::end(xs));
+    const auto [top, bottom] = std::minmax_element(std::begin(ys), std::end(ys));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, std::floor(*left), std::floor(*top), std::ceil(*right) - std::floor(*left),
+                    std::ceil(*bottom) - std::floor(*top));
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &matrix);
+}
+
+// The shadow along the layer's shadow path. Its group covers the path, the blur and the offset
+// only: a group of the whole picture would be cleared and masked nine times for each shadow.
+void drawPathShadow(const Layer& layer, const Path& path, GraphicsContext& context) {
+    const Rect shape = path.boundingBox();
+    const Size offset = layer.shadowOffset();
+    const double margin = layer.shadowRadius() + 1;  // the blur spreads half the radius, and a pixel of edge
+    context.saveGState();
+    clipToPixelsAround(context.cairo(),
+                       shape.unionWith(shape.offsetBy(offset.width, offset.height)).insetBy(-margin, -margin));
+    context.drawShadowOf(
+        [&] {
+            context.setFillColor(Color::blackColor());
+            context.beginPath();
+            context.addPath(path);
+            context.fillPath();
+        },
+        layer.opacity());
+    context.restoreGState();
+}
+
 // Everything of the layer that its opacity and mask apply to.
 void renderBody(Layer& layer, GraphicsContext& context, double zoom) {
     const Rect b = layer.bounds();
@@ -98,7 +151,8 @@ void renderBody(Layer& layer, GraphicsContext& context, double zoom) {
         context.fillPath();
     }
     if (const std::shared_ptr<const Image>& contents = layer.contents()) {
-        context.drawImageInRect(*contents, contentsRect(layer, *contents));
+        const Rect placed = contentsRect(layer, *contents);
+        context.drawImageInRect(*contents, layer.isOpaque() ? onDevicePixels(context, placed) : placed);
     } else if (!layer.missingContentsName().empty()) {
         drawPlaceholder(layer, context);
     }
@@ -158,14 +212,7 @@ void renderTree(Layer& layer, GraphicsContext& context, double zoom) {
                                                                          layer.shadowOpacity());
         context.setShadow(layer.shadowOffset(), layer.shadowRadius(), shadow);
         if (const std::optional<Path>& path = layer.shadowPath()) {
-            context.drawShadowOf(
-                [&] {
-                    context.setFillColor(Color::blackColor());
-                    context.beginPath();
-                    context.addPath(*path);
-                    context.fillPath();
-                },
-                layer.opacity());
+            drawPathShadow(layer, *path, context);
             context.setShadow({}, 0, std::nullopt);
         }
     }

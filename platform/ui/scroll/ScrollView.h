@@ -39,6 +39,8 @@ public:
     static constexpr double kSpringBackTime = 0.08;
 
     enum class KeyboardDismissMode { None, OnDrag, Interactive };
+    // The indicators' colour: dark with a light border, black, or white (for dark content).
+    enum class IndicatorStyle { Default, Black, White };
 
     explicit ScrollView(const Rect& frame = {});
     ~ScrollView() override;
@@ -81,6 +83,10 @@ public:
     void setShowsVerticalScrollIndicator(bool shows) { showsVerticalIndicator_ = shows; }
     bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
     void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontalIndicator_ = shows; }
+    // Kept only, like the insets: indicators show only while the view moves, and a headless
+    // drawing is of a view at rest.
+    IndicatorStyle indicatorStyle() const { return indicatorStyle_; }
+    void setIndicatorStyle(IndicatorStyle style) { indicatorStyle_ = style; }
     KeyboardDismissMode keyboardDismissMode() const { return keyboardDismissMode_; }
     void setKeyboardDismissMode(KeyboardDismissMode mode) { keyboardDismissMode_ = mode; }
 
@@ -160,6 +166,7 @@ private:
     bool scrollsToTop_ = true;
     bool showsVerticalIndicator_ = true;
     bool showsHorizontalIndicator_ = true;
+    IndicatorStyle indicatorStyle_ = IndicatorStyle::Default;
     KeyboardDismissMode keyboardDismissMode_ = KeyboardDismissMode::None;
 
     bool dragging_ = false;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Format.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -165,6 +166,34 @@ TEST_F(DateFormatterTest, SettingsBeforeTheFirstDateActAsSettingsAfterIt) {
         EXPECT_EQ(early.stringFromDate(date), late.stringFromDate(date)) << i;
         EXPECT_EQ(early.dateFormat(), late.dateFormat()) << i;
     }
+}
+
+// Formatters set up alike share their ICU formatter; a change to one must not reach the others.
+TEST_F(DateFormatterTest, FormattersSetUpAlikeStayApartWhenOneChanges) {
+    const pf::Date date = utc(2024, 3, 5, 14, 30);
+    pf::DateFormatter first, second;
+    configure(first, "h:mm a");
+    configure(second, "h:mm a");
+    ASSERT_EQ(first.stringFromDate(date), "2:30 PM");
+    ASSERT_EQ(second.stringFromDate(date), "2:30 PM");
+    first.setTimeZone(*pf::TimeZone::named("Asia/Tokyo"));
+    first.setPMSymbol("");
+    second.setDateFormat("HH:mm");
+    EXPECT_EQ(first.stringFromDate(date), "11:30 ");
+    EXPECT_EQ(second.stringFromDate(date), "14:30");
+    first.setLocale(pf::Locale("de_DE"));
+    first.setDateFormat("EEEE");
+    EXPECT_EQ(first.stringFromDate(date), "Dienstag");
+    EXPECT_EQ(second.stringFromDate(date), "14:30");
+    // More settings in turn on one thread than it keeps formatters for, then the first ones again.
+    for (int minutes = -12 * 60; minutes <= 14 * 60; minutes += 15) {
+        pf::DateFormatter zoned;
+        configure(zoned, "HH:mm", "en_US_POSIX", pf::TimeZone::forSecondsFromGMT(minutes * 60));
+        const int local = (14 * 60 + 30 + minutes + 24 * 60) % (24 * 60);
+        EXPECT_EQ(zoned.stringFromDate(date), pf::format("%02d:%02d", local / 60, local % 60)) << minutes;
+    }
+    EXPECT_EQ(first.stringFromDate(date), "Dienstag");
+    EXPECT_EQ(second.stringFromDate(date), "14:30");
 }
 
 TEST_F(DateFormatterTest, OneFormatterServesSeveralThreads) {

@@ -149,4 +149,10 @@ TEST(URLTest, QueryValueEncodingKeepsTheSubDelimitersAQueryAllows) {
               "locatedAt=13.0,52.0&timezone=Etc/GMT%2B5");
 }
 
+TEST(URLTest, TheQueryAllowedSetKeepsPlusSlashAndEqualsAndEncodesLineBreaks) {
+    EXPECT_EQ(pf::URL::percentEncodeQueryAllowed("ab+/=\r\ncd"), "ab+/=%0D%0Acd");
+    EXPECT_EQ(pf::URL::percentEncodeQueryAllowed("!$&'()*,;:@?~-._"), "!$&'()*,;:@?~-._");
+    EXPECT_EQ(pf::URL::percentEncodeQueryAllowed("a b#%\"<>"), "a%20b%23%25%22%3C%3E");
+}
+
 }  // namespace

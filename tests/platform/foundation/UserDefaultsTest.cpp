@@ -103,6 +103,31 @@ TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
     }
 }
 
+// Each write hands the values to the file's writer; whether it fails or succeeds, every value
+// is still there for the reads and the next write.
+TEST(UserDefaultsTest, AFailedWriteKeepsEveryValue) {
+    testsupport::TestEnvironment env;
+    const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
+    // A folder where the file belongs: the file cannot be put in its place.
+    std::filesystem::create_directories(file);
+    UserDefaults defaults(file);
+    const pf::Dictionary history{{"date", pf::Date(1782037200)}, {"rows", pf::Array{1, 2.5, "gap"}}};
+    defaults.setObject(history, "history");
+    defaults.setInteger(3, "wind");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.dictionaryForKey("history"), history);
+    EXPECT_EQ(defaults.integerForKey("wind"), 3);
+
+    std::filesystem::remove(file);
+    defaults.setBool(true, "parallax");
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(defaults.dictionaryForKey("history"), history);
+    UserDefaults reloaded(file);
+    EXPECT_EQ(reloaded.dictionaryForKey("history"), history);
+    EXPECT_EQ(reloaded.integerForKey("wind"), 3);
+    EXPECT_TRUE(reloaded.boolForKey("parallax"));
+}
+
 TEST(UserDefaultsTest, ValuesNoPropertyListCanHoldAreRefused) {
     testsupport::TestEnvironment env;
     struct Record : pf::Object {};

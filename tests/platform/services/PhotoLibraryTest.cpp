@@ -148,6 +148,9 @@ TEST_F(PhotoLibraryTest, FetchesByTitleIdentifierAndSortKeysLeaveHiddenAssetsOut
     byDate.setSortDescriptors({{"creationDate", true}});
     byDate.setIncludeHiddenAssets(true);
     const auto veltrano = library.fetchAssetCollectionsWithLocalIdentifiers({albums[0]}).at(0);
+    // An album counts the assets a fetch with the same options would see.
+    EXPECT_EQ(veltrano.estimatedAssetCount, 2);
+    EXPECT_EQ(library.fetchAssetCollectionsWithLocalIdentifiers({albums[0]}, byDate).at(0).estimatedAssetCount, 3);
     const auto all = library.fetchAssetsInAssetCollection(veltrano, byDate);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].localIdentifier, *video);

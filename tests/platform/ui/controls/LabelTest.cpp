@@ -102,6 +102,50 @@ TEST(LabelTest, ShrinkingStopsAtTheMinimumScaleThenTruncates) {
     EXPECT_EQ(l->actualScaleFactor(), 1);
 }
 
+// Full size when the text fits the width as it is, else the largest of 4096 steps between `floor`
+// and full size at which it fits, found by halving: what a shrinking label must show, however it
+// finds it.
+double halvedScale(const AttributedString& text, double fontSize, double width, double floor) {
+    const auto fits = [&](double scale) {
+        AttributedString styled;
+        for (const AttributedString::Run& run : text.runs()) {
+            TextAttributes attributes = run.attributes;
+            attributes.font = Font::systemFontOfSize(fontSize * scale);
+            styled.append(text.string().substr(run.start, run.length), attributes);
+        }
+        return !pf::TextLayout(styled, {width, 0}, {1, LineBreakMode::TruncateTail}).isTruncated();
+    };
+    if (fits(1)) return 1;
+    if (!fits(floor)) return floor;
+    double fitting = floor, tooLarge = 1;
+    for (int step = 0; step < 12; ++step) {
+        const double middle = (fitting + tooLarge) / 2;
+        (fits(middle) ? fitting : tooLarge) = middle;
+    }
+    return fitting;
+}
+
+TEST(LabelTest, AShrinkingLineTakesTheLargestStepThatFits) {
+    TextAttributes spaced;
+    spaced.kern = 1.5;
+    const std::vector<AttributedString> texts = {
+        AttributedString("Sonnig und warm, am Abend einzelne Gewitter"), AttributedString("Ärger öffnet die Tür: 12°C"),
+        AttributedString("W"), AttributedString("Zwei\nZeilen"), AttributedString("gesperrt gesetzt", spaced)};
+    for (const AttributedString& text : texts) {
+        for (const double width : {3.0, 9.5, 23.0, 37.25, 61.0, 90.0, 151.0, 240.0}) {
+            for (const double minimum : {0.0, 0.3}) {
+                SCOPED_TRACE(text.string() + " in " + std::to_string(width) + " from " + std::to_string(minimum));
+                auto l = label("", 20, {0, 0, width, 30});
+                l->setAttributedText(text);
+                l->setAdjustsFontSizeToFitWidth(true);
+                l->setMinimumScaleFactor(minimum);
+                const double floor = minimum > 0 ? minimum : 1.0 / 20;
+                EXPECT_EQ(l->actualScaleFactor(), halvedScale(text, 20, width, floor));
+            }
+        }
+    }
+}
+
 // The side-menu badge: label size plus padding 12 × 4, at least as wide as high.
 Size badgeSize(const std::string& text) {
     const Size fitted = label(text)->sizeThatFits({});

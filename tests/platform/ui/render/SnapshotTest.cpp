@@ -146,6 +146,31 @@ TEST(SnapshotTest, ClippingMasksAndShadowsShapeWhatIsDrawn) {
     EXPECT_TRUE(pixelNear(picture, px(25), px(46.5), {0, 0, 0, 255}));  // the shadow path reaches further
 }
 
+// Two opaque layers one above the other whose common edge lies inside a device pixel (as map
+// tiles at any zoom): their pictures meet on a whole pixel, so no lighter line of the white
+// below shows between them.
+TEST(SnapshotTest, OpaqueLayersSideBySideMeetWithoutASeam) {
+    auto root = canvas(40, 40);
+    const auto red = std::make_shared<const Image>(*pf::ImageRenderer({8, 8}, 1).image([](pf::GraphicsContext& c) {
+        c.setFillColor(Color{1, 0, 0, 0.5});
+        c.fillRect({0, 0, 8, 8});
+    }));
+    for (int row = 0; row < 2; ++row) {
+        auto tile = std::make_shared<Layer>();
+        tile->setAnchorPoint({0, 0});
+        tile->setBounds({0, 0, 20, 10.3});
+        tile->setPosition({5, 10.3 * row});
+        tile->setContents(red);
+        tile->setOpaque(true);
+        root->layer().addSublayer(tile);
+    }
+    const Image picture = shot(*root);
+    // The edge at 10.3 points, 20.6 device pixels: pixel 20 lies under both pictures.
+    const Pixel inside = testsupport::pixelAt(picture, 20, 10);
+    EXPECT_TRUE(pixelNear(picture, 20, 20, inside));
+    EXPECT_TRUE(pixelNear(picture, 20, 21, inside));
+}
+
 TEST(SnapshotTest, ALayerDrawsIntoAPictureOfItsOwn) {
     auto root = canvas(20, 20);
     box(*root, {0, 0, 10, 20}, Color{1, 0, 0});

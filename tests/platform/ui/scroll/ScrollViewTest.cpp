@@ -223,6 +223,23 @@ TEST_F(ScrollViewTest, NonFiniteGeometryRaisesAndKeepsTheOffset) {
     EXPECT_EQ(scroll->scrollIndicatorInsets(), (pf::EdgeInsets{0, 0, 44, 0}));
 }
 
+TEST_F(ScrollViewTest, TheIndicatorStyleIsKeptAndDrawsNothing) {
+    EXPECT_EQ(scroll->indicatorStyle(), ScrollView::IndicatorStyle::Default);
+    const std::size_t views = scroll->subviews().size();
+    for (const auto style : {ScrollView::IndicatorStyle::White, ScrollView::IndicatorStyle::Black, ScrollView::IndicatorStyle::Default}) {
+        scroll->setIndicatorStyle(style);
+        EXPECT_EQ(scroll->indicatorStyle(), style);
+    }
+    // Headless views are drawn at rest, where indicators do not show: none is ever added.
+    scroll->setIndicatorStyle(ScrollView::IndicatorStyle::White);
+    scroll->beginDragging();
+    scroll->dragTo({0, -100});
+    scroll->endDragging({0, 0});
+    RunLoop::main().advance(1);
+    EXPECT_EQ(scroll->subviews().size(), views);
+    EXPECT_EQ(scroll->indicatorStyle(), ScrollView::IndicatorStyle::White) << "a drag leaves it";
+}
+
 class ScrollViewZoomTest : public ScrollViewTest {
 protected:
     ScrollViewZoomTest() {
