@@ -1,13 +1,11 @@
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
 
 #include "VeltranoBaseFramework/data/astro/NullPhenomenon.h"
 #include "platform/foundation/Calendar.h"
-#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 
 namespace vbase {
@@ -123,16 +121,6 @@ SunCalculations::~SunCalculations() = default;
 SunCalculations::SunCalculations(SunCalculations&&) noexcept = default;
 SunCalculations& SunCalculations::operator=(SunCalculations&&) noexcept = default;
 
-pf::DateFormatter& SunCalculations::dayOfTheYearFormatter() {
-    if (!dayOfTheYearFormatter_) {
-        dayOfTheYearFormatter_ = std::make_unique<pf::DateFormatter>();
-        // Western digits whatever the user's locale, so the number reads back.
-        dayOfTheYearFormatter_->setLocale(pf::Locale("en_US_POSIX"));
-        dayOfTheYearFormatter_->setDateFormat("D");
-    }
-    return *dayOfTheYearFormatter_;
-}
-
 pf::Calendar& SunCalculations::calendarIn(const pf::TimeZone& zone) {
     if (!calendar_) {
         calendar_ = std::make_unique<pf::Calendar>(zone);
@@ -142,22 +130,14 @@ pf::Calendar& SunCalculations::calendarIn(const pf::TimeZone& zone) {
     return *calendar_;
 }
 
-int SunCalculations::dayOfYear(pf::Date date, const pf::TimeZone& zone) {
-    pf::DateFormatter& formatter = dayOfTheYearFormatter();
-    formatter.setTimeZone(zone);
-    const std::string text = formatter.stringFromDate(date);
-    int day = 0;
-    std::from_chars(text.data(), text.data() + text.size(), day);
-    return day;
-}
-
 std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude,
                                                          int timeType, int twilight, const pf::TimeZone& zone) {
     if (!isPlace(longitude, latitude)) return std::nullopt;
     const int offset = zone.secondsFromGMT(date);
     pf::Calendar& calendar = calendarIn(zone);
     const pf::Calendar::Components today = calendar.components(date);
-    const int dayNumber = dayOfYear(date, zone);
+    // The calendar's day of the year, as the almanac counts it (1 January is 1).
+    const int dayNumber = today.dayOfYear.value_or(0);
 
     const double hours = eventHours(dayNumber, longitude, latitude, timeType == kSunrise, zenithCosine(twilight), offset);
     const int hour = wholePart(hours);

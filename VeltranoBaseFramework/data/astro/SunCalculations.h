@@ -6,7 +6,6 @@
 #include "VeltranoBaseFramework/data/location/Location.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -21,8 +20,8 @@ namespace vbase {
 //
 // The sun times throw NullPhenomenon on a day without sunrise or sunset, and answer none (with a
 // log line) for a longitude or latitude that is not a finite number, as for a missing one. The
-// object keeps a date formatter, so one caller uses it at a time; it is cheap, and each caller
-// makes its own.
+// object keeps a calendar, so one caller uses it at a time; a caller with many days to reckon
+// keeps one object for them all.
 class SunCalculations {
 public:
     static constexpr int kSunrise = 0;
@@ -59,12 +58,9 @@ public:
     bool isDayLightAtDate(pf::Date date, double longitude, double latitude);
 
 private:
-    pf::DateFormatter& dayOfTheYearFormatter();
-    int dayOfYear(pf::Date date, const pf::TimeZone& zone);
     pf::Calendar& calendarIn(const pf::TimeZone& zone);
 
-    std::unique_ptr<pf::DateFormatter> dayOfTheYearFormatter_;
-    // Kept like the formatter: building an ICU calendar costs more than the sun's arithmetic.
+    // Kept: building an ICU calendar costs more than the sun's arithmetic.
     std::unique_ptr<pf::Calendar> calendar_;
 };
 

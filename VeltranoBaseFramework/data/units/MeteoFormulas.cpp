@@ -100,6 +100,11 @@ double MeteoFormulas::sunshineWithin(pf::Date start, pf::Date end, SunDay startD
 }
 
 double MeteoFormulas::possibleSunshine(const OVTimeRange& range, const Location& location) {
+    SunCalculations sun;
+    return possibleSunshine(range, location, sun);
+}
+
+double MeteoFormulas::possibleSunshine(const OVTimeRange& range, const Location& location, SunCalculations& sun) {
     const double s = secondsOf(range.startDtg());
     const double e = secondsOf(range.endDtg());
     const double duration = e - s;
@@ -113,7 +118,6 @@ double MeteoFormulas::possibleSunshine(const OVTimeRange& range, const Location&
     const pf::Date start(s);
     const pf::Date end(e);
     try {
-        SunCalculations sun;
         auto dayOf = [&](pf::Date date) -> std::optional<SunDay> {
             const auto sunrise = sun.sunTimesforDate(date, longitude, latitude, SunCalculations::kSunrise, zone);
             const auto sunset = sun.sunTimesforDate(date, longitude, latitude, SunCalculations::kSunset, zone);

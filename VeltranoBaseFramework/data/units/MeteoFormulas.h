@@ -7,6 +7,8 @@
 
 namespace vbase {
 
+class SunCalculations;
+
 // The derived weather quantities behind MeteoMapping: vapour pressure, humidity, wind chill,
 // felt temperature, the pressure reduction, possible sunshine and distance. Inputs are in the
 // canonical units (°C, knots, hPa, metres); −9999 is the missing value.
@@ -37,6 +39,8 @@ public:
     // The same with the sun worked out at the place; the whole interval on a polar day, none on
     // a polar night. Throws pf::Exception "IntervalTooLongException" beyond 24 h.
     static double possibleSunshine(const OVTimeRange& range, const Location& location);
+    // The same with a calculator the caller keeps for many intervals (its calendar is built once).
+    static double possibleSunshine(const OVTimeRange& range, const Location& location, SunCalculations& sun);
     // The share of the possible sunshine that a cloud cover in octas leaves.
     static double cloudFactor(double octas);
     static bool isDaylight(pf::Date date, const Location& location);
