@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -197,6 +198,32 @@ TEST_F(FeedServerTest, CompressesTextAnswersOnlyAsTheClientAsks) {
     const std::string pictureHead = picture.substr(0, picture.find("\r\n\r\n"));
     EXPECT_EQ(pictureHead.rfind("HTTP/1.1 200", 0), 0u) << pictureHead;
     EXPECT_EQ(pictureHead.find("Content-Encoding"), std::string::npos) << pictureHead;
+}
+
+// Compression scales its state to the answer: a few bytes, a few kilobytes and tens of kilobytes
+// (the largest window) all inflate to exactly the answer sent plain.
+TEST_F(FeedServerTest, GzipAnswersOfEverySizeInflateToThePlainAnswer) {
+    const std::string service = tools::FeedServer::kServicePath;
+    const std::vector<std::string> paths = {"/health", "/", service + "/NewsFeed.php",
+                                            service + "/WeatherServiceFeed.php?format=xml&lid=" +
+                                                tools::WeatherFeedGenerator::kDefaultLocationID + "&mode=premium"};
+    const auto bodyOf = [this](const std::string& path, bool gzip) {
+        const std::string answer = rawExchange(server.port(), "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                                                  (gzip ? "Accept-Encoding: gzip\r\n" : "") + "\r\n");
+        const std::size_t end = answer.find("\r\n\r\n");
+        EXPECT_EQ(answer.substr(0, end).find("Content-Encoding: gzip") != std::string::npos, gzip) << path;
+        return end == std::string::npos ? pf::Data() : pf::Data(answer.begin() + static_cast<std::ptrdiff_t>(end + 4), answer.end());
+    };
+    std::size_t largest = 0;
+    for (const std::string& path : paths) {
+        const pf::Data plain = bodyOf(path, false);
+        const auto inflated = pf::Gzip::inflate(bodyOf(path, true));
+        ASSERT_TRUE(inflated) << path;
+        EXPECT_FALSE(plain.empty()) << path;
+        EXPECT_EQ(*inflated, plain) << path;
+        largest = std::max(largest, plain.size());
+    }
+    EXPECT_GT(largest, std::size_t{1} << 14) << "no answer needs the largest window";
 }
 
 // Links lead to the address the server listens on, whatever Host header the client sent.

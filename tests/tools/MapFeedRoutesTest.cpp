@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "VeltranoBaseFramework/maps/frames/MapFrameListKeys.h"
+#include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
+#include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLSession.h"
@@ -59,11 +62,29 @@ TEST_F(MapFeedRoutesTest, ServesAMenuOfRadarSatelliteAndForecastLayers) {
     std::vector<std::string> ids;
     for (const auto& layer : layers) ids.push_back(*layer->paramID());
     EXPECT_EQ(ids, tools::MapMenuGenerator::layerIDs());
-    EXPECT_EQ(vbase::MapService::filterParameterList(lastArgument(kMenuDone), 1).size(), 2u);
+    // Radar, infrared and clouds inside the observations group, and the forecast group.
+    EXPECT_EQ(vbase::MapService::filterParameterList(lastArgument(kMenuDone), 1).size(), 4u);
+    const auto top = vbase::MapMenuUtilities::menuItems(lastArgument(kMenuDone));
+    ASSERT_EQ(top.size(), 2u);
+    auto observations = std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(top[0]);
+    ASSERT_TRUE(observations && observations->items());
+    EXPECT_EQ(observations->iGroupType(), 3);
+    std::vector<std::string> inner;
+    for (const auto& item : *observations->items()) {
+        if (auto group = std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(item)) inner.push_back(group->groupID().value_or("?"));
+    }
+    EXPECT_EQ(inner, (std::vector<std::string>{"rad", "sat-infrared", "temperature", "clouds"}));
+    EXPECT_EQ(std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(top[1])->iGroupType(), 1);
+    EXPECT_EQ(observations->iconImgBaseURL(), server.baseURL() + "/mapicons/");
+    EXPECT_EQ(observations->moreInfo(), server.baseURL() + "/help/obs");
 
     const auto radar = service->parameterDescriptorForParameterID("rad_de");
     ASSERT_TRUE(radar);
     EXPECT_EQ(radar->baseURL(), server.baseURL() + "/maptiles/rad_de/");
+    EXPECT_EQ(radar->legend(), server.baseURL() + "/maplegends/radar.png");
+    EXPECT_EQ(radar->countryCodes(), (std::vector<std::string>{"DE"}));
+    ASSERT_TRUE(radar->keAlias());
+    EXPECT_EQ(radar->keAlias()->integerValue(), 2);
     EXPECT_FALSE(radar->forecast());
     EXPECT_TRUE(service->parameterDescriptorForParameterID("tt_eu")->forecast());
     // Over Germany the German radar fits best of the radar family.
@@ -140,6 +161,20 @@ TEST_F(MapFeedRoutesTest, RefusesWhatItCannotAnswer) {
             EXPECT_EQ(result.response->statusCode(), c.status) << path << "?" << c.query;
         }
     }
+}
+
+TEST_F(MapFeedRoutesTest, EveryGroupHasAHelpPage) {
+    const auto session =
+        pf::URLSession::sessionWithConfiguration(pf::URLSessionConfiguration::ephemeralSessionConfiguration());
+    for (const std::string& group : tools::MapMenuGenerator::groupIDs()) {
+        const auto result = session->sendSynchronous(pf::URLRequest(server.baseURL() + "/help/" + group));
+        ASSERT_FALSE(result.error) << group;
+        EXPECT_EQ(result.response->statusCode(), 200) << group;
+        EXPECT_NE(std::string(result.data.begin(), result.data.end()).find("<h1>" + group + "</h1>"), std::string::npos);
+    }
+    const auto unknown = session->sendSynchronous(pf::URLRequest(server.baseURL() + "/help/nothing"));
+    ASSERT_FALSE(unknown.error);
+    EXPECT_EQ(unknown.response->statusCode(), 404);
 }
 
 TEST_F(MapFeedRoutesTest, AnUnknownLayerIsADownloadFailure) {

@@ -60,6 +60,11 @@ TEST_F(MapTileRoutesTest, ServesPicturesAtTheAddressesTheMenusName) {
         {"/maptiles/tt_world/20260621_1200/2/0005/0001.png", 200, 512, true},
         {"/maptiles/upperair/gfs_tt500_2026062106.png", 200, 512, true},
         {"/mapicons/radar.png", 200, 64, true},
+        {"/mapicons/radar@2x.png", 200, 128, true},
+        {"/maplegends/radar.png", 200, 160, true},
+        {"/maplegends/temperature@2x.png", 200, 320, true},
+        {"/maptiles/ttobs_eu/20260621_1000/2/0002/0000.png", 200, 512, true},
+        {"/mapicons/radar@3x.png", 404, 0, false},
         {"/maptiles/background/level5/0064/tile_0006.jpg", 404, 0, false},   // east of the last column
         {"/maptiles/nothing/20260621_1015/7/0140/0040.png", 404, 0, false},
         {"/maptiles/rad_de/20261321_1015/7/0140/0040.png", 404, 0, false},    // month 13

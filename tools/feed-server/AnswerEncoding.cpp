@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -40,11 +41,31 @@ double encodingWeight(std::string_view parameters) {
     return 1;
 }
 
+// zlib's state scaled to the body: a window no larger than the body needs, and a hash and
+// symbol buffer in step with it. The full-size state (a quarter megabyte) costs a small answer
+// far more than compressing it, as each answer's thread takes that memory from the system and
+// hands it back; a window that covers the whole body compresses it as well.
+struct DeflateSizes {
+    int windowBits;
+    int memoryLevel;
+};
+
+DeflateSizes deflateSizesFor(std::size_t bodySize) {
+    constexpr int kSmallestWindowBits = 9;  // the least a gzip stream of zlib takes
+    constexpr int kLargestWindowBits = 15;
+    int windowBits = kSmallestWindowBits;
+    while (windowBits < kLargestWindowBits && (std::size_t{1} << windowBits) < bodySize) ++windowBits;
+    return {windowBits, std::clamp(windowBits - 7, 1, 8)};
+}
+
 // The body as one gzip stream at zlib's fastest level; none when zlib fails.
 std::optional<std::string> gzipFast(const std::string& body) {
     z_stream stream{};
-    // 15 window bits plus 16: a gzip header and trailer around the deflate stream.
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
+    const DeflateSizes sizes = deflateSizesFor(body.size());
+    // The window bits plus 16: a gzip header and trailer around the deflate stream.
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, sizes.windowBits + 16, sizes.memoryLevel,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
     std::string out(deflateBound(&stream, static_cast<uLong>(body.size())), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
     stream.avail_in = static_cast<uInt>(body.size());

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -87,6 +88,17 @@ void answerLayerTile(const httplib::Request& req, httplib::Response& res) {
     answerPicture(MapTileGenerator::layerTile(req.matches[1].str(), *frame, tile->zoom, tile->col, tile->row), kPNG, res);
 }
 
+// A help page of a menu group; groups the menu does not list have none.
+void answerHelp(const httplib::Request& req, httplib::Response& res) {
+    const std::string group = req.matches[1].str();
+    const auto ids = MapMenuGenerator::groupIDs();
+    if (std::find(ids.begin(), ids.end(), group) == ids.end()) return RouteReply::notFound(res, "no help for " + group);
+    res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Help: " + group +
+                        "</title></head><body><h1>" + group + "</h1><p>What the map layers of this group show, "
+                        "how often they are updated and where they are available.</p></body></html>",
+                    "text/html; charset=utf-8");
+}
+
 }  // namespace
 
 void MapFeedRoutes::install(httplib::Server& server, const std::string& servicePath) {
@@ -100,9 +112,13 @@ void MapFeedRoutes::install(httplib::Server& server, const std::string& serviceP
         answerPicture(MapTileGenerator::upperAirFrame(req.matches[1].str()), kPNG, res);
     });
     server.Get(R"(/maptiles/([A-Za-z0-9_]+)/(\d{8}_\d{4})/(\d{1,2})/(\d{4,})/(\d{4,})\.png)", answerLayerTile);
-    server.Get(R"(/mapicons/([A-Za-z0-9_-]+)\.png)", [](const httplib::Request& req, httplib::Response& res) {
-        answerPicture(MapTileGenerator::icon(req.matches[1].str()), kPNG, res);
+    server.Get(R"(/mapicons/([A-Za-z0-9_-]+)(@2x)?\.png)", [](const httplib::Request& req, httplib::Response& res) {
+        answerPicture(MapTileGenerator::icon(req.matches[1].str(), req.matches[2].matched ? 2 : 1), kPNG, res);
     });
+    server.Get(R"(/maplegends/([A-Za-z0-9_-]+)(@2x)?\.png)", [](const httplib::Request& req, httplib::Response& res) {
+        answerPicture(MapTileGenerator::legend(req.matches[1].str(), req.matches[2].matched ? 2 : 1), kPNG, res);
+    });
+    server.Get(R"(/help/([A-Za-z0-9_-]+))", answerHelp);
 }
 
 }  // namespace tools

@@ -37,6 +37,7 @@ Timing timingOf(MapMenuGenerator::Kind kind, double now) {
     switch (kind) {
         case Kind::Radar: return observed(now, 300, MapFrameListGenerator::kRadarFrames, 120);
         case Kind::Satellite: return observed(now, 900, MapFrameListGenerator::kSatelliteFrames, 600);
+        case Kind::Observation: return observed(now, kHour, MapFrameListGenerator::kObservationFrames, 900);
         case Kind::Forecast: {
             const double run = latestRun(now);
             return {floorTo(now, kHour), kHour, MapFrameListGenerator::kForecastFrames, run + kRunPublished, 0};

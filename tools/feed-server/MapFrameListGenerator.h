@@ -27,6 +27,7 @@ class MapFrameListGenerator {
 public:
     static constexpr std::size_t kRadarFrames = 48;
     static constexpr std::size_t kSatelliteFrames = 24;
+    static constexpr std::size_t kObservationFrames = 12;
     static constexpr std::size_t kForecastFrames = 73;
     static constexpr std::size_t kUpperAirFrames = 17;
 

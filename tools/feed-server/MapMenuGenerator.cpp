@@ -1,6 +1,7 @@
 #include "tools/feed-server/MapMenuGenerator.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "tools/feed-server/FeedXMLWriter.h"
@@ -27,7 +28,10 @@ struct Layer {
     const char* description;
     MapMenuGenerator::Kind kind;
     const Region* region;
+    // The legend picture's name below "/maplegends/".
     const char* legend;
+    const char* countryCodes = nullptr;
+    const char* keAlias = nullptr;
 };
 
 struct Group {
@@ -35,28 +39,68 @@ struct Group {
     const char* name;
     const char* groupType;
     const char* prefix;
+    // A file name the server draws below "/mapicons/", or the name of a picture the application ships.
     const char* icon;
     const char* description;
     std::vector<Layer> layers;
+    std::vector<Group> groups;
 };
 
 using Kind = MapMenuGenerator::Kind;
 
+// The Finnish text of the worldwide cloud product, which the layer menu shows in the user's language.
+constexpr const char* kFinnishCloudDescription =
+    "3-tunnin pilvipeite ja sateen ennusteet seuraaville 2 päivälle. Saatavilla maailmanlaajuisesti.";
+
+// Observations first, as the map server sends them: one group of type 3 holding the radar and
+// infrared groups, an observation-and-forecast group of type 2 and the cloud group; then the
+// model forecasts, a group of type 1.
 const std::vector<Group>& groups() {
     static const std::vector<Group> all = {
-        {"radar", "Radar", "1", "rad", "radar.png", "Precipitation radar",
-         {{"rad_eu", "Europe", "Radar composite of Europe", Kind::Radar, &kEurope, "radar"},
-          {"rad_de", "Germany", "Radar of Germany", Kind::Radar, &kGermany, "radar"},
-          {"rad_alps", "Alps", "Radar of the Alps", Kind::Radar, &kAlps, "radar"}}},
-        {"satellite", "Satellite", "1", "sat", "satellite.png", "Satellite pictures",
-         {{"sat_eu", "Europe", "Infrared satellite picture of Europe", Kind::Satellite, &kEurope, "clouds"},
-          {"sat_world", "World", "Infrared satellite picture of the world", Kind::Satellite, &kWorld, "clouds"}}},
-        {"forecast", "Forecast", "2", "fc", "forecast.png", "Model forecasts",
+        {"obs", "Observations", "3", "obs", "observations.png", "Observed weather", {},
+         {{"rad", "Radar", "1", "rad", "radar.png", "Precipitation radar",
+           {{"rad_eu", "Europe", "Radar composite of Europe", Kind::Radar, &kEurope, "radar", nullptr, "1"},
+            {"rad_de", "Germany", "Radar of Germany", Kind::Radar, &kGermany, "radar", "DE", "2"},
+            {"rad_alps", "Alps", "Radar of the Alps", Kind::Radar, &kAlps, "radar"}},
+           {}},
+          {"sat-infrared", "Satellite", "1", "sat", "satellite.png", "Satellite pictures",
+           {{"sat_eu", "Europe", "Infrared satellite picture of Europe", Kind::Satellite, &kEurope, "clouds"},
+            {"sat_world", "World", "Infrared satellite picture of the world", Kind::Satellite, &kWorld, "clouds",
+             nullptr, "3"}},
+           {}},
+          {"temperature", "Temperature", "2", "tt", "temperature.png", kFinnishCloudDescription,
+           {{"ttobs_eu", "Measured temperature Europe", "Air temperature measured 2 m above ground", Kind::Observation,
+             &kEurope, "temperature"},
+            {"ttfc_eu", "Forecast temperature Europe", "Air temperature 2 m above ground", Kind::Forecast, &kEurope,
+             "temperature"}},
+           {}},
+          {"clouds", "Wolken und Niederschlag", "1", "rr", "tb_weather", "Clouds and precipitation worldwide",
+           {{"rr_world", "Precipitation world", "Precipitation per hour", Kind::Forecast, &kWorld, "precipitation"}},
+           {}}}},
+        {"forecast", "Forecast", "1", "fc", "forecast.png", "Model forecasts",
          {{"tt_eu", "Temperature Europe", "Air temperature 2 m above ground", Kind::Forecast, &kEurope, "temperature"},
           {"tt_world", "Temperature world", "Air temperature 2 m above ground", Kind::Forecast, &kWorld, "temperature"},
           {"rr_eu", "Precipitation Europe", "Precipitation per hour", Kind::Forecast, &kEurope, "precipitation"},
-          {"ff_eu", "Wind Europe", "Wind 10 m above ground", Kind::Forecast, &kEurope, "wind"}}},
+          {"ff_eu", "Wind Europe", "Wind 10 m above ground", Kind::Forecast, &kEurope, "wind"}},
+         {}},
     };
+    return all;
+}
+
+// Every layer of the menu, in menu order.
+void collectLayers(const std::vector<Group>& from, std::vector<const Layer*>& into) {
+    for (const Group& group : from) {
+        for (const Layer& layer : group.layers) into.push_back(&layer);
+        collectLayers(group.groups, into);
+    }
+}
+
+const std::vector<const Layer*>& allLayers() {
+    static const std::vector<const Layer*> all = [] {
+        std::vector<const Layer*> layers;
+        collectLayers(groups(), layers);
+        return layers;
+    }();
     return all;
 }
 
@@ -92,19 +136,35 @@ FeedXMLWriter::Attributes areaAttributes(const Region& r) {
 
 void writeLayer(FeedXMLWriter& xml, const Layer& layer, const std::string& base) {
     const bool forecast = layer.kind == Kind::Forecast;
-    xml.startElement("MapParameterDescriptor", {{"id", layer.id},
-                                                {"name", layer.name},
-                                                {"description", layer.description},
-                                                {"transparent", "1"},
-                                                {"baseURL", base + "/maptiles/" + layer.id + "/"},
-                                                {"pattern", "$dtg/$lvl/$col/$row.png"},
-                                                {"preview", layer.region == &kEurope ? "YES" : "NO"},
-                                                {"opacity", forecast ? "0.7" : "0.85"},
-                                                {"legend", layer.legend},
-                                                {"forecast", forecast ? "true" : "false"}});
+    FeedXMLWriter::Attributes attributes{{"id", layer.id},
+                                         {"name", layer.name},
+                                         {"description", layer.description},
+                                         {"transparent", "1"},
+                                         {"baseURL", base + "/maptiles/" + layer.id + "/"},
+                                         {"pattern", "$dtg/$lvl/$col/$row.png"},
+                                         {"preview", layer.region == &kEurope ? "YES" : "NO"},
+                                         {"opacity", forecast ? "0.7" : "0.85"},
+                                         {"legend", MapMenuGenerator::legendAddress(base, layer.legend)},
+                                         {"forecast", forecast ? "true" : "false"}};
+    if (layer.keAlias) attributes.emplace_back("kealias", layer.keAlias);
+    xml.startElement("MapParameterDescriptor", attributes);
+    if (layer.countryCodes) xml.emptyElement("Country", {{"code", layer.countryCodes}});
     xml.startElement("MapArea", areaAttributes(*layer.region));
     xml.emptyElement("BoundingRect", rectAttributes(*layer.region));
     xml.endElement();
+    xml.endElement();
+}
+
+void writeGroup(FeedXMLWriter& xml, const Group& group, const std::string& base) {
+    xml.startElement("MapGroup", {{"id", group.id},
+                                  {"name", group.name},
+                                  {"groupType", group.groupType},
+                                  {"prefix", group.prefix},
+                                  {"iconImg", group.icon},
+                                  {"description", group.description},
+                                  {"moreInfo", base + "/help/" + group.id}});
+    for (const Group& inner : group.groups) writeGroup(xml, inner, base);
+    for (const Layer& layer : group.layers) writeLayer(xml, layer, base);
     xml.endElement();
 }
 
@@ -130,17 +190,7 @@ std::string MapMenuGenerator::menu(std::string_view baseURL) {
                                 {"backgroundBaseURL", base + "/maptiles/background"},
                                 {"ext", ".jpg"},
                                 {"iconBaseURL", base + "/mapicons/"}});
-    for (const Group& group : groups()) {
-        xml.startElement("MapGroup", {{"id", group.id},
-                                      {"name", group.name},
-                                      {"groupType", group.groupType},
-                                      {"prefix", group.prefix},
-                                      {"iconImg", group.icon},
-                                      {"description", group.description},
-                                      {"moreInfo", base + "/help/" + group.id}});
-        for (const Layer& layer : group.layers) writeLayer(xml, layer, base);
-        xml.endElement();
-    }
+    for (const Group& group : groups()) writeGroup(xml, group, base);
     return xml.finish();
 }
 
@@ -154,7 +204,8 @@ std::string MapMenuGenerator::pressureLevelMenu(std::string_view baseURL) {
     for (const UpperAirLayer& layer : kUpperAir) {
         xml += "    <MapParameterDescriptor" + attribute("id", layer.id) + attribute("name", layer.name) +
                attribute("transparent", "1") + attribute("baseURL", base + "/maptiles/upperair/") +
-               attribute("pattern", "$filename") + attribute("opacity", "0.7") + attribute("legend", layer.legend) +
+               attribute("pattern", "$filename") + attribute("opacity", "0.7") +
+               attribute("legend", legendAddress(base, layer.legend)) +
                attribute("forecast", "true") + ">\n";
         xml += "      <MapArea" + attribute("name", kWorld.name) + attribute("minZoom", kWorld.minZoom) +
                attribute("maxZoom", kWorld.maxZoom) + ">\n";
@@ -166,10 +217,8 @@ std::string MapMenuGenerator::pressureLevelMenu(std::string_view baseURL) {
 }
 
 std::optional<MapMenuGenerator::Kind> MapMenuGenerator::kindOf(std::string_view layerID) {
-    for (const Group& group : groups()) {
-        for (const Layer& layer : group.layers) {
-            if (layerID == layer.id) return layer.kind;
-        }
+    for (const Layer* layer : allLayers()) {
+        if (layerID == layer->id) return layer->kind;
     }
     for (const UpperAirLayer& layer : kUpperAir) {
         if (layerID == layer.id) return Kind::UpperAir;
@@ -183,10 +232,24 @@ bool MapMenuGenerator::isPressureLevel(std::int32_t level) {
 
 std::vector<std::string> MapMenuGenerator::layerIDs() {
     std::vector<std::string> ids;
-    for (const Group& group : groups()) {
-        for (const Layer& layer : group.layers) ids.emplace_back(layer.id);
-    }
+    for (const Layer* layer : allLayers()) ids.emplace_back(layer->id);
     return ids;
+}
+
+std::vector<std::string> MapMenuGenerator::groupIDs() {
+    std::vector<std::string> ids;
+    const std::function<void(const std::vector<Group>&)> walk = [&](const std::vector<Group>& from) {
+        for (const Group& group : from) {
+            ids.emplace_back(group.id);
+            walk(group.groups);
+        }
+    };
+    walk(groups());
+    return ids;
+}
+
+std::string MapMenuGenerator::legendAddress(std::string_view baseURL, std::string_view legend) {
+    return std::string(baseURL) + "/maplegends/" + std::string(legend) + ".png";
 }
 
 }  // namespace tools

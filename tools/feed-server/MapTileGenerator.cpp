@@ -84,6 +84,7 @@ Field fieldOf(std::string_view layerID, Kind kind, double t) {
                 return Rgba{0.95, 0.95, 0.97, 0.85 * cloud};
             };
         case Kind::Forecast:
+        case Kind::Observation:
         case Kind::UpperAir:
             if (layerID.starts_with("rr")) return [t](double lon, double lat) { return echo(rain(lon, lat, t)); };
             if (layerID.starts_with("ff") || layerID.ends_with("ff")) {
@@ -179,14 +180,31 @@ std::optional<pf::Data> MapTileGenerator::upperAirFrame(std::string_view filenam
     return world.pngData();
 }
 
-pf::Data MapTileGenerator::icon(std::string_view name) {
+pf::Data MapTileGenerator::icon(std::string_view name, int scale) {
     const unsigned hue = std::accumulate(name.begin(), name.end(), 0u,
                                          [](unsigned sum, char c) { return sum * 31 + static_cast<unsigned char>(c); });
     const Rgba colour{0.2 + 0.6 * ((hue % 7) / 6.0), 0.3 + 0.5 * ((hue % 5) / 4.0), 0.8 - 0.5 * ((hue % 3) / 2.0), 1};
-    const double half = kIconSize / 2.0;
+    const int side = kIconSize * std::clamp(scale, 1, 2);
+    const double half = side / 2.0;
     // Painted in pixel units: "longitude" 0 to the icon's side, "latitude" 0 down to minus the side.
-    const pf::Image picture = paint(kIconSize, kIconSize, 0, 0, 1, [&](double x, double y) {
+    const pf::Image picture = paint(side, side, 0, 0, 1, [&](double x, double y) {
         return std::hypot(x - half, y + half) < half - 2 ? colour : Rgba{0, 0, 0, 0};
+    });
+    return *picture.pngData();
+}
+
+pf::Data MapTileGenerator::legend(std::string_view name, int scale) {
+    const int factor = std::clamp(scale, 1, 2);
+    const int width = kLegendWidth * factor;
+    const int height = kLegendHeight * factor;
+    // A bar of the layer's colours from low to high, on a dark frame.
+    const pf::Image picture = paint(width, height, 0, 0, 1, [&](double x, double y) {
+        const bool frame = x < factor || x >= width - factor || -y < factor || -y >= height - factor;
+        if (frame) return Rgba{0.1, 0.1, 0.1, 0.9};
+        const double f = x / width;
+        if (name == "temperature") return temperatureColour(-20 + 55 * f);
+        if (name == "clouds") return Rgba{0.95, 0.95, 0.97, 0.2 + 0.8 * f};
+        return echo(f);
     });
     return *picture.pngData();
 }

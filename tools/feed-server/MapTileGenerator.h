@@ -20,13 +20,16 @@ namespace tools {
 //                PNG tiles: rain echoes (radar, precipitation), cloud (satellite), temperature
 //                or wind colours (forecast);
 //   upper air    /maptiles/upperair/<layer id><level>_<yyyyMMddHH>.png, one world picture per frame;
-//   icons        /mapicons/<name>.png, 64-pixel round icons.
+//   icons        /mapicons/<name>.png, 64-pixel round icons (128 pixels as "<name>@2x.png");
+//   legends      /maplegends/<name>.png, a colour bar of 160 × 24 pixels (twice that as "@2x.png").
 // The same request always gives the same bytes.
 class MapTileGenerator {
 public:
     static constexpr int kTileSize = 512;
     static constexpr int kDeepestLevel = 12;
     static constexpr int kIconSize = 64;
+    static constexpr int kLegendWidth = 160;
+    static constexpr int kLegendHeight = 24;
 
     MapTileGenerator() = delete;
 
@@ -38,7 +41,9 @@ public:
                                              std::int64_t row);
     // None for a name that is no upper-air layer, level and run time.
     static std::optional<pf::Data> upperAirFrame(std::string_view filename);
-    static pf::Data icon(std::string_view name);
+    // `scale` 1 or 2 (others are held to that range).
+    static pf::Data icon(std::string_view name, int scale = 1);
+    static pf::Data legend(std::string_view name, int scale = 1);
 
     // "yyyyMMdd_HHmm" in UTC, as the layers' addresses carry it; none when malformed.
     static std::optional<pf::Date> frameTime(std::string_view text);

@@ -109,14 +109,16 @@ const std::vector<std::string>& StationFixture::typesOf(const std::string& kind)
 
 pf::Value StationFixture::measure(const std::string& moduleId, const std::string& type, std::int64_t time) {
     const bool outdoor = moduleId == kPotsdamOutdoor;
+    // The bedroom is cooler, damper and less used by day than the living room: two lines apart.
+    const bool bedroom = moduleId == kPotsdamIndoor;
     const double day = wave(time, 86400, -0.3);
     if (type == "Temperature" || type == "min_temp" || type == "max_temp") {
-        const double base = outdoor ? 7 + 5 * day : 21 + 1.5 * day;
+        const double base = outdoor ? 7 + 5 * day : bedroom ? 18.5 + 0.8 * wave(time, 86400, -0.1) : 21 + 1.5 * day;
         return tenths(base + (type == "min_temp" ? -1.2 : type == "max_temp" ? 1.4 : 0));
     }
-    if (type == "Humidity") return static_cast<int>(std::lround((outdoor ? 70 : 45) - 10 * day));
+    if (type == "Humidity") return static_cast<int>(std::lround((outdoor ? 70 : bedroom ? 55 : 45) - 10 * day));
     if (type == "Pressure") return tenths(1013 + 6 * wave(time, 3 * 86400, 0.1));
-    if (type == "CO2") return static_cast<int>(std::lround(650 + 250 * wave(time, 86400, 0.2)));
+    if (type == "CO2") return static_cast<int>(std::lround((bedroom ? 560 : 650) + 250 * wave(time, 86400, bedroom ? 0.6 : 0.2)));
     if (type == "Noise") return static_cast<int>(std::lround(40 + 6 * day));
     if (type == "sum_rain" || type == "Rain") return tenths(std::max(0.0, 2.4 * wave(time, 2 * 86400, 0.0)));
     if (type == "WindStrength") return static_cast<int>(std::lround(12 + 7 * wave(time, 86400 / 2.0, 0.4)));
