@@ -7,6 +7,7 @@
 #include "Veltrano/maps/player/PicParseOperation.h"
 #include "Veltrano/maps/player/PlayerNotifications.h"
 #include "Veltrano/shell/lifecycle/OVApplicationDelegate.h"
+#include "Veltrano/shell/store/ServiceHost.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Format.h"
@@ -45,9 +46,7 @@ void OVPicXMLLoad::loadWithObject(const vbase::LocationResult& location, const s
 
 bool OVPicXMLLoad::isAcceptableHost(const std::string& host) {
     const auto url = pf::URL::parse(host);
-    if (!url || url->host().empty()) return false;
-    if (url->scheme() == "https") return true;
-    return url->scheme() == "http" && url->host() == "127.0.0.1";
+    return url && isAcceptableServiceScheme(*url);
 }
 
 std::optional<std::string> OVPicXMLLoad::addressForLocation(const vbase::LocationResult& location,
@@ -100,7 +99,8 @@ void OVPicXMLLoad::start(OVApplicationDelegate& application) {
         pf::DispatchQueue::main().async([self = shared_from_this()] { self->transferEnded({}, false); });
         return;
     }
-    pf::URLSession::shared()
+    pf::URLSession& session = setup_.session ? *setup_.session : pf::URLSession::shared();
+    session
         .dataTaskWithRequest(pf::URLRequest(*address),
                              [self = shared_from_this()](pf::Data data, std::optional<pf::HTTPURLResponse> response,
                                                          pf::Error error) {

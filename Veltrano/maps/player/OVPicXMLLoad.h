@@ -8,6 +8,9 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
+namespace pf {
+class URLSession;
+}
 namespace vbase {
 class LocationResult;
 }
@@ -33,10 +36,12 @@ public:
     static constexpr const char* kNumProgImgKey = "numProgImg";
 
     // What every request needs of its surroundings: the application's register of running
-    // requests and its parse queue, and the feed's host (https; http only to 127.0.0.1).
+    // requests and its parse queue, the feed's host (https; http only to 127.0.0.1) and the
+    // session the transfers go through (the process's shared one unless given).
     struct Setup {
         std::weak_ptr<OVApplicationDelegate> application;
         std::string host;
+        std::shared_ptr<pf::URLSession> session{};
     };
 
     // Starts the request unless one of the same key runs; the caller keeps nothing.

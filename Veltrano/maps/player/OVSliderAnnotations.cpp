@@ -53,18 +53,21 @@ OVSliderAnnotations::OVSliderAnnotations(const pf::Rect& frame)
 
 void OVSliderAnnotations::setDtgs(std::vector<pf::Date> dtgs) {
     dtgs_ = std::move(dtgs);
+    drawn_.reset();
     setNeedsDisplay();
 }
 
 void OVSliderAnnotations::setOffset(double offset) {
     if (offset == offset_) return;
     offset_ = offset;
+    drawn_.reset();
     setNeedsDisplay();
 }
 
 void OVSliderAnnotations::setXstartForecast(double xstart) {
     if (xstart == xstartForecast_) return;
     xstartForecast_ = xstart;
+    drawn_.reset();
     setNeedsDisplay();
 }
 
@@ -163,28 +166,42 @@ void OVSliderAnnotations::addDays(Marks& marks, double w, double h, double inter
     } while (j < total + 1 && j <= mostDays);
 }
 
+const OVSliderAnnotations::Drawn& OVSliderAnnotations::drawnForSize(const pf::Size& size) {
+    if (drawn_ && drawn_->size == size) return *drawn_;
+    Drawn drawn{size, marksForSize(size), {}, {}};
+    // Laid out as a text drawn at a point is.
+    const auto layOut = [this](const Text& text) {
+        pf::TextAttributes attributes;
+        attributes.font = font_;
+        attributes.foregroundColor = text.colour;
+        const pf::AttributedString string(text.text, attributes);
+        return pf::TextLayout(string, {}, pf::TextLayout::optionsFor(string));
+    };
+    for (const Text& text : drawn.marks.timeLabels) drawn.timeLayouts.push_back(layOut(text));
+    for (const Text& text : drawn.marks.dayLabels) drawn.dayLayouts.push_back(layOut(text));
+    drawn_ = std::move(drawn);
+    return *drawn_;
+}
+
 void OVSliderAnnotations::drawRect(const pf::Rect& rect) {
     View::drawRect(rect);
     pf::GraphicsContext* context = pf::GraphicsContext::current();
     if (!context) return;
-    const Marks marks = marksForSize(bounds().size());
+    const Drawn& drawn = drawnForSize(bounds().size());
+    const Marks& marks = drawn.marks;
     context->saveGState();
     context->setTextDrawingMode(pf::GraphicsContext::TextDrawingMode::Fill);
     context->setShouldAntialias(true);
-    const auto drawText = [&](const Text& text) {
-        pf::TextAttributes attributes;
-        attributes.font = font_;
-        attributes.foregroundColor = text.colour;
-        context->drawTextAtPoint(pf::AttributedString(text.text, attributes), text.origin);
-    };
     const auto drawLine = [&](const Line& line) {
         context->setStrokeColor(line.colour);
         context->strokeLineSegments({line.from, line.to});
     };
-    std::ranges::for_each(marks.timeLabels, drawText);
+    for (std::size_t i = 0; i < marks.timeLabels.size(); ++i)
+        context->drawTextLayout(drawn.timeLayouts[i], marks.timeLabels[i].origin);
     std::ranges::for_each(marks.ticks, drawLine);
     std::ranges::for_each(marks.dayLines, drawLine);
-    std::ranges::for_each(marks.dayLabels, drawText);
+    for (std::size_t i = 0; i < marks.dayLabels.size(); ++i)
+        context->drawTextLayout(drawn.dayLayouts[i], marks.dayLabels[i].origin);
     context->restoreGState();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/text/Font.h"
+#include "platform/graphics/text/TextLayout.h"
 #include "platform/ui/view/View.h"
 
 namespace app {
@@ -63,10 +65,20 @@ private:
         double height = 0;
     };
 
+    // The marks of the last draw with their texts laid out, kept until the dates, the offset, the
+    // forecast start or the size change: a slider is drawn again at every step of a loop.
+    struct Drawn {
+        pf::Size size;
+        Marks marks;
+        std::vector<pf::TextLayout> timeLayouts;
+        std::vector<pf::TextLayout> dayLayouts;
+    };
+
     // The room one time label needs: the wider of two sample moments plus a blank.
     LabelBox sampleLabelBox();
     void addTicks(Marks& marks, double w, double h, float step, double labelH, int k);
     void addDays(Marks& marks, double w, double h, double interval, double labelH);
+    const Drawn& drawnForSize(const pf::Size& size);
 
     pf::DateFormatter df_;
     pf::DateFormatter dfDay_;
@@ -76,6 +88,7 @@ private:
     std::vector<pf::Date> dtgs_;
     double offset_ = 0;
     double xstartForecast_ = 0;
+    std::optional<Drawn> drawn_;
 };
 
 }  // namespace app

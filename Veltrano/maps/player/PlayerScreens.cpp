@@ -1,6 +1,7 @@
 #include "Veltrano/maps/player/PlayerScreens.h"
 
 #include "Veltrano/maps/player/PlayerViewController.h"
+#include "Veltrano/shell/web/OVWebViewController.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/storyboard/Storyboard.h"
 
@@ -16,6 +17,8 @@ void PlayerScreens::registerInterface() {
                 PlayerViewController::kStoryboardIdentifier)});
         }});
     Storyboard::setInitialScene(kStoryboard, kNavigationIdentifier);
+    // The help button opens its page in the modal web page's nib.
+    OVWebViewController::registerNibs();
 }
 
 }  // namespace app

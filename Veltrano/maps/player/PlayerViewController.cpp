@@ -67,6 +67,9 @@ std::shared_ptr<pf::ui::Button> imageButton(const char* normal, const char* sele
     auto button = std::make_shared<pf::ui::Button>(pf::Rect{0, 0, kButtonWidth, kButtonHeight});
     button->setImage(PlayerImages::named(normal));
     button->setImage(PlayerImages::named(selected), pf::ui::Control::Selected);
+    // Its image lies inside it: a clipped button keeps the dimmed picture of a disabled one to
+    // its own size when drawn, where an unclipped one is composited over the whole window.
+    button->setClipsToBounds(true);
     return button;
 }
 
@@ -109,9 +112,8 @@ void PlayerViewController::loadView() {
     Outlets& o = outlets_;
     o.scrollview = std::make_shared<pf::ui::ScrollView>(pf::Rect{0, 0, bounds.width, mapHeight});
     o.scrollview->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    // Sized to its picture's proportions at every reload (a size change reloads too).
     o.mapView = std::make_shared<MapView>(pf::Rect{0, 0, bounds.width, mapHeight});
-    // The picture fills the screen's map area, also once the screen has its final size.
-    o.mapView->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     for (auto* image : {&o.backgroundImg, &o.radarPics, &o.overlayImg}) {
         *image = std::make_shared<pf::ui::ImageView>(o.mapView->bounds());
         (*image)->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
@@ -284,10 +286,11 @@ void PlayerViewController::viewDidAppear(bool animated) {
     failedDownloads_ = 0;
     observeWhileVisible();
     if (pictureCount() > 0) {
-        outlets_.scrollview->setHidden(false);
-        outlets_.toolbar->setHidden(false);
-        outlets_.hoverView->setHidden(false);
-        outlets_.noConnection->setHidden(true);
+        // A layout may have no hover panel.
+        for (View* v : {static_cast<View*>(outlets_.scrollview.get()), static_cast<View*>(outlets_.toolbar.get()),
+                        static_cast<View*>(outlets_.hoverView.get())})
+            if (v) v->setHidden(false);
+        if (outlets_.noConnection) outlets_.noConnection->setHidden(true);
     }
     pf::AnalyticsSink::shared().logEvent(analytics::RadSatTabPageView);
     pf::AnalyticsSink::shared().logEvent(analytics::RadSatTabTap);
@@ -299,6 +302,18 @@ void PlayerViewController::viewDidDisappear(bool animated) {
     visible_ = false;
     stopPlaying();
     visibleObservers_.clear();
+}
+
+// The screen may get its final size after the reload that fitted the map: fit it again then.
+void PlayerViewController::viewDidLayoutSubviews() {
+    ViewController::viewDidLayoutSubviews();
+    auto& map = outlets_.mapView;
+    auto& scroll = outlets_.scrollview;
+    if (!map || !scroll || !map->projectorConf() || scroll->zoomScale() != 1) return;
+    const ProjectorConf& conf = *map->projectorConf();
+    if (conf.documentWidth <= 0 || conf.documentHeight <= 0 || map->bounds().height == scroll->bounds().height) return;
+    fitMapView(conf);
+    resetScrollView();
 }
 
 unsigned PlayerViewController::supportedInterfaceOrientations() const {

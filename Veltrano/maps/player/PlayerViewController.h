@@ -39,6 +39,7 @@ class DataStore;
 class HoverView;
 class MapView;
 class OVSlider;
+struct ProjectorConf;
 class TitleView;
 
 // The radar and satellite player: a loop of ready-made pictures of the current location's country
@@ -105,6 +106,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     unsigned supportedInterfaceOrientations() const override;
     void viewWillTransitionToSize(const pf::Size& size, pf::ui::TransitionCoordinator& coordinator) override;
     pf::ui::View* viewForZoomingInScrollView(pf::ui::ScrollView& scrollView) override;
@@ -160,6 +162,10 @@ public:
     // The help screen last presented, if any.
     const std::shared_ptr<pf::ui::ViewController>& helpScreen() const { return helpScreen_; }
 
+protected:
+    // For a subclass's own layout, made in its loadView; the hover panel may be left out.
+    Outlets& layoutOutlets() { return outlets_; }
+
 private:
     void doInit();
     void makeOwnControls();
@@ -176,6 +182,7 @@ private:
     // Appends the forecast pictures later than every observed one; how many were appended.
     std::size_t appendForecast(vbase::ImageList& list, const std::string& forecastType) const;
     void adoptPictures(const vbase::ImageList& list);
+    void fitMapView(const ProjectorConf& conf);
     void storeImgType(const std::string& type);
     void sendCategoryEvent(const std::string& action, const std::optional<std::string>& label = std::nullopt) const;
     DataStore* store() const;

@@ -193,6 +193,8 @@ void PlayerViewController::resetScrollView() {
     const double w = std::min(scroll->bounds().width, mapWidth);
     const double offset = std::clamp(x - w / 2, 0.0, std::max(0.0, mapWidth - w));
     scroll->setZoomScale(1);
+    // Zooming puts the map back at the content's corner: a narrower map is centred again.
+    centerMapView();
     scroll->setContentOffset({offset, 0});
 }
 

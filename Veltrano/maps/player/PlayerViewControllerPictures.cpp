@@ -176,10 +176,26 @@ void PlayerViewController::reloadViewForCurrentMapType() {
         if (o.mapView) {
             auto conf = region ? ProjectorConf::initWithRegion(*region) : nullptr;
             o.mapView->setProjectorConf(conf);
-            if (conf) resetScrollView();
+            if (conf) {
+                fitMapView(*conf);
+                resetScrollView();
+            }
         }
         return;
     }
+}
+
+// The picture keeps its proportions: the map is as high as the scroll view and as wide as the
+// picture's shape makes it, so a narrow screen scrolls sideways to the location and a wide one
+// shows the whole map centred.
+void PlayerViewController::fitMapView(const ProjectorConf& conf) {
+    auto& map = outlets_.mapView;
+    auto& scroll = outlets_.scrollview;
+    if (!map || !scroll || conf.documentWidth <= 0 || conf.documentHeight <= 0) return;
+    const double height = scroll->bounds().height;
+    const double width = std::round(height * conf.documentWidth / conf.documentHeight);
+    map->setFrame({0, 0, width, height});
+    scroll->setContentSize(map->bounds().size());
 }
 
 void PlayerViewController::updatePictures() {
@@ -313,7 +329,7 @@ void PlayerViewController::imageReceived() {
         }
         o.scrollview->setHidden(false);
         o.toolbar->setHidden(false);
-        o.hoverView->setHidden(false);
+        if (o.hoverView) o.hoverView->setHidden(false);
         o.noConnection->setHidden(true);
         view().bringSubviewToFront(o.noConnection.get());
         if (nextPic_ >= n) return;

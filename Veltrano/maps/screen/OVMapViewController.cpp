@@ -21,6 +21,7 @@
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -45,7 +46,7 @@ using pf::ui::View;
 
 namespace {
 
-constexpr double kControlsHeight = 88;
+constexpr double kControlsHeight = 96;
 constexpr double kLabelFontSize = 15;
 
 std::shared_ptr<Button> iconButton(const char* image) {
@@ -80,13 +81,17 @@ std::shared_ptr<OVMapViewController> OVMapViewController::self() {
 // set of buttons before the view loads.
 void OVMapViewController::makeViews() {
     scrollView_ = std::make_shared<MapScrollView>();
-    slider_ = std::make_shared<OVSlider>(pf::Rect{8, 8, 300, 30});
-    indexLabel_ = std::make_shared<Label>(pf::Rect{8, 44, 300, 20});
+    slider_ = std::make_shared<OVSlider>(pf::Rect{8, 4, 300, 50});
+    indexLabel_ = std::make_shared<Label>(pf::Rect{8, 62, 300, 20});
     indexLabel_->setFont(pf::Font::systemFontOfSize(kLabelFontSize));
+    indexLabel_->setTextColor(pf::Color::whiteColor());
     legendView_ = std::make_shared<pf::ui::ImageView>();
     leftContainer_ = std::make_shared<View>(pf::Rect{0, 0, 300, 44});
     timestamp_ = std::make_shared<Label>(pf::Rect{8, 8, 200, 22});
     timestamp_->setFont(pf::Font::systemFontOfSize(kLabelFontSize));
+    // The frame time over the map is for a phone on its side, where the bar with the title is
+    // gone; upright, the controls show the time and this one would only repeat it.
+    timestamp_->setHidden(true);
     titleLabel_ = std::make_shared<Label>(pf::Rect{0, 0, 160, 44});
     titleLabel_->setFont(pf::Font::boldSystemFontOfSize(17));
     titleLabel_->setTextColor(pf::Color::colorWithWhite(1));
@@ -101,8 +106,9 @@ void OVMapViewController::makeViews() {
     startStopButton_ = iconButton(MapScreenImages::kPlay);
     startStopButton_->setImage(MapScreenImages::named(MapScreenImages::kStop), Button::Selected);
     controlsView_ = std::make_shared<View>(pf::Rect{0, 0, 320, kControlsHeight});
-    // A pale panel keeps the slider readable over any map.
-    controlsView_->setBackgroundColor(pf::Color::colorWithWhite(1, 0.85));
+    // A dark panel keeps the slider's white times readable over any map, with nothing of the
+    // map (city names) showing through.
+    controlsView_->setBackgroundColor(pf::Color::colorWithWhite(0.1));
     toolbarPlayer_ = std::make_shared<pf::ui::Toolbar>();
     controlsView_->addSubview(slider_);
     controlsView_->addSubview(indexLabel_);
@@ -138,6 +144,14 @@ void OVMapViewController::wireControls() {
     locateMeButton_->addTarget(Control::TouchUpInside, [weak](Control& sender, const pf::ui::Event*) {
         if (auto screen = weak.lock()) screen->locateMePressed(dynamic_cast<Button*>(&sender));
     });
+    // The tablet's lock shows its state by its selection.
+    lockButton_->addTarget(Control::TouchUpInside, [weak](Control& sender, const pf::ui::Event*) {
+        if (auto screen = weak.lock()) screen->regionLockPressed(dynamic_cast<Button*>(&sender));
+    });
+    // The region list opens anchored to the button that was tapped.
+    regionButton_->addTarget(Control::TouchUpInside, [weak](Control&, const pf::ui::Event*) {
+        if (auto screen = weak.lock()) screen->regionButtonPressed(screen->regionButton_);
+    });
 }
 
 void OVMapViewController::loadView() {
@@ -149,13 +163,13 @@ void OVMapViewController::loadView() {
     const pf::Rect bounds = root.bounds();
     controlsView_->setFrame({8, bounds.height - kControlsHeight - 8, bounds.width - 16, kControlsHeight});
     controlsView_->setAutoresizingMask(View::FlexibleWidth | View::FlexibleTopMargin);
-    slider_->setFrame({8, 8, bounds.width - 64, 30});
+    slider_->setFrame({8, 4, bounds.width - 64, 50});
     slider_->setAutoresizingMask(View::FlexibleWidth);
-    startStopButton_->setFrame({bounds.width - 56, 6, 33, 33});
+    startStopButton_->setFrame({bounds.width - 56, 12, 33, 33});
     startStopButton_->setAutoresizingMask(View::FlexibleLeftMargin);
-    indexLabel_->setFrame({8, 50, bounds.width - 136, 20});
+    indexLabel_->setFrame({8, 62, bounds.width - 136, 20});
     indexLabel_->setAutoresizingMask(View::FlexibleWidth);
-    toolbarPlayer_->setFrame({bounds.width - 120, 42, 96, 40});
+    toolbarPlayer_->setFrame({bounds.width - 120, 52, 96, 40});
     toolbarPlayer_->setAutoresizingMask(View::FlexibleLeftMargin);
     root.addSubview(controlsView_);
     root.addSubview(timestamp_);
@@ -323,10 +337,22 @@ void OVMapViewController::writeWeatherCities() const {
 void OVMapViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     isVisible_ = true;
+    appearing_ = true;
     refreshView();
-    if (zoomedFlag_) return;
-    zoomedFlag_ = true;
-    zoomToCurrentFavorite();
+    if (!zoomedFlag_) {
+        zoomedFlag_ = true;
+        zoomToCurrentFavorite();
+    }
+    appearing_ = false;
+    if (!choiceAfterAppearing_) return;
+    choiceAfterAppearing_ = false;
+    // A menu the service holds is answered inside the request, before the first zoom; and the
+    // map view takes a zoom's rectangle only on the loop's next pass. The choice waits for that
+    // pass, so that it reads the place shown, as a downloaded menu's does.
+    std::weak_ptr<OVMapViewController> weak = self();
+    pf::DispatchQueue::main().async([weak] {
+        if (auto screen = weak.lock(); screen && !screen->currentGroup_) screen->chooseAutomatically();
+    });
 }
 
 void OVMapViewController::viewDidAppear(bool animated) {

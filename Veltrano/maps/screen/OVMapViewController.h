@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/maps/screen/MapScreenNeighbours.h"
 #include "Veltrano/maps/screen/OVMapRegionsViewControllerDelegate.h"
 #include "Veltrano/maps/tiled/MapCityMarkers.h"
 #include "Veltrano/maps/tiled/TiledScrollViewDataSource.h"
@@ -25,6 +24,7 @@
 #include "platform/graphics/Size.h"
 #include "platform/ui/controller/InterfaceOrientation.h"
 #include "platform/ui/controller/ViewController.h"
+#include "platform/ui/web/StoreProductViewControllerDelegate.h"
 
 namespace pf {
 class Timer;
@@ -50,6 +50,7 @@ class OVLocationIDService;
 
 namespace app {
 
+class MapLayerTableViewController;
 class MapScrollView;
 class OVMapViewContainer;
 class OVSlider;
@@ -70,7 +71,8 @@ class OVMapViewController : public pf::ui::ViewController,
                             public vbase::MapServiceDelegate,
                             public TiledScrollViewDataSource,
                             public TiledScrollViewDelegate,
-                            public OVMapRegionsViewControllerDelegate {
+                            public OVMapRegionsViewControllerDelegate,
+                            public pf::ui::StoreProductViewControllerDelegate {
 public:
     static constexpr const char* kStoryboardIdentifier = "mapViewController";
     static constexpr const char* kShowLocationsKey = "showLocations";
@@ -138,6 +140,8 @@ public:
     void setLandscapeMode(bool landscape);
     bool isLandscapeMode() const { return isLandscapeMode_; }
     bool allowLandscape() const { return allowLandscape_; }
+    // A store page the screen shows is closed, animated, when the user is done with it.
+    void productViewControllerDidFinish(pf::ui::StoreProductViewController& controller) override;
     static void fadeInView(pf::ui::View& view);
     static void fadeOutView(pf::ui::View& view);
 
@@ -221,15 +225,17 @@ public:
     void showNewLocation(const pf::Point& position);
     void applyParallax();
     void actionButtonPressed();
+    // The action popover's "Open": hands the current layer and visible rectangle to the globe
+    // application (its store page when it is missing), after dismissing what this screen presents.
+    void openInGlobora();
 
     // ---- Neighbours ----
     OVMapViewContainer* containerController() const { return containerController_; }
     void setContainerController(OVMapViewContainer* container) { containerController_ = container; }
-    std::shared_ptr<MapLayerMenu> layerController() const { return layerController_.lock(); }
-    void setLayerController(std::weak_ptr<MapLayerMenu> menu) { layerController_ = std::move(menu); }
+    std::shared_ptr<MapLayerTableViewController> layerController() const { return layerController_.lock(); }
+    void setLayerController(std::weak_ptr<MapLayerTableViewController> menu) { layerController_ = std::move(menu); }
     void setLegendButton(std::shared_ptr<pf::ui::Button> button);
     void setLegendButton(std::shared_ptr<pf::ui::BarButtonItem> item);
-    void setRegionListFactory(MapRegionListFactory factory) { regionListFactory_ = std::move(factory); }
     // The older layout's group segments; absent in the current one.
     void setLayerSegment(std::shared_ptr<pf::ui::SegmentedControl> segment);
     const std::shared_ptr<pf::ui::SegmentedControl>& layerSegment() const { return layerSegment_; }
@@ -372,9 +378,12 @@ private:
     void serveTileTime(MapTile& tile, std::int64_t row, std::int64_t column, pf::Date time,
                        std::optional<pf::Date> mtime, bool first, bool allowBackgroundLoad);
     bool timeIsFrame(const std::optional<pf::Date>& time, std::int64_t index) const;
+    bool storedOnDisk(const vbase::KEImageDescriptor& request) const;
 
     // Layouts (…Layout.cpp).
     void installSmallSet();
+    // The bar carries the small set of buttons (the region button in its holder).
+    bool showsSmallSet();
     void moveControls(double dy);
     double tabBarHeight() const;
     bool tabBarTranslucent() const;
@@ -431,13 +440,15 @@ private:
     std::weak_ptr<pf::ui::BarButtonItem> legendButtonItem_;
     std::shared_ptr<pf::ui::SegmentedControl> layerSegment_;
     std::string currentRegion_;
-    std::weak_ptr<MapLayerMenu> layerController_;
-
-    MapRegionListFactory regionListFactory_ = plainRegionListFactory();
+    std::weak_ptr<MapLayerTableViewController> layerController_;
     std::vector<pf::NotificationToken> observers_;
     // The screen's own menu request, from the call to its result, and the jump handlers that
     // wait for its outcome.
     bool menuRequestOpen_ = false;
+    // Inside viewWillAppear; a menu answered there makes its automatic choice after the first
+    // zoom's rectangle is in.
+    bool appearing_ = false;
+    bool choiceAfterAppearing_ = false;
     std::vector<Handler> waitingHandlers_;
 };
 

@@ -9,6 +9,8 @@
 #include "Veltrano/maps/player/OVSlider.h"
 #include "Veltrano/maps/screen/MapScreenImages.h"
 #include "Veltrano/maps/screen/OVMapViewController.h"
+#include "Veltrano/maps/tab/MapLayerTableViewController.h"
+#include "Veltrano/maps/tab/OVMapRegionsViewController.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
 #include "Veltrano/shell/analytics/AnalyticsEvents.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
@@ -108,7 +110,10 @@ void OVMapViewController::didFinishDownloadWithResult(const pf::Object&, const p
     parameters_ = filterParametersFromDescriptors(groups);
     if (auto menu = layerController()) menu->setMenuContent(parameters_);
     if (layerSegment_) chooseForSegments();
-    else if (!currentGroup_ && !menuHandled()) chooseAutomatically();
+    else if (!currentGroup_ && !menuHandled()) {
+        if (appearing_) choiceAfterAppearing_ = true;
+        else chooseAutomatically();
+    }
     menuHandledFlag_ = true;
     scrollView_->reloadData();
     scrollView_->reloadBackground();
@@ -365,11 +370,11 @@ std::vector<std::string> OVMapViewController::currentRegionNames() const {
 void OVMapViewController::regionButtonPressed(const std::shared_ptr<pf::ui::View>& sender) {
     const auto names = currentRegionNames();
     if (names.empty()) return;
-    auto list = regionListFactory_(MapRegionListRequest{.regions = names,
-                                                        .regionLocked = regionLocked_,
-                                                        .currentParameterDesc = currentParameterDesc_,
-                                                        .delegate = std::weak_ptr<OVMapRegionsViewControllerDelegate>(self())});
-    if (!list) return;
+    auto list = std::make_shared<OVMapRegionsViewController>();
+    list->setRegions(names);
+    list->setRegionLocked(regionLocked_);
+    list->setCurrentParameterDesc(currentParameterDesc_);
+    list->setDelegate(std::weak_ptr<OVMapRegionsViewControllerDelegate>(self()));
     const double header = OVTableSectionView::heightForTableViewStyle(pf::ui::TableView::Style::Plain);
     list->setPreferredContentSize({kRegionListWidth, static_cast<double>(names.size()) * kRegionRowHeight + header});
     list->setModalPresentationStyle(ModalPresentationStyle::Popover);

@@ -192,6 +192,9 @@ void OVMapViewController::presentWeatherForLocation(MapScrollView&, const std::s
     if (!city->uid() || city->uid()->integerValue() < 1) return;
     // 4.
     scrollView_->cities().addWeatherLocation(city, marker, 0);
+    // The new badge covers what the labels were placed around: they are placed again, around it.
+    scrollView_->removeLabels();
+    scrollView_->displayLabelsAnimateDuration(0);
     const bool listed = std::any_of(weatherCities_.begin(), weatherCities_.end(),
                                     [&](const auto& kept) { return kept && MapCityMarkers::sameCity(*kept, *city); });
     if (!listed) weatherCities_.push_back(city);
@@ -334,6 +337,14 @@ void OVMapViewController::actionButtonPressed() {
                        ->instantiateViewControllerWithIdentifier(OVActivityViewController::kSceneIdentifier);
     if (!popover) return;
     popover->setModalPresentationStyle(ModalPresentationStyle::Popover);
+    if (auto activity = std::dynamic_pointer_cast<OVActivityViewController>(popover)) {
+        activity->view();
+        std::weak_ptr<OVMapViewController> weak = self();
+        activity->actionButton()->addTarget(pf::ui::Control::TouchUpInside,
+                                            [weak](pf::ui::Control&, const pf::ui::Event*) {
+                                                if (auto screen = weak.lock()) screen->openInGlobora();
+                                            });
+    }
     if (auto* presentation = popover->popoverPresentationController()) {
         presentation->setBackgroundColor(pf::Color::colorWithWhite(0));
         presentation->setSourceView(globoraButton_);

@@ -8,6 +8,7 @@
 #include "Veltrano/maps/player/OVSlider.h"
 #include "Veltrano/maps/screen/MapFrameWindow.h"
 #include "Veltrano/maps/screen/OVMapViewController.h"
+#include "Veltrano/maps/tab/MapLayerTableViewController.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
 #include "Veltrano/shell/analytics/AnalyticsEvents.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
@@ -101,6 +102,10 @@ void OVMapViewController::didFinishProductionDownloadWithDicts(const pf::Object&
         return;
     }
     applyFrameList(parameter, frames);
+    // The rectangle of the start-up came before any frames, when no labels could be chosen:
+    // the first frames bring them.
+    if (scrollView_->locations().empty() && citiesButton_->isSelected() && frameOnScreen())
+        refreshCityLabels(scrollView_->currentBounds());
     // 8.
     if (auto menu = layerController()) menu->didReloadData();
 }

@@ -6,7 +6,7 @@
 #include "Veltrano/maps/tiled/MapScrollView.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
-#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "Veltrano/maps/tab/OVMapViewContainer.h"
 #include "VeltranoBaseFramework/maps/menu/MapArea.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "platform/ui/app/Application.h"
@@ -20,6 +20,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/view/Device.h"
 #include "platform/ui/view/View.h"
+#include "platform/ui/web/StoreProductViewController.h"
 
 namespace app {
 
@@ -142,9 +143,21 @@ void OVMapViewController::traitCollectionDidChange(const pf::ui::TraitCollection
     else setupRightNavItemForSmallScreen();
 }
 
+bool OVMapViewController::showsSmallSet() {
+    const auto& right = navigationItem().rightBarButtonItems();
+    return right.size() == 1 && right.front()->customView() &&
+           right.front()->customView().get() == regionButton_->superview();
+}
+
 void OVMapViewController::viewWillLayoutSubviews() {
     ViewController::viewWillLayoutSubviews();
     if (!isPad()) return;
+    // A view that loaded narrower than it ends up chose the small set, whose 40-point slot cuts
+    // the region's title: once regular and wide, the bar gets the normal layout, as loading wide does.
+    if (isRegularWidth() && view().bounds().width > kWideViewWidth && showsSmallSet()) {
+        setupRightNavItemForNormalScreen();
+        if (auto* navigation = navigationController()) redraw(navigation, true);
+    }
     const auto& right = navigationItem().rightBarButtonItems();
     const double customWidth =
         !right.empty() && right.front()->customView() ? right.front()->customView()->frame().width : 0;
@@ -193,7 +206,11 @@ void OVMapViewController::setLandscapeMode(bool landscape) {
     moveControls(landscape ? tabBarHeight() : -tabBarHeight());
 }
 
-// ---- Fades ---------------------------------------------------------------------------------
+// ---- Fades and presented pages ---------------------------------------------------------------
+
+void OVMapViewController::productViewControllerDidFinish(pf::ui::StoreProductViewController& controller) {
+    controller.dismissViewController(true);
+}
 
 void OVMapViewController::fadeInView(View& view) {
     View::animateWithDuration(kFadeDuration, [&view] { view.setAlpha(1); });

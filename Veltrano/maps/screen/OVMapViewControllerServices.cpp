@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "Veltrano/maps/screen/OVMapViewController.h"
+#include "Veltrano/maps/tab/MapLayerTableViewController.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"

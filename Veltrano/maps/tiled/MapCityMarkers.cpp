@@ -149,6 +149,13 @@ void MapCityMarkers::removeAll() {
     locationViewsForLocation_.clear();
 }
 
+void MapCityMarkers::moveBy(const pf::Point& delta) {
+    for (const ViewPtr& marker : locationViews_) {
+        const pf::Rect frame = marker->frame();
+        marker->setFrame({toWholePoint(frame.x + delta.x), toWholePoint(frame.y + delta.y), frame.width, frame.height});
+    }
+}
+
 MapCityMarkers::ViewPtr MapCityMarkers::makeMarker(const vbase::OVMapCityAnnotation& city, Form form) const {
     const auto style = dotStyleFor(city.level());
     const auto position = coordinatesOf(city);
@@ -218,12 +225,15 @@ void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
         attributes.font = pf::Font::systemFontOfSize(kLabelFontSize - city->level(), pf::Font::Weight::Heavy);
         const pf::Size size = pf::TextLayout::boundingRect(pf::AttributedString(*city->name(), attributes), {}).size();
         const pf::Rect mine = marker.frame();
-        if (collides(shown, {mine.x + mine.width + 1, mine.y, size.width, size.height}, &marker)) continue;
+        // The room tested is where the label goes, centred on the marker: tested top-aligned,
+        // a label cleared a badge just above it and was then drawn up into it.
+        const pf::Rect place{mine.width + 1, toWholePoint((mine.height - size.height) / 2), size.width,
+                             toWholePoint(size.height)};
+        if (collides(shown, inMap(marker, place), &marker)) continue;
         attributes.foregroundColor = pf::Color::whiteColor();
         attributes.strokeColor = pf::Color::blackColor();
         attributes.strokeWidth = kLabelStrokeWidth;
-        auto label = std::make_shared<pf::ui::Label>(
-            pf::Rect{mine.width + 1, toWholePoint((mine.height - size.height) / 2), size.width, toWholePoint(size.height)});
+        auto label = std::make_shared<pf::ui::Label>(place);
         label->setBackgroundColor(std::nullopt);
         label->setAttributedText(pf::AttributedString(*city->name(), attributes));
         marker.addSubview(label);

@@ -64,6 +64,8 @@ public:
     void removeWeatherLocations();
     // Every marker off the map, the lists empty (each zoom step).
     void removeAll();
+    // The map moved under the markers (centred again in a view of another size): they follow it.
+    void moveBy(const pf::Point& delta);
 
     const Cities& locations() const { return locations_; }
     const std::vector<ViewPtr>& locationViews() const { return locationViews_; }

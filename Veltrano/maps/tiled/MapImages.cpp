@@ -25,12 +25,13 @@ pf::Image checker() {
     });
 }
 
-// A grey veil with diagonal hatching: the layer shows nothing here.
+// A grey veil with diagonal hatching: the layer shows nothing here. The map stays visible
+// through it, so that a region smaller than the view still shows where it lies.
 pf::Image invalidTile() {
-    return *pf::ImageRenderer({kTileSide, kTileSide}, 1, true).image([](pf::GraphicsContext& context) {
-        context.setFillColor(pf::Color::colorWithWhite(0.62));
+    return *pf::ImageRenderer({kTileSide, kTileSide}, 1).image([](pf::GraphicsContext& context) {
+        context.setFillColor(pf::Color::colorWithWhite(0.45, 0.45));
         context.fillRect({0, 0, kTileSide, kTileSide});
-        context.setStrokeColor(pf::Color::colorWithWhite(0.5));
+        context.setStrokeColor(pf::Color::colorWithWhite(0.3, 0.3));
         context.setLineWidth(6);
         context.beginPath();
         for (double at = -kTileSide; at < kTileSide; at += 32) {

@@ -462,6 +462,13 @@ void MapScrollView::layoutSubviews() {
     const pf::Rect map = tileContainerView_->frame();
     const pf::Rect b = bounds();
     tileContainerView_->setCenter({std::max(map.width, b.width) / 2, std::max(map.height, b.height) / 2});
+    // Markers are placed from the map's corner: when centring moved it (a map smaller than the
+    // view, after a zoom without animation or a new size), they move with it.
+    const pf::Point moved = tileContainerView_->frame().origin();
+    if (moved != map.origin()) {
+        cities_.moveBy({moved.x - map.x, moved.y - map.y});
+        if (!isZooming()) updateLocations();
+    }
     if (!isZooming() && !zoomingToMapArea_) {
         for (const auto& layer : std::vector(tileContainerView_->layer().sublayers())) {
             auto tile = std::dynamic_pointer_cast<MapTile>(layer);

@@ -26,6 +26,8 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/URLSession.h"
+#include "platform/net/URLSessionConfiguration.h"
 #include "tests/Veltrano/shell/neighbours/ShellFakes.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -176,10 +178,22 @@ TEST_F(PictureFeedTest, ARequestOfARunningKeyStartsNothing) {
 }
 
 TEST_F(PictureFeedTest, AFailedAnswerWritesAndAnnouncesNothing) {
+    // A session whose limits a test can reach: a second for the whole transfer, 2 KB of body.
+    auto configuration = pf::URLSessionConfiguration::defaultSessionConfiguration();
+    configuration.setTimeoutIntervalForRequest(1);
+    configuration.setMaximumBodySize(2048);
+    const auto limited = pf::URLSession::sessionWithConfiguration(configuration);
+    tools::PictureListGenerator::Request large;
+    large.country = 49;
+    large.observed = 40;
+    large.forecast = 24;
+    const std::string complete = tools::PictureListGenerator::document(large, server.url("/player"), env.clock().now());
+    ASSERT_GT(complete.size(), 2048u);
     struct Case {
         const char* what;
         FixtureServer::Answer answer;
         bool noConnection;
+        std::shared_ptr<pf::URLSession> session = nullptr;
     };
     const std::vector<Case> cases = {
         {"server error", {.status = 500, .body = "<mapfeed><radar baseurl=\"x\"></radar></mapfeed>"}, true},
@@ -188,13 +202,16 @@ TEST_F(PictureFeedTest, AFailedAnswerWritesAndAnnouncesNothing) {
         {"no XML", {.body = "radar pictures"}, false},
         {"empty", {.body = ""}, false},
         {"cut off", {.body = "<mapfeed><radar>", .announcedLength = 4000}, true},
+        {"over the body limit", {.body = complete, .contentType = "text/xml"}, true, limited},
+        // Last: the held answer keeps the server's connection until its delay is over.
+        {"timed out", {.body = complete, .contentType = "text/xml", .delay = 3}, true, limited},
     };
     for (const Case& c : cases) {
         broken = [&](const FixtureServer::Request&) { return c.answer; };
         shelltest::NoticeCounter updated(app::PictureConfigUpdatedNotification);
         shelltest::NoticeCounter noConnection(app::NoConnectionPlayerNotification);
         delegate->indicator.clear();
-        load("radar", *berlin);
+        OVPicXMLLoad::loadWithObject(*berlin, "radar", {delegate, server.baseURL(), c.session});
         settle();
         EXPECT_EQ(rows(), 0) << c.what;
         EXPECT_EQ(updated.count, 0) << c.what;

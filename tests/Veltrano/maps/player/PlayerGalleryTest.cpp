@@ -5,7 +5,10 @@
 #include "Veltrano/maps/player/MapView.h"
 #include "Veltrano/maps/player/PlayerNotifications.h"
 #include "Veltrano/maps/player/PlayerViewController.h"
+#include "Veltrano/shell/web/OVWebViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/web/WebView.h"
 #include "platform/ui/testing/Gallery.h"
 #include "tests/Veltrano/maps/player/PlayerWorld.h"
 
@@ -64,8 +67,23 @@ TEST_F(PlayerGalleryTest, PrecipitationTypeAndSatellite) {
     write("player-precradar");
     player->changeMapType();
     write("player-satellite");
+    // The help page from the test's own server: the web view shows the page's title and address.
+    world.server.answer(app::PlayerViewController::kSatelliteHelpPath,
+                        testsupport::FixtureServer::Answer{
+                            .body = "<html><head><title>Satellite pictures: how to read them</title></head>"
+                                    "<body><p>Clouds seen from orbit.</p></body></html>",
+                            .contentType = "text/html"});
+    player->setHelpHost(world.server.baseURL());
     player->showHelp();
+    auto page = std::dynamic_pointer_cast<app::OVWebViewController>(player->helpScreen());
+    ASSERT_TRUE(page);
+    page->loadViewIfNeeded();
+    EXPECT_TRUE(pf::RunLoop::main().runUntil(
+        [&] { return page->webView() && !page->webView()->isLoading() && !page->webView()->pageTitle().empty(); }, 15.0));
+    // The loading look gives way to the page after its short delay.
+    pf::RunLoop::main().advance(app::OVWebViewController::kLoadedDelay + 0.1);
     write("player-help");
+    EXPECT_EQ(page->webView()->pageTitle(), "Satellite pictures: how to read them");
 }
 
 TEST_F(PlayerGalleryTest, EmptyAndNoConnection) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/maps/player/PlayerScreens.h"
 #include "Veltrano/maps/player/PlayerViewController.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/shell/store/DataStore.h"
@@ -59,6 +60,8 @@ public:
         store = app::DataStore::create(std::move(context));
         store->setCityObject(shelltest::place(18228265, "Berlin", 52.52, 13.40));
         app::ShellAppearance::setupAppearance(nullptr);
+        // The player's scenes and the help page's nib, as the application registers them.
+        app::PlayerScreens::registerInterface();
         if (!pf::AnalyticsSink::shared().isConfigured()) pf::AnalyticsSink::shared().configure();
         pf::RunLoop::main().runUntilIdle();
     }
@@ -72,7 +75,8 @@ public:
     // `count` pictures of `type` every 15 minutes from `first` (seconds from now), written as the
     // feed writes them; their files as `file` says.
     std::vector<std::shared_ptr<vbase::ImageDescriptor>> add(const std::string& type, int count, double first,
-                                                             File file = File::Cached, const std::string& area = "49") {
+                                                             File file = File::Cached, const std::string& area = "49",
+                                                             std::int64_t country = 49) {
         vbase::ImageList list;
         for (int i = 0; i < count; ++i) {
             const pf::Date at(kNow + first + i * tools::PictureListGenerator::kStep);
@@ -81,7 +85,7 @@ public:
             p->setArea(area);
             p->setImgtype(type);
             p->setBaseUrl(server.url("/pics/" + type));
-            p->setLoadedWith(49);
+            p->setLoadedWith(country);
             p->setDtg(at);
             const pf::Data png = tools::PictureFileGenerator::png(type, area, at);
             if (file == File::Cached) {
@@ -103,8 +107,8 @@ public:
     }
 
     // The player in a navigation controller on a phone's (or tablet's) screen, shown.
-    std::shared_ptr<app::PlayerViewController> show(bool tablet = false) {
-        player = std::make_shared<CountingPlayer>();
+    std::shared_ptr<app::PlayerViewController> show(bool tablet = false, std::shared_ptr<CountingPlayer> made = nullptr) {
+        player = made ? std::move(made) : std::make_shared<CountingPlayer>();
         player->setStore(store);
         screen = std::make_shared<pf::ui::Screen>(tablet ? pf::Rect{0, 0, 768, 1024} : pf::Rect{0, 0, 375, 667}, 2,
                                                   pf::EdgeInsets{20, 0, 0, 0});

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "Veltrano/maps/tab/OVMapRegionsViewController.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/maps/menu/MapArea.h"
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -44,16 +48,31 @@ protected:
         screen = MapScreenWorld::makeScreen();
         screen->setLayerController(menu);
         if (segments) screen->setLayerSegment(std::move(segments));
-        screen->setRegionListFactory([this](const app::MapRegionListRequest& request) {
-            requests.push_back(request);
-            return std::make_shared<pf::ui::ViewController>();
-        });
         auto navigation = std::make_shared<pf::ui::NavigationController>();
         navigation->setViewControllers({screen});
         auto device = std::make_unique<Device>(navigation);
         pf::RunLoop::main().runUntil([&] { return !screen->parameters().empty(); }, 15.0);
         device->settle();
         return device;
+    }
+
+    int menuRequests() const {
+        int count = 0;
+        for (const auto& request : world.server.requests()) count += request.query.find("getParameters") != std::string::npos;
+        return count;
+    }
+
+    // Another map-service client (the weather pages' map pictures, say) has the menu in already:
+    // the screen's request is answered from the store, inside the call.
+    void holdMenu() {
+        auto delegate = std::make_shared<testsupport::TestServiceDelegate>(world.server.baseURL());
+        delegate->setPathFor<vbase::MapService>("");
+        auto other = std::make_shared<vbase::MapService>();
+        other->setServiceDelegate(delegate);
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        other->startMapParameterMenuDownload([answered](std::optional<pf::Array> groups) { *answered = groups.has_value(); });
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answered->load(); }, 15.0));
+        pf::RunLoop::main().runUntilIdle();
     }
 
     int frameListRequests(const std::string& layer) const {
@@ -77,6 +96,15 @@ protected:
         return nullptr;
     }
 
+    // The region list the screen shows (a phone shows it full screen in a navigation controller);
+    // none when it shows none.
+    app::OVMapRegionsViewController* shownList() const {
+        auto* shown = screen->presentedViewController();
+        if (auto* navigation = dynamic_cast<pf::ui::NavigationController*>(shown); navigation && !navigation->viewControllers().empty())
+            shown = navigation->viewControllers().front().get();
+        return dynamic_cast<app::OVMapRegionsViewController*>(shown);
+    }
+
     static std::vector<std::string> ids(const vbase::MapLayers& layers) {
         std::vector<std::string> out;
         for (const auto& layer : layers) out.push_back(layer->paramID().value_or("?"));
@@ -86,7 +114,6 @@ protected:
     MapScreenWorld world;
     std::shared_ptr<RecordingLayerMenu> menu = std::make_shared<RecordingLayerMenu>();
     std::shared_ptr<OVMapViewController> screen;
-    std::vector<app::MapRegionListRequest> requests;
 };
 
 struct AutomaticCase {
@@ -95,6 +122,10 @@ struct AutomaticCase {
     double lat, lon;
     std::optional<std::string> group;
     std::pair<std::int64_t, std::int64_t> row;
+    std::optional<std::string> layer;
+    // The menu is in the service's store before the screen asks: it is answered inside the
+    // request, while the screen appears, before its first zoom.
+    bool stored;
 };
 
 class MapAutomaticChoiceTest : public MapChoiceTest, public ::testing::WithParamInterface<AutomaticCase> {};
@@ -102,7 +133,10 @@ class MapAutomaticChoiceTest : public MapChoiceTest, public ::testing::WithParam
 TEST_P(MapAutomaticChoiceTest, TheFirstMenuChoosesTheRadarOrInfraredGroupWithALayerHere) {
     const AutomaticCase& c = GetParam();
     serve(cannedMenu(c.worldSatellite));
+    if (c.stored) holdMenu();
+    const int asked = menuRequests();
     auto device = show(MapScreenWorld::placeAt(3, c.name, c.lat, c.lon, "UTC"));
+    if (c.stored) EXPECT_EQ(menuRequests(), asked) << "the menu came from the service's store";
     EXPECT_TRUE(OVMapViewController::menuHandled());
     ASSERT_FALSE(menu->contents.empty());
     if (!c.group) {
@@ -112,6 +146,8 @@ TEST_P(MapAutomaticChoiceTest, TheFirstMenuChoosesTheRadarOrInfraredGroupWithALa
     }
     ASSERT_TRUE(screen->currentGroup());
     EXPECT_EQ(screen->currentGroup()->groupID(), c.group);
+    ASSERT_TRUE(screen->currentParameterDesc());
+    EXPECT_EQ(screen->currentParameterDesc()->paramID(), c.layer);
     ASSERT_EQ(menu->selected.size(), 1u);
     EXPECT_EQ(menu->selected.front(), c.row);
     EXPECT_TRUE(screen->regionButton().isEnabled());
@@ -120,11 +156,38 @@ TEST_P(MapAutomaticChoiceTest, TheFirstMenuChoosesTheRadarOrInfraredGroupWithALa
     EXPECT_EQ(screen->currentPrefix(), screen->currentGroup()->prefix());
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, MapAutomaticChoiceTest,
-                         ::testing::Values(AutomaticCase{"Berlin", true, 52.53, 13.38, "rad", {0, 0}},
-                                           AutomaticCase{"NewYork", true, 40.7, -74.0, "sat-infrared", {1, 0}},
-                                           AutomaticCase{"NewYorkUncovered", false, 40.7, -74.0, std::nullopt, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Places, MapAutomaticChoiceTest,
+    ::testing::Values(AutomaticCase{"Berlin", true, 52.53, 13.38, "rad", {0, 0}, "rad_de", false},
+                      AutomaticCase{"NewYork", true, 40.7, -74.0, "sat-infrared", {1, 0}, "sat_world", false},
+                      AutomaticCase{"NewYorkUncovered", false, 40.7, -74.0, std::nullopt, {}, std::nullopt, false},
+                      AutomaticCase{"BerlinStored", true, 52.53, 13.38, "rad", {0, 0}, "rad_de", true},
+                      AutomaticCase{"NewYorkStored", true, 40.7, -74.0, "sat-infrared", {1, 0}, "sat_world", true},
+                      AutomaticCase{"NewYorkUncoveredStored", false, 40.7, -74.0, std::nullopt, {}, std::nullopt, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The choice is made once a process: a later menu keeps what was chosen, or that nothing was.
+TEST_F(MapChoiceTest, ASecondMenuKeepsTheChoiceOrItsAbsence) {
+    serve(cannedMenu(false));
+    {
+        auto device = show(newYork());
+        ASSERT_FALSE(screen->currentGroup());
+    }
+    // Over Berlin, where the radar fits, the next screen's menu still chooses nothing.
+    menu = std::make_shared<RecordingLayerMenu>();
+    auto device = show(MapScreenWorld::berlin());
+    EXPECT_FALSE(screen->currentGroup());
+    EXPECT_TRUE(menu->selected.empty());
+    // A group the user chose stays through the next menu.
+    screen->setCurrentGroup(group("forecast"));
+    const auto contents = menu->contents.size();
+    screen->refreshView();
+    pf::RunLoop::main().runUntil([&] { return menu->contents.size() > contents; }, 15.0);
+    device->settle();
+    ASSERT_TRUE(screen->currentGroup());
+    EXPECT_EQ(screen->currentGroup()->groupID(), "forecast");
+    EXPECT_TRUE(menu->selected.empty());
+}
 
 TEST_F(MapChoiceTest, AChosenGroupShowsItsLayerHereAndAsksItsFrames) {
     auto device = show(MapScreenWorld::berlin());
@@ -171,19 +234,25 @@ TEST_F(MapChoiceTest, AGroupWithoutALayerHereOpensTheRegionList) {
     EXPECT_TRUE(screen->controlsView().isHidden());
     EXPECT_TRUE(screen->timestamp().isHidden());
     EXPECT_FALSE(screen->currentParameterDesc());
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].regions, (std::vector<std::string>{"Automatic", "Alps", "Germany"}));
-    EXPECT_FALSE(requests[0].regionLocked);
-    ASSERT_TRUE(screen->presentedViewController());
-    EXPECT_EQ(screen->presentedViewController()->preferredContentSize(), (pf::Size{320, 3 * 44 + 22.0}));
-    screen->dismissRegionList();
+    auto* list = shownList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->regions(), (std::vector<std::string>{"Automatic", "Alps", "Germany"}));
+    EXPECT_FALSE(list->regionLocked());
+    EXPECT_EQ(list->delegate().get(), static_cast<app::OVMapRegionsViewControllerDelegate*>(screen.get()));
+    EXPECT_EQ(list->preferredContentSize(), (pf::Size{320, 3 * 44 + 22.0}));
+    // The list never dismisses itself: the screen does, on the delegate's call.
+    world.env.clock().advance(1.0);
     device->settle();
+    screen->dismissRegionList();
+    world.env.clock().advance(1.0);
+    device->settle();
+    ASSERT_FALSE(screen->presentedViewController());
 
     // Not while a phone lies on its side.
     screen->setCurrentGroup(nullptr);
     screen->setLandscapeMode(true);
     screen->setCurrentGroup(group("rad"));
-    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(screen->presentedViewController());
 }
 
 TEST_F(MapChoiceTest, RegionNamesAreDistinctSortedAndAutomaticComesWithTwoOrMore) {
@@ -195,7 +264,7 @@ TEST_F(MapChoiceTest, RegionNamesAreDistinctSortedAndAutomaticComesWithTwoOrMore
     screen->setCurrentGroup(nullptr);
     EXPECT_TRUE(screen->currentRegionNames().empty());
     screen->regionButtonPressed(nullptr);
-    EXPECT_TRUE(requests.empty());
+    EXPECT_FALSE(screen->presentedViewController());
 }
 
 TEST_F(MapChoiceTest, AChosenRegionLocksItsLayersUntilAutomaticIsPicked) {
@@ -225,6 +294,18 @@ TEST_F(MapChoiceTest, AChosenRegionLocksItsLayersUntilAutomaticIsPicked) {
     EXPECT_FALSE(screen->isRegionLocked());
     screen->mapBoundDidChangeToRect(screen->scrollView(), vbase::MapRect{{12, 53}, 2, -2});
     EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_de"}));
+
+    // The lock button's tap fixes the region shown and shows it selected; a second frees it.
+    screen->lockButton().sendActionsForControlEvents(pf::ui::Control::TouchUpInside);
+    EXPECT_TRUE(screen->isRegionLocked());
+    EXPECT_TRUE(screen->lockButton().isSelected());
+    screen->mapBoundDidChangeToRect(screen->scrollView(), vbase::MapRect{{9, 47.5}, 4, -1});
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_de"}));
+    screen->lockButton().sendActionsForControlEvents(pf::ui::Control::TouchUpInside);
+    EXPECT_FALSE(screen->isRegionLocked());
+    EXPECT_FALSE(screen->lockButton().isSelected());
+    screen->mapBoundDidChangeToRect(screen->scrollView(), vbase::MapRect{{9, 47.5}, 4, -1});
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_alps"}));
 }
 
 TEST_F(MapChoiceTest, TheSameFirstLayerChangesNeitherLayersNorLegend) {

@@ -1,10 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <mutex>
+
 #include "Veltrano/favourites/LocationManager.h"
 #include "Veltrano/maps/badges/OVMapWeatherDetailView.h"
+#include "Veltrano/maps/tiled/MapCityMarkers.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Gzip.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
 #include "platform/graphics/ImageRenderer.h"
 #include "platform/location/LocationSimulator.h"
 #include "platform/services/AnalyticsSink.h"
@@ -12,6 +25,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/view/MotionEffect.h"
+#include "platform/ui/view/Screen.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
 
@@ -113,6 +127,40 @@ TEST_F(MapCitiesTest, SwitchingLabelsOffWhileTheFilterRunsShowsNothing) {
     EXPECT_FALSE(screen->scrollView().locations().empty());
 }
 
+// The start-up's rectangle change comes before any frames, when no labels can be chosen: the
+// first frame list brings them, without waiting for the user to move the map.
+TEST_F(MapCitiesTest, TheFirstFramesBringTheLabelsWithoutAPan) {
+    EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return !screen->scrollView().locations().empty(); }, 15.0));
+}
+
+// A tapped city's badge takes the room of the labels around it: they are placed again, clear of
+// it (a neighbour's name lay over the new badge).
+TEST_F(MapCitiesTest, ANewBadgeLeavesNoNeighboursLabelOverIt) {
+    screen->mapBoundDidChangeToRect(screen->scrollView(), screen->scrollView().currentBounds());
+    pf::RunLoop::main().runUntil([&] { return !screen->scrollView().locations().empty(); }, 15.0);
+    const auto cities = screen->scrollView().locations();
+    const auto markers = screen->scrollView().cities().locationViews();
+    ASSERT_GE(cities.size(), 2u);
+    std::size_t tapped = 0;
+    for (std::size_t i = 0; i < cities.size(); ++i) {
+        if (cities[i]->name() == std::optional<std::string>("Berlin")) tapped = i;
+    }
+    screen->presentWeatherForLocation(screen->scrollView(), cities[tapped], *markers[tapped]);
+    pf::ui::View* badge = app::MapCityMarkers::badgeOf(*markers[tapped]);
+    ASSERT_TRUE(badge);
+    const pf::Rect covered = badge->convertRectToView(badge->bounds(), &screen->scrollView());
+    std::size_t labels = 0;
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        pf::ui::View* label = app::MapCityMarkers::labelOf(*markers[i]);
+        if (!label) continue;
+        ++labels;
+        if (i == tapped) continue;
+        EXPECT_FALSE(label->convertRectToView(label->bounds(), &screen->scrollView()).intersects(covered))
+            << cities[i]->name().value_or("?");
+    }
+    EXPECT_GE(labels, 2u) << "the other labels come back";
+}
+
 TEST_F(MapCitiesTest, ATapAddsABadgeOnceAndASecondTapTakesItAway) {
     // Labels follow each change of the visible rectangle, with the frame shown at that moment.
     screen->mapBoundDidChangeToRect(screen->scrollView(), screen->scrollView().currentBounds());
@@ -156,6 +204,57 @@ TEST_F(MapCitiesTest, ACityWithoutIdentifierThatTheGridCannotPlaceGetsNoBadge) {
                              [&](const auto& c) { return c == city; }));
 }
 
+// The location grid's tile 4 with one place in it: identifier 18228265 in Berlin's cell.
+std::string berlinGridTile() {
+    using Grid = vbase::OVLocationIDService;
+    pf::Data tile(Grid::kTileBytes, 0);
+    const std::size_t cell = 375 * Grid::kRowBytes + 134 * Grid::kCellBytes;
+    const std::uint8_t berlin[] = {0x7D, 0x8D, 0xA9, 253};
+    std::copy(std::begin(berlin), std::end(berlin), tile.begin() + static_cast<std::ptrdiff_t>(cell));
+    const pf::Data packed = *pf::Gzip::deflate(tile);
+    return std::string(packed.begin(), packed.end());
+}
+
+// Without the grid tile the look-up only starts its download and the tap shows nothing; the
+// download puts the tile into the cache (it holds no tile itself), and the next tap reads it
+// from there, names the city and shows its badge. Taps in the tile then use the tile held.
+TEST_F(MapCitiesTest, ACityWithoutIdentifierIsNamedByTheGridTileOnceItIsIn) {
+    using Grid = vbase::OVLocationIDService;
+    world.server.answer("/4.plist.gz", testsupport::FixtureServer::Answer{.body = berlinGridTile(),
+                                                                          .contentType = "application/octet-stream"});
+    const auto tileRequests = [&] {
+        int count = 0;
+        for (const auto& request : world.server.requests()) count += request.path == "/4.plist.gz";
+        return count;
+    };
+    auto city = MapScreenWorld::city(std::nullopt, "Unnamed", 52.52, 13.40, 1);
+    pf::ui::View marker;
+    screen->presentWeatherForLocation(screen->scrollView(), city, marker);
+    EXPECT_TRUE(marker.subviews().empty());
+    EXPECT_FALSE(city->uid());
+    EXPECT_FALSE(screen->lbsService()->latestImgNumber());
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(
+        [&] { return pf::FileManager::defaultManager().fileExists(Grid::cachedTilePath(4)); }, 15.0));
+    device->settle();
+
+    screen->presentWeatherForLocation(screen->scrollView(), city, marker);
+    ASSERT_TRUE(city->uid());
+    EXPECT_EQ(city->uid()->integerValue(), 18228265);
+    EXPECT_TRUE(app::MapCityMarkers::badgeOf(marker));
+    ASSERT_FALSE(screen->weatherCities().empty());
+    EXPECT_EQ(screen->weatherCities().back(), city);
+    EXPECT_EQ(screen->lbsService()->latestImgNumber(), 4);
+
+    // An empty cell of the tile held names nothing, and nothing more is asked of the server.
+    auto nowhere = MapScreenWorld::city(std::nullopt, "Field", 52.0, 13.0, 1);
+    pf::ui::View other;
+    screen->presentWeatherForLocation(screen->scrollView(), nowhere, other);
+    EXPECT_FALSE(nowhere->uid());
+    EXPECT_TRUE(other.subviews().empty());
+    device->settle();
+    EXPECT_EQ(tileRequests(), 1);
+}
+
 // A frame exactly 90 minutes away is too far for badges.
 TEST_F(MapCitiesTest, BadgesFollowTheFrameWithinNinetyMinutes) {
     screen->didFinishProductionDownloadWithDicts(
@@ -181,6 +280,87 @@ TEST_F(MapCitiesTest, TheLegendIsReadInItsDoubleSizeFormAndOnlyForTheLayerShown)
     // Hidden again: nothing is fetched.
     screen->legendButtonPressed();
     EXPECT_TRUE(screen->legendView().isHidden());
+}
+
+// The legend is fetched at the screen's scale, two at most: the plain file on scale 1, the
+// double-size one from scale 2 up.
+TEST_F(MapCitiesTest, TheLegendFollowsTheScreenScaleUpToTwo) {
+    const std::string png = legendPicture();
+    world.server.answer("/legend.png", testsupport::FixtureServer::Answer{.body = png, .contentType = "image/png"});
+    struct Case {
+        double screenScale;
+        const char* path;
+        double pictureScale;
+    };
+    struct ScaleTwoAtEnd {
+        ~ScaleTwoAtEnd() { pf::ui::Screen::mainScreen().setScale(2); }
+    } atEnd;
+    for (const Case& c : {Case{1, "/legend.png", 1}, Case{2, "/legend@2x.png", 2}, Case{3, "/legend@2x.png", 2}}) {
+        pf::ui::Screen::mainScreen().setScale(c.screenScale);
+        screen->legendView().setImage(nullptr);
+        const auto asked = world.server.requests().size();
+        screen->legendButtonPressed();
+        ASSERT_FALSE(screen->legendView().isHidden());
+        EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return screen->legendView().image() != nullptr; }, 15.0));
+        ASSERT_GT(world.server.requests().size(), asked);
+        EXPECT_EQ(world.server.requests().back().path, c.path) << c.screenScale;
+        ASSERT_TRUE(screen->legendView().image());
+        EXPECT_DOUBLE_EQ(screen->legendView().image()->scale(), c.pictureScale);
+        screen->legendButtonPressed();
+    }
+}
+
+// A legend that comes after its layer stopped being shown stays away.
+TEST_F(MapCitiesTest, ALateLegendOfALayerNoLongerShownIsDropped) {
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool free = false;
+        std::atomic<bool> answered{false};
+    };
+    auto held = std::make_shared<Held>();
+    const std::string png = legendPicture();
+    world.server.answer("/legend@2x.png", [held, png](const testsupport::FixtureServer::Request&) {
+        std::unique_lock lock(held->mutex);
+        held->released.wait_for(lock, std::chrono::seconds(10), [&] { return held->free; });
+        held->answered = true;
+        return testsupport::FixtureServer::Answer{.body = png, .contentType = "image/png"};
+    });
+    auto release = [held] {
+        {
+            std::lock_guard lock(held->mutex);
+            held->free = true;
+        }
+        held->released.notify_all();
+    };
+    struct AtEnd {
+        std::function<void()> release;
+        ~AtEnd() { release(); }
+    } atEnd{release};
+    screen->legendButtonPressed();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !world.server.requests().empty() &&
+                                                           world.server.requests().back().path == "/legend@2x.png"; },
+                                             15.0));
+    // Over the Alps the Alps layer, which has no legend, takes over.
+    screen->mapBoundDidChangeToRect(screen->scrollView(), vbase::MapRect{{9, 47.5}, 4, -1});
+    ASSERT_EQ(screen->currentParameterDesc()->paramID(), "rad_alps");
+    release();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return held->answered.load(); }, 15.0));
+    // Given its time to arrive, it is not shown.
+    EXPECT_FALSE(pf::RunLoop::main().runUntil([&] { return screen->legendView().image() != nullptr; }, 1.0));
+}
+
+// The address comes from outside: one that is no web address is not read.
+TEST_F(MapCitiesTest, ALegendAddressThatIsNoWebAddressIsRefused) {
+    const auto picture = world.env.sandbox() / "legend.png";
+    const std::string png = legendPicture();
+    std::ofstream(picture, std::ios::binary) << png;
+    auto layer = std::make_shared<vbase::MapParameterDescriptor>(*screen->currentParameterDesc());
+    layer->setLegend("file://" + picture.string());
+    screen->legendView().setHidden(false);
+    screen->legendView().setImage(std::make_shared<pf::Image>(*pf::Image::decode(pf::Data(png.begin(), png.end()))));
+    screen->fetchLegendForParameterDescriptor(layer);
+    EXPECT_FALSE(screen->legendView().image());
 }
 
 TEST_F(MapCitiesTest, LocateMeWithoutLocationServicesExplainsAndDeselects) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -9,6 +12,8 @@
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
 #include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
+#include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/bars/BarButtonItem.h"
@@ -163,7 +168,6 @@ protected:
         world.store->setCityObject(MapScreenWorld::berlin());
         screen = MapScreenWorld::makeScreen();
         screen->setLayerController(menu);
-        screen->setRegionListFactory([](const app::MapRegionListRequest&) { return std::make_shared<pf::ui::ViewController>(); });
         auto navigation = std::make_shared<pf::ui::NavigationController>();
         navigation->setViewControllers({screen});
         auto device = std::make_unique<Device>(navigation);
@@ -216,6 +220,7 @@ TEST_F(MapFramesTest, AListArrivesAsAWindowWithTheFrameNearestNow) {
     EXPECT_TRUE(screen->forwardItem()->isEnabled());
     EXPECT_FALSE(screen->indexLabel().text().empty());
     EXPECT_EQ(screen->timestamp().text(), " " + screen->indexLabel().text() + " ");
+    EXPECT_TRUE(screen->timestamp().isHidden()) << "upright, the controls show the time";
     EXPECT_EQ(screen->titleLabel().text(), "Germany");
     ASSERT_EQ(screen->mtimes().size(), 10u);
     EXPECT_EQ(screen->mtimes()[3].dateValue(), pf::Date(screen->dtgs()[3].timeIntervalSince1970() + 60));
@@ -340,6 +345,73 @@ TEST_F(MapFramesTest, PlayingStepsEveryHalfSecondAndWrapsAndEveryCallCounts) {
     EXPECT_EQ(screen->currentDtg(), 0);
     EXPECT_EQ(playEvents(), before + 2);
     pf::RunLoop::main().advance(2);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->currentDtg(), 0);
+}
+
+// A server answer held until the test lets it go (or a few real seconds passed).
+struct HeldAnswer {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            free = true;
+        }
+        released.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(10), [this] { return free; });
+    }
+};
+
+// Another client of the map service downloading a tile holds the animation too: ticks are
+// dropped, not queued, until it is in.
+TEST_F(MapFramesTest, TicksAreSkippedWhileAnotherMapServiceClientDownloads) {
+    // The forecast layer's tiles come from a held address of the test's server.
+    std::string menu = cannedMenu();
+    const std::string plain = "baseURL=\"http://127.0.0.1:1/\" pattern=\"$dtg/$lvl/$col/$row.png\"";
+    const auto at = menu.find(plain, menu.find("id=\"fc_world\""));
+    ASSERT_NE(at, std::string::npos);
+    menu.replace(at, plain.size(), "baseURL=\"" + world.server.url("/held/") + "\" pattern=\"tile.png\"");
+    serveMenu(menu);
+    auto answer = std::make_shared<HeldAnswer>();
+    world.server.answer("/held/tile.png", [answer](const testsupport::FixtureServer::Request&) {
+        answer->wait();
+        return testsupport::FixtureServer::Answer{.status = 404};
+    });
+    struct Release {
+        std::shared_ptr<HeldAnswer> answer;
+        ~Release() { answer->release(); }
+    } releaseAtEnd{answer};
+    serveFrames("rad_de", framesAround(now, 3, 2));
+    auto device = show();
+    pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+    screen->startStopButtonPressed(&screen->startStopButton());
+    pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+    ASSERT_EQ(screen->currentDtg(), 2);
+
+    auto other = std::make_shared<vbase::MapService>();
+    other->setServiceDelegate(world.mapDelegate);
+    auto tile = std::make_shared<vbase::KEImageDescriptor>();
+    tile->setParameter(std::string("fc_world"));
+    tile->setDtg(now);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    other->downloadImage(tile, false, [done](pf::Error) { *done = true; });
+    ASSERT_TRUE(screen->mapService()->hasPendingDownloads());
+    for (int i = 0; i < 3; ++i) {
+        pf::RunLoop::main().advance(OVMapViewController::kAnimationInterval);
+        pf::RunLoop::main().runUntilIdle();
+    }
+    EXPECT_EQ(screen->currentDtg(), 2);
+    EXPECT_TRUE(screen->isPlaying());
+
+    answer->release();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return done->load(); }, 15.0));
+    pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+    pf::RunLoop::main().advance(OVMapViewController::kAnimationInterval);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_EQ(screen->currentDtg(), 0);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 #include "Veltrano/maps/tiled/MapScrollView.h"
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/testing/Gallery.h"
+#include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
@@ -84,11 +88,28 @@ protected:
         settle(window);
     }
 
-    // Badges on the first two labelled cities.
+    // Badges on two cities the picture shows above the controls: Berlin, when shown, first.
     void tapTwoCities(pf::ui::Window& window) {
-        const auto cities = screen->scrollView().locations();
-        const auto markers = screen->scrollView().cities().locationViews();
-        for (std::size_t i = 0; i < 2 && i < cities.size(); ++i) {
+        auto cities = screen->scrollView().locations();
+        auto markers = screen->scrollView().cities().locationViews();
+        std::vector<std::size_t> order(cities.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_partition(order.begin(), order.end(),
+                              [&](std::size_t i) { return cities[i]->name().value_or("") == "Berlin"; });
+        const pf::Rect clear{0, 0, screen->view().bounds().width,
+                             screen->controlsView().frame().minY() - 60};
+        std::vector<std::size_t> chosen;
+        pf::Point first;
+        for (std::size_t i : order) {
+            const pf::Rect at = screen->view().convertRectFromView(markers[i]->frame(), &screen->scrollView());
+            if (!clear.contains(at.origin()) || at.minX() < 40 || at.maxX() > clear.width - 100) continue;
+            // Apart, so that neither badge hides the other.
+            if (!chosen.empty() && std::hypot(at.minX() - first.x, at.minY() - first.y) < 120) continue;
+            if (chosen.empty()) first = at.origin();
+            chosen.push_back(i);
+            if (chosen.size() == 2) break;
+        }
+        for (std::size_t i : chosen) {
             // The badge shows the city's newest stored observation.
             const auto& city = *cities[i];
             EXPECT_TRUE(world.download(MapScreenWorld::placeAt(city.uid()->integerValue(), city.name().value_or(""),
@@ -187,6 +208,11 @@ TEST_F(MapScreenFramesGalleryTest, RegionLocked) {
         ASSERT_NE(alps, names.end());
         pf::ui::ViewController list;
         screen->didSelectRowAtIndex(list, alps - names.begin());
+        // The region's frames in force before the picture.
+        EXPECT_TRUE(pf::RunLoop::main().runUntil(
+            [&] { return screen->currentParameterDesc() && screen->currentParameterDesc()->paramID() == "rad_alps" &&
+                         !screen->dtgs().empty(); },
+            15.0));
         settle(window);
         EXPECT_TRUE(screen->isRegionLocked());
     });
@@ -208,6 +234,27 @@ TEST_F(MapScreenFramesGalleryTest, ActionPopover) {
         settle(window);
         EXPECT_TRUE(screen->presentedViewController());
     });
+}
+
+// A phone on its side (667 × 375, no status bar): the bar hidden as the rotation hides it, the
+// frame time over the map.
+TEST_F(MapScreenFramesGalleryTest, Landscape) {
+    screen = MapScreenWorld::makeScreen();
+    auto navigation = std::make_shared<pf::ui::NavigationController>();
+    navigation->setViewControllers({screen});
+    auto window = std::make_shared<pf::ui::Window>(std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 667, 375}, 2));
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    pf::RunLoop::main().runUntil([&] { return !screen->dtgs().empty(); }, 15.0);
+    settle(*window);
+    navigation->setNavigationBarHidden(true, false);
+    screen->setLandscapeMode(true);
+    labelsNow(*window);
+    tapTwoCities(*window);
+    EXPECT_FALSE(screen->timestamp().isHidden());
+    const pf::Error error = gallery().write(*window, "maps-screen-landscape");
+    EXPECT_FALSE(error) << error.description();
+    window->setRootViewController(nullptr);
 }
 
 TEST_F(MapScreenFramesGalleryTest, RadarOnATablet) {

@@ -5,7 +5,7 @@
 
 #include "Veltrano/maps/player/OVSlider.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
-#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "Veltrano/maps/tab/OVMapViewContainer.h"
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
@@ -21,6 +21,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/web/StoreProductViewController.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
 
 namespace {
@@ -358,19 +359,13 @@ TEST_F(MapScreenTest, ATabletGetsTheNormalLayoutAndTheMediumDateStyle) {
 
 // ---- Rotation ----
 
-class Container : public app::OVMapViewContainer {
-public:
-    std::shared_ptr<app::OVMapViewController> mapViewController() const override { return screen; }
-    std::shared_ptr<app::OVMapViewController> screen;
-};
-
 TEST_F(MapScreenTest, APhoneOnItsSideHidesTheBarAndMovesTheControlsWithATranslucentTabBar) {
     auto screen = MapScreenWorld::makeScreen();
     auto navigation = inNavigation(screen);
     auto tabs = std::make_shared<pf::ui::TabBarController>();
     tabs->setViewControllers({navigation});
-    auto container = std::make_shared<Container>();
-    container->screen = screen;
+    auto container = std::make_shared<app::OVMapViewContainer>();
+    container->setMapViewController(screen);
     screen->setContainerController(container.get());
     Device phone(tabs);
     EXPECT_EQ(screen->supportedInterfaceOrientations(), pf::ui::InterfaceOrientationMaskAllButUpsideDown);
@@ -441,6 +436,23 @@ TEST_F(MapScreenTest, GoingToTheBackgroundDismissesWithoutAnimation) {
     phone.settle();
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_TRUE(std::filesystem::exists(weatherCitiesFile()));
+}
+
+// The user closes a store page the screen shows: it goes with its animation.
+TEST_F(MapScreenTest, AFinishedStorePageIsDismissedAnimated) {
+    auto screen = MapScreenWorld::makeScreen();
+    auto navigation = inNavigation(screen);
+    Device phone(navigation);
+    auto page = std::make_shared<pf::ui::StoreProductViewController>();
+    page->setDelegate(std::static_pointer_cast<pf::ui::StoreProductViewControllerDelegate>(screen));
+    screen->presentViewController(page, false);
+    phone.settle();
+    ASSERT_EQ(screen->presentedViewController(), page.get());
+    page->finish();
+    EXPECT_TRUE(screen->presentedViewController());
+    world.env.clock().advance(1.0);
+    phone.settle();
+    EXPECT_FALSE(screen->presentedViewController());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/maps/screen/OVMapViewController.h"
+#include "Veltrano/maps/tab/MapLayerTableViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/storyboard/Storyboard.h"
@@ -19,12 +20,21 @@
 
 namespace mapstest {
 
-// The layer menu beside the screen, writing down what it is told.
-class RecordingLayerMenu : public app::MapLayerMenu {
+// The layer menu beside the screen, writing down what it is told before it acts on it.
+class RecordingLayerMenu : public app::MapLayerTableViewController {
 public:
-    void setMenuContent(const std::optional<pf::Array>& groups) override { contents.push_back(groups); }
-    void selectRow(std::int64_t row, std::int64_t section) override { selected.emplace_back(row, section); }
-    void didReloadData() override { ++reloads; }
+    void setMenuContent(const std::optional<pf::Array>& groups) override {
+        contents.push_back(groups);
+        MapLayerTableViewController::setMenuContent(groups);
+    }
+    void selectRow(std::int64_t row, std::int64_t section) override {
+        selected.emplace_back(row, section);
+        MapLayerTableViewController::selectRow(row, section);
+    }
+    void didReloadData() override {
+        ++reloads;
+        MapLayerTableViewController::didReloadData();
+    }
 
     std::vector<std::optional<pf::Array>> contents;
     std::vector<std::pair<std::int64_t, std::int64_t>> selected;

@@ -182,6 +182,25 @@ TEST_F(MapCityMarkersTest, BadgesNeedRoomAboveLeftOfTheMarkerAndComeOnce) {
     EXPECT_FALSE(map->displaysWeather());
 }
 
+// A label is tested where it is drawn, centred on its marker: a marker just below a neighbour's
+// badge has its top clear of the badge while its label's upper half would reach into it.
+TEST_F(MapCityMarkersTest, ALabelThatWouldReachIntoABadgeIsNotAdded) {
+    atBerlin();
+    const auto badged = near(18228265, "Badged", 0, 0, 1);
+    // The badge ends 20 points below the marker's top; this marker's top lies 2 points lower.
+    const auto below = near(4711, "Below", -60, MapCityMarkers::kBadgeFrame.maxY() + 2, 1);
+    map->addLocations(Cities{badged, below}, Cities{badged});
+    ASSERT_EQ(map->locations().size(), 2u);
+    pf::ui::View* badge = MapCityMarkers::badgeOf(marker(0));
+    ASSERT_NE(badge, nullptr);
+    ASSERT_GT(marker(1).frame().minY(), marker(0).frame().minY() + MapCityMarkers::kBadgeFrame.maxY());
+    EXPECT_EQ(MapCityMarkers::labelOf(marker(1)), nullptr) << "its label would be drawn into the badge";
+    // Without the badge the label has room.
+    map->removeWeatherLocations();
+    map->displayLabelsAnimateDuration(0);
+    EXPECT_NE(MapCityMarkers::labelOf(marker(1)), nullptr);
+}
+
 TEST_F(MapCityMarkersTest, EmptyListsTakeEverythingOff) {
     atBerlin();
     const auto berlin = near(18228265, "Berlin", 0, 0, 1);

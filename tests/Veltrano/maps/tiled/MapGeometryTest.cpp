@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "Veltrano/maps/tiled/MapBackgroundView.h"
 #include "tests/Veltrano/maps/MapsWorld.h"
@@ -77,6 +79,48 @@ TEST_F(MapGeometryTest, MarkersAreRoundedToWholePointsOutsideZooms) {
     const Point origin = map->tileContainerView().frame().origin();
     EXPECT_EQ(map->stationView().center().x, std::round(static_cast<float>(plane.x * 1.3 + origin.x)));
     EXPECT_EQ(map->stationView().center().y, std::round(static_cast<float>(plane.y * 1.3 + origin.y)));
+}
+
+// A map smaller than the view sits in its middle: the markers placed before the layout centred
+// it, and those placed at another zoom, must land where the background draws their places (they
+// stayed at the map's old corner, ten degrees and more north of their places on the world map).
+TEST_F(MapGeometryTest, MarkersLieOnTheirPlacesWhenTheMapIsCentredInALargerView) {
+    auto wide = MapsWorld::mapView({0, 0, 2400, 1400}, &source);
+    // Level 1, where the city shows.
+    wide->setZoomScale(2);
+    ASSERT_EQ(wide->resolution(), 1);
+    wide->setStationLocation({13.405, 52.52});
+    wide->setCurrentLocation({-74.0, 40.7});
+    wide->addLocations(MapScrollView::Cities{MapsWorld::city(7, "Berlin", 52.52, 13.405, 1)}, std::nullopt);
+    ASSERT_EQ(wide->locations().size(), 1u);
+    const auto check = [&](const std::string& when) {
+        const pf::Rect drawn = wide->tileContainerView().frame();
+        ASSERT_GT(drawn.y, 100) << when << ": the map is centred below the view's top";
+        const auto where = [&](double lon, double lat) {
+            return Point{drawn.x + (lon + 180) / 360 * drawn.width, drawn.y + (90 - lat) / 180 * drawn.height};
+        };
+        for (const auto& [marker, place] : {std::pair{&wide->stationView(), Point{13.405, 52.52}},
+                                            std::pair{&wide->locationView(), Point{-74.0, 40.7}}}) {
+            EXPECT_NEAR(marker->center().x, where(place.x, place.y).x, 0.51) << when << " " << place.x;
+            EXPECT_NEAR(marker->center().y, where(place.x, place.y).y, 0.51) << when << " " << place.x;
+        }
+        // Single precision in the conversions: a hundredth of a point.
+        EXPECT_NEAR(wide->pointForCoordinate({13.405, 52.52}).x, where(13.405, 52.52).x, 0.01) << when;
+        EXPECT_NEAR(wide->pointForCoordinate({13.405, 52.52}).y, where(13.405, 52.52).y, 0.01) << when;
+    };
+    wide->layoutIfNeeded();
+    check("first layout");
+    ASSERT_EQ(wide->locations().size(), 1u);
+    const pf::Rect city = wide->cities().locationViews().front()->frame();
+    const Point berlin = wide->pointForCoordinate({13.405, 52.52});
+    EXPECT_NEAR(city.midX(), berlin.x, 1.01);
+    EXPECT_NEAR(city.midY(), berlin.y, 1.01);
+    wide->setZoomScale(1.6);
+    wide->layoutIfNeeded();
+    check("a zoom without animation");
+    wide->setFrame({0, 0, 2400, 1500});
+    wide->layoutIfNeeded();
+    check("a taller view");
 }
 
 TEST_F(MapGeometryTest, TheBoundsReportTreatsNegativeOffsetsAsZero) {

@@ -1,0 +1,462 @@
+// The map screen's hot paths beside the bare libraries doing the same work to the same result: an
+// animation step (the tick, the next frame shown, its tiles read from the map service's disk cache,
+// a snapshot of the phone screen) beside libpng decoding the same tile files and Cairo and Pango
+// drawing what the screen shows with them (see BareScreen.h); and a pan's label refresh (the
+// cities of the new rectangle filtered off the main thread and placed with their names) beside a
+// bare loop over the same cities with the same placing and Pango measuring the names. Ours and
+// bare alternate within each iteration, and each reports the ratio of the medians to the bare side
+// with its goal (the pan's medians taken per pan direction), in wall time and in processor time.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Veltrano/maps/screen/MapScreens.h"
+#include "Veltrano/maps/screen/OVMapViewController.h"
+#include "Veltrano/maps/tiled/CATiledLayerX.h"
+#include "Veltrano/maps/tiled/MapBackgroundView.h"
+#include "Veltrano/maps/tiled/MapCityMarkers.h"
+#include "Veltrano/maps/tiled/MapScrollView.h"
+#include "Veltrano/maps/tiled/MapTile.h"
+#include "Veltrano/maps/tiled/SinglePrecision.h"
+#include "Veltrano/shell/appearance/ShellAppearance.h"
+#include "Veltrano/shell/store/DataStore.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
+#include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
+#include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
+#include "bench/BareScreen.h"
+#include "bench/BenchFolder.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/text/Font.h"
+#include "platform/graphics/text/FontSet.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/render/Snapshot.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/Window.h"
+#include "tools/feed-server/FeedServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using app::OVMapViewController;
+
+constexpr double kStepGoal = 1.5;
+constexpr double kLabelsGoal = 1.5;
+constexpr double kWidth = 375;
+constexpr double kHeight = 667;
+constexpr double kScale = 2;
+constexpr double kLimitSeconds = 60;
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+std::shared_ptr<vbase::LocationResult> berlin() {
+    auto location = std::make_shared<vbase::LocationResult>();
+    location->setUid(18228265);
+    location->setName("Berlin");
+    location->setCountryName("Germany");
+    location->setCountry(49);
+    location->setLatitude(52.52);
+    location->setLongitude(13.40);
+    location->setTimezone(std::string("Europe/Berlin"));
+    return location;
+}
+
+// The screen over Berlin on the feed server's radar, in a phone's window, with its frames and
+// labels in and every frame's tiles in the map service's disk cache.
+struct ShownScreen {
+    std::unique_ptr<tools::FeedServer> server;
+    std::shared_ptr<app::DataStore> store;
+    std::shared_ptr<OVMapViewController> screen;
+    std::shared_ptr<pf::ui::Window> window;
+    std::string failure;
+
+    ShownScreen() {
+        pf::RunLoop::main();
+        auto& environment = pf::Environment::current();
+        environment.setSandboxRoot(benchfolder::of("veltrano-map-screen-bench") / "sandbox");
+        environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
+        server = std::make_unique<tools::FeedServer>();
+        app::ShellContext context;
+        context.settings.weatherHost = server->baseURL();
+        context.settings.warningHost = server->baseURL();
+        context.settings.locationIDHost = server->baseURL();
+        context.settings.mapHost = server->baseURL();
+        store = app::DataStore::create(std::move(context));
+        store->setCityObject(berlin());
+        app::ShellAppearance::setupAppearance(nullptr);
+        app::MapScreens::registerInterface();
+        screen = std::dynamic_pointer_cast<OVMapViewController>(
+            pf::ui::Storyboard::named(app::MapScreens::kStoryboard)
+                ->instantiateViewControllerWithIdentifier(OVMapViewController::kStoryboardIdentifier));
+        window = std::make_shared<pf::ui::Window>(
+            std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0}));
+        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(screen));
+        window->makeKeyAndVisible();
+        if (!pf::RunLoop::main().runUntil([&] { return !screen->dtgs().empty() && screen->currentDtg() >= 0; },
+                                          kLimitSeconds)) {
+            failure = "no radar frames";
+            return;
+        }
+        if (!screen->currentGroup() || screen->currentGroup()->groupID() != std::optional<std::string>("rad")) {
+            failure = "the screen chose no radar group";
+            return;
+        }
+        settle();
+        pf::RunLoop::main().runUntil([&] { return !screen->scrollView().locations().empty(); }, kLimitSeconds);
+        settle();
+    }
+    ~ShownScreen() {
+        if (screen && screen->isPlaying()) screen->stopAnimation();
+        if (window) window->setRootViewController(nullptr);
+        pf::RunLoop::main().runUntilIdle();
+    }
+
+    void settle() const {
+        for (int i = 0; i < 3; ++i) {
+            pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, kLimitSeconds);
+            pf::RunLoop::main().runUntilIdle();
+            window->layoutIfNeeded();
+        }
+    }
+};
+
+ShownScreen& shown() {
+    static ShownScreen made;
+    return made;
+}
+
+// ---- An animation step --------------------------------------------------------------------------
+
+// The tile file decoded by libpng into a Cairo surface (premultiplied words).
+cairo_surface_t* barePNGSurface(const fs::path& file) {
+    const auto bytes = pf::FileManager::defaultManager().readFile(file);
+    if (!bytes) return nullptr;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) return nullptr;
+    image.format = PNG_FORMAT_BGRA;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!png_image_finish_read(&image, nullptr, data, stride, nullptr)) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (png_uint_32 x = 0; x < image.width; ++x, p += 4) {
+            const unsigned a = p[3];
+            if (a == 255) continue;
+            p[0] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
+            p[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
+            p[2] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// What the screen shows on one frame, gathered before timing: the items, the tile pictures among
+// them with their files, and the texts that frame changes.
+struct Frame {
+    std::vector<barescreen::Item> items;
+    std::vector<std::pair<std::shared_ptr<const pf::Image>, fs::path>> tiles;
+    std::vector<std::string> changedTexts;
+};
+
+// The weather tiles on screen with the disk-cache file each was read from.
+std::vector<std::pair<std::shared_ptr<const pf::Image>, fs::path>> tilesOnScreen(const OVMapViewController& screen) {
+    std::vector<std::pair<std::shared_ptr<const pf::Image>, fs::path>> tiles;
+    const auto& map = screen.scrollView();
+    const auto index = static_cast<std::size_t>(screen.currentDtg());
+    const auto mtime = index < screen.mtimes().size() ? screen.mtimes()[index].dateValue() : std::nullopt;
+    for (std::int64_t row = map.firstVisibleRow(); row <= map.lastVisibleRow(); ++row) {
+        for (std::int64_t column = map.firstVisibleColumn(); column <= map.lastVisibleColumn(); ++column) {
+            if (row < 0 || column < 0) continue;
+            const app::MapTile* tile =
+                map.getVisibleTileForRow(static_cast<std::uint64_t>(row), static_cast<std::uint64_t>(column));
+            if (!tile || !tile->contents()) continue;
+            vbase::KEImageDescriptor request;
+            request.setRow(row);
+            request.setCol(column);
+            request.setZoomLevel(screen.currentZoomLevel());
+            request.setParameter(screen.currentParameterDesc()->paramID());
+            request.setDtg(screen.dtgs()[index]);
+            request.setMtime(mtime);
+            request.setName(pf::format("tile_%ld", static_cast<long>(row)));
+            if (auto file = screen.mapService()->tileCache().tileFile(request)) tiles.emplace_back(tile->contents(), *file);
+        }
+    }
+    return tiles;
+}
+
+// The background map is a tiled layer: our renderer draws the tiles the layer keeps for the zoom
+// shown, where the gatherer recorded the layer's own drawing of the whole plane at scale 1 (one
+// level-0 picture, stretched). The bare side shows those same tile pictures in its place.
+void showBackgroundTiles(std::vector<barescreen::Item>& items, const app::MapScrollView& map) {
+    const app::MapBackgroundView& view = map.tileContainerView();
+    pf::ui::TiledLayer& layer = view.tiledLayer();
+    const pf::Rect plane = layer.bounds();
+    const pf::Rect visible = view.convertRectFromView(map.bounds(), &map).intersection(plane);
+    const auto recorded = std::find_if(items.begin(), items.end(), [&](const barescreen::Item& item) {
+        return item.kind == barescreen::Item::Kind::Recording && item.rect == plane;
+    });
+    if (recorded == items.end()) return;
+    std::vector<barescreen::Item> tiles;
+    for (const pf::ui::TiledLayer::Tile& tile : layer.tilesFor(visible, recorded->matrix.xx * kScale * layer.contentsScale())) {
+        std::shared_ptr<const pf::Image> image = tile.image ? tile.image : layer.drawTile(tile);
+        if (!image) continue;
+        barescreen::Item picture;
+        picture.kind = barescreen::Item::Kind::Picture;
+        picture.matrix = recorded->matrix;
+        picture.clips = recorded->clips;
+        picture.alpha = recorded->alpha;
+        picture.picture = std::move(image);
+        picture.rect = tile.rect;
+        tiles.push_back(std::move(picture));
+    }
+    const auto at = items.erase(recorded);
+    items.insert(at, tiles.begin(), tiles.end());
+}
+
+// One round of the animation gathered; made once, as the timed steps go round again.
+struct PlayingScreen {
+    std::vector<Frame> frames;
+    std::string failure;
+
+    explicit PlayingScreen(ShownScreen& s) {
+        if (!s.failure.empty()) {
+            failure = s.failure;
+            return;
+        }
+        auto& screen = *s.screen;
+        screen.startStopButtonPressed(&screen.startStopButton());
+        const auto n = screen.dtgs().size();
+        // One round with downloads: afterwards every frame's tiles lie in the disk cache.
+        for (std::size_t i = 0; i < n; ++i) {
+            s.settle();
+            screen.timerFired();
+        }
+        s.settle();
+        frames.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto next = static_cast<std::size_t>(screen.currentDtg() + 1) % n;
+            screen.timerFired();
+            s.window->layoutIfNeeded();
+            if (static_cast<std::size_t>(screen.currentDtg()) != next || screen.mapService()->hasPendingDownloads()) {
+                failure = "a tick found tiles still loading";
+                return;
+            }
+            Frame& frame = frames[next];
+            frame.items = barescreen::gather(*s.window);
+            showBackgroundTiles(frame.items, screen.scrollView());
+            frame.tiles = tilesOnScreen(screen);
+        }
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            std::set<std::string> before;
+            for (const auto& item : frames[(i + frames.size() - 1) % frames.size()].items)
+                if (item.kind == barescreen::Item::Kind::Text) before.insert(item.layoutKey);
+            for (const auto& item : frames[i].items)
+                if (item.kind == barescreen::Item::Kind::Text && !before.contains(item.layoutKey))
+                    frames[i].changedTexts.push_back(item.layoutKey);
+        }
+    }
+};
+
+void BM_MapScreenAnimationStep(benchmark::State& state) {
+    ShownScreen& s = shown();
+    static PlayingScreen playing(s);
+    if (!playing.failure.empty()) return state.SkipWithError(playing.failure.c_str());
+    auto& screen = *s.screen;
+    const auto n = playing.frames.size();
+    barescreen::Drawer drawer;
+    std::vector<double> ours, raw, oursCpu, rawCpu;
+    std::optional<pf::Image> shot, bareShot;
+    std::size_t skipped = 0;
+    for (auto _ : state) {
+        const auto next = static_cast<std::size_t>(screen.currentDtg() + 1) % n;
+        const Frame& frame = playing.frames[next];
+        const double cpuStart = barescreen::processSeconds();
+        const auto start = Clock::now();
+        screen.timerFired();
+        s.window->layoutIfNeeded();
+        // The last pictures go before the next are made: holding two of each would have the
+        // allocator map fresh pages for every one, a cost of this loop, not of either side.
+        shot.reset();
+        shot = pf::ui::snapshot(*s.window, kScale);
+        benchmark::DoNotOptimize(shot);
+        const auto middle = Clock::now();
+        const double cpuMiddle = barescreen::processSeconds();
+        for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
+        for (const auto& [picture, file] : frame.tiles) drawer.setSurface(picture, barePNGSurface(file));
+        bareShot.reset();
+        bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
+        benchmark::DoNotOptimize(bareShot);
+        const auto end = Clock::now();
+        const double cpuEnd = barescreen::processSeconds();
+        skipped += static_cast<std::size_t>(screen.currentDtg()) != next;
+        ours.push_back(std::chrono::duration<double>(middle - start).count());
+        raw.push_back(std::chrono::duration<double>(end - middle).count());
+        oursCpu.push_back(cpuMiddle - cpuStart);
+        rawCpu.push_back(cpuEnd - cpuMiddle);
+    }
+    if (skipped > 0) return state.SkipWithError("ticks were skipped: tiles were still loading");
+    barescreen::writePictures("map-screen-step", shot, bareShot);
+    state.counters["frames"] = static_cast<double>(n);
+    state.counters["tiles"] = static_cast<double>(playing.frames.front().tiles.size());
+    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
+    state.counters["ratio_to_raw"] = median(ours) / median(raw);
+    state.counters["cpu_ratio"] = median(oursCpu) / median(rawCpu);
+    state.counters["goal"] = kStepGoal;
+}
+
+// ---- A pan's label refresh ----------------------------------------------------------------------
+
+// The same placing as the map view's: the cities strictly inside the rectangle (single precision),
+// a dot for each of a shown rank that meets no earlier one, then its name beside it, measured by
+// Pango, where it meets no other dot or name.
+struct BareLabels {
+    struct Placed {
+        pf::Rect dot;
+        const vbase::OVMapCityAnnotation* city;
+    };
+
+    std::size_t place(const app::MapCityMarkers::Cities& all, const vbase::MapRect& rect, const app::MapScrollView& map) {
+        const float west = static_cast<float>(rect.origin.x), east = static_cast<float>(rect.origin.x + rect.width);
+        const float north = static_cast<float>(rect.origin.y), south = static_cast<float>(rect.origin.y + rect.height);
+        const double zoom = map.zoomScale();
+        const pf::Point origin = map.tileContainerView().frame().origin();
+        std::vector<Placed> dots;
+        for (const auto& city : all) {
+            if (!city || !city->longitude() || !city->latitude()) continue;
+            const float lon = city->longitude()->floatValue(), lat = city->latitude()->floatValue();
+            if (!(west < lon && lon < east && south < lat && lat < north)) continue;
+            const int level = city->level();
+            if (level > map.resolution() || level > 4) continue;
+            const double side = level <= 1 ? 8 : level == 2 ? 7 : 6;
+            const pf::Point plane = app::MapScrollView::calculateScaledPosition({lon, lat});
+            const pf::Rect dot{app::nearestWholeInSinglePrecision(plane.x * zoom + origin.x - side / 2),
+                               app::nearestWholeInSinglePrecision(plane.y * zoom + origin.y - side / 2), side, side};
+            bool free = true;
+            for (std::size_t i = 0; i < dots.size() && free; ++i) free = !dot.intersects(dots[i].dot);
+            if (free) dots.push_back({dot, city.get()});
+        }
+        PangoLayout* layout = pango_layout_new(pf::FontSet::shared().contextForThisThread());
+        // One font a rank, 15 points less the rank, heavy.
+        PangoFontDescription* fonts[5] = {};
+        std::vector<pf::Rect> names;
+        for (std::size_t i = 0; i < dots.size(); ++i) {
+            const auto& name = dots[i].city->name();
+            if (!name || name->empty()) continue;
+            const int level = std::clamp(dots[i].city->level(), 0, 4);
+            if (!fonts[level])
+                fonts[level] = pf::Font::systemFontOfSize(app::MapCityMarkers::kLabelFontSize - dots[i].city->level(),
+                                                          pf::Font::Weight::Heavy)
+                                   .makeDescription();
+            pango_layout_set_font_description(layout, fonts[level]);
+            pango_layout_set_text(layout, name->c_str(), static_cast<int>(name->size()));
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            const pf::Rect label{dots[i].dot.maxX() + 1, dots[i].dot.y, logical.width / double(PANGO_SCALE),
+                                 logical.height / double(PANGO_SCALE)};
+            bool free = true;
+            for (std::size_t j = 0; j < dots.size() && free; ++j) free = j == i || !label.intersects(dots[j].dot);
+            for (std::size_t j = 0; j < names.size() && free; ++j) free = !label.intersects(names[j]);
+            if (free) names.push_back(label);
+        }
+        for (PangoFontDescription* font : fonts)
+            if (font) pango_font_description_free(font);
+        g_object_unref(layout);
+        benchmark::DoNotOptimize(names.data());
+        return dots.size();
+    }
+};
+
+void BM_MapScreenPanLabels(benchmark::State& state) {
+    ShownScreen& s = shown();
+    if (!s.failure.empty()) return state.SkipWithError(s.failure.c_str());
+    auto& screen = *s.screen;
+    if (screen.isPlaying()) screen.stopAnimation();
+    s.settle();
+    auto& map = screen.scrollView();
+    // Two rectangles a screen's width apart: no city of one is shown in the other.
+    const vbase::MapRect here = map.currentBounds();
+    const vbase::MapRect east{{here.origin.x + here.width, here.origin.y}, here.width, here.height};
+    const vbase::MapRect pans[] = {east, here};
+    const auto shownNow = [&] { return map.locations().empty() ? nullptr : map.locations().front().get(); };
+    BareLabels bare;
+    // By pan: the two show different numbers of cities (east of the place fewer), so each side's
+    // median is taken per pan; a median of both kinds mixed half and half falls on either by chance.
+    std::vector<double> ours[2], raw[2], oursCpu[2], rawCpu[2];
+    std::size_t oursShown[2] = {}, bareShown[2] = {};
+    // The pans go on alternating from one run to the next: a run that started where the last one
+    // ended would pan to the labels already shown and wait for a change that never comes.
+    static std::size_t step = 0;
+    for (auto _ : state) {
+        const std::size_t pan = step++ % 2;
+        const vbase::MapRect& rect = pans[pan];
+        const auto* before = shownNow();
+        const double cpuStart = barescreen::processSeconds();
+        const auto start = Clock::now();
+        screen.mapBoundDidChangeToRect(map, rect);
+        const bool placed = pf::RunLoop::main().runUntil([&] { return shownNow() != before; }, kLimitSeconds);
+        const auto middle = Clock::now();
+        const double cpuMiddle = barescreen::processSeconds();
+        bareShown[pan] = bare.place(screen.cities(), rect, map);
+        const auto end = Clock::now();
+        const double cpuEnd = barescreen::processSeconds();
+        if (!placed) return state.SkipWithError("a pan showed the same labels");
+        oursShown[pan] = map.locations().size();
+        ours[pan].push_back(std::chrono::duration<double>(middle - start).count());
+        raw[pan].push_back(std::chrono::duration<double>(end - middle).count());
+        oursCpu[pan].push_back(cpuMiddle - cpuStart);
+        rawCpu[pan].push_back(cpuEnd - cpuMiddle);
+    }
+    state.counters["cities"] = static_cast<double>(screen.cities().size());
+    state.counters["shown_east"] = static_cast<double>(oursShown[0]);
+    state.counters["bare_shown_east"] = static_cast<double>(bareShown[0]);
+    state.counters["shown_here"] = static_cast<double>(oursShown[1]);
+    state.counters["bare_shown_here"] = static_cast<double>(bareShown[1]);
+    const double oursBoth = median(ours[0]) + median(ours[1]);
+    const double rawBoth = median(raw[0]) + median(raw[1]);
+    if (rawBoth > 0) state.counters["ratio_to_raw"] = oursBoth / rawBoth;
+    const double rawCpuBoth = median(rawCpu[0]) + median(rawCpu[1]);
+    if (rawCpuBoth > 0) state.counters["cpu_ratio"] = (median(oursCpu[0]) + median(oursCpu[1])) / rawCpuBoth;
+    for (std::size_t pan = 0; pan < 2; ++pan) {
+        const double bareMedian = median(raw[pan]);
+        if (bareMedian > 0) state.counters[pan == 0 ? "ratio_east" : "ratio_here"] = median(ours[pan]) / bareMedian;
+    }
+    state.counters["goal"] = kLabelsGoal;
+}
+
+}  // namespace
+
+// Long enough to get past the start of a run, when the allocator still maps fresh pages for the
+// step's pictures and both sides run cold.
+BENCHMARK(BM_MapScreenAnimationStep)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_MapScreenPanLabels)->Unit(benchmark::kMillisecond);
