@@ -1,7 +1,7 @@
 // The wind look's top hours: the fifteen days of Berlin's stored forecast each searched for its
 // strongest mean wind through the weather service, beside fifteen bare SQLite queries that pick
-// the same step (the highest "ff" of the day, the earliest of a tie) from the same file; reports
-// the ratio beside its goal.
+// the same step (the highest "ff" of the day, the earliest of a tie) from the same file and read
+// its whole row, as ours answers a whole hour record; reports the ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -54,7 +54,7 @@ public:
     explicit BareTopHours(const fs::path& path) {
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_prepare_v2(db_,
-                           "SELECT date FROM WSHour WHERE uid = ? AND date > ? AND date <= ? "
+                           "SELECT date, * FROM WSHour WHERE uid = ? AND date > ? AND date <= ? "
                            "ORDER BY COALESCE(ff, 0) DESC, date ASC LIMIT 1",
                            -1, &top_, nullptr);
     }
@@ -72,7 +72,12 @@ public:
             sqlite3_bind_int64(top_, 1, location.uid()->integerValue());
             sqlite3_bind_double(top_, 2, range.startDtg()->timeIntervalSince1970());
             sqlite3_bind_double(top_, 3, range.endDtg()->timeIntervalSince1970());
-            ends.push_back(sqlite3_step(top_) == SQLITE_ROW ? sqlite3_column_double(top_, 0) : -1);
+            double end = -1;
+            if (sqlite3_step(top_) == SQLITE_ROW) {
+                end = sqlite3_column_double(top_, 0);
+                for (int i = 1; i < sqlite3_column_count(top_); ++i) benchmark::DoNotOptimize(sqlite3_column_double(top_, i));
+            }
+            ends.push_back(end);
             sqlite3_reset(top_);
         }
         return ends;

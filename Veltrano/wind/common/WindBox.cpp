@@ -1,5 +1,6 @@
 #include "Veltrano/wind/common/WindBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
@@ -70,8 +71,9 @@ void WindBox::layoutSubviews() {
     windDirectionLabel_->setFrame({0, h - 15, side, 14});
     const double column = (w - side - 4) / 2;
     const double left = side + 4;
-    ffLabel_->setFrame({left, 1, column, 21});
-    ffgLabel_->setFrame({left + column, 1, column, 21});
+    // A gap between the two numbers, so two wide ones never read as one.
+    ffLabel_->setFrame({left, 1, std::max(0.0, column - 2), 21});
+    ffgLabel_->setFrame({left + column + 2, 1, std::max(0.0, column - 2), 21});
     colorBarFF_->setFrame({left + 4, 24, column - 8, 6});
     colorBarFFG_->setFrame({left + column + 4, 24, column - 8, 6});
     maxLabel_->setFrame({left + column, 31, column, 12});

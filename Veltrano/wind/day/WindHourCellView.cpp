@@ -67,19 +67,32 @@ void WindHourCellView::doInit() {
 
 void WindHourCellView::layoutSubviews() {
     TableViewCell::layoutSubviews();
+    const double w = contentView().bounds().width;
     const double h = contentView().bounds().height;
-    const double k = contentView().bounds().width / 375;
-    // A square symbol on screens wider than 320 points, a narrower one on the smallest.
-    const double symbolWidth = pf::ui::Screen::mainScreen().bounds().width > 320 ? std::min(h, 44.0) : 40 * k;
-    intervalStart_->setFrame({6 * k, h / 2 - 19, 56 * k, 17});
-    intervalEnd_->setFrame({6 * k, h / 2, 56 * k, 19});
-    symbol_->setFrame({62 * k, h / 2 - 20, symbolWidth, 40});
-    tt_->setFrame({102 * k, 0, 42 * k, h});
-    prrr_->setFrame({144 * k, h / 2 - 18, 44 * k, 17});
-    rrr_->setFrame({144 * k, h / 2 + 1, 44 * k, 17});
-    hourSun_->setFrame({190 * k, h / 2 - 9, 42 * k, 17});
-    windBox_->setFrame({236 * k, 2, 108 * k, h - 4});
-    alertView_->setFrame({348 * k, h / 2 - 10, 22 * k, 20});
+    const double k = w / 375;
+    const double gap = 4 * k;
+    // A square symbol as high as the row on screens wider than 320 points, a narrower one on the
+    // smallest.
+    const double symbolWidth = w > 320 ? h : 40 * k;
+    // The right-hand columns stand from the right edge, the span and the symbol from the left, and
+    // the temperature takes what lies between: every column keeps a gap to the next, so texts
+    // that fill their columns never run into each other.
+    const double alertX = w - gap - 22 * k;
+    alertView_->setFrame({alertX, h / 2 - 10, 22 * k, 20});
+    const double boxX = alertX - gap - 94 * k;
+    windBox_->setFrame({boxX, 2, 94 * k, h - 4});
+    const double sunX = boxX - gap - 32 * k;
+    hourSun_->setFrame({sunX, h / 2 - 9, 32 * k, 17});
+    const double rainX = sunX - gap - 40 * k;
+    prrr_->setFrame({rainX, h / 2 - 18, 40 * k, 17});
+    rrr_->setFrame({rainX, h / 2 + 1, 40 * k, 17});
+    // Wide enough for a twelve-hour start ("12:00 PM - ") on the smallest phone.
+    intervalStart_->setFrame({gap, h / 2 - 19, 54 * k, 17});
+    intervalEnd_->setFrame({gap, h / 2, 54 * k, 19});
+    const double symbolX = gap + 54 * k + 2 * k;
+    symbol_->setFrame({symbolX, (h - std::min(h, symbolWidth)) / 2, symbolWidth, std::min(h, symbolWidth)});
+    const double ttX = symbolX + symbolWidth + 2 * k;
+    tt_->setFrame({ttX, 0, std::max(0.0, rainX - 1.5 * gap - ttX), h});
 }
 
 void WindHourCellView::setData(std::shared_ptr<vbase::WSHour> record, const vbase::LocationResult& location, bool daylight) {

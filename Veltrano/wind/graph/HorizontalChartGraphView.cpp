@@ -28,7 +28,10 @@ HorizontalChartGraphView::HorizontalChartGraphView(const pf::Rect& frame)
     setOpaque(true);
 }
 
-HorizontalChartGraphView::~HorizontalChartGraphView() { landing_->view = nullptr; }
+HorizontalChartGraphView::~HorizontalChartGraphView() {
+    landing_->view = nullptr;
+    if (sharedPicture_ && sharedPicture_->viewer == this) sharedPicture_->viewer = nullptr;
+}
 
 HorizontalChartGraphView::Step HorizontalChartGraphView::stepFor(double top, double bottom) {
     if (top - 1 <= bottom) return {1, 10};
@@ -128,7 +131,59 @@ void HorizontalChartGraphView::drawRect(const pf::Rect&) {
         context->drawImageInRect(*cachedImage_, area);
         return;
     }
+    if (sharedPicture_) {
+        HorizontalChartPlot now = plot();
+        if (!adoptSharedPicture(now, area)) renderShared(std::move(now), area);
+        if (cachedImage_) context->drawImageInRect(*cachedImage_, area);
+        return;
+    }
     backgroundDrawing(area);
+}
+
+bool HorizontalChartGraphView::adoptSharedPicture(const HorizontalChartPlot& now, const pf::Rect& area) {
+    SharedPicture& shared = *sharedPicture_;
+    if (!shared.plot || shared.size != area.size() || shared.scale != contentScaleFactor() || !shared.plot->drawsLike(now))
+        return false;
+    if (shared.viewer != this) {
+        // Waiting for a rendering under way counts as one started for this plot.
+        if (!shared.image) ++renderingsStarted_;
+        shared.viewer = this;
+    }
+    if (shared.image) cachedImage_ = shared.image;
+    return true;
+}
+
+void HorizontalChartGraphView::renderShared(HorizontalChartPlot now, const pf::Rect& area) {
+    ++renderingsStarted_;
+    SharedPicture& shared = *sharedPicture_;
+    shared.plot = now;
+    shared.size = area.size();
+    shared.scale = contentScaleFactor();
+    shared.image.reset();
+    shared.viewer = this;
+    const std::uint64_t ticket = ++shared.ticket;
+    auto copy = std::make_shared<const HorizontalChartPlot>(std::move(now));
+    const pf::Rect local{0, 0, area.width, area.height};
+    const double scale = shared.scale;
+    std::weak_ptr<SharedPicture> weak = sharedPicture_;
+    pf::DispatchQueue::global().async([copy = std::move(copy), local, scale, weak, ticket]() mutable {
+        const pf::ImageRenderer renderer({local.width, local.height}, scale);
+        auto image = renderer.image([&](pf::GraphicsContext& context) {
+            copy->drawBackground(context, local);
+            copy->drawGraphs(context, local);
+        });
+        // The copy goes back with the picture: the series hold the location, which the main
+        // thread lets go of.
+        pf::DispatchQueue::main().async([weak, ticket, image = std::move(image), copy = std::move(copy)] {
+            const auto picture = weak.lock();
+            if (!image || !picture || picture->ticket != ticket) return;
+            picture->image = *image;
+            if (auto* viewer = picture->viewer) {
+                viewer->cachedImage_ = *image;
+                viewer->setNeedsDisplay();
+            }
+        });
+    });
 }
 
 void HorizontalChartGraphView::backgroundDrawing(const pf::Rect& rect) {

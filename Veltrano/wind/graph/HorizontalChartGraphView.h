@@ -44,6 +44,21 @@ public:
     void setIsWindThemeEnabled(bool enabled) { windThemeEnabled_ = enabled; }
     const std::optional<pf::Image>& cachedImage() const { return cachedImage_; }
 
+    // A picture rendered on a worker, shared by the plots a chart container makes one after the
+    // other: a new plot that draws like the last one shows its picture (or waits for the rendering
+    // under way) instead of rendering again. Main thread only.
+    struct SharedPicture {
+        std::optional<HorizontalChartPlot> plot;
+        pf::Size size;
+        double scale = 0;
+        std::optional<pf::Image> image;
+        // Counts renderings; only the newest one lands.
+        std::uint64_t ticket = 0;
+        // The plot that shows the picture once it lands.
+        HorizontalChartGraphView* viewer = nullptr;
+    };
+    void setSharedPicture(std::shared_ptr<SharedPicture> picture) { sharedPicture_ = std::move(picture); }
+
     // Drops the cached picture and fits the axis to the counted series of `graphs`.
     void prepareData();
     void drawRect(const pf::Rect& rect) override;
@@ -69,6 +84,9 @@ public:
 
 private:
     void backgroundDrawing(const pf::Rect& rect);
+    // Shows the shared picture when it draws what this plot would; false when a rendering is due.
+    bool adoptSharedPicture(const HorizontalChartPlot& now, const pf::Rect& area);
+    void renderShared(HorizontalChartPlot now, const pf::Rect& area);
 
     // What a rendering on a worker reaches the view through: alive as long as the view.
     struct Landing {
@@ -88,6 +106,7 @@ private:
     bool windThemeEnabled_ = false;
     std::optional<pf::Image> cachedImage_;
     std::shared_ptr<Landing> landing_;
+    std::shared_ptr<SharedPicture> sharedPicture_;
     // Counts each `prepareData`: a rendering of an older axis never lands.
     std::uint64_t generation_ = 0;
     int renderingsStarted_ = 0;

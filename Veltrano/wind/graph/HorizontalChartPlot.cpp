@@ -15,6 +15,15 @@ long long dayColumns(const HorizontalGraphData& data) { return std::clamp<long l
 
 }  // namespace
 
+bool HorizontalChartPlot::drawsLike(const HorizontalChartPlot& other) const {
+    if (type != other.type || graphs != other.graphs || offsetTop != other.offsetTop || offsetBottom != other.offsetBottom ||
+        dayWidth != other.dayWidth || fromValue != other.fromValue || nominatorValue != other.nominatorValue ||
+        demonatorValue != other.demonatorValue || origin != other.origin || barColours != other.barColours)
+        return false;
+    if (!graphdata || !other.graphdata) return graphdata == other.graphdata;
+    return graphdata->sameContent(*other.graphdata);
+}
+
 double HorizontalChartPlot::bottomValue() const { return fromValue - 10 * nominatorValue / demonatorValue; }
 
 double HorizontalChartPlot::heightOf(double value, const pf::Rect& rect) const {

@@ -35,6 +35,9 @@ public:
     // Per series, the fill of each value's bar where the wind theme colours them.
     std::map<long long, std::vector<pf::Color>> barColours;
 
+    // Whether both draw the same: equal fields and series of equal content, wherever they live.
+    bool drawsLike(const HorizontalChartPlot& other) const;
+
     double bottomValue() const;
     // Points above the plot's bottom edge that the value stands at; 0 without a usable axis.
     double heightOf(double value, const pf::Rect& rect) const;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/text/AttributedString.h"
 #include "platform/ui/view/View.h"
 
 namespace app {
@@ -30,6 +31,8 @@ public:
 
     // The label of each of the eleven rows; empty where a row carries none.
     std::vector<std::string> rowTexts() const;
+    // `text` as the column writes it: bold 9 points, smaller where that would not fit the width.
+    pf::AttributedString labelText(const std::string& text) const;
     void drawRect(const pf::Rect& rect) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "Veltrano/wind/graph/HorizontalChartViewController.h"
 
+#include <cmath>
+
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/wind/graph/HorizontalChartGraphView.h"
@@ -73,6 +75,8 @@ void HorizontalChartViewController::clearGraphContainer() {
 void HorizontalChartViewController::prepareView() {
     clearGraphContainer();
     if (!graphdata_ || !graphdata_->mindate() || !graphdata_->maxdate()) return;
+    // A chart of no height has no plot area: its hour and axis labels would stand outside it.
+    if (!(graphHeight_ > 0) || !std::isfinite(graphHeight_)) return;
     ++builds_;
     const double days = static_cast<double>(graphdata_->dayCount());
     const double width = days * (columnSize_ + 1) - 1;
@@ -80,6 +84,7 @@ void HorizontalChartViewController::prepareView() {
     graphView_ = std::make_shared<HorizontalChartGraphView>(pf::Rect{kLabelColumn, 0, width, graphHeight_});
     graphView_->setDayWidth(columnSize_);
     graphView_->setBackgroundRenderEnabled(backgroundRenderEnabled_);
+    graphView_->setSharedPicture(picture_);
     graphView_->setGraphdata(graphdata_);
     graphView_->setType(graphViewType_);
     graphView_->setIsWindThemeEnabled(windThemeEnabled_);

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "Veltrano/wind/graph/HorizontalChartGraphView.h"
 #include "Veltrano/wind/graph/HorizontalGraphData.h"
 #include "platform/ui/controller/ViewController.h"
 
 namespace app {
 
-class HorizontalChartGraphView;
 class HorizontalChartLegendView;
 class HorizontalChartValueLabelView;
 class HorizontalChartWeekdayLabelView;
@@ -69,6 +69,9 @@ private:
     bool windThemeEnabled_ = false;
     std::shared_ptr<HorizontalChartValueLabelView> leftLabels_;
     std::shared_ptr<HorizontalChartGraphView> graphView_;
+    // The worker's last picture, handed from each plot to the next, so a rebuild with the same
+    // series renders nothing again.
+    std::shared_ptr<HorizontalChartGraphView::SharedPicture> picture_ = std::make_shared<HorizontalChartGraphView::SharedPicture>();
     std::shared_ptr<HorizontalChartLegendView> legendView_;
     int builds_ = 0;
 };

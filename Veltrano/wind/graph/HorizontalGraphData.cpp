@@ -7,9 +7,11 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/wind/graph/ChartTexts.h"
+#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/Location.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/units/MeteoFormulas.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/foundation/TimeZone.h"
@@ -105,19 +107,50 @@ HorizontalGraphData::HorizontalGraphData(const std::vector<std::shared_ptr<vbase
         maxdate_ = dated.back()->date();
     }
     for (const vbase::WSDay* day : dated) addWSDay(*day);
+    // One sun calculator for every hour: its calendar is built once.
+    vbase::SunCalculations sun;
     for (const auto& hour : hours) {
-        if (hour && hour->date()) addWSHour(*hour);
+        if (hour && hour->date()) addWSHour(*hour, sun);
     }
     finishHourSteps();
     if (mindate_ && maxdate_) {
         const double span = std::trunc(maxdate_->timeIntervalSince1970() - mindate_->timeIntervalSince1970());
-        if (span >= 6 * 86400) dayCount_ = static_cast<long long>(span) / 86400 + 1;
+        // Dates a feed put centuries apart still count a whole number of days.
+        if (span >= 6 * 86400) dayCount_ = static_cast<long long>(std::min(span, 1e12)) / 86400 + 1;
     }
 }
 
 const Graph* HorizontalGraphData::getGraph(long long identifier) const {
     if (identifier < 0 || identifier >= static_cast<long long>(graphs_.size())) return nullptr;
     return &graphs_[static_cast<std::size_t>(identifier)];
+}
+
+namespace {
+
+bool sameSeries(const Graph& a, const Graph& b) {
+    if (a.identifier() != b.identifier() || a.hourstep() != b.hourstep() || a.min() != b.min() || a.max() != b.max() ||
+        a.type() != b.type() || !(a.color() == b.color()) || a.name() != b.name() || a.values().size() != b.values().size())
+        return false;
+    for (std::size_t i = 0; i < a.values().size(); ++i) {
+        const HorizontalGraphDataValue& x = a.values()[i];
+        const HorizontalGraphDataValue& y = b.values()[i];
+        if (x.value() != y.value() || x.valueDate() != y.valueDate()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HorizontalGraphData::sameContent(const HorizontalGraphData& other) const {
+    if (this == &other) return true;
+    if (mindate_ != other.mindate_ || maxdate_ != other.maxdate_ || tempUnit_ != other.tempUnit_ || windUnit_ != other.windUnit_ ||
+        pressureUnit_ != other.pressureUnit_ || precipitationUnit_ != other.precipitationUnit_ || dayCount_ != other.dayCount_ ||
+        graphs_.size() != other.graphs_.size())
+        return false;
+    for (std::size_t i = 0; i < graphs_.size(); ++i) {
+        if (!sameSeries(graphs_[i], other.graphs_[i])) return false;
+    }
+    return true;
 }
 
 int HorizontalGraphData::offsetAt(pf::Date at) const { return zone_ ? zone_->secondsFromGMT(at) : 0; }
@@ -146,7 +179,7 @@ void HorizontalGraphData::addWSDay(const vbase::WSDay& day) {
                  vbase::MeteoMapping::mapTemperature(floatOf(day.tn()), 0, tempUnit_));
 }
 
-void HorizontalGraphData::addWSHour(const vbase::WSHour& hour) {
+void HorizontalGraphData::addWSHour(const vbase::WSHour& hour, vbase::SunCalculations& sunCalculations) {
     using vbase::MeteoMapping;
     const pf::Date date = *hour.date();
     const double tt = floatOf(hour.tt());
@@ -174,21 +207,22 @@ void HorizontalGraphData::addWSHour(const vbase::WSHour& hour) {
     // Only periods of whole hours within a day are shared out; anything else adds nothing.
     const int n = *interval / 3600;
     if (n < 2 || n > 24) return;
-    if (static_cast<long long>(rrr) != -9999) {
+    // "Not −9999 as a whole number", without turning a feed's 1e38 into an integer.
+    if (std::trunc(rrr) != kMissing) {
         for (int i = 0; i < n; ++i) addIntoGraph(kPrecipitation, pf::Date(date.timeIntervalSince1970() - i * kHour), rrr / n);
     }
-    if (static_cast<long long>(sun) != -9999) spreadSunshine(date, n, sun);
+    if (std::trunc(sun) != kMissing) spreadSunshine(date, n, sun, sunCalculations);
 }
 
-void HorizontalGraphData::spreadSunshine(pf::Date end, int n, double minutes) {
+void HorizontalGraphData::spreadSunshine(pf::Date end, int n, double minutes, vbase::SunCalculations& sun) {
     std::vector<double> possible(static_cast<std::size_t>(n));
     std::vector<double> share(static_cast<std::size_t>(n));
     const double equal = minutes / n;
     double surplus = 0;
     for (std::size_t i = 0; i < possible.size(); ++i) {
         const double slotEnd = end.timeIntervalSince1970() - static_cast<double>(i) * kHour;
-        possible[i] = location_ ? vbase::MeteoMapping::astronomicSuntimeForRange(
-                                      vbase::OVTimeRange(pf::Date(slotEnd - kHour), pf::Date(slotEnd)), *location_) /
+        possible[i] = location_ ? vbase::MeteoFormulas::possibleSunshine(
+                                      vbase::OVTimeRange(pf::Date(slotEnd - kHour), pf::Date(slotEnd)), *location_, sun) /
                                       60
                                 : 60;
         share[i] = std::min(possible[i], equal);

@@ -10,6 +10,7 @@
 
 namespace vbase {
 class Location;
+class SunCalculations;
 class WSDay;
 class WSHour;
 }  // namespace vbase
@@ -57,6 +58,9 @@ public:
     long long dayCount() const { return dayCount_; }
     const std::shared_ptr<const vbase::Location>& location() const { return location_; }
 
+    // Whether both hold the same series, dates, units and day columns (the same drawing).
+    bool sameContent(const HorizontalGraphData& other) const;
+
     // Seconds east of GMT of the location's zone at `at`; 0 without a zone the platform knows.
     int offsetAt(pf::Date at) const;
     // Local midnight of the first day (the first day column's left edge); none without days.
@@ -64,9 +68,9 @@ public:
 
 private:
     void addWSDay(const vbase::WSDay& day);
-    void addWSHour(const vbase::WSHour& hour);
+    void addWSHour(const vbase::WSHour& hour, vbase::SunCalculations& sun);
     void addIntoGraph(long long identifier, pf::Date date, double value);
-    void spreadSunshine(pf::Date end, int hours, double minutes);
+    void spreadSunshine(pf::Date end, int hours, double minutes, vbase::SunCalculations& sun);
     void finishHourSteps();
 
     std::vector<Graph> graphs_;

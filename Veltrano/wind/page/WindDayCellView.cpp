@@ -111,21 +111,35 @@ void WindDayCellView::localeDidChange(const pf::Notification&) { sharedFormatter
 
 void WindDayCellView::layoutSubviews() {
     TableViewCell::layoutSubviews();
+    const double w = contentView().bounds().width;
     const double h = contentView().bounds().height;
-    const double k = contentView().bounds().width / 375;
-    const double symbolWidth = pf::ui::Screen::mainScreen().bounds().width > 320 ? std::min(h, 44.0) : 40 * k;
-    day_->setFrame({8 * k, h / 2 - 20, 46 * k, 20});
-    shortdate_->setFrame({8 * k, h / 2 + 1, 46 * k, 18});
-    symbol_->setFrame({54 * k, h / 2 - 20, symbolWidth, 40});
-    tx_->setFrame({98 * k, h / 2 - 20, 38 * k, 20});
-    tn_->setFrame({98 * k, h / 2 + 1, 38 * k, 18});
-    hourSun_->setFrame({136 * k, h / 2 - 26, 40 * k, 16});
-    hourPrecprob_->setFrame({136 * k, h / 2 - 8, 40 * k, 16});
-    hourPrec_->setFrame({136 * k, h / 2 + 10, 40 * k, 16});
-    windBox_->setFrame({180 * k, 2, 108 * k, h - 4});
+    const double k = w / 375;
+    const double gap = 4 * k;
+    // A square symbol as high as the row on screens wider than 320 points, a narrower one on the
+    // smallest.
+    const double symbolWidth = w > 320 ? h : 40 * k;
+    // The right-hand columns stand from the right edge, the day and the symbol from the left, and
+    // the temperatures take what lies between: every column keeps a gap to the next, so texts
+    // that fill their columns never run into each other.
+    const double alertX = w - gap - 22 * k;
+    alertView_->setFrame({alertX, h / 2 - 10, 22 * k, 20});
     const double arrow = std::min(h - 8, 50 * k);
-    windView_->setFrame({292 * k, (h - arrow) / 2, arrow, arrow});
-    alertView_->setFrame({346 * k, h / 2 - 10, 22 * k, 20});
+    const double arrowX = alertX - gap - arrow;
+    windView_->setFrame({arrowX, (h - arrow) / 2, arrow, arrow});
+    const double boxX = arrowX - gap - 94 * k;
+    windBox_->setFrame({boxX, 2, 94 * k, h - 4});
+    const double sunX = boxX - gap - 40 * k;
+    hourSun_->setFrame({sunX, h / 2 - 26, 40 * k, 16});
+    hourPrecprob_->setFrame({sunX, h / 2 - 8, 40 * k, 16});
+    hourPrec_->setFrame({sunX, h / 2 + 10, 40 * k, 16});
+    day_->setFrame({gap, h / 2 - 20, 44 * k, 20});
+    shortdate_->setFrame({gap, h / 2 + 1, 44 * k, 18});
+    const double symbolX = gap + 46 * k;
+    symbol_->setFrame({symbolX, (h - std::min(h, symbolWidth)) / 2, symbolWidth, std::min(h, symbolWidth)});
+    const double tempX = symbolX + symbolWidth + 2 * k;
+    const double tempWidth = std::max(0.0, sunX - 1.5 * gap - tempX);
+    tx_->setFrame({tempX, h / 2 - 20, tempWidth, 20});
+    tn_->setFrame({tempX, h / 2 + 1, tempWidth, 18});
 }
 
 void WindDayCellView::setData(std::shared_ptr<vbase::WSDay> day, std::shared_ptr<vbase::WSHour> topHour,

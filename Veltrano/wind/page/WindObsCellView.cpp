@@ -4,7 +4,8 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/MapParallax.h"
-#include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
@@ -354,9 +355,9 @@ void WindObsCellView::setMapViewForMapParameterImage(const MapParameterImage& pi
     MapParallax::follow(*mapView_);
     mapView_->setImage(picture.image);
     if (picture.descriptor && picture.dtg) {
-        currentParameterID_ = picture.descriptor->paramID;
+        currentParameterID_ = picture.descriptor->paramID().value_or("");
         const bool radar = currentParameterID_->rfind("rad", 0) == 0;
-        imageTitle_->setText(radar ? ForecastTexts::localized("Radar") : picture.descriptor->name);
+        imageTitle_->setText(radar ? ForecastTexts::localized("Radar") : picture.descriptor->name().value_or(""));
         setImageDtgFromDate(*picture.dtg);
         return;
     }

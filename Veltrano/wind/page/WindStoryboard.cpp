@@ -1,12 +1,22 @@
 #include "Veltrano/wind/page/WindStoryboard.h"
 
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/wind/bars/HorizontalBarCollectionViewController.h"
 #include "Veltrano/wind/common/WindHorizontalBarCellView.h"
+#include "Veltrano/forecast/common/ForecastImages.h"
+#include "Veltrano/forecast/common/TitleTexts.h"
+#include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
+#include "Veltrano/wind/day/WindDayDetailController.h"
+#include "Veltrano/wind/day/WindDayDetailView.h"
 #include "Veltrano/wind/day/WindDayViewController.h"
+#include "Veltrano/wind/day/WindHourCellView.h"
 #include "Veltrano/wind/page/WindDayCellView.h"
 #include "Veltrano/wind/page/WindObsCellView.h"
 #include "Veltrano/wind/page/WindThemeLocationViewController.h"
+#include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/bars/NavigationItem.h"
 #include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/storyboard/Nib.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
@@ -28,6 +38,34 @@ void prototype(pf::ui::TableView& table, const std::string& identifier, const ch
                        }));
 }
 
+// The day screen's scene: the hour list behind the panel and its shadow, the collapse button and
+// the panel's tap recogniser.
+void buildDayScreen(WindDayViewController& screen, pf::ui::View& view, NibBuilder& builder) {
+    view.setBackgroundColor(Colors::background());
+    auto table = builder.make<pf::ui::TableView>();
+    prototype<WindHourCellView>(*table, WindHourCellView::kReuseIdentifier, WindDayViewController::kHourSegue);
+    auto panel = builder.make<WindDayDetailView>();
+    auto shadow = builder.make<pf::ui::View>();
+    shadow->setBackgroundColor(pf::Color::colorWithWhite(0, 0.25));
+    view.addSubview(table);
+    view.addSubview(panel);
+    view.addSubview(shadow);
+    screen.tableView = table;
+    screen.dayDetailView = panel;
+    screen.dayDetailViewShadow = shadow.get();
+    screen.dayDetailViewHeightConstraint = WindDayDetailView::kHeight;
+    screen.titleView = TitleTexts::make();
+    std::weak_ptr<pf::ui::ViewController> weak = screen.shared_from_this();
+    const auto owner = [weak] { return std::dynamic_pointer_cast<WindDayViewController>(weak.lock()); };
+    panel->addGestureRecognizer(std::make_shared<pf::ui::TapGestureRecognizer>([owner](pf::ui::GestureRecognizer& tap) {
+        if (auto self = owner()) self->handleGesture(tap);
+    }));
+    screen.navigationItem().setRightBarButtonItem(pf::ui::BarButtonItem::withImage(
+        ForecastImages::named("ic_up"), pf::ui::BarButtonItem::Style::Plain, [owner](pf::ui::BarButtonItem&) {
+            if (auto self = owner()) self->toggleDayDetailView();
+        }));
+}
+
 }  // namespace
 
 void WindStoryboard::registerScenes(const std::string& storyboard) {
@@ -44,6 +82,13 @@ void WindStoryboard::registerScenes(const std::string& storyboard) {
     Storyboard::registerSegue(storyboard, {.identifier = Page::kDaySegue,
                                            .source = Page::kStoryboardIdentifier,
                                            .destination = WindDayViewController::kStoryboardIdentifier});
+    Storyboard::registerScene<WindDayViewController>(storyboard, WindDayViewController::kStoryboardIdentifier,
+                                                     {.view = buildDayScreen});
+    WindDayDetailController::registerNib();
+    ForecastStoryboard::registerHourScenes(storyboard);
+    Storyboard::registerSegue(storyboard, {.identifier = WindDayViewController::kHourSegue,
+                                           .source = WindDayViewController::kStoryboardIdentifier,
+                                           .destination = WeatherHourDetailViewController::kStoryboardIdentifier});
     Storyboard::registerSegue(storyboard, {.identifier = Page::kHelpSegue,
                                            .source = Page::kStoryboardIdentifier,
                                            .destination = Page::kHelpNavigationIdentifier,

@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
-#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "Veltrano/maps/screen/OVMapViewController.h"
+#include "Veltrano/maps/tab/OVMapViewContainer.h"
 #include "Veltrano/wind/page/WindObsCellView.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
@@ -43,10 +45,10 @@ public:
 
 class MapTab : public app::OVMapViewContainer {
 public:
-    std::shared_ptr<app::OVMapViewController> mapViewController() const override { return screen_; }
     void viewDidLoad() override {
-        ViewController::viewDidLoad();
+        OVMapViewContainer::viewDidLoad();
         screen_ = std::make_shared<MapScreen>();
+        setMapViewController(screen_);
     }
     MapScreen* screen() const { return screen_.get(); }
 
@@ -62,6 +64,7 @@ protected:
         app::AppSettings settings;
         settings.weatherHost = server_.baseURL();
         settings.locationIDHost = server_.baseURL();
+        settings.mapHost = server_.baseURL();
         delegate_ = std::make_shared<app::AppDelegate>(settings, fakes_.neighbours());
         application_.setDelegate(delegate_);
         application_.launch({"Veltrano", "-ui_testing"});
@@ -111,7 +114,9 @@ TEST_F(WindObsMapTest, ATapOnTheMapOpensTheMapTabOnItsLayer) {
     pf::RunLoop::main().runUntilIdle();
     app::MapParameterImage picture;
     picture.dtg = env_.clock().now();
-    picture.descriptor = app::MapParameterDescriptor{"radar", "Radar"};
+    picture.descriptor = std::make_shared<vbase::MapParameterDescriptor>();
+    picture.descriptor->setParamID(std::string("radar"));
+    picture.descriptor->setName(std::string("Radar"));
     row->setMapViewForMapParameterImage(picture);
     pf::ui::testing::Driver(window).tap(row->mapContainerView());
     pf::RunLoop::main().runUntilIdle();

@@ -7,12 +7,14 @@
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
+#include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/wind/day/WindDayViewController.h"
 #include "Veltrano/wind/page/WindDayCellView.h"
 #include "Veltrano/wind/page/WindObsCellView.h"
 #include "Veltrano/wind/page/WindStoryboard.h"
 #include "Veltrano/wind/page/WindThemeLocationViewController.h"
 #include "Veltrano/wind/settings/WindThemeSettingsTableViewController.h"
+#include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/ApplicationNotifications.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/bars/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/storyboard/Nib.h"
 #include "platform/ui/storyboard/NibBuilder.h"
@@ -55,6 +58,7 @@ protected:
         defaults.removeObjectForKey(app::keys::kThresholdMin);
         defaults.removeObjectForKey(app::keys::kThresholdMax);
         defaults.setInteger(2, vbase::kKeyWind);
+        defaults.removeObjectForKey(app::keys::kLastTheme);
     }
 
     std::shared_ptr<Page> page(const std::shared_ptr<vbase::LocationResult>& location) const {
@@ -281,32 +285,18 @@ TEST_F(WindPageTest, AUnitSwitchRedrawsKeptWindTextsInTheNewUnit) {
 
 namespace {
 
-// What the wind day screen gets, as far as the page hands it over.
-void registerDayScene() {
-    pf::ui::Storyboard::registerScene<app::WindDayViewController>(app::ForecastStoryboard::kName,
-                                                                 app::WindDayViewController::kStoryboardIdentifier);
-}
-
-void registerHelpNib() {
-    pf::ui::Nib::registerNib(app::WindThemeSettingsTableViewController::kNibName, [](pf::ui::NibBuilder& builder) {
-        builder.topLevel(builder.make<app::WindThemeSettingsTableViewController>());
-    });
-}
+// The real wind settings, as the settings tree and the help make them.
+void registerHelpNib() { app::WindThemeSettingsTableViewController::registerScene("settings"); }
 
 }  // namespace
 
-TEST_F(WindPageTest, ADayRowOpensTheWindDayScreenOnceItIsThere) {
-    world_.setWarnings({{PageWorld::berlinDay(2) + 14 * kHour, PageWorld::berlinDay(2) + 20 * kHour, 2}});
+TEST_F(WindPageTest, ADayRowOpensTheWindDayScreenWhoseHourRowOpensTheHourDetail) {
+    world_.setWarnings({{PageWorld::berlinDay(3) + 14 * kHour, PageWorld::berlinDay(3) + 20 * kHour, 2}});
     auto wind = page(berlin_);
     Phone phone(wind);
     PageWorld::settle();
-    // Without the screen nothing opens.
-    phone.driver().selectRow({Page::WindDaySection, 2});
-    phone.settle();
-    EXPECT_EQ(phone.navigation().topViewController(), wind.get());
-
-    registerDayScene();
     phone.navigation().setDelegate(std::weak_ptr<pf::ui::NavigationControllerDelegate>(wind));
+    showDay(phone, *wind, 3);
     phone.driver().selectRow({Page::WindDaySection, 3});
     phone.settle();
     auto* day = dynamic_cast<app::WindDayViewController*>(phone.navigation().topViewController());
@@ -316,6 +306,20 @@ TEST_F(WindPageTest, ADayRowOpensTheWindDayScreenOnceItIsThere) {
     EXPECT_EQ(day->ws(), wind->ws());
     EXPECT_EQ(day->alerts().size(), 1u);
     EXPECT_EQ(phone.navigation().delegate(), nullptr);
+    // The day shows day 3 of the page: the same record.
+    ASSERT_FALSE(day->dayData().empty());
+    EXPECT_EQ(day->dayData().front()->date(), (*wind->forecastArray())[3]->date());
+    ASSERT_GT(day->hourData().size(), 5u);
+
+    const auto shown = day->tableView->indexPathsForVisibleRows();
+    ASSERT_FALSE(shown.empty());
+    phone.driver().selectRow(shown.front());
+    phone.settle();
+    auto* detail = dynamic_cast<app::WeatherHourDetailViewController*>(phone.navigation().topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->selectedHour(), static_cast<std::size_t>(shown.front().row));
+    EXPECT_EQ(detail->hourDataArray(), day->hourData());
+    EXPECT_EQ(detail->alerts().size(), 1u);
 }
 
 TEST_F(WindPageTest, TheInfoButtonOpensTheHelpWhoseStopClosesItEvenAfterThePageWasReplaced) {
@@ -331,6 +335,7 @@ TEST_F(WindPageTest, TheInfoButtonOpensTheHelpWhoseStopClosesItEvenAfterThePageW
     EXPECT_EQ(wind->presentedViewController(), nullptr);
 
     registerHelpNib();
+    pf::UserDefaults::standardUserDefaults().setObject(pf::Value(std::string(app::keys::kThemeWind)), app::keys::kLastTheme);
     for (bool replace : {false, true}) {
         phone.driver().tap(wind->infoButton());
         phone.settle();
@@ -343,8 +348,23 @@ TEST_F(WindPageTest, TheInfoButtonOpensTheHelpWhoseStopClosesItEvenAfterThePageW
         ASSERT_TRUE(settings->navigationItem().leftBarButtonItem());
         EXPECT_EQ(settings->navigationItem().leftBarButtonItem()->systemItem(), pf::ui::BarButtonItem::SystemItem::Stop);
         EXPECT_EQ(help->viewControllers().size(), 1u);
-        // A look switch in the help puts another page where this one was.
-        if (replace) phone.navigation().setViewControllers({page(berlin_)}, false);
+        // Switching the look off in the help: stored and announced, and the page container puts
+        // another page where this one was.
+        if (replace) {
+            auto row = settings->tableView().cellForRowAtIndexPath(pf::ui::IndexPath::forRow(0, 0));
+            auto* control = row ? dynamic_cast<pf::ui::Switch*>(row->accessoryView().get()) : nullptr;
+            ASSERT_TRUE(control);
+            EXPECT_TRUE(control->isOn());
+            int changes = 0;
+            auto token = pf::NotificationCenter::defaultCenter().addObserver(app::ThemeChangedNotification, nullptr,
+                                                                             [&](const pf::Notification&) { ++changes; });
+            phone.driver().tap(*control);
+            EXPECT_FALSE(control->isOn());
+            EXPECT_EQ(changes, 1);
+            EXPECT_EQ(pf::UserDefaults::standardUserDefaults().stringForKey(app::keys::kLastTheme),
+                      std::optional<std::string>(app::keys::kThemeStandard));
+            phone.navigation().setViewControllers({page(berlin_)}, false);
+        }
         settings->navigationItem().leftBarButtonItem()->performAction();
         phone.driver().advance(1);
         EXPECT_EQ(phone.navigation().presentedViewController(), nullptr) << replace;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
@@ -27,6 +31,7 @@
 #include "platform/ui/layer/Layer.h"
 #include "platform/ui/testing/Gallery.h"
 #include "platform/ui/view/MotionEffect.h"
+#include "platform/ui/view/Screen.h"
 #include "tests/Veltrano/forecast/ForecastWorld.h"
 
 using forecasttest::ForecastWorld;
@@ -104,6 +109,72 @@ TEST_F(WindRowsTest, HourRowShowsItsSpanBoxAndLook) {
     EXPECT_EQ(row.accessibilityLabel(), app::ForecastTexts::localized("Hour Overview"));
     // Missing wind reads as a dash, never as a number.
     EXPECT_NE(row.accessibilityValue().find("Wind:- degrees at: -.  Sunshine: "), std::string::npos) << row.accessibilityValue();
+}
+
+// Where a label's text is drawn, in its row's content view: its width as shown, placed by the
+// label's alignment.
+static std::pair<double, double> drawnSpan(const pf::ui::Label& label) {
+    const pf::Rect frame = label.frame();
+    const double width = std::min(frame.width, label.intrinsicContentSize().width * label.actualScaleFactor());
+    switch (label.textAlignment()) {
+        case pf::TextAlignment::Center: return {frame.midX() - width / 2, frame.midX() + width / 2};
+        case pf::TextAlignment::Right: return {frame.maxX() - width, frame.maxX()};
+        default: return {frame.x, frame.x + width};
+    }
+}
+
+// The row's own texts (the columns of its content view) that are cut, and the pairs of them
+// beside each other that stand less than 3 points apart.
+static std::vector<std::string> crowdedTexts(const pf::ui::TableViewCell& row) {
+    std::vector<std::string> found;
+    std::vector<const pf::ui::Label*> columns;
+    for (const auto& view : row.contentView().subviews()) {
+        const auto* label = dynamic_cast<const pf::ui::Label*>(view.get());
+        if (!label || label->isHidden() || label->text().empty()) continue;
+        if (label->intrinsicContentSize().width * label->actualScaleFactor() > label->bounds().width + 0.5)
+            found.push_back("cut '" + label->text() + "'");
+        columns.push_back(label);
+    }
+    for (const auto* a : columns) {
+        for (const auto* b : columns) {
+            if (a == b || a->frame().maxY() <= b->frame().y || b->frame().maxY() <= a->frame().y) continue;
+            const auto left = drawnSpan(*a);
+            const auto right = drawnSpan(*b);
+            if (left.first < right.first && right.first - left.second < 3) found.push_back("'" + a->text() + "' by '" + b->text() + "'");
+        }
+    }
+    return found;
+}
+
+TEST_F(WindRowsTest, RowTextsKeepApartOnNarrowAndWidePhones) {
+    pf::ui::Screen& screen = pf::ui::Screen::mainScreen();
+    const pf::Rect phone = screen.bounds();
+    for (const double width : {320.0, 375.0}) {
+        screen.setBounds({0, 0, width, 568});
+        // Wide values: a two-digit frost, a full probability, a two-digit amount, two-digit gusts.
+        auto step = hour(kTuesday + 14 * kHour, 10800, 15.4, 22.6, 270);
+        step->setTt(-10.0), step->setPrrr(100), step->setRrr(12.5), step->setSun(60);
+        app::WindHourCellView hourRow;
+        hourRow.setFrame({0, 0, width, app::WindHourCellView::cellHeight()});
+        hourRow.setData(step, *berlin_, true);
+        hourRow.layoutIfNeeded();
+        EXPECT_EQ(crowdedTexts(hourRow), std::vector<std::string>{}) << width;
+        // The symbol is square, as high as the row, on phones wider than 320 points.
+        if (width > 320) EXPECT_EQ(hourRow.symbol().frame().size(), (pf::Size{60, 60}));
+        EXPECT_LE(hourRow.symbol().frame().maxX(), hourRow.tt().frame().x) << width;
+
+        auto wide = day(kTuesday);
+        wide->setTx(-12.0), wide->setTn(-18.0), wide->setPrrr(100), wide->setRrr(12.5), wide->setSun(12.5);
+        app::WindDayCellView dayRow;
+        dayRow.awakeFromNib();
+        dayRow.setFrame({0, 0, width, app::WindDayCellView::cellHeight()});
+        dayRow.setData(wide, step, berlin_);
+        dayRow.layoutIfNeeded();
+        EXPECT_EQ(crowdedTexts(dayRow), std::vector<std::string>{}) << width;
+        if (width > 320) EXPECT_EQ(dayRow.symbol().frame().size(), (pf::Size{60, 60}));
+        EXPECT_LE(dayRow.symbol().frame().maxX(), dayRow.tx().frame().x) << width;
+    }
+    screen.setBounds(phone);
 }
 
 TEST_F(WindRowsTest, DayRowWithAndWithoutItsTopHour) {
@@ -203,7 +274,9 @@ TEST_F(WindRowsTest, ObservationRowTakesOnlyItsOwnPlacesMap) {
         app::MapParameterImage picture;
         picture.image = app::ForecastImages::named("invalid_overview_map");
         picture.dtg = pf::Date(forecasttest::kMarch10);
-        picture.descriptor = app::MapParameterDescriptor{layer, "Satellite"};
+        picture.descriptor = std::make_shared<vbase::MapParameterDescriptor>();
+        picture.descriptor->setParamID(layer);
+        picture.descriptor->setName(std::string("Satellite"));
         pf::NotificationCenter::defaultCenter().post(
             app::WeatherMapTileLoaderNotification, nullptr,
             {{"WeatherMapTileLoaderLocationKey", place},

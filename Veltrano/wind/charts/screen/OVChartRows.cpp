@@ -58,6 +58,13 @@ int unitOf(const char* key) {
     return static_cast<int>(pf::UserDefaults::standardUserDefaults().integerForKey(key));
 }
 
+// The day's amount with the night's; either one missing makes the sum missing, as a part of the
+// day is no day's total.
+double dayAmount(const vbase::WSDay& day) {
+    const double sum = valueOf(day.rrr()) + valueOf(day.rrr_n());
+    return std::isfinite(sum) && valueOf(day.rrr()) > -9999 && valueOf(day.rrr_n()) > -9999 ? sum : -9999;
+}
+
 // A direction the arrow can show: none for a missing or unusable one.
 std::optional<double> directionOf(const std::optional<vbase::Number>& number) {
     const double degrees = valueOf(number);
@@ -83,10 +90,9 @@ void OVChartViewController::styleStripLabel(pf::ui::Label& label, const pf::Colo
 }
 
 std::shared_ptr<pf::ui::Label> OVChartViewController::labelAt(Labels& labels, std::size_t day) {
-    if (day < labels.size()) return labels[day];
-    auto label = std::make_shared<pf::ui::Label>();
-    labels.push_back(label);
-    return label;
+    // A day that needed no label still holds its place, so label i stays day i's.
+    while (labels.size() <= day) labels.push_back(std::make_shared<pf::ui::Label>());
+    return labels[day];
 }
 
 const std::vector<std::shared_ptr<pf::ui::Label>>& OVChartViewController::labels(const std::string& row) const {
@@ -195,7 +201,8 @@ void OVChartViewController::addRowIcon(const std::string& icon, double rowY, dou
 HorizontalChartViewController& OVChartViewController::chartRow(long long graphType, Position at, const pf::Size& size,
                                                                 const Graph& graph, double stripHeight, const std::string& title,
                                                                 const std::string& icon, const std::string& units1,
-                                                                const std::string& units2) {
+                                                                const std::string& units2,
+                                                                const std::function<void(double stripTop)>& fillStrip) {
     std::shared_ptr<HorizontalChartViewController>* slot = nullptr;
     switch (graphType) {
     case HorizontalChartViewController::kTemperature: slot = &temperatureChart_; break;
@@ -217,6 +224,9 @@ HorizontalChartViewController& OVChartViewController::chartRow(long long graphTy
     chart.setBackgroundRenderEnabled(shouldEnableBackgroundDrawForChartAtPosition(at, size));
     chart.setGraphdata(graph);
     chart.view().setFrame({at.x, at.y + chartHeaderHeight_, contentWidth(), chartHeight_});
+    // The per-day values go in before the left column and the title band, so those stay above
+    // them while the chart scrolls sideways.
+    if (fillStrip) fillStrip(at.y + chartHeaderHeight_ + chartHeight_);
 
     const bool tablet = onTablet();
     auto column = createTitleViewSymbol(tablet ? icon : "", tablet ? units1 : "", tablet ? units2 : "", at,
@@ -235,26 +245,27 @@ OVChartViewController::Position OVChartViewController::addTemperatureChartAtPosi
                                                                                       const Days& days, const Graph& graph) {
     const int unit = unitOf(vbase::kKeyTemperature);
     const std::string unitName = MeteoMapping::tempUnitForUnit(unit);
-    chartRow(HorizontalChartViewController::kTemperature, at, size, graph, kStripHeight,
-             pf::format(ChartTexts::localized("Temperature in %@"), unitName), "ic_temp", unitName, "");
-    const double top = at.y + chartHeaderHeight_ + chartHeight_;
     const double h = static_cast<double>(columnWidth_ / 2);
-    for (std::size_t i = 0; i < days.size(); ++i) {
-        const double x = dayX(i);
-        if (!onTablet()) createSeparatorViewAtPosition({x, top});
-        const auto style = [&](pf::ui::Label& label, const pf::Color& colour, const std::optional<vbase::Number>& value) {
-            label.setText(MeteoMapping::formattedTempString(value.value_or(vbase::Number(-9999)), unit));
-            styleStripLabel(label, colour);
-        };
-        auto tn = labelAt(tnLabels_, i);
-        tn->setFrame({x + 1, top, h, kStripHeight});
-        style(*tn, pf::Color::whiteColor(), days[i]->tn());
-        addView(tn);
-        auto tx = labelAt(txLabels_, i);
-        tx->setFrame({x + h + 1, top, static_cast<double>(columnWidth_) - h, kStripHeight});
-        style(*tx, ovYellow_, days[i]->tx());
-        addView(tx);
-    }
+    const auto strip = [&](double top) {
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            const double x = dayX(i);
+            if (!onTablet()) createSeparatorViewAtPosition({x, top});
+            const auto style = [&](pf::ui::Label& label, const pf::Color& colour, const std::optional<vbase::Number>& value) {
+                label.setText(MeteoMapping::formattedTempString(value.value_or(vbase::Number(-9999)), unit));
+                styleStripLabel(label, colour);
+            };
+            auto tn = labelAt(tnLabels_, i);
+            tn->setFrame({x + 1, top, h, kStripHeight});
+            style(*tn, pf::Color::whiteColor(), days[i]->tn());
+            addView(tn);
+            auto tx = labelAt(txLabels_, i);
+            tx->setFrame({x + h + 1, top, static_cast<double>(columnWidth_) - h, kStripHeight});
+            style(*tx, ovYellow_, days[i]->tx());
+            addView(tx);
+        }
+    };
+    chartRow(HorizontalChartViewController::kTemperature, at, size, graph, kStripHeight,
+             pf::format(ChartTexts::localized("Temperature in %@"), unitName), "ic_temp", unitName, "", strip);
     return {at.x, at.y + chartHeaderHeight_ + chartHeight_ + kStripHeight};
 }
 
@@ -262,49 +273,45 @@ OVChartViewController::Position OVChartViewController::addPrecChartAtPosition(Po
                                                                                const Days& days, const Graph& graph) {
     const int unit = unitOf(vbase::kKeyPrecipiration);
     const std::string unitName = MeteoMapping::precipitationUnitForUnit(unit);
+    const double w = roundf(static_cast<double>(columnWidth_) * 0.59);
+    const auto strip = [&](double top) {
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            const double x = dayX(i);
+            if (!onTablet()) createSeparatorViewAtPosition({x, top});
+            auto rrr = labelAt(rrrLabels_, i);
+            rrr->setFrame({x + 1, top, w, kStripHeight});
+            rrr->setText(MeteoMapping::formattedPrecipitationString(vbase::Number(dayAmount(*days[i])), unit));
+            styleStripLabel(*rrr, ovTurquoise_);
+            addView(rrr);
+            auto prrr = labelAt(prrrLabels_, i);
+            prrr->setFrame({x + w + 1, top, static_cast<double>(columnWidth_) - w, kStripHeight});
+            prrr->setText(days[i]->formattedPrrr());
+            styleStripLabel(*prrr, ovBlue_);
+            addView(prrr);
+        }
+    };
     chartRow(HorizontalChartViewController::kPrecipitation, at, size, graph, kStripHeight,
              pf::format(ChartTexts::localized("Precipitation amount in %@; probability in %%"), unitName), "ic_cloud-rain",
-             unitName, ChartTexts::localized("%"));
-    const double top = at.y + chartHeaderHeight_ + chartHeight_;
-    const double w = roundf(static_cast<double>(columnWidth_) * 0.59);
-    for (std::size_t i = 0; i < days.size(); ++i) {
-        const double x = dayX(i);
-        if (!onTablet()) createSeparatorViewAtPosition({x, top});
-        const double day = valueOf(days[i]->rrr());
-        const double night = valueOf(days[i]->rrr_n());
-        // A missing night leaves the day's amount; a missing day shows the missing mark.
-        const double amount = day <= -9999 ? -9999 : day + std::max(night, 0.0);
-        auto rrr = labelAt(rrrLabels_, i);
-        rrr->setFrame({x + 1, top, w, kStripHeight});
-        rrr->setText(MeteoMapping::formattedPrecipitationString(vbase::Number(amount), unit));
-        styleStripLabel(*rrr, ovTurquoise_);
-        addView(rrr);
-        auto prrr = labelAt(prrrLabels_, i);
-        prrr->setFrame({x + w + 1, top, static_cast<double>(columnWidth_) - w, kStripHeight});
-        prrr->setText(days[i]->formattedPrrr());
-        styleStripLabel(*prrr, ovBlue_);
-        addView(prrr);
-    }
+             unitName, ChartTexts::localized("%"), strip);
     return {at.x, at.y + chartHeaderHeight_ + chartHeight_ + kStripHeight};
 }
 
 OVChartViewController::Position OVChartViewController::addWindChartAtPosition(Position at, const pf::Size& size, const Days& days,
                                                                               const Graph& graph) {
     const std::string unitName = MeteoMapping::windUnitForUnit(unitOf(vbase::kKeyWind));
-    chartRow(HorizontalChartViewController::kWind, at, size, graph, kStripHeight,
-             pf::format(ChartTexts::localized("Wind in %@"), unitName), "ic_wind", unitName, "");
-    const double top = at.y + chartHeaderHeight_ + chartHeight_;
     // Strips made for the other look are never reused.
     if (windViewsForWindTheme_ != isWindThemeMode_) {
         windViews_.clear();
         windViewsForWindTheme_ = isWindThemeMode_;
     }
-    if (isWindThemeMode_) {
-        addWindThemeStrip(top, days);
-        return {at.x, at.y + chartHeaderHeight_ + chartHeight_ + static_cast<double>(columnWidth_ / 4)};
-    }
-    addStandardWindStrip(top, days);
-    return {at.x, at.y + chartHeaderHeight_ + chartHeight_ + kStripHeight};
+    const auto strip = [&](double top) {
+        if (isWindThemeMode_) addWindThemeStrip(top, days);
+        else addStandardWindStrip(top, days);
+    };
+    chartRow(HorizontalChartViewController::kWind, at, size, graph, kStripHeight,
+             pf::format(ChartTexts::localized("Wind in %@"), unitName), "ic_wind", unitName, "", strip);
+    const double below = isWindThemeMode_ ? static_cast<double>(columnWidth_ / 4) : kStripHeight;
+    return {at.x, at.y + chartHeaderHeight_ + chartHeight_ + below};
 }
 
 void OVChartViewController::addStandardWindStrip(double top, const Days& days) {
@@ -400,26 +407,27 @@ OVChartViewController::Position OVChartViewController::addPressureChartAtPositio
                                                                                    const Days&, const Graph& graph) {
     const std::string unitName = MeteoMapping::pressureUnitForUnit(unitOf(vbase::kKeyPressure));
     chartRow(HorizontalChartViewController::kPressure, at, size, graph, chartHeaderHeightPadding_,
-             pf::format(ChartTexts::localized("Pressure in %@"), unitName), "ic_pressure", unitName, "");
+             pf::format(ChartTexts::localized("Pressure in %@"), unitName), "ic_pressure", unitName, "", nullptr);
     return {at.x, at.y + chartHeaderHeight_ + chartHeight_ + chartHeaderHeightPadding_};
 }
 
 OVChartViewController::Position OVChartViewController::addHumidityChartAtPosition(Position at, const pf::Size& size,
                                                                                    const Days&, const Graph& graph) {
     chartRow(HorizontalChartViewController::kHumidity, at, size, graph, chartHeaderHeightPadding_,
-             ChartTexts::localized("Rel. humidity in %"), "ic_humidity", ChartTexts::localized("%"), "");
+             ChartTexts::localized("Rel. humidity in %"), "ic_humidity", ChartTexts::localized("%"), "", nullptr);
     return {at.x, at.y + chartHeaderHeight_ + chartHeight_ + chartHeaderHeightPadding_};
 }
 
 OVChartViewController::Position OVChartViewController::addSunChartAtPosition(Position at, const pf::Size& size, const Days& days,
                                                                               const Graph& graph) {
+    const auto strip = [&](double top) {
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            if (!onTablet()) createSeparatorViewAtPosition({dayX(i), top}, kSunStripHeight - chartHeaderHeightPadding_);
+            addSunBox(i, top, *days[i]);
+        }
+    };
     chartRow(HorizontalChartViewController::kSunshine, at, size, graph, kSunStripHeight,
-             ChartTexts::localized("Sunshine duration in min."), "ic_sun", ChartTexts::localized("min"), "");
-    const double top = at.y + chartHeaderHeight_ + chartHeight_;
-    for (std::size_t i = 0; i < days.size(); ++i) {
-        if (!onTablet()) createSeparatorViewAtPosition({dayX(i), top}, kSunStripHeight - chartHeaderHeightPadding_);
-        addSunBox(i, top, *days[i]);
-    }
+             ChartTexts::localized("Sunshine duration in min."), "ic_sun", ChartTexts::localized("min"), "", strip);
     return {at.x, at.y + chartHeaderHeight_ + chartHeight_ + kSunStripHeight};
 }
 

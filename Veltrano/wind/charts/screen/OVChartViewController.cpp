@@ -13,6 +13,7 @@
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/wind/charts/sort/ChartOrder.h"
 #include "Veltrano/wind/charts/sort/OVChartSortViewController.h"
+#include "Veltrano/wind/charts/views/BaselineLabel.h"
 #include "Veltrano/wind/charts/views/DayButton.h"
 #include "Veltrano/wind/charts/views/SymbolContainerView.h"
 #include "Veltrano/wind/graph/ChartTexts.h"
@@ -265,10 +266,14 @@ void OVChartViewController::setLayoutNumbers(const pf::Size& size) {
     } else {
         chartHeight_ = size.height - kDayHeaderHeight - kPhoneHeaderHeight - 44;
     }
+    // A view too low for any plot area keeps the rows stacked with charts of no height.
+    if (!(chartHeight_ > 0)) chartHeight_ = 0;
 }
 
 void OVChartViewController::createChartForSize(const pf::Size& size) {
-    if ((size.width == 0 && size.height == 0) || !currentLocation_ || !currentLocation_->uid() || !chartScrollView_) return;
+    if ((size.width == 0 && size.height == 0) || !std::isfinite(size.width) || !std::isfinite(size.height) || !currentLocation_ ||
+        !currentLocation_->uid() || !chartScrollView_)
+        return;
     ++rebuilds_;
     auto& defaults = pf::UserDefaults::standardUserDefaults();
     chartOrderArray_ = ChartOrder::readRepairing(isWindThemeMode_, defaults);
@@ -301,7 +306,10 @@ void OVChartViewController::createChartForSize(const pf::Size& size) {
 
     const double days = static_cast<double>(dayData_.size());
     const double n = dayData_.size() >= 8 ? days : 7;
-    columnWidth_ = static_cast<unsigned long>(std::max((size.width - xDayOffset_ - n - 1) / n, static_cast<double>(columnWidth_)));
+    // Far wider than any screen, a column still has a whole number of points.
+    constexpr double kWidestColumn = 1e6;
+    columnWidth_ = static_cast<unsigned long>(
+        std::min(std::max((size.width - xDayOffset_ - n - 1) / n, static_cast<double>(columnWidth_)), kWidestColumn));
 
     auto& scroll = *chartScrollView_;
     const double width = expectedContentWidth(size.width);
@@ -309,7 +317,6 @@ void OVChartViewController::createChartForSize(const pf::Size& size) {
 
     Position at{xChartOffset_, kDayHeaderHeight};
     for (const auto& identifier : ChartOrder::drawable(chartOrderArray_)) {
-        if (!isWindThemeMode_ && identifier == ChartOrder::kWindOverview) continue;
         rowTops_.emplace_back(identifier, at.y);
         at = addRow(identifier, at, size, dayData_, graph);
     }
@@ -460,7 +467,7 @@ std::shared_ptr<pf::ui::View> OVChartViewController::createDayViewAtPosition(Pos
         dfMd_->setTimeZone(pf::TimeZone::utc());
     }
     const double half = kDayHeaderHeight / 2;
-    auto weekdayLabel = std::make_shared<pf::ui::Label>(pf::Rect{0, 0, width, half});
+    auto weekdayLabel = std::make_shared<BaselineLabel>(pf::Rect{0, 0, width, half});
     weekdayLabel->setText(df_->stringFromDate(date));
     weekdayLabel->setTextAlignment(pf::TextAlignment::Center);
     weekdayLabel->setBackgroundColor(pf::Color::clearColor());
@@ -571,7 +578,6 @@ void OVChartViewController::dismiss() {
 void OVChartViewController::refreshHeaderDidTriggerRefresh(PullToRefreshHeaderView&) {
     auto& application = pf::ui::Application::shared();
     application.setNetworkActivityIndicatorVisible(true);
-    sendEvent("Main", "Pull to refresh");
     std::weak_ptr<pf::ui::ViewController> weak = shared_from_this();
     weatherService().updateWeatherFromServerForLocation(currentLocation_, [weak](bool success, const pf::Error&) {
         pf::ui::Application::shared().setNetworkActivityIndicatorVisible(false);
@@ -589,6 +595,7 @@ void OVChartViewController::refreshHeaderDidTriggerRefresh(PullToRefreshHeaderVi
         alert->addAction(std::make_shared<pf::ui::AlertAction>(ChartTexts::localized("OK"), pf::ui::AlertAction::Style::Cancel));
         self->presentViewController(alert, true);
     });
+    sendEvent("Main", "Pull to refresh");
 }
 
 bool OVChartViewController::refreshHeaderDataSourceIsLoading(PullToRefreshHeaderView&) {

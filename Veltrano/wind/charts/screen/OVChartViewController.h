@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -166,7 +167,8 @@ private:
     Position addHumidityChartAtPosition(Position at, const pf::Size& size, const Days& days, const Graph& graph);
     HorizontalChartViewController& chartRow(long long graphType, Position at, const pf::Size& size, const Graph& graph,
                                             double stripHeight, const std::string& title, const std::string& icon,
-                                            const std::string& units1, const std::string& units2);
+                                            const std::string& units1, const std::string& units2,
+                                            const std::function<void(double stripTop)>& fillStrip);
     void addStandardWindStrip(double stripTop, const Days& days);
     void addWindThemeStrip(double stripTop, const Days& days);
     void addSunBox(std::size_t day, double stripTop, const vbase::WSDay& record);

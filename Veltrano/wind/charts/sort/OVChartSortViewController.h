@@ -1,17 +1,15 @@
 #pragma once
 
-#include <map>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/ui/controller/TableViewController.h"
-#include "platform/ui/presentation/PopoverPresentationControllerDelegate.h"
+#include "Veltrano/wind/charts/sort/ChartSortTableViewController.h"
 
 namespace app {
 
 // The chart rows of one look as a table that can only be reordered. Every move counts; the order
 // is stored, and "OVChartWasSorted" posted once, when the screen goes after at least one move.
-class OVChartSortViewController : public pf::ui::TableViewController, public pf::ui::PopoverPresentationControllerDelegate {
+class OVChartSortViewController : public ChartSortTableViewController {
 public:
     static constexpr const char* kStoryboardIdentifier = "chartSortViewController";
     static constexpr double kWidth = 320;
@@ -19,51 +17,20 @@ public:
     static constexpr double kWindThemeHeight = 400;
     static constexpr double kMinimumRowHeight = 55;
 
-    struct Config {
-        std::string title;
-        std::string icon;
-    };
-
     OVChartSortViewController();
 
     bool isWindThemeMode() const { return isWindThemeMode_; }
     void setIsWindThemeMode(bool windTheme) { isWindThemeMode_ = windTheme; }
-    const std::vector<std::string>& chartOrderArray() const { return chartOrderArray_; }
-    const std::map<std::string, Config>& chartConfigDict() const { return chartConfigDict_; }
-    bool wasChanged() const { return wasChanged_; }
-
-    void setRowHeight();
-    void dismiss();
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
     void viewWillDisappear(bool animated) override;
-    unsigned supportedInterfaceOrientations() const override;
 
-    int numberOfRowsInSection(pf::ui::TableView& table, int section) override;
-    std::shared_ptr<pf::ui::TableViewCell> cellForRowAtIndexPath(pf::ui::TableView& table,
-                                                                 const pf::ui::IndexPath& indexPath) override;
-    std::optional<bool> canMoveRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) override;
-    void moveRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& from, const pf::ui::IndexPath& to) override;
-    std::optional<pf::ui::TableViewCell::EditingStyle> editingStyleForRowAtIndexPath(pf::ui::TableView& table,
-                                                                                   const pf::ui::IndexPath& indexPath) override;
-    std::optional<bool> shouldIndentWhileEditingRowAtIndexPath(pf::ui::TableView& table,
-                                                               const pf::ui::IndexPath& indexPath) override;
-
-    std::optional<Style> adaptivePresentationStyle(pf::ui::PresentationController& controller,
-                                                   const pf::ui::TraitCollection& traits) override;
-    void prepareForPopoverPresentation(pf::ui::PopoverPresentationController& controller) override;
+protected:
+    std::shared_ptr<const pf::Image> iconNamed(const std::string& name) const override;
 
 private:
     void doInit();
-    void becomePresentationDelegate();
-    static pf::ui::ViewController* firstScreenOf(pf::ui::ViewController& presented);
 
-    std::vector<std::string> chartOrderArray_;
-    std::map<std::string, Config> chartConfigDict_;
-    bool wasChanged_ = false;
     bool isWindThemeMode_ = false;
 };
 

@@ -30,6 +30,7 @@
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/testing/Gallery.h"
 #include "tests/Veltrano/forecast/ForecastWorld.h"
+#include "tests/Veltrano/wind/charts/ChartScreenWorld.h"
 
 using app::ChartOrder;
 using app::OVChartViewController;
@@ -38,71 +39,7 @@ using forecasttest::Phone;
 
 namespace {
 
-// The generated feed of the place with only its first `days` days and the steps before the next.
-std::string withDays(const std::string& feed, int days) {
-    const auto dateOf = [](const std::string& line) {
-        const std::size_t at = line.find("dtg=\"");
-        return at == std::string::npos ? std::string() : line.substr(at + 5, 10);
-    };
-    std::string cut;
-    int seen = 0;
-    for (std::size_t at = 0; at < feed.size();) {
-        const std::size_t end = std::min(feed.find('\n', at), feed.size());
-        const std::string line = feed.substr(at, end - at);
-        if (line.find("<day ") != std::string::npos && seen++ == days) cut = dateOf(line);
-        at = end + 1;
-    }
-    std::string kept;
-    seen = 0;
-    for (std::size_t at = 0; at < feed.size();) {
-        const std::size_t end = std::min(feed.find('\n', at), feed.size());
-        const std::string line = feed.substr(at, end - at + 1);
-        at = end + 1;
-        const bool day = line.find("<day ") != std::string::npos;
-        const bool step = line.find("<hour ") != std::string::npos || line.find("<interval ") != std::string::npos;
-        if (day && seen++ >= days) continue;
-        if (step && !cut.empty() && dateOf(line) >= cut) continue;
-        kept += line;
-    }
-    return kept;
-}
-
-class ChartScreenTest : public ::testing::Test {
-protected:
-    ChartScreenTest() {
-        app::ChartStoryboard::registerScenes();
-        // Metric units, whatever the machine's region made the first defaults.
-        for (const char* key : {vbase::kKeyTemperature, vbase::kKeyPrecipiration, vbase::kKeyPressure})
-            pf::UserDefaults::standardUserDefaults().setInteger(0, key);
-        pf::UserDefaults::standardUserDefaults().setInteger(2, vbase::kKeyWind);
-    }
-
-    std::shared_ptr<OVChartViewController> makeScreen(bool tablet = false) {
-        pf::ui::Device::currentDevice().setUserInterfaceIdiom(tablet ? pf::ui::Device::UserInterfaceIdiom::Pad
-                                                                     : pf::ui::Device::UserInterfaceIdiom::Phone);
-        return pf::ui::Storyboard::named(app::ChartStoryboard::kName)
-            ->instantiate<OVChartViewController>(OVChartViewController::kStoryboardIdentifier);
-    }
-    bool importDays(const std::shared_ptr<vbase::LocationResult>& place, int days) {
-        tools::WeatherFeedGenerator::Request request;
-        request.locationID = std::to_string(place->uid()->integerValue());
-        request.latitude = place->latitude()->doubleValue();
-        request.longitude = place->longitude()->doubleValue();
-        return world_.import(withDays(tools::WeatherFeedGenerator::document(request, world_.env.clock().now()), days), place);
-    }
-    // Drawn once, so that off-screen charts start on a worker, then again once their pictures landed.
-    static void write(Phone& phone, const std::string& name) {
-        pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
-        EXPECT_FALSE(gallery.write(phone.window(), name));
-        auto* chart = dynamic_cast<OVChartViewController*>(phone.navigation().viewControllers().front().get());
-        if (!chart) return;
-        EXPECT_TRUE(pf::RunLoop::main().runUntil([chart] { return chart->backgroundRenderingsLanded(); }, 30));
-        EXPECT_FALSE(gallery.write(phone.window(), name));
-    }
-
-    ForecastWorld world_;
-    std::shared_ptr<vbase::LocationResult> berlin_ = ForecastWorld::berlin();
-};
+class ChartScreenTest : public chartstest::ChartScreenFixture {};
 
 }  // namespace
 
@@ -121,6 +58,7 @@ TEST_F(ChartScreenTest, ColumnsAndChartHeightFollowTheSizeAndTheDays) {
         {"phone landscape", false, {667, 375}, 90, 259, 667},
         {"wide phone: seven columns fill it", false, {1024, 400}, 141, 284, 1024},
         {"tablet", true, {1024, 768}, 135, 128, 1024},
+        {"a view lower than the bands: charts of no height", false, {667, 100}, 90, 0, 667},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -133,6 +71,14 @@ TEST_F(ChartScreenTest, ColumnsAndChartHeightFollowTheSizeAndTheDays) {
         EXPECT_EQ(screen->chartHeight(), test.chartHeight);
         EXPECT_EQ(screen->chartScrollView()->contentSize().width, test.contentWidth);
         EXPECT_EQ(screen->userInterfaceIdiom(), test.tablet ? 1 : 0);
+        // Charts of no height draw nothing: no plot, hour labels or axis values over the rows.
+        if (test.chartHeight > 0) continue;
+        for (long long type = 0; type < 6; ++type) {
+            const auto* chart = screen->chart(type);
+            ASSERT_TRUE(chart);
+            EXPECT_FALSE(chart->graphView());
+            EXPECT_FALSE(chart->leftLabels());
+        }
     }
     pf::ui::Device::currentDevice().setUserInterfaceIdiom(pf::ui::Device::UserInterfaceIdiom::Phone);
 }
@@ -156,6 +102,8 @@ TEST_F(ChartScreenTest, HandOverRebuildsOnlyForANewPlaceAfterTheFirstAppearance)
     screen->setCurrentLocation(station);
     EXPECT_FALSE(screen->currentLocation());
     EXPECT_EQ(screen->rebuilds(), 2);
+    screen->viewWillAppear(false);
+    EXPECT_EQ(screen->navigationItem().title(), "");
     // The chart of the place before stays; rebuilding without a place does nothing.
     const auto days = screen->dayData().size();
     screen->createChart();
@@ -211,6 +159,67 @@ TEST_F(ChartScreenTest, RowsStackInTheStoredOrderWithTheirStrips) {
     ASSERT_EQ(screen->rowTops().size(), 6u);
     EXPECT_EQ(screen->rowTops()[0].first, ChartOrder::kHumidity);
     EXPECT_EQ(screen->rowTops()[1].second, 44 + 28 + screen->chartHeight() + 4);
+}
+
+// Day 0 without weather text and without a night amount; day 1 as generated.
+TEST_F(ChartScreenTest, MissingValuesKeepTheirDaysAndTheColumnsLieAboveTheDayValues) {
+    std::string feed = feedOf(berlin_);
+    const std::size_t day = feed.find("<day ");
+    ASSERT_NE(day, std::string::npos);
+    const std::size_t end = feed.find('>', day);
+    std::string line = feed.substr(day, end - day);
+    for (const char* key : {" n=\"", " ww=\"", " rrr_n=\""}) {
+        const std::size_t at = line.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        line.erase(at, line.find('"', at + std::string(key).size()) + 1 - at);
+    }
+    feed.replace(day, end - day, line);
+    ASSERT_TRUE(world_.import(feed, berlin_));
+    // The standard look draws a stored wind overview too.
+    pf::Array order;
+    for (const auto& id : ChartOrder::defaultOrder(false)) order.emplace_back(id);
+    order.emplace_back(std::string(ChartOrder::kWindOverview));
+    pf::UserDefaults::standardUserDefaults().setObject(pf::Value(order), ChartOrder::kStandardKey);
+    auto screen = makeScreen();
+    screen->setCurrentLocation(berlin_);
+    Phone phone(screen);
+    ASSERT_GE(screen->dayData().size(), 2u);
+    EXPECT_EQ(screen->rowTops().back().first, ChartOrder::kWindOverview);
+    EXPECT_EQ(screen->windDayItemContainers().size(), screen->dayData().size());
+
+    EXPECT_EQ(screen->labels("rrr")[0]->text(), "-");
+    EXPECT_NE(screen->labels("rrr")[1]->text(), "-");
+    // Day 1's text sits in day 1's label and column; day 0's label stays out.
+    const auto& texts = screen->labels("weather");
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->superview(), nullptr);
+    ASSERT_NE(texts[1]->superview(), nullptr);
+    EXPECT_EQ(texts[1]->frame().x, std::round(screen->xDayOffset() + 83) + 4);
+
+    // Scrolled sideways, the left columns cover the day values that pass under them.
+    const auto& subviews = screen->chartScrollView()->subviews();
+    const auto indexOf = [&](const pf::ui::View* view) {
+        for (std::size_t i = 0; i < subviews.size(); ++i)
+            if (subviews[i].get() == view) return static_cast<long>(i);
+        return -1L;
+    };
+    const long value = indexOf(screen->labels("tn")[0].get());
+    ASSERT_GE(value, 0);
+    const double top = screen->labels("tn")[0]->frame().y;
+    bool covered = false;
+    for (const auto* column : screen->yAxisViews()) {
+        const pf::Rect frame = column->frame();
+        if (frame.y > top || frame.y + frame.height <= top) continue;
+        covered = true;
+        EXPECT_GT(indexOf(column), value);
+    }
+    EXPECT_TRUE(covered);
+    double temperatureTop = -1;
+    for (const auto& [id, y] : screen->rowTops())
+        if (id == ChartOrder::kTemperature) temperatureTop = y;
+    for (const auto* band : screen->nonHorizontalScrollingViews())
+        if (band->frame().y == temperatureTop) EXPECT_GT(indexOf(band), value);
+    pf::UserDefaults::standardUserDefaults().removeObjectForKey(ChartOrder::kStandardKey);
 }
 
 TEST_F(ChartScreenTest, WindThemeShowsFourArrowStripsAndTheOverviewNeverMixingLooks) {
@@ -317,12 +326,6 @@ TEST_F(ChartScreenTest, GalleryOfLooksAndEdges) {
         write(phone, "charts-imperial");
         for (const char* key : {vbase::kKeyTemperature, vbase::kKeyPrecipiration, vbase::kKeyPressure}) defaults.setInteger(0, key);
         defaults.setInteger(2, vbase::kKeyWind);
-    }
-    {
-        auto screen = makeScreen();
-        screen->setCurrentLocation(berlin_);
-        Phone phone(screen, false, 667);
-        write(phone, "charts-landscape");
     }
     {
         auto screen = makeScreen(true);
@@ -446,6 +449,7 @@ TEST_F(ChartScreenTest, TabletPullStartsAfterAShortHoldAndReportsItsOutcome) {
     world_.env.clock().advance(120);
     screen->refreshHeaderDidTriggerRefresh(header);
     EXPECT_TRUE(screen->refreshHeaderDataSourceIsLoading(header));
+    EXPECT_EQ(ForecastWorld::events("Pull to refresh", ""), 1);
     header.refreshScrollViewDataSourceDidStartLoading(scroll);
     write(phone, "charts-tablet-refreshing");
     pf::RunLoop::main().runUntil([&] { return screen->presentedViewController() != nullptr; });
@@ -460,6 +464,7 @@ TEST_F(ChartScreenTest, TabletPullStartsAfterAShortHoldAndReportsItsOutcome) {
     world_.env.clock().advance(120);
     const int before = screen->rebuilds();
     screen->refreshHeaderDidTriggerRefresh(header);
+    EXPECT_EQ(ForecastWorld::events("Pull to refresh", ""), 2);
     pf::RunLoop::main().runUntil([&] { return screen->rebuilds() > before; });
     EXPECT_EQ(screen->rebuilds(), before + 1);
     EXPECT_FALSE(screen->refreshHeaderDataSourceIsLoading(header));

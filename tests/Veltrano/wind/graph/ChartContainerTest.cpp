@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,21 @@ TEST_F(ChartContainerTest, NoDaysLeaveItEmptyAndUnknownTypesDrawTheGridOnly) {
     odd.setGraphdata(series(7));
     ASSERT_TRUE(odd.graphView());
     EXPECT_TRUE(odd.graphView()->graphs().empty());
+}
+
+TEST_F(ChartContainerTest, AChartOfNoHeightDrawsNothing) {
+    for (const double height : {0.0, -40.0, double(NAN)}) {
+        SCOPED_TRACE(height);
+        HorizontalChartViewController chart(HorizontalChartViewController::kTemperature);
+        chart.setGraphdata(series(7));
+        ASSERT_TRUE(chart.leftLabels());
+        // Its hour labels and axis values would stand above the chart, over the row before.
+        chart.setGraphHeight(height);
+        chart.setGraphdata(series(7));
+        EXPECT_TRUE(chart.view().subviews().empty());
+        EXPECT_FALSE(chart.leftLabels());
+        EXPECT_FALSE(chart.graphView());
+    }
 }
 
 TEST_F(ChartContainerTest, GalleryOfBerlinsSixCharts) {

@@ -130,9 +130,11 @@ TEST_F(ChartDrawingTest, AxisLabelsCountDownOnTheirRows) {
     EXPECT_EQ(labels.rowTexts(), (std::vector<std::string>{"5", "", "4", "", "3", "", "2", "", "1", "", "0"}));
     labels.setFrom(100), labels.setNominator(100), labels.setDemonator(10);
     EXPECT_EQ(labels.rowTexts(), (std::vector<std::string>{"100", "", "", "", "", "", "", "", "", "", "0"}));
-    labels.setDemonator(0.5);
-    EXPECT_EQ(labels.rowTexts()[0], "100");
-    EXPECT_EQ(labels.rowTexts()[1], "");
+    // Fewer than one row per label: the top value only, however far below one.
+    for (const double rows : {0.5, -3.0, -1e30}) {
+        labels.setDemonator(rows);
+        EXPECT_EQ(labels.rowTexts(), (std::vector<std::string>{"100", "", "", "", "", "", "", "", "", "", ""})) << rows;
+    }
     // Precipitation in inches: the container converts from and nominator, not the rows per label.
     pf::UserDefaults::standardUserDefaults().setInteger(1, vbase::kKeyPrecipiration);
     HorizontalChartViewController chart(HorizontalChartViewController::kPrecipitation);
@@ -220,4 +222,34 @@ TEST_F(ChartDrawingTest, ChartsOffScreenRenderOnAWorkerAndOnlyTheLatestLands) {
     pf::RunLoop::main().runUntil([&] { return view->cachedImage().has_value(); });
     pf::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(view->cachedImage());
+}
+
+TEST_F(ChartDrawingTest, APlotThatDrawsLikeTheLastShowsItsPictureAndOtherSeriesRenderAgain) {
+    auto shared = std::make_shared<HorizontalChartGraphView::SharedPicture>();
+    const auto made = [&](std::shared_ptr<const HorizontalGraphData> series) {
+        auto view = plotOf(std::move(series), 0);
+        view->setBackgroundRenderEnabled(true);
+        view->setSharedPicture(shared);
+        return view;
+    };
+    const std::vector hours{hour(kMarch10 + 12 * kHour, 12.3), hour(kMarch10 + 13 * kHour, 17.8)};
+    auto first = made(data(hours));
+    EXPECT_TRUE(pf::ui::snapshot(*first, 1));
+    // Its successor, drawn while that rendering runs, waits for it rather than starting another.
+    auto second = made(data(hours));
+    EXPECT_TRUE(pf::ui::snapshot(*second, 1));
+    first.reset();
+    EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return second->cachedImage().has_value(); }, 30));
+    EXPECT_EQ(shared->ticket, 1u);
+    // A plot of equal series in a new object shows the picture at once.
+    auto third = made(data(hours));
+    EXPECT_TRUE(pf::ui::snapshot(*third, 1));
+    EXPECT_TRUE(third->cachedImage());
+    EXPECT_EQ(third->renderingsStarted(), 0);
+    // Other values are another drawing.
+    auto other = made(data({hour(kMarch10 + 12 * kHour, 5.0), hour(kMarch10 + 13 * kHour, 9.0)}));
+    EXPECT_TRUE(pf::ui::snapshot(*other, 1));
+    EXPECT_FALSE(other->cachedImage());
+    EXPECT_EQ(shared->ticket, 2u);
+    EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return other->cachedImage().has_value(); }, 30));
 }

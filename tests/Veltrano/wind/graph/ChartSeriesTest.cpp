@@ -60,6 +60,13 @@ TEST_F(ChartSeriesTest, ThreeHourAmountsAreSharedNewestFirstAndMissingOnesAddNot
     const auto data = series({hour(end, 3 * kHour, 3.0)}, berlin_);
     EXPECT_EQ(valuesOf(data, HorizontalGraphData::kPrecipitation), (std::vector<double>{1, 1, 1}));
     EXPECT_EQ(datesOf(data, HorizontalGraphData::kPrecipitation), (std::vector<double>{end, end - kHour, end - 2 * kHour}));
+    // A feed's absurd amount and sunshine (kept in single precision) are shared out like any
+    // other, never read as integers.
+    const auto huge = series({hour(end, 3 * kHour, 3e38, 1e38)}, berlin_);
+    const auto amounts = valuesOf(huge, HorizontalGraphData::kPrecipitation);
+    ASSERT_EQ(amounts.size(), 3u);
+    for (const double amount : amounts) EXPECT_FLOAT_EQ(static_cast<float>(amount), 1e38f);
+    for (const double minutes : valuesOf(huge, HorizontalGraphData::kSunshine)) EXPECT_LE(minutes, 59);
     const auto missing = series({hour(end, 3 * kHour, -9999)}, berlin_);
     EXPECT_TRUE(missing.getGraph(HorizontalGraphData::kPrecipitation)->values().empty());
     EXPECT_EQ(missing.getGraph(HorizontalGraphData::kHourlyTemperature)->values().size(), 1u);
@@ -132,6 +139,9 @@ TEST_F(ChartSeriesTest, DayValuesStandAtLocalEveningAndMorningAndDaysCountColumn
     EXPECT_EQ(data.dayCount(), 16);
     EXPECT_EQ(data.getGraph(HorizontalGraphData::kMaxTemperature)->hourstep(), 24);
     EXPECT_EQ(HorizontalGraphData(std::vector(days.begin(), days.begin() + 5), {}, 0, 1, 0, 0, tokyo).dayCount(), 7);
+    // Days a broken feed dated ages apart still give a whole number of columns.
+    EXPECT_EQ(HorizontalGraphData({day(kMarch10), day(kMarch10 + 1e300)}, {}, 0, 1, 0, 0, tokyo).dayCount(),
+              1'000'000'000'000 / 86400 + 1);
     const HorizontalGraphData none({}, {}, 0, 1, 0, 0, tokyo);
     EXPECT_EQ(none.dayCount(), 7);
     EXPECT_FALSE(none.mindate());

@@ -254,6 +254,83 @@ TEST_F(WindSettingsScreenTest, TheLegendShowsTheScaleInTheUsersUnit) {
     EXPECT_TRUE(row.legendValuesView().subviews().empty());
 }
 
+// Interval counts that are no whole number: the step comes from the whole part, the labels run
+// while i <= n. The slider width is a multiple of the maximum's label width, so that the counts
+// are those of the worked example (a 300-point slider and a 40-point label give 6.25) whatever
+// the font measures.
+TEST_F(WindSettingsScreenTest, TheLegendCountsFractionalIntervalsAsTheWorkedExample) {
+    defaults().setInteger(1, vbase::kKeyWind);  // knots
+    app::WindThresholdsSettingsCellView row;
+    row.setFrame({0, 0, 330, 48});
+    row.layoutIfNeeded();
+    const double label = app::WindThresholdsSettingsCellView::createLabelWithWind(90)->frame().width;
+    ASSERT_GT(label, 0);
+    struct Case {
+        const char* name;
+        double intervals;  // slider width / (label width × 1.2)
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"6.25: step 15", 6.25, {"0kn", "15kn", "30kn", "45kn", "60kn", "75kn", "90kn"}},
+        {"6.9: still step 15", 6.9, {"0kn", "15kn", "30kn", "45kn", "60kn", "75kn", "90kn"}},
+        {"8.5: step 11.25", 8.5, {"0kn", "11kn", "22kn", "34kn", "45kn", "56kn", "68kn", "79kn", "90kn"}},
+        {"9.5: more than 9 counts as 6", 9.5, {"0kn", "15kn", "30kn", "45kn", "60kn", "75kn", "90kn"}},
+        {"1.5: the ends only", 1.5, {"0kn", "90kn"}},
+        {"0.9: no legend", 0.9, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        row.slider().setFrame({15, 4, c.intervals * label * 1.2, 24});
+        row.fillLegendValues();
+        std::vector<std::string> texts;
+        std::vector<double> ticks;
+        for (const auto& part : row.legendValuesView().subviews()) {
+            if (auto* text = dynamic_cast<pf::ui::Label*>(part.get())) texts.push_back(text->text());
+            else ticks.push_back(part->frame().x);
+        }
+        EXPECT_EQ(texts, c.texts);
+        ASSERT_EQ(ticks.size(), c.texts.size());
+        if (ticks.empty()) continue;
+        EXPECT_EQ(ticks.front(), row.slider().calculatePosition(0));
+        EXPECT_EQ(ticks.back(), row.slider().calculatePosition(90)) << "the last tick under the maximum";
+    }
+}
+
+// In Beaufort the legend keeps the knots scale: the same ticks, the labels the rounded forces, so
+// neighbours may repeat.
+TEST_F(WindSettingsScreenTest, TheLegendInBeaufortLabelsTheForcesOfTheKnotsScale) {
+    app::WindThresholdsSettingsCellView row;
+    row.setFrame({0, 0, 330, 48});
+    row.layoutIfNeeded();
+    const auto legend = [&row](int unit) {
+        defaults().setInteger(unit, vbase::kKeyWind);
+        const double label = app::WindThresholdsSettingsCellView::createLabelWithWind(90)->frame().width;
+        row.slider().setFrame({15, 4, 6.25 * label * 1.2, 24});
+        row.fillLegendValues();
+        std::pair<std::vector<std::string>, std::vector<double>> shown;
+        for (const auto& part : row.legendValuesView().subviews()) {
+            if (auto* text = dynamic_cast<pf::ui::Label*>(part.get())) shown.first.push_back(text->text());
+            else shown.second.push_back(part->frame().x - row.slider().calculatePosition(0));
+        }
+        return shown;
+    };
+    const auto knots = legend(1);
+    const auto beaufort = legend(0);
+    const std::string bft = vbase::MeteoMapping::windUnitForUnit(0);
+    ASSERT_FALSE(bft.empty());
+    std::vector<std::string> forces;
+    for (const char* force : {"0", "4", "7", "9", "11", "12", "12"}) forces.push_back(force + bft);
+    EXPECT_EQ(beaufort.first, forces);
+    // Seven ticks for the same seven knots values, spread the same way over the track.
+    ASSERT_EQ(beaufort.second.size(), 7u);
+    ASSERT_EQ(knots.second.size(), 7u);
+    for (std::size_t i = 1; i < 7; ++i)
+        EXPECT_NEAR(beaufort.second[i] / beaufort.second[6], knots.second[i] / knots.second[6], 1e-9) << i;
+    // The maximum's label ("12" and the unit) is the width the count is taken from.
+    const auto widest = app::WindThresholdsSettingsCellView::createLabelWithWind(90);
+    EXPECT_EQ(widest->text(), "12" + bft);
+}
+
 TEST_F(WindSettingsScreenTest, ThePreviewDayRowIsTodaysWindRow) {
     ASSERT_TRUE(world_.import(berlinFeed(), berlin_));
     auto screen = fromTree();

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/ui/view/View.h"
+
+namespace vbase {
+class LocationResult;
+class WSDay;
+}  // namespace vbase
+namespace pf {
+class UserDefaults;
+}
+namespace pf::ui {
+class GradientLayer;
+class ImageView;
+class Label;
+}  // namespace pf::ui
+namespace vui {
+class OVCompoundSymbol;
+}
+
+namespace app {
+
+class OVWindArrow;
+
+// The panel at the top of the wind day screen: last night, the daytime and next night in three
+// columns, each with its temperature, symbol, wind (arrow, mean, gust, sector) and precipitation;
+// the daytime adds sunshine, sun times, UV and moon. Behind them the night colour blends into the
+// day colour over 6 % of the width at the column borders.
+class WindDayDetailView : public pf::ui::View {
+public:
+    static constexpr double kHeight = 214;
+
+    explicit WindDayDetailView(const pf::Rect& frame = {});
+    ~WindDayDetailView() override;
+
+    // Element 0 is the selected day (its night fields are last night), element 1 (when there) the
+    // next day, whose night fields are next night.
+    void setData(const std::vector<std::shared_ptr<vbase::WSDay>>& days, const vbase::LocationResult& location,
+                 const std::optional<pf::Date>& sunrise, const std::optional<pf::Date>& sunset);
+    void layoutSubviews() override;
+
+    // The three columns, left to right: taps and the popup's pointer are placed by them.
+    pf::ui::View& containerNight1() const { return *containerNight1_; }
+    pf::ui::View& containerDay() const { return *containerDay_; }
+    pf::ui::View& containerNight2() const { return *containerNight2_; }
+    pf::ui::GradientLayer& sunlightGradient() const { return *sunlightGradient_; }
+    pf::ui::View& backgroundView() const { return *backgroundView_; }
+
+    // The scene's views.
+    struct Outlets {
+        pf::ui::Label *titleNight1, *titleDay, *titleNight2;
+        pf::ui::Label *tn1, *tx, *tn2;
+        pf::ui::ImageView *symbolNight1, *symbol, *symbolNight2;
+        OVWindArrow *windNight1, *wind, *windNight2;
+        pf::ui::Label *ffNight1, *ffmaxNight1, *ddNight1;
+        pf::ui::Label *ff, *ffmax, *dd;
+        pf::ui::Label *ffNight2, *ffmaxNight2, *ddNight2;
+        pf::ui::Label *prrrNight1, *prrr, *prrrNight2;
+        pf::ui::Label *rrrNight1, *rrr, *rrrNight2;
+        pf::ui::Label *sun, *sunrise, *sunset, *uvi, *uvic, *moon;
+        // The day's and last night's wind with gust texts; the scene keeps them out of sight.
+        OVWindArrow *windDay, *windNight;
+    };
+    const Outlets& outlets() const { return o_; }
+
+private:
+    struct Column;
+    void doInit();
+    void build();
+    void layoutColumns();
+    void fillTemperatures(const vbase::WSDay* day, const vbase::WSDay* next);
+    void fillPrecipitation(const vbase::WSDay* day, const vbase::WSDay* next);
+    void fillSun(const vbase::WSDay* day, const vbase::LocationResult& location, const std::optional<pf::Date>& sunrise,
+                 const std::optional<pf::Date>& sunset);
+    void fillWindLabels(const vbase::WSDay* day, const vbase::WSDay* next);
+    void fillArrows(const vbase::WSDay* day, const vbase::WSDay* next);
+    void fillSymbols(const vbase::WSDay* day, const vbase::WSDay* next);
+    void fillUV(const vbase::WSDay* day);
+
+    pf::UserDefaults* defaults_ = nullptr;
+    std::shared_ptr<pf::ui::GradientLayer> sunlightGradient_;
+    std::shared_ptr<pf::ui::View> backgroundView_;
+    std::shared_ptr<pf::ui::View> containerNight1_;
+    std::shared_ptr<pf::ui::View> containerDay_;
+    std::shared_ptr<pf::ui::View> containerNight2_;
+    std::vector<pf::ui::Label*> captions_;
+    std::vector<pf::ui::Label*> slashes_;
+    std::unique_ptr<vui::OVCompoundSymbol> cs_;
+    Outlets o_{};
+};
+
+}  // namespace app
