@@ -1,8 +1,9 @@
 // The station data layer on the feed server's station service: a sign-in with the fixture
 // account plus the station list's sync (its two records written), and the five-module history
 // of the Potsdam station (its rows kept). The bare side makes the same requests with libcurl on
-// one reused connection, reads the answers with nlohmann-json into rows of its own and writes
-// the records with a synced, renamed file. Both sides are timed in each iteration; the ratio is
+// one reused connection (the same bodies and the same offered encodings, so that the server
+// answers both alike), reads the answers with nlohmann-json into rows of its own and writes the
+// records with a synced, renamed file. Both sides are timed in each iteration; the ratio is
 // printed with its goal.
 
 #include <benchmark/benchmark.h>
@@ -73,6 +74,8 @@ public:
         curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        // Offers the encodings ours offers, so the server answers both sides alike.
+        curl_easy_setopt(curl_, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
             static_cast<std::string*>(out)->append(data, size * count);
             return size * count;
@@ -106,13 +109,13 @@ std::vector<std::uint8_t> bytesOf(const nlohmann::json& value) {
 
 std::string bareSignInAndSync(BareClient& client, tools::StationService& service, const std::filesystem::path& folder) {
     const auto grant = client.post("/oauth2/token",
-                                   "grant_type=password&client_id=" + client.escape(service.clientID()) +
+                                   "client_id=" + client.escape(service.clientID()) +
                                        "&client_secret=" + client.escape(service.clientSecret()) +
-                                       "&username=" + client.escape(service.accountMail()) +
-                                       "&password=" + client.escape(service.accountPassword()) + "&scope=read_station",
+                                       "&grant_type=password&password=" + client.escape(service.accountPassword()) +
+                                       "&scope=read_station&username=" + client.escape(service.accountMail()),
                                    "application/x-www-form-urlencoded");
     const std::string token = grant.value("access_token", "");
-    const auto answer = client.post("/api/getstationsdata", nlohmann::json{{"access_token", token}}.dump(), "application/json");
+    const auto answer = client.post("/api/getstationsdata", nlohmann::json{{"access_token", token}}.dump(2), "application/json");
     const auto& body = answer["body"];
     barefiles::durableWrite(folder / "bare-user.json", bytesOf(body["user"]));
     barefiles::durableWrite(folder / "bare-devices.json", bytesOf(body));
@@ -135,7 +138,7 @@ std::size_t bareHistory(BareClient& client, const std::string& token, const std:
         nlohmann::json parameters{{"access_token", token}, {"device_id", tools::StationFixture::kPotsdamStation},
                                   {"type", module.types}, {"scale", "3hours"}, {"date_begin", std::to_string(std::llround(begin))}};
         if (module.id) parameters["module_id"] = module.id;
-        const auto answer = client.post("/api/getmeasure", parameters.dump(), "application/json");
+        const auto answer = client.post("/api/getmeasure", parameters.dump(2), "application/json");
         std::vector<Row> rows;
         for (const auto& block : answer["body"]) {
             const std::int64_t start = block.value("beg_time", std::int64_t{0});

@@ -1,6 +1,7 @@
 #include "Veltrano/station/api/StationSettings.h"
 
 #include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/ServiceHost.h"
 #include "platform/foundation/URL.h"
 
 namespace app {
@@ -18,9 +19,7 @@ StationSettings StationSettings::current() {
 bool StationSettings::isAcceptableHost(std::string_view host) {
     if (host.empty() || host.back() != '/') return false;
     const auto url = pf::URL::parse(host);
-    if (!url || url->host().empty()) return false;
-    if (url->scheme() == "https") return true;
-    return url->scheme() == "http" && url->host() == "127.0.0.1";
+    return url && isAcceptableServiceScheme(*url);
 }
 
 std::string StationSettings::hostName() const {

@@ -9,8 +9,12 @@
 #include "Veltrano/station/history/HistoryMeasures.h"
 #include "Veltrano/station/records/NADeviceList.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/text/TextLayout.h"
 #include "platform/ui/testing/Gallery.h"
+#include "tests/support/TestDates.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -27,10 +31,11 @@ pf::Dictionary row(double seconds, const std::vector<std::pair<std::string, pf::
     return made;
 }
 
-// A module record measuring `fields`, with `values` under `key` every three hours up to now.
-pf::Value module(const std::string& name, std::vector<int> fields, const std::string& key, const std::vector<double>& values) {
+// A module record measuring `fields`, with `values` under `key` every three hours up to `now`.
+pf::Value module(const std::string& name, std::vector<int> fields, const std::string& key, const std::vector<double>& values,
+                 double now = kNow) {
     pf::Array rows;
-    double at = kNow - kStep * static_cast<double>(values.size());
+    double at = now - kStep * static_cast<double>(values.size());
     for (double value : values) {
         rows.emplace_back(row(at, {{key, pf::Value(value)}}));
         at += kStep;
@@ -113,15 +118,55 @@ TEST_F(NAChartViewTest, RoundsTheValueRangeByKindAndUnit) {
     EXPECT_NEAR(inHg->maxY(), inHg->convertValue(1021.8) * 1.01, 1e-9);
 }
 
+TEST_F(NAChartViewTest, EveryUnitSettingConvertsTheStationsValuesBeforeTheRange) {
+    struct Case {
+        std::string name;
+        int type;
+        const char* unitKey;
+        int unit;
+        std::vector<double> values;  // as the station reports them: °C, hPa, mm, km/h
+        double converted;            // the largest value in the unit
+        double minY, maxY;
+    };
+    const double knots = 40 / 1.852;
+    const std::vector<Case> cases = {
+        {"°C", NAChartView::kTemperature, "temperature", 0, {18.3, 23.7}, 23.7, 16, 26},
+        {"°F", NAChartView::kTemperature, "temperature", 1, {18.3, 23.7}, 74.66, 60, 80},
+        {"K", NAChartView::kTemperature, "temperature", 2, {18.3, 23.7}, 296.85, 289, 299},
+        {"hPa", NAChartView::kPressure, "pressure", 0, {1003.2, 1021.8}, 1021.8, 1002, 1022},
+        {"mmHg", NAChartView::kPressure, "pressure", 2, {1003.2, 1021.8}, 1021.8 * 0.75006168270417, 750, 770},
+        {"mm", NAChartView::kRain, "precipitation", 0, {0, 10.16}, 10.16, 0, 20},
+        {"in", NAChartView::kRain, "precipitation", 1, {0, 10.16}, 0.4, 0, 0.5},
+        // The station reports km/h; every other unit goes through knots.
+        {"Beaufort", NAChartView::kWind, "wind", 0, {3, 40}, 6, 0, 10},
+        {"knots", NAChartView::kWind, "wind", 1, {3, 40}, knots, 0, 30},
+        {"km/h", NAChartView::kWind, "wind", 2, {3, 40}, 40, 0, 40},
+        {"m/s", NAChartView::kWind, "wind", 3, {3, 40}, knots * 0.52, 0, 20},
+        {"mph", NAChartView::kWind, "wind", 4, {3, 40}, knots * 1.15077945, 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUnit(c.unitKey, c.unit);
+        auto view = chart(c.type, {module("m", {NAChartView::fieldNumber(c.type)}, NAChartView::valueKey(c.type), c.values)});
+        ASSERT_TRUE(view->measures());
+        EXPECT_NEAR(view->convertValue(c.values.back()), c.converted, 1e-6);
+        EXPECT_NEAR(view->minY(), c.minY, 1e-9);
+        EXPECT_NEAR(view->maxY(), c.maxY, 1e-9);
+        EXPECT_EQ(view->leftLabels()->rowTexts().size(), 11u);
+    }
+}
+
 TEST_F(NAChartViewTest, TheValueColumnLabelsAsTheRangeAsks) {
     struct Case {
         std::string name;
         int type;
         std::vector<double> values;
         std::vector<std::string> rows;
+        int rainUnit = 0;
     };
     const std::vector<Case> cases = {
         {"rain to 1", NAChartView::kRain, {0, 0.3}, {"1.00", "", "", "", "", "0.50", "", "", "", "", "0.00"}},
+        {"rain in inches to 0.5", NAChartView::kRain, {0, 0.3 * 25.4}, {"0.50", "", "", "", "", "0.25", "", "", "", "", "0.00"}, 1},
         {"wind to 5", NAChartView::kWind, {0, 5}, {"5", "", "4", "", "3", "", "2", "", "1", "", "0"}},
         {"wind to 30", NAChartView::kWind, {0, 20.5}, {"30", "27", "24", "21", "18", "15", "12", "9", "6", "3", "0"}},
         {"temperature", NAChartView::kTemperature, {18.3, 23.7}, {"26", "25", "24", "23", "22", "21", "20", "19", "18", "17", "16"}},
@@ -129,12 +174,26 @@ TEST_F(NAChartViewTest, TheValueColumnLabelsAsTheRangeAsks) {
     setUnit("wind", 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        setUnit("precipitation", c.rainUnit);
         auto view = chart(c.type, {module("m", {NAChartView::fieldNumber(c.type)}, NAChartView::valueKey(c.type), c.values)});
         EXPECT_EQ(view->leftLabels()->rowTexts(), c.rows);
         EXPECT_EQ(view->leftLabels()->edge(), 1);
         EXPECT_EQ(view->leftLabels()->offsetTop(), 7);
         EXPECT_EQ(view->leftLabels()->offsetBottom(), 20);
     }
+    // Inches of mercury need two decimals: "30.39" and its neighbours shrink to fit the column.
+    setUnit("pressure", 1);
+    auto inHg = chart(NAChartView::kPressure, {module("m", {2}, "e", {1003.2, 1021.8})});
+    inHg->leftLabels()->setFrame({0, 0, 28, 228});
+    for (const std::string& text : inHg->leftLabels()->rowTexts()) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(text.size(), 5u);
+        const pf::Size size = pf::TextLayout::boundingRect(inHg->leftLabels()->labelText(text), {0, 0}).size();
+        EXPECT_LE(size.width, 26);
+        EXPECT_GT(size.width, 20);
+    }
+    // A label that fits keeps the column's usual size.
+    EXPECT_EQ(inHg->leftLabels()->labelText("26").runs().at(0).attributes.font->pointSize(), 9);
     // Before any data the column is 28 points wide and starts at the left edge.
     NAChartView empty(pf::Rect{0, 0, 600, 228}, NAChartView::kRain);
     EXPECT_EQ(empty.leftLabels()->frame(), (pf::Rect{0, 0, 28, 228}));
@@ -266,11 +325,46 @@ TEST_F(NAChartViewTest, CoversFifteenDaysWithHourLabelsDayLinesAndAKeptLegend) {
     view->setMeasures(pf::Array{module("m", {0}, "a", {10, 12, 11}), module("n", {0}, "a", {9, 8, 7})});
     EXPECT_FALSE(view->isLegendHidden());
     draw(view, "station-chart-legend");
-    EXPECT_TRUE(view->graph()->lastDrawing().legendFrame.has_value());
+    ASSERT_TRUE(view->graph()->lastDrawing().legendFrame.has_value());
+    // The legend lies wholly in the plot area, clear of the value column and the hour labels.
+    const pf::Rect legend = *view->graph()->lastDrawing().legendFrame;
+    const pf::Rect area = view->graph()->plotArea();
+    EXPECT_GE(legend.x, area.x);
+    EXPECT_GE(legend.y, area.y);
+    EXPECT_LE(legend.x + legend.width, area.x + area.width);
+    EXPECT_LE(legend.y + legend.height, area.y + area.height);
     view->showLegend(false);
     view->setMeasures(pf::Array{module("m", {0}, "a", {10, 12, 11})});
     draw(view);
     EXPECT_FALSE(view->graph()->lastDrawing().legendFrame.has_value());
+}
+
+TEST_F(NAChartViewTest, HourLabelsKeepTwentyFourHourStepsAcrossAClockChange) {
+    // 2024-04-05 09:00 UTC: the fifteen days from 22 March hold the change to summer time of
+    // 31 March in Berlin, when a day has 23 hours.
+    const double now = 1712307600;
+    env.clock().set(pf::Date(now));
+    const std::string savedZone = pf::Environment::current().defaultTimeZoneName();
+    pf::Environment::current().setDefaultTimeZoneName("Europe/Berlin");
+    const pf::TimeZone berlin = *pf::TimeZone::named("Europe/Berlin");
+    auto view = chart(NAChartView::kTemperature, {module("m", {0}, "a", {10, 12, 11}, now)});
+    pf::Environment::current().setDefaultTimeZoneName(savedZone);
+    ASSERT_TRUE(view->measures());
+    EXPECT_EQ(view->numberOfDays(), 15);
+    EXPECT_EQ(view->begin(), testsupport::dateIn(berlin, 2024, 3, 22));
+    EXPECT_EQ(view->end().timeIntervalSince1970(), testsupport::dateIn(berlin, 2024, 4, 6).timeIntervalSince1970() - 1);
+    const auto& axis = view->graph()->xAxis();
+    ASSERT_EQ(axis.axisLabels.size(), 16u);
+    ASSERT_EQ(axis.minorTickAxisLabels.size(), 48u);
+    for (std::size_t d = 0; d < axis.axisLabels.size(); ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(axis.axisLabels[d].text, "     00");
+        EXPECT_EQ(axis.axisLabels[d].location, view->begin().timeIntervalSince1970() + 86400.0 * static_cast<double>(d));
+        if (d == 0) continue;
+        EXPECT_EQ(axis.minorTickAxisLabels[3 * d - 1].location + 6 * 3600, axis.axisLabels[d].location);
+    }
+    // The lost hour shows after the change: the last label lies an hour past the next midnight.
+    EXPECT_EQ(axis.axisLabels[15].location - testsupport::dateIn(berlin, 2024, 4, 6).timeIntervalSince1970(), 3600);
 }
 
 }  // namespace

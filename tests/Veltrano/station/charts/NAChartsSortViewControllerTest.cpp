@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/station/charts/NAChartsSortViewController.h"
 #include "Veltrano/station/charts/StationChartOrder.h"
@@ -12,9 +13,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/appearance/Appearance.h"
+#include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/bars/NavigationItem.h"
 #include "platform/ui/controller/InterfaceOrientation.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/presentation/PopoverPresentationController.h"
 #include "platform/ui/testing/Gallery.h"
 #include "tests/Veltrano/forecast/ForecastPhone.h"
 #include "tests/support/TestEnvironment.h"
@@ -107,6 +111,16 @@ TEST_F(NAChartsSortTest, ShowsTheStoredOrderAndKeepsWhatItDoesNotList) {
     auto screen = std::make_shared<NAChartsSortViewController>();
     screen->loadViewIfNeeded();
     EXPECT_EQ(screen->chartOrderArray(), (Order{"NAchartPositionWindGauge", "NAchartPositionIndoorCO2"}));
+    {
+        // Nothing known stored: no rows, and the least row height rather than the table's own.
+        defaults().setObject(pf::Value(pf::Array{pf::Value("NAchartPositionMoon")}), StationChartOrder::kSortingKey);
+        auto empty = std::make_shared<NAChartsSortViewController>();
+        empty->loadViewIfNeeded();
+        empty->tableView().setFrame({0, 0, 320, 568});
+        empty->setRowHeight();
+        EXPECT_TRUE(empty->chartOrderArray().empty());
+        EXPECT_EQ(empty->tableView().rowHeight(), NAChartsSortViewController::kMinimumRowHeight);
+    }
     screen->moveRowAtIndexPath(screen->tableView(), {0, 0}, {0, 1});
     screen->viewWillDisappear(false);
     EXPECT_EQ(stored(), (Order{"NAchartPositionIndoorCO2", "NAchartPositionWindGauge", "NAchartPositionMoon"}));
@@ -155,6 +169,83 @@ TEST_F(NAChartsSortTest, OnlyAMoveStoresAndPostsEvenWhenMovedBack) {
     EXPECT_EQ(sender, screen.get());
     EXPECT_EQ(stored(), StationChartOrder::defaultOrder());
     defaults().removeObjectForKey(StationChartOrder::kSortingKey);
+}
+
+using Style = pf::ui::ViewController::ModalPresentationStyle;
+
+// The order screen as the root of a navigation controller asked for as a popover, presented
+// from a root screen on a phone or a tablet. It loads in its navigation controller, which
+// makes it the delegate of that presentation.
+struct PresentedOrder {
+    std::shared_ptr<pf::ui::ViewController> root = std::make_shared<pf::ui::ViewController>();
+    std::shared_ptr<NAChartsSortViewController> sort = std::make_shared<NAChartsSortViewController>();
+    std::shared_ptr<pf::ui::NavigationController> navigation = std::make_shared<pf::ui::NavigationController>(sort);
+    forecasttest::Phone phone;
+
+    explicit PresentedOrder(bool tablet) : phone(root, tablet) {
+        navigation->setModalPresentationStyle(Style::Popover);
+        navigation->popoverPresentationController()->setSourceView(root->viewPtr());
+        navigation->popoverPresentationController()->setSourceRect({10, 10, 20, 20});
+        sort->loadViewIfNeeded();
+        root->presentViewController(navigation, false);
+        phone.settle();
+    }
+};
+
+TEST_F(NAChartsSortTest, AdaptsToFullScreenWithAStopButtonAndKeepsNoneInAPopover) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        PresentedOrder presented(tablet);
+        auto* popover = presented.navigation->popoverPresentationController();
+        EXPECT_EQ(popover->delegate(), presented.sort);
+        EXPECT_EQ(popover->effectivePresentationStyle(), tablet ? Style::Popover : Style::FullScreen);
+        EXPECT_EQ(popover->backgroundColor(), std::optional<pf::Color>(app::Colors::background()));
+        const auto stop = presented.sort->navigationItem().leftBarButtonItem();
+        if (tablet) {
+            EXPECT_FALSE(stop) << "no stop button in a popover";
+            continue;
+        }
+        ASSERT_TRUE(stop);
+        EXPECT_EQ(stop->systemItem(), pf::ui::BarButtonItem::SystemItem::Stop);
+        // Shown in a popover again, it goes.
+        presented.sort->prepareForPopoverPresentation(*popover);
+        EXPECT_FALSE(presented.sort->navigationItem().leftBarButtonItem());
+        presented.sort->adaptivePresentationStyle(*popover, {});
+        ASSERT_TRUE(presented.sort->navigationItem().leftBarButtonItem());
+        EXPECT_TRUE(presented.sort->navigationItem().leftBarButtonItem()->performAction());
+        presented.phone.settle();
+        EXPECT_FALSE(presented.root->presentedViewController()) << "the stop button closes it";
+    }
+}
+
+// The station path: pushed onto the charts screen, presented in its own navigation controller
+// with its stop button, the order screen answers that presentation and leaves the button be.
+TEST_F(NAChartsSortTest, BehindAScreenWithItsOwnStopButtonAddsNone) {
+    auto root = std::make_shared<pf::ui::ViewController>();
+    forecasttest::Phone phone(root);
+    auto charts = std::make_shared<pf::ui::ViewController>();
+    const auto own = pf::ui::BarButtonItem::withSystemItem(pf::ui::BarButtonItem::SystemItem::Stop, [](pf::ui::BarButtonItem&) {});
+    charts->navigationItem().setLeftBarButtonItem(own);
+    auto navigation = std::make_shared<pf::ui::NavigationController>(charts);
+    root->presentViewController(navigation, false);
+    phone.settle();
+    auto sort = std::make_shared<NAChartsSortViewController>();
+    navigation->pushViewController(sort, false);
+    phone.settle();
+    auto& presentation = navigation->presentationController();
+    EXPECT_EQ(presentation.delegate(), sort);
+    EXPECT_EQ(sort->adaptivePresentationStyle(presentation, {}), std::optional<Style>(Style::FullScreen));
+    ASSERT_EQ(charts->navigationItem().leftBarButtonItems().size(), 1u);
+    EXPECT_EQ(charts->navigationItem().leftBarButtonItems()[0], own);
+    EXPECT_FALSE(sort->navigationItem().leftBarButtonItem());
+
+    // Pushed onto a stack that was not presented it answers no presentation.
+    auto pushed = std::make_shared<NAChartsSortViewController>();
+    forecasttest::Phone other(std::make_shared<pf::ui::ViewController>());
+    other.navigation().pushViewController(pushed, false);
+    other.settle();
+    EXPECT_EQ(other.navigation().presentationController().delegate(), nullptr);
+    EXPECT_FALSE(pushed->navigationItem().leftBarButtonItem());
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <functional>
 
+#include "Veltrano/forecast/common/ForecastStoryboard.h"
+#include "Veltrano/forecast/page/WeatherPageStoryboard.h"
+#include "Veltrano/forecast/page/WeatherViewController.h"
+#include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ReachabilitySimulator.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "tests/Veltrano/forecast/ForecastPhone.h"
 #include "tests/Veltrano/station/StationLaunch.h"
 
 namespace {
@@ -78,6 +84,40 @@ TEST(StationLaunchTest, APullAsksForTheListOnlyWhenEnabledSignedInAndOnline) {
         world.runUntil([&] { return !manager.isSyncing(); });
         world.settle();
         EXPECT_EQ(stationLists(world), c.lists);
+    }
+}
+
+// The pull on a station's own weather page reaches the service: the page asks for the list;
+// a page of a place that is no station does not.
+TEST(StationLaunchTest, AStationPagesPullAsksTheServiceForTheListThroughThePage) {
+    stationtest::StationWorld world;
+    world.store->setNetatmoEnabled(true);
+    ASSERT_TRUE(world.signIn());
+    stationtest::LaunchedApp launched(world);
+    ASSERT_FALSE(world.store->netatmoStations().empty());
+    const auto station = vbase::LocationResult::locationResultWithDict(*world.store->netatmoStations().front().dictionary());
+    ASSERT_TRUE(station->isNetatmoStation());
+    auto plain = vbase::LocationResult::locationResultWithDict(*world.store->netatmoStations().front().dictionary());
+    plain->setDeviceId(std::nullopt);
+    app::WeatherPageStoryboard::registerScenes();
+    for (const auto& place : {station, plain}) {
+        SCOPED_TRACE(place->isNetatmoStation() ? "station" : "no station");
+        auto page = pf::ui::Storyboard::named(app::ForecastStoryboard::kName)
+                        ->instantiate<app::WeatherViewController>(app::WeatherViewController::kStoryboardIdentifier);
+        ASSERT_TRUE(page);
+        page->setLocation(place);
+        page->setStore(world.store);
+        forecasttest::Phone phone(page);
+        auto& manager = app::NADeviceManager::sharedManager();
+        world.runUntil([&] { return !manager.isSyncing(); });
+        world.settle();
+        world.service().clearRequests();
+        ASSERT_TRUE(page->refreshHeaderView());
+        page->refreshHeaderDidTriggerRefresh(*page->refreshHeaderView());
+        world.runUntil([&] { return !manager.isSyncing(); });
+        world.settle();
+        phone.settle();
+        EXPECT_EQ(stationLists(world), place->isNetatmoStation() ? 1u : 0u);
     }
 }
 
