@@ -24,6 +24,7 @@
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareScreen.h"
+#include "bench/FavouritesListBench.h"
 #include "bench/BenchFolder.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/Environment.h"
@@ -38,6 +39,10 @@
 #include "platform/ui/view/Window.h"
 
 namespace {
+
+using favouritesbench::BareObservations;
+using favouritesbench::median;
+using favouritesbench::ShownList;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -110,61 +115,6 @@ World& world() {
     return made;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// The newest observations of each place, as plain queries.
-class BareObservations {
-public:
-    explicit BareObservations(const fs::path& path) {
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_prepare_v2(db_, "SELECT * FROM WSObs WHERE uid = ? ORDER BY date DESC LIMIT 5", -1, &obs_, nullptr);
-    }
-    ~BareObservations() {
-        sqlite3_finalize(obs_);
-        sqlite3_close(db_);
-    }
-    BareObservations(const BareObservations&) = delete;
-    BareObservations& operator=(const BareObservations&) = delete;
-
-    int run(const std::vector<std::int64_t>& uids) {
-        int rows = 0;
-        for (const std::int64_t uid : uids) {
-            sqlite3_reset(obs_);
-            sqlite3_bind_int64(obs_, 1, uid);
-            while (sqlite3_step(obs_) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(obs_); ++c) benchmark::DoNotOptimize(sqlite3_column_double(obs_, c));
-                ++rows;
-            }
-        }
-        return rows;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* obs_ = nullptr;
-};
-
-// A new list shown in a window, its rows read and laid out.
-struct ShownList {
-    std::shared_ptr<app::OVFavoritesViewController> list;
-    std::shared_ptr<pf::ui::Window> window;
-
-    explicit ShownList(const std::shared_ptr<pf::ui::Screen>& screen)
-        : list(pf::ui::Storyboard::named(app::FavouritesScreens::kStoryboard)
-                   ->instantiate<app::OVFavoritesViewController>(app::FavouritesScreens::kFavoritesIdentifier)),
-          window(std::make_shared<pf::ui::Window>(screen)) {
-        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(list));
-        window->makeKeyAndVisible();
-        window->layoutIfNeeded();
-    }
-    ~ShownList() { window->setRootViewController(nullptr); }
-    ShownList(const ShownList&) = delete;
-    ShownList& operator=(const ShownList&) = delete;
-};
 
 void BM_FavouritesListFirstRender(benchmark::State& state) {
     World& w = world();
@@ -177,6 +127,10 @@ void BM_FavouritesListFirstRender(benchmark::State& state) {
         const ShownList shown(screen);
         items = barescreen::gather(*shown.window);
         shownRows = static_cast<int>(shown.list->tableView().indexPathsForVisibleRows().size());
+    }
+    {
+        const ShownList again(screen);
+        barescreen::markSharedPictures(items, barescreen::gather(*again.window));
     }
     if (vbase::WeatherService::sharedManager().pendingDownloadsCount() != 0)
         state.SkipWithError("the rows asked for downloads: the stored observations were not fresh");

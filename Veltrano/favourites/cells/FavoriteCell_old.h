@@ -51,7 +51,9 @@ public:
     void layoutSubviews() override;
 
 protected:
-    void doInit();
+    // The row's set-up; a locale change runs it again. A subclass's replaces it at locale
+    // changes, and runs its own once it is made (a constructor reaches only this one).
+    virtual void doInit();
     virtual void update();
 
 private:

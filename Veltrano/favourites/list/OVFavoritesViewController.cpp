@@ -2,6 +2,7 @@
 
 #include "Veltrano/favourites/LocationManager.h"
 #include "Veltrano/favourites/cells/FavoriteCell.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "Veltrano/favourites/cells/FavoriteCell_old.h"
 #include "Veltrano/favourites/common/FavouritesImages.h"
 #include "Veltrano/favourites/common/FavouritesTexts.h"
@@ -30,7 +31,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -146,6 +146,8 @@ void OVFavoritesViewController::viewDidLoad() {
     if (!tableView_) setTableView(std::make_shared<pf::ui::TableView>(view().bounds()));
     tableView_->setBackgroundColor(Colors::background());
     tableView_->setSeparatorColor(Colors::tableSeparator());
+    weatherService_ = &vbase::WeatherService::sharedManager();
+    alertService_ = &vbase::OVAlertService::sharedManager();
     auto owner = store();
     if (owner && owner->smartFavoriteEnabled() && owner->smartFavorite())
         smartFavoriteArray_ = std::vector<Record>{owner->smartFavorite()};
@@ -258,6 +260,11 @@ std::optional<double> OVFavoritesViewController::heightForHeaderInSection(pf::ui
     return contentCountForSection(section) == 0 ? 0.0 : OVTableSectionView::height();
 }
 
+std::optional<double> OVFavoritesViewController::heightForRowAtIndexPath(pf::ui::TableView&, const pf::ui::IndexPath&) {
+    if (currentThemeId_ == keys::kThemeWind) return WindThemeFavoriteCell::cellHeight();
+    return std::nullopt;
+}
+
 std::shared_ptr<pf::ui::View> OVFavoritesViewController::viewForHeaderInSection(pf::ui::TableView& table, int section) {
     if (contentCountForSection(section) == 0) return nullptr;
     return OVTableSectionView::tableSectionViewWithTitle(
@@ -268,11 +275,7 @@ std::shared_ptr<pf::ui::TableViewCell> OVFavoritesViewController::cellForRowAtIn
     pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) {
     if (indexPath.section > 1) return std::make_shared<pf::ui::TableViewCell>();
     std::shared_ptr<pf::ui::TableViewCell> cell;
-    if (currentThemeId_ == keys::kThemeWind) {
-        cell = table.dequeueReusableCellWithIdentifier(kWindCellIdentifier);
-        if (!cell) pf::Log::write(std::string("no \"") + kWindCellIdentifier + "\" row registered: using \"" + kCellIdentifier + "\"");
-    }
-    if (!cell) cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    cell = table.dequeueReusableCellWithIdentifier(currentThemeId_ == keys::kThemeWind ? kWindCellIdentifier : kCellIdentifier);
     if (!cell) cell = std::make_shared<FavoriteCell>();
     // A reused row shows nothing of the place it showed before.
     const auto record = recordAt(indexPath);
@@ -281,17 +284,21 @@ std::shared_ptr<pf::ui::TableViewCell> OVFavoritesViewController::cellForRowAtIn
         row.regionLabel().setText(record ? regionText(*record) : "");
     });
     if (auto* button = dynamic_cast<OVButton*>(cell->accessoryView().get())) button->setIndexPath(indexPath);
-    loadDataForCell(cell, indexPath);
+    if (record) loadDataForRecord(cell, record);
     return cell;
 }
 
 void OVFavoritesViewController::loadDataForCell(const std::shared_ptr<pf::ui::TableViewCell>& cell, const pf::ui::IndexPath& indexPath) {
-    const Record record = recordAt(indexPath);
-    if (!record) return;
+    if (const Record record = recordAt(indexPath)) loadDataForRecord(cell, record);
+}
+
+void OVFavoritesViewController::loadDataForRecord(const std::shared_ptr<pf::ui::TableViewCell>& cell, const Record& record) {
     const auto uid = uidOf(record.get());
     std::vector<std::shared_ptr<vbase::WSObs>> observations;
-    if (uid && *uid != 0)
-        observations = vbase::WeatherService::sharedManager().weatherLastObsForLocation(record, true, !isScrolling_);
+    if (uid && *uid != 0) {
+        auto& weather = weatherService_ ? *weatherService_ : vbase::WeatherService::sharedManager();
+        observations = weather.weatherLastObsForLocation(record, true, !isScrolling_);
+    }
     withRow(*cell, [&](auto& row) {
         if (observations.empty()) {
             row.setObs(nullptr, nullptr);
@@ -323,7 +330,8 @@ void OVFavoritesViewController::loadDataForCell(const std::shared_ptr<pf::ui::Ta
             vbase::OVAlertService::alertsForRange(vbase::OVTimeRange::timeRangeFromNowToOffset(kWarningHours, zone), alerts);
         withRow(*shown, [&](auto& row) { row.setAlertLevelWithAlertList(&coming); });
     };
-    vbase::OVAlertService::sharedManager().getAlertsForLocation(
+    auto& warnings = alertService_ ? *alertService_ : vbase::OVAlertService::sharedManager();
+    warnings.getAlertsForLocation(
         record, [apply](std::optional<pf::Array> alerts, pf::Error) {
             pf::Array list = alerts.value_or(pf::Array{});
             if (pf::RunLoop::isMainThread()) return apply(list);
@@ -441,9 +449,9 @@ void OVFavoritesViewController::setToolbarEnabled(bool enabled, bool exceptEdit)
     }
 }
 
-void OVFavoritesViewController::toggleEditing() {
+void OVFavoritesViewController::toggleEditing(const pf::ui::BarButtonItem* sender) {
     if (showMapView_) {
-        if (mapViewController_) mapViewController_->dropPin();
+        if (mapViewController_) mapViewController_->dropPin(sender);
         return;
     }
     const auto weak = weakSelf();
@@ -523,8 +531,8 @@ void OVFavoritesViewController::doSwitch() {
     showMapView_ = segmentedControl_ && segmentedControl_->selectedSegmentIndex() != 0;
     if (showMapView_) showMap();
     else showList();
-    if (!mapViewController_) return;
-    flip(showMapView_);
+    // Without a map (its scene missing) there is nothing to flip to; the switch still counts.
+    if (mapViewController_) flip(showMapView_);
     sendAnalytics(analytics::SearchTabToggleView, kCategory, "toggle view", showMapView_ ? "map" : "list");
 }
 

@@ -30,7 +30,9 @@ class Toolbar;
 }  // namespace pf::ui
 namespace vbase {
 class LocationResult;
-}
+class OVAlertService;
+class WeatherService;
+}  // namespace vbase
 
 namespace app {
 
@@ -103,13 +105,17 @@ public:
     const std::string& currentThemeId() const { return currentThemeId_; }
     const std::optional<std::vector<Record>>& smartFavoriteArray() const { return smartFavoriteArray_; }
     const pf::Array& favorites() const { return favorites_; }
+    // The services the rows read, taken as the view loads.
+    vbase::WeatherService* weatherService() const { return weatherService_; }
+    vbase::OVAlertService* alertService() const { return alertService_; }
 
     // ---- Actions ----
     void showHelp();
     void showSearch();
     void switchView();
     void doSwitch();
-    void toggleEditing();
+    // In map mode the sender (the edit button) goes on to the map's pin drop.
+    void toggleEditing(const pf::ui::BarButtonItem* sender = nullptr);
     void locateMe();
     void showFavoriteDetail(const OVButton& sender);
     void cancelButtonPressed();
@@ -161,6 +167,8 @@ public:
     void moveRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& from,
                             const pf::ui::IndexPath& to) override;
     std::optional<double> heightForHeaderInSection(pf::ui::TableView& table, int section) override;
+    // The wind look's rows are lower; the standard rows take the table's row height.
+    std::optional<double> heightForRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) override;
     std::shared_ptr<pf::ui::View> viewForHeaderInSection(pf::ui::TableView& table, int section) override;
     void didSelectRowAtIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) override;
     void accessoryButtonTappedForRowWithIndexPath(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) override;
@@ -182,6 +190,8 @@ public:
 
 private:
     std::weak_ptr<OVFavoritesViewController> weakSelf();
+    // A row's weather and badge for a record already read from the row's content.
+    void loadDataForRecord(const std::shared_ptr<pf::ui::TableViewCell>& cell, const Record& record);
     void readTheme();
     void observe();
     void startTimer();
@@ -210,6 +220,8 @@ private:
     std::string currentThemeId_;
     std::optional<std::vector<Record>> smartFavoriteArray_;
     pf::Array favorites_;
+    vbase::WeatherService* weatherService_ = nullptr;
+    vbase::OVAlertService* alertService_ = nullptr;
 
     std::shared_ptr<pf::ui::View> contentView_;
     std::shared_ptr<pf::ui::Toolbar> toolbar_;

@@ -4,7 +4,10 @@
 #include "Veltrano/favourites/common/FavouritesTexts.h"
 #include "Veltrano/favourites/detail/FavoriteDetailViewController.h"
 #include "Veltrano/favourites/map/LocationAnnotation.h"
-#include "Veltrano/favourites/map/MapCalloutButtons.h"
+#include "Veltrano/favourites/map/OVAnnotationButton.h"
+#include "Veltrano/favourites/map/OVFavDetailButton.h"
+#include "Veltrano/favourites/map/OVFavSelectButton.h"
+#include "Veltrano/favourites/map/OVPinAnnotationView.h"
 #include "Veltrano/favourites/map/NewLocation.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
@@ -17,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/graphics/Path.h"
 #include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/bars/NavigationItem.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/map/MapView.h"
@@ -46,6 +50,10 @@ std::vector<std::shared_ptr<vbase::LocationResult>> placesOf(const pf::Dictionar
 
 std::shared_ptr<MapViewController> MapViewController::self() {
     return std::dynamic_pointer_cast<MapViewController>(shared_from_this());
+}
+
+pf::ui::NavigationItem& MapViewController::navItem() {
+    return navItem_ && isViewLoaded() ? *navItem_ : navigationItem();
 }
 
 void MapViewController::viewDidLoad() {
@@ -132,7 +140,7 @@ void MapViewController::zoomToPosition() {
     mapview_->setRegion({fix->coordinate(), {kZoomSpan, kZoomSpan}}, true);
 }
 
-void MapViewController::dropPin() {
+void MapViewController::dropPin(const pf::ui::BarButtonItem*) {
     if (!mapview_) return;
     hideFavorites();
     mapview_->addAnnotation(

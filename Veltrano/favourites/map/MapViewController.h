@@ -49,11 +49,16 @@ public:
     void setFindStationButton(std::shared_ptr<pf::ui::BarButtonItem> item) { findStationButton_ = std::move(item); }
     pf::ui::BarButtonItem* doneButton() const { return doneButton_.get(); }
     void setDoneButton(std::shared_ptr<pf::ui::BarButtonItem> item) { doneButton_ = std::move(item); }
+    // An item of the screen's own (an outlet): once set and the view loaded, it stands for the
+    // inherited one.
+    void setNavItem(std::shared_ptr<pf::ui::NavigationItem> item) { navItem_ = std::move(item); }
+    pf::ui::NavigationItem& navItem();
     vbase::GeoService* geoService() const { return geoService_.get(); }
 
     void showFavorites();
     void hideFavorites();
-    void dropPin();
+    // The sender (a bar button or none) plays no part: the pin goes to the map's centre.
+    void dropPin(const pf::ui::BarButtonItem* sender = nullptr);
     void zoomToPosition();
     void mapSwitched(pf::ui::SegmentedControl& switcher);
     void findClosestLocation();
@@ -87,6 +92,7 @@ private:
     std::shared_ptr<pf::ui::SegmentedControl> mapSwitcher_;
     std::shared_ptr<pf::ui::BarButtonItem> findStationButton_;
     std::shared_ptr<pf::ui::BarButtonItem> doneButton_;
+    std::shared_ptr<pf::ui::NavigationItem> navItem_;
     std::shared_ptr<vbase::GeoService> geoService_;
 };
 

@@ -10,6 +10,7 @@
 #include "Veltrano/favourites/search/SearchResultsCell.h"
 #include "Veltrano/shell/interface/OVButton.h"
 #include "Veltrano/shell/store/AppSettings.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controls/SegmentedControl.h"
@@ -62,8 +63,8 @@ void FavouritesScreens::registerFavorites() {
             content->addSubview(table);
             screen.setContentView(content);
             screen.setTableView(table);
-            table->registerCell(OVFavoritesViewController::kCellIdentifier, [weak](const std::string& identifier) {
-                auto cell = std::make_shared<FavoriteCell>(pf::ui::TableViewCell::Style::Default, identifier);
+            // Both looks' rows carry the detail button, which knows its row.
+            const auto withDetail = [weak](std::shared_ptr<pf::ui::TableViewCell> cell) {
                 auto detail = std::make_shared<OVButton>(pf::Rect{0, 0, 32, 32}, pf::ui::Button::Type::DetailDisclosure);
                 detail->setTintColor(pf::Color::whiteColor());
                 detail->addTarget(pf::ui::Control::TouchUpInside, [weak](pf::ui::Control& control, const pf::ui::Event*) {
@@ -73,7 +74,15 @@ void FavouritesScreens::registerFavorites() {
                 });
                 cell->setAccessoryView(detail);
                 return cell;
+            };
+            table->registerCell(OVFavoritesViewController::kCellIdentifier, [withDetail](const std::string& identifier) {
+                return withDetail(std::make_shared<FavoriteCell>(pf::ui::TableViewCell::Style::Default, identifier));
             });
+            table->registerCell(OVFavoritesViewController::kWindCellIdentifier,
+                                pf::ui::Nib::prototype<pf::ui::TableViewCell>([withDetail](NibBuilder& rows) {
+                                    return withDetail(rows.make<WindThemeFavoriteCell>(
+                                        pf::ui::TableViewCell::Style::Default, OVFavoritesViewController::kWindCellIdentifier));
+                                }));
 
             auto toolbar = builder.make<pf::ui::Toolbar>(pf::Rect{0, bounds.height - bar, bounds.width, bar});
             toolbar->setAutoresizingMask(pf::ui::View::FlexibleWidth | pf::ui::View::FlexibleTopMargin);
@@ -86,7 +95,9 @@ void FavouritesScreens::registerFavorites() {
                 if (auto self = weak.lock()) self->switchView();
             });
             auto edit = BarButtonItem::withImage(FavouritesImages::named("tpl_sort-list"), BarButtonItem::Style::Plain,
-                                                 act(&OVFavoritesViewController::toggleEditing));
+                                                 [weak](BarButtonItem& sender) {
+                                                     if (auto self = weak.lock()) self->toggleEditing(&sender);
+                                                 });
             auto locate = BarButtonItem::withImage(FavouritesImages::named("tpl_locate"), BarButtonItem::Style::Plain,
                                                    act(&OVFavoritesViewController::locateMe));
             auto done = BarButtonItem::withSystemItem(BarButtonItem::SystemItem::Done,

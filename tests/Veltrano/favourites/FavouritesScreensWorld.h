@@ -108,10 +108,11 @@ public:
     std::shared_ptr<app::DataStore> store;
 
 private:
-    testsupport::FixtureServer scripted_;
     mutable std::mutex mutex_;
     std::map<std::string, testsupport::FixtureServer::Answer> answers_;
     std::map<std::string, std::shared_future<void>> gates_;
+    // Declared after what its handler reads, so it stops (and its last request ends) before they go.
+    testsupport::FixtureServer scripted_;
 };
 
 }  // namespace favtest

@@ -1,5 +1,8 @@
 #include "Veltrano/favourites/detail/FavoriteDetailViewController.h"
 
+#include <atomic>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "Veltrano/favourites/GeoFormatter.h"
@@ -136,13 +139,14 @@ TEST_F(DetailTest, TheDevicesPlaceStandsForTheLocationBasedFavourite) {
 
 TEST_F(DetailTest, FailedAnswersChangeNothing) {
     favtest::ScreensWorld world;
-    int status = 500;
-    world.scripted().answer("/veltrano/LocationInfoFeed.php", [&status](const FixtureServer::Request&) {
-        return FixtureServer::Answer{.status = status, .body = "<city name=\"Error\"/>", .contentType = "text/xml"};
+    // Read on the server's thread, which may still answer the screen's request as the test ends.
+    const auto status = std::make_shared<std::atomic<int>>(500);
+    world.scripted().answer("/veltrano/LocationInfoFeed.php", [status](const FixtureServer::Request&) {
+        return FixtureServer::Answer{.status = status->load(), .body = "<city name=\"Error\"/>", .contentType = "text/xml"};
     });
     for (const int answered : {500, 404, 0}) {
         SCOPED_TRACE(answered);
-        status = answered;
+        *status = answered;
         auto record = shelltest::place(7, "Potsdam", 52.39, 13.06);
         // 0: nothing listens there and the transfer fails.
         std::optional<std::shared_ptr<CityInfo>> got;
@@ -153,7 +157,7 @@ TEST_F(DetailTest, FailedAnswersChangeNothing) {
         EXPECT_EQ(*got, nullptr);
     }
     // On the screen: the record's coordinates, the nib's "-" and an invisible map.
-    status = 500;
+    *status = 500;
     const std::size_t before = world.scripted().requests().size();
     auto& screen = show(shelltest::place(7, "Potsdam", 52.39, 13.06));
     ASSERT_TRUE(world.runUntil([&] { return world.scripted().requests().size() > before; }));

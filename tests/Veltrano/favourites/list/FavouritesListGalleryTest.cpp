@@ -66,6 +66,15 @@ TEST_F(FavouritesListGalleryTest, WritesTheListScreens) {
     ASSERT_EQ(screen->tableView().numberOfRowsInSection(0), 1);
     write("favourites-list");
 
+    // The same list in the wind look.
+    pf::UserDefaults::standardUserDefaults().setObject(pf::Value(app::keys::kThemeWind), app::keys::kLastTheme);
+    pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification);
+    phone.settle();
+    write("favourites-wind");
+    pf::UserDefaults::standardUserDefaults().setObject(pf::Value(app::keys::kThemeStandard), app::keys::kLastTheme);
+    pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification);
+    phone.settle();
+
     screen->toggleEditing();
     phone.phone.driver().advance(0.5);
     phone.settle();

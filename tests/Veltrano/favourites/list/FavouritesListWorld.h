@@ -14,10 +14,12 @@
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/LocationSimulator.h"
+#include "platform/net/URLSession.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/appearance/Appearance.h"
 #include "platform/ui/controller/NavigationController.h"
@@ -99,12 +101,18 @@ public:
         pf::RunLoop::main().runUntilIdle();
     }
 
-    // Lets the downloads and warning answers under way arrive.
+    // Lets the downloads and warning answers under way arrive. A warning answer leaves the
+    // service's list of running downloads on the session's queue before its completion hands the
+    // list its result through the main queue: the session's queue has to be empty too, or the
+    // list may be looked at before that hand-over came.
     static void settle() {
         auto& loop = pf::RunLoop::main();
         for (int round = 0; round < 2; ++round) {
-            loop.runUntil([] { return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0; });
-            loop.runUntil([] { return vbase::OVAlertService::sharedManager().locationDownloadsInProcess().empty(); });
+            loop.runUntil([] {
+                return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0 &&
+                       vbase::OVAlertService::sharedManager().locationDownloadsInProcess().empty() &&
+                       pf::URLSession::shared().delegateQueue().operationCount() == 0;
+            });
             loop.runUntilIdle();
         }
     }
@@ -133,7 +141,7 @@ public:
     shelltest::Fakes fakes;
     std::shared_ptr<app::DataStore> store;
 
-private:
+    // The warning feed's answer for a place: the warnings set for it.
     std::string alertFeed(const std::string& uid) {
         const std::lock_guard lock(mutex_);
         pf::DateFormatter iso;
@@ -149,6 +157,7 @@ private:
         return body + "  </alerts>\n</feed>\n";
     }
 
+private:
     std::mutex mutex_;
     std::map<std::string, std::vector<Warning>> warnings_;
 };

@@ -1,24 +1,39 @@
 #include "Veltrano/favourites/list/OVFavoritesViewController.h"
+#include "Veltrano/favourites/LocationManager.h"
 #include "Veltrano/station/login/NALoginViewController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
 #include "Veltrano/favourites/cells/FavoriteCell.h"
+#include "Veltrano/wind/common/WindBox.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "Veltrano/favourites/cells/FavoriteCell_old.h"
 #include "Veltrano/favourites/common/FavouritesImages.h"
 #include "Veltrano/favourites/detail/FavoriteDetailViewController.h"
 #include "Veltrano/favourites/map/MapViewController.h"
+#include "Veltrano/favourites/map/NewLocation.h"
 #include "Veltrano/favourites/search/AddCityViewController.h"
 #include "Veltrano/forecast/common/ForecastImages.h"
+#include "Veltrano/shell/analytics/AnalyticsWrapper.h"
+#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVButton.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/web/OVWebViewController.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Timer.h"
 #include "platform/location/LocationError.h"
+#include "platform/net/URLSession.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controller/InterfaceOrientation.h"
@@ -26,6 +41,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/map/MapView.h"
 #include "platform/ui/presentation/AlertController.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/view/Device.h"
@@ -94,6 +110,8 @@ TEST_F(FavoritesListTest, TwoSectionsWithHeadersOnlyOverRows) {
     EXPECT_EQ(screen->heightForHeaderInSection(table, 1), 22.0);
     EXPECT_TRUE(screen->viewForHeaderInSection(table, 1));
     EXPECT_EQ(table.contentInset().bottom, pf::ui::Toolbar::kHeight);
+    EXPECT_EQ(screen->weatherService(), &vbase::WeatherService::sharedManager());
+    EXPECT_EQ(screen->alertService(), &vbase::OVAlertService::sharedManager());
 
     auto* first = row(*screen, {1, 0});
     auto* second = row(*screen, {1, 1});
@@ -280,8 +298,13 @@ TEST_F(FavoritesListTest, FlipsToTheMapAndBackOnTheClock) {
     EXPECT_EQ(pageEvents().back(), "Search_Tab_Toggle_View");
     EXPECT_EQ(actions().back(), "toggle view");
 
-    screen->toggleEditing();
+    ASSERT_TRUE(screen->editButton()->performAction());
     EXPECT_FALSE(screen->tableView().isEditing()) << "in map mode the button drops a pin";
+    const auto& onMap = map->mapview()->annotations();
+    EXPECT_EQ(std::count_if(onMap.begin(), onMap.end(),
+                            [](const auto& a) { return std::dynamic_pointer_cast<app::NewLocation>(a) != nullptr; }),
+              1);
+    EXPECT_TRUE(map->findStationButton()->isEnabled());
 
     screen->segmentedControl()->setSelectedSegmentIndex(0);
     screen->switchView();
@@ -294,6 +317,26 @@ TEST_F(FavoritesListTest, FlipsToTheMapAndBackOnTheClock) {
     advance(OVFavoritesViewController::kFlipDuration);
     EXPECT_FALSE(screen->mapViewController());
     EXPECT_FALSE(screen->tableView().isHidden());
+}
+
+TEST_F(FavoritesListTest, ASwitchWithoutAMapStillCountsButFlipsNothing) {
+    // Made without its storyboard the screen has no content view for a map.
+    auto bare = std::make_shared<OVFavoritesViewController>();
+    auto segments = std::make_shared<pf::ui::SegmentedControl>(
+        std::vector<pf::ui::SegmentedControl::Item>{{"List", nullptr}, {"Map", nullptr}});
+    segments->setSelectedSegmentIndex(1);
+    bare->setSegmentedControl(segments);
+    bare->loadViewIfNeeded();
+    const std::size_t before = actions().size();
+    bare->doSwitch();
+    EXPECT_TRUE(bare->showMapView());
+    EXPECT_FALSE(bare->mapViewController());
+    EXPECT_FALSE(bare->tableView().isHidden());
+    EXPECT_EQ(pageEvents().back(), "Search_Tab_Toggle_View");
+    ASSERT_EQ(actions().size(), before + 1);
+    EXPECT_EQ(actions().back(), "toggle view");
+    bare->toggleEditing();  // no map to drop a pin on
+    EXPECT_FALSE(bare->tableView().isEditing());
 }
 
 TEST_F(FavoritesListTest, Locating) {
@@ -521,34 +564,30 @@ TEST_F(FavoritesListTest, AnAddedFavouriteIsScrolledToTheTop) {
     EXPECT_EQ(table.contentOffset().y, 0);
 }
 
-class WindRow : public app::FavoriteCell_old {
-public:
-    using FavoriteCell_old::FavoriteCell_old;
-};
-
-TEST_F(FavoritesListTest, TheWindLookUsesItsOwnRowWhenThereIsOne) {
+TEST_F(FavoritesListTest, TheWindLookShowsWindRowsAndTheLookChangeRebuildsThem) {
     add({potsdam()});
-    pf::UserDefaults::standardUserDefaults().setObject(pf::Value(app::keys::kThemeWind), app::keys::kLastTheme);
     auto screen = phone.open();
-    EXPECT_TRUE(row(*screen, {1, 0})) << "no wind row registered: the standard one";
-    bool logged = false;
-    for (const auto& line : pf::CrashReporter::shared().lines())
-        logged = logged || line.find("WindThemeFavoriteCell") != std::string::npos;
-    EXPECT_TRUE(logged);
-
-    screen->tableView().registerCell(OVFavoritesViewController::kWindCellIdentifier,
-                                     [](const std::string& id) { return std::make_shared<WindRow>(pf::ui::TableViewCell::Style::Default, id); });
-    screen->tableView().reloadData();
+    EXPECT_TRUE(row(*screen, {1, 0}));
+    const auto logged = pf::CrashReporter::shared().lines().size();
+    pf::UserDefaults::standardUserDefaults().setObject(pf::Value(app::keys::kThemeWind), app::keys::kLastTheme);
+    pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification);
     phone.settle();
-    auto* wind = dynamic_cast<WindRow*>(screen->tableView().cellForRowAtIndexPath({1, 0}).get());
+    auto* wind = dynamic_cast<app::WindThemeFavoriteCell*>(screen->tableView().cellForRowAtIndexPath({1, 0}).get());
     ASSERT_TRUE(wind);
     EXPECT_EQ(wind->cityLabel().text(), "Potsdam");
-    EXPECT_TRUE(wind->obs());
+    ASSERT_TRUE(wind->obs());
+    EXPECT_EQ(wind->windBox().time(), wind->obs()->date());
+    EXPECT_FALSE(wind->windBox().timeLabel().isHidden());
+    EXPECT_TRUE(dynamic_cast<app::OVButton*>(wind->accessoryView().get()));
+    EXPECT_EQ(screen->tableView().rectForRowAtIndexPath({1, 0}).height, app::WindThemeFavoriteCell::cellHeight());
+    const auto& lines = pf::CrashReporter::shared().lines();
+    for (std::size_t i = logged; i < lines.size(); ++i) EXPECT_EQ(lines[i].find("FavoriteCell"), std::string::npos) << lines[i];
 
     pf::UserDefaults::standardUserDefaults().setObject(pf::Value(app::keys::kThemeStandard), app::keys::kLastTheme);
     pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification);
     phone.settle();
     EXPECT_TRUE(row(*screen, {1, 0}));
+    EXPECT_EQ(screen->tableView().rectForRowAtIndexPath({1, 0}).height, app::FavoriteCell::kRowHeight);
 }
 
 TEST_F(FavoritesListTest, CategoryEventsOnlyWhileAnalyticsIsOn) {
@@ -565,6 +604,226 @@ TEST_F(FavoritesListTest, CategoryEventsOnlyWhileAnalyticsIsOn) {
     phone.close();
     phone.open();
     EXPECT_EQ(actions().back(), "Open favourites");
+}
+
+TEST_F(FavoritesListTest, ALateWarningAnswerForAReusedRowIsDropped) {
+    add({potsdam()});
+    world.setWarnings("2852458", {{kMorning - 3600, kMorning + 7200, 3}});
+    auto screen = phone.open();
+    auto& table = screen->tableView();
+    const auto first = table.cellForRowAtIndexPath({1, 0});
+    ASSERT_TRUE(first);
+    ASSERT_FALSE(row(*screen, {1, 0})->alertImage().isHidden());
+
+    // Potsdam's next warning answer is held at the server until let go; the others answer at once.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool asked = false;
+        bool letGo = false;
+        void release() {
+            {
+                const std::lock_guard lock(mutex);
+                letGo = true;
+            }
+            changed.notify_all();
+        }
+        bool wasAsked() {
+            const std::lock_guard lock(mutex);
+            return asked;
+        }
+    };
+    auto hold = std::make_shared<Hold>();
+    struct Release {
+        std::shared_ptr<Hold> hold;
+        ~Release() { hold->release(); }
+    } release{hold};
+    world.server.answer("/service/AlertFeed.php", [this, hold](const testsupport::FixtureServer::Request& request) {
+        const std::string lid = favtest::parameter(request.query, "lid");
+        if (lid == "2852458") {
+            std::unique_lock lock(hold->mutex);
+            hold->asked = true;
+            hold->changed.wait(lock, [&] { return hold->letGo; });
+        }
+        return testsupport::FixtureServer::Answer{.body = world.alertFeed(lid), .contentType = "text/xml"};
+    });
+    vbase::OVAlertService::sharedManager().clearCache();
+    screen->reloadVisibleRows();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return hold->wasAsked(); }, 30.0));
+
+    // Meanwhile the row is reused for Hamburg, which has no warning and answers first.
+    add({hamburg()});
+    const auto answered = [](std::int64_t uid) {
+        return [uid] {
+            return !vbase::OVAlertService::sharedManager().locationDownloadsInProcess().count(uid) &&
+                   pf::URLSession::shared().delegateQueue().operationCount() == 0;
+        };
+    };
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(answered(2911298), 30.0));
+    phone.phone.settle();
+    ASSERT_EQ(table.cellForRowAtIndexPath({1, 0}), first) << "the same row object, reused";
+    EXPECT_EQ(row(*screen, {1, 0})->cityLabel().text(), "Hamburg");
+    EXPECT_TRUE(row(*screen, {1, 0})->alertImage().isHidden());
+
+    // Potsdam's answer comes late: it is not for this row any more.
+    hold->release();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(answered(2852458), 30.0));
+    phone.settle();
+    EXPECT_EQ(row(*screen, {1, 0})->cityLabel().text(), "Hamburg");
+    EXPECT_TRUE(row(*screen, {1, 0})->alertImage().isHidden());
+}
+
+TEST_F(FavoritesListTest, CategoryEventsCarryTheirCategoryActionAndLabel) {
+    add({potsdam()});
+    const auto category = [] {
+        std::vector<std::string> found;
+        for (const auto& e : pf::AnalyticsSink::shared().events()) {
+            const auto id = e.parameters.find(app::AnalyticsWrapper::kItemIDKey);
+            if (id == e.parameters.end()) continue;
+            const auto label = e.parameters.find(app::AnalyticsWrapper::kLabelKey);
+            found.push_back(id->second.description() + "/" + (label == e.parameters.end() ? "-" : label->second.description()));
+        }
+        return found;
+    };
+    const auto sinceNow = [&] {
+        const std::size_t before = category().size();
+        return [&, before] {
+            const auto all = category();
+            return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        };
+    };
+    auto opened = sinceNow();
+    auto screen = phone.open();
+    EXPECT_EQ(opened(), std::vector<std::string>{"id-Menu-Open favourites/"});
+
+    const auto switchTo = [&](int segment) {
+        screen->segmentedControl()->setSelectedSegmentIndex(segment);
+        screen->switchView();
+        pf::RunLoop::main().runUntilIdle();
+        advance(OVFavoritesViewController::kFlipDuration);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // Closing the help shows the list again, which counts as an opening.
+        {"help", [&] { screen->showHelp(); phone.settle(); phone.presented()->dismissViewController(false); phone.settle(); },
+         {"id-Favourites-Open help/", "id-Menu-Open favourites/"}},
+        {"to the map", [&] { switchTo(1); }, {"id-Favourites-toggle view/map"}},
+        {"back to the list", [&] { switchTo(0); }, {"id-Favourites-toggle view/list"}},
+        {"locate", [&] { screen->locateMe(); phone.settle(); }, {"id-Favourites-Locate me/"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        auto sent = sinceNow();
+        test.act();
+        EXPECT_EQ(sent(), test.events);
+    }
+
+    // Without a map screen to make the switch still counts (and shows nothing new).
+    {
+        struct Restore {
+            const app::AppSettings& settings;
+            ~Restore() { app::FavouritesScreens::registerInterface(settings); }
+        } restore{world.store->context().settings};
+        pf::ui::Storyboard::registerScene<pf::ui::ViewController>("favorites", "mapViewController");
+        auto missing = sinceNow();
+        switchTo(1);
+        EXPECT_FALSE(screen->mapViewController());
+        EXPECT_EQ(missing(), std::vector<std::string>{"id-Favourites-toggle view/map"});
+        EXPECT_EQ(pageEvents().back(), "Search_Tab_Toggle_View");
+        switchTo(0);
+    }
+
+    auto chosen = sinceNow();
+    phone.phone.driver().selectRow({1, 0});
+    phone.settle();
+    EXPECT_EQ(chosen(), std::vector<std::string>{"id-Favourites-Open favourite/"});
+}
+
+TEST_F(FavoritesListTest, APositionNotWaitedForRefreshesTheLocationBasedFavourite) {
+    auto screen = phone.open();
+    ASSERT_FALSE(screen->waitingForLocationSearch());
+    screen->updateLocation(std::nullopt);
+    EXPECT_EQ(phone.smartRefreshes, 0);
+    screen->updateLocation(pf::Location({52.4, 13.06}, 0, 65, -1, world.env.clock().now()));
+    EXPECT_EQ(phone.smartRefreshes, 1);
+    EXPECT_FALSE(phone.presented()) << "no search opens";
+    // From the device, while shown; not once hidden.
+    app::LocationManager::shared().currentLocation();
+    ASSERT_FALSE(world.device->deliverLocations({pf::Location({52.41, 13.07}, 0, 65, -1, world.env.clock().now())}));
+    phone.settle();
+    EXPECT_EQ(phone.smartRefreshes, 2);
+    screen->viewWillDisappear(false);
+    ASSERT_FALSE(world.device->deliverLocations({pf::Location({52.42, 13.08}, 0, 65, -1, world.env.clock().now())}));
+    phone.settle();
+    EXPECT_EQ(phone.smartRefreshes, 2);
+}
+
+TEST_F(FavoritesListTest, TheAccessoryTheStationInfoAndCancel) {
+    auto broken = hamburg();
+    broken->setLatitude(0.0);
+    broken->setLongitude(0.0);
+    add({potsdam(), broken});
+    auto screen = phone.open();
+    auto& table = screen->tableView();
+    struct Case {
+        const char* what;
+        std::function<void(const IndexPath&)> open;
+    };
+    const Case cases[] = {
+        {"accessory", [&](const IndexPath& at) { screen->accessoryButtonTappedForRowWithIndexPath(table, at); }},
+        {"station info", [&](const IndexPath& at) { screen->showNetatmoStationInfoForIndexPath(at); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        test.open({1, 1});
+        phone.settle();
+        EXPECT_FALSE(phone.presented()) << "no coordinates, no details";
+        test.open({1, 0});
+        phone.settle();
+        auto* detail = phone.presentedRoot<app::FavoriteDetailViewController>();
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->location()->name(), "Potsdam");
+        phone.presented()->dismissViewController(false);
+        phone.settle();
+    }
+    screen->cancelButtonPressed();
+    advance(1);
+    phone.settle();
+    EXPECT_FALSE(phone.phone.navigation().topViewController()->presentedViewController());
+    screen = phone.open();
+    screen->dismiss();
+    advance(1);
+    phone.settle();
+    EXPECT_FALSE(phone.phone.navigation().topViewController()->presentedViewController());
+}
+
+TEST_F(FavoritesListTest, EachRowTellsItsPlacesTimeAndDayOrNight) {
+    // At 10:30 UTC it is morning in Potsdam and half past eleven at night in Auckland.
+    auto auckland = shelltest::place(2193733, "Auckland", -36.85, 174.76, "Pacific/Auckland");
+    add({potsdam(), auckland});
+    auto screen = phone.open();
+    screen->reloadVisibleRows();
+    phone.settle();
+    struct Case {
+        IndexPath at;
+        const char* zone;
+        pf::Color look;
+    };
+    for (const Case& test : {Case{{1, 0}, "Europe/Berlin", app::Colors::daytime()}, Case{{1, 1}, "Pacific/Auckland", app::Colors::nighttime()}}) {
+        SCOPED_TRACE(test.zone);
+        auto* shown = row(*screen, test.at);
+        ASSERT_TRUE(shown && shown->obs() && shown->obs()->date());
+        pf::DateFormatter local;
+        local.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short);
+        local.setTimeZone(*pf::TimeZone::named(test.zone));
+        EXPECT_NE(shown->updateLabel().text().find(local.stringFromDate(*shown->obs()->date())), std::string::npos)
+            << shown->updateLabel().text();
+        EXPECT_EQ(shown->backgroundColor(), test.look);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "Veltrano/favourites/detail/FavoriteDetailViewController.h"
 #include "Veltrano/favourites/map/AddFavoriteButton.h"
 #include "Veltrano/favourites/map/LocationAnnotation.h"
-#include "Veltrano/favourites/map/MapCalloutButtons.h"
+#include "Veltrano/favourites/map/OVAnnotationButton.h"
+#include "Veltrano/favourites/map/OVFavDetailButton.h"
+#include "Veltrano/favourites/map/OVFavSelectButton.h"
+#include "Veltrano/favourites/map/OVPinAnnotationView.h"
 #include "Veltrano/favourites/map/NewLocation.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Format.h"
@@ -14,7 +17,9 @@
 #include "platform/location/LocationSimulator.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/bars/NavigationItem.h"
 #include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/map/CalloutView.h"
 #include "platform/ui/map/MapView.h"
 #include "platform/ui/map/UserLocation.h"
 #include "platform/ui/presentation/AlertController.h"
@@ -110,6 +115,18 @@ TEST_F(PinMapTest, ShowsTheFavouritesAsCirclesFittedToThem) {
 
     map.hideFavorites();
     EXPECT_TRUE(shown<LocationAnnotation>(map).empty());
+}
+
+TEST_F(PinMapTest, AnOwnNavigationItemStandsInOnceTheViewIsLoaded) {
+    auto map = pf::ui::Storyboard::named("favorites")->instantiate<MapViewController>("mapViewController");
+    EXPECT_EQ(&map->navItem(), &map->navigationItem()) << "none set";
+    auto own = std::make_shared<pf::ui::NavigationItem>();
+    map->setNavItem(own);
+    EXPECT_EQ(&map->navItem(), &map->navigationItem()) << "the view not loaded yet";
+    EXPECT_FALSE(map->isViewLoaded());
+    map->loadViewIfNeeded();
+    EXPECT_EQ(&map->navItem(), own.get());
+    EXPECT_EQ(map->navigationItem().rightBarButtonItem().get(), map->findStationButton()) << "the inherited one keeps its button";
 }
 
 TEST_F(PinMapTest, DropDragAndSearch) {
@@ -244,6 +261,32 @@ TEST_F(PinMapTest, MapTypesZoomAndUnaddablePlaces) {
     map.dismiss();
     phone.settle();
     EXPECT_EQ(map.mapview()->delegate(), nullptr);
+}
+
+TEST_F(PinMapTest, AMovedMapKeepsTheOpenCalloutOnItsPinAndOpensNoOther) {
+    addFavourites(3);
+    auto& map = open();
+    auto& mapview = *map.mapview();
+    const auto circles = shown<LocationAnnotation>(map);
+    ASSERT_GE(circles.size(), 3u);
+    const auto chosen = circles[circles.size() - 2];
+    mapview.selectAnnotation(chosen, false);
+    phone.settle();
+
+    // Moved so that every circle stays in sight: the re-selection runs over all of them.
+    mapview.setRegion({{53.3, 14.3}, {8, 8}}, false);
+    phone.driver().advance(1);
+    phone.settle();
+    EXPECT_EQ(mapview.selectedAnnotations(), (std::vector<std::shared_ptr<pf::ui::MapAnnotation>>{chosen}));
+    for (const auto& circle : circles) {
+        auto view = mapview.viewForAnnotation(*circle);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->isSelected(), circle == chosen) << *circle->title();
+    }
+    const auto callout = mapview.calloutView();
+    ASSERT_NE(callout, nullptr);
+    const pf::Rect pin = mapview.viewForAnnotation(*chosen)->frame();
+    EXPECT_NEAR(callout->frame().maxY(), pin.minY(), 1.0);
 }
 
 TEST(AddFavoriteButtonTest, GlowsButStaysDarkInsideASelectedRow) {
