@@ -5,11 +5,14 @@
 //   and labels onto a bitmap of the same size;
 // - the warning settings with the 28 warn types (their choices file read, the table laid out and
 //   snapshot), against a bare property-list read of the same file and Cairo and Pango drawing the
-//   same 28 rows and 7 headers.
+//   same rows and headers.
+// What each screen shows (the navigation bar with it) is gathered once before timing from a screen
+// made as the timed ones are (see BareScreen.h); the bare side lays its texts out again at every
+// iteration, as each new screen does. Both sides end with the same result, a picture (pf::Image)
+// of the phone's screen. The choices file is written once and only read, so every iteration finds
+// the same folder.
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,23 +24,20 @@
 
 #include "Veltrano/forecast/common/ForecastStoryboard.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
-#include "Veltrano/forecast/warnings/AlertOverviewCellView.h"
 #include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
-#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/warnings/OVWarnInfoDescriptor.h"
+#include "bench/BareScreen.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/CairoSurface.h"
-#include "platform/graphics/text/FontSet.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/render/Snapshot.h"
 #include "platform/ui/storyboard/Storyboard.h"
@@ -132,107 +132,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void setColour(cairo_t* cr, const pf::Color& colour) {
-    cairo_set_source_rgba(cr, colour.red(), colour.green(), colour.blue(), colour.alpha());
-}
-
-void text(cairo_t* cr, PangoFontDescription* font, const std::string& shown, double x, double y, double width) {
-    PangoLayout* layout = pango_layout_new(pf::FontSet::shared().contextForThisThread());
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, shown.c_str(), static_cast<int>(shown.size()));
-    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-}
-
-struct Bitmap {
-    pf::CairoSurface::Pointer surface =
-        pf::CairoSurface::create(static_cast<int>(kWidth * kScale), static_cast<int>(kHeight * kScale), false);
-    cairo_t* cr = cairo_create(surface.get());
-    Bitmap() { cairo_scale(cr, kScale, kScale); }
-    ~Bitmap() {
-        cairo_destroy(cr);
-        cairo_surface_flush(surface.get());
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
-    }
-};
-
-// The list's rows drawn straight: per row three gradient columns of the same stops, the bars, the
-// title and the five time labels.
-void drawBareList(const World& w, PangoFontDescription* title, PangoFontDescription* small) {
-    Bitmap bitmap;
-    cairo_t* cr = bitmap.cr;
-    setColour(cr, app::Colors::background());
-    cairo_paint(cr);
-    const pf::Date now = pf::Environment::current().clock().now();
-    const pf::Date start = app::AlertOverviewCellView::gradientDayStart(now, *w.berlin);
-    const auto stops = app::SunlightGradient::forDrawing(
-        app::AlertOverviewCellView::gradientStops(start, start.dateByAddingTimeInterval(86400), *w.berlin));
-    const pf::Date origin = app::AlertOverviewCellView::timelineStart(now, *w.berlin);
-    const double column = kWidth / 3;
-    for (int row = 0; row < kTypes; ++row) {
-        const double top = 108 + row * 100.0;
-        for (int i = 0; i < 3; ++i) {
-            cairo_pattern_t* gradient = cairo_pattern_create_linear(i * column, 0, (i + 1) * column, 0);
-            for (std::size_t s = 0; s < stops.colors.size(); ++s) {
-                const pf::Color& c = stops.colors[s];
-                cairo_pattern_add_color_stop_rgba(gradient, stops.locations[s], c.red(), c.green(), c.blue(), c.alpha());
-            }
-            cairo_set_source(cr, gradient);
-            cairo_rectangle(cr, i * column, top, column, 100);
-            cairo_fill(cr);
-            cairo_pattern_destroy(gradient);
-        }
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, top, kWidth, 100);
-        cairo_clip(cr);
-        for (int part = 0; part < 2; ++part) {
-            const auto alert = w.alerts[static_cast<std::size_t>(row * 2 + part)].objectAs<vbase::OVAlertDescriptor>();
-            const auto frame = app::AlertOverviewCellView::barFrame(*alert, origin, *w.berlin, kWidth, 100);
-            if (!frame) continue;
-            setColour(cr, app::Colors::alertLevel2());
-            cairo_rectangle(cr, frame->x, top, frame->width, frame->height);
-            cairo_fill(cr);
-        }
-        cairo_restore(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        text(cr, title, "Warning type " + std::to_string(row + 1), 12, top + 8, kWidth - 24);
-        for (int label = 1; label <= 5; ++label) text(cr, small, label % 2 ? "12:00" : "00:00", kWidth * label / 6 - 30, top + 78, 60);
-    }
-}
-
-// The settings' rows drawn straight: a header per type and a row per level with its tick.
-void drawBareSettings(const pf::Array& entries, PangoFontDescription* header, PangoFontDescription* row) {
-    Bitmap bitmap;
-    cairo_t* cr = bitmap.cr;
-    setColour(cr, app::Colors::background());
-    cairo_paint(cr);
-    double top = 120;
-    std::int64_t type = -1;
-    for (const auto& entry : entries) {
-        if (top > kHeight) break;
-        if (entry["type"].integerValue() != type) {
-            type = entry["type"].integerValue().value_or(0);
-            setColour(cr, app::Colors::header());
-            cairo_rectangle(cr, 0, top, kWidth, 22);
-            cairo_fill(cr);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            text(cr, header, entry["title"].stringValue().value_or(""), 15, top + 3, kWidth - 30);
-            top += 22;
-        }
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, 0, top, kWidth, 44);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        text(cr, row, entry["extendedTitle"].stringValue().value_or(""), 15, top + 12, kWidth - 60);
-        setColour(cr, app::Colors::background());
-        cairo_move_to(cr, kWidth - 36, top + 22), cairo_line_to(cr, kWidth - 31, top + 27), cairo_line_to(cr, kWidth - 22, top + 16);
-        cairo_stroke(cr);
-        top += 44;
-    }
-}
-
 std::shared_ptr<pf::ui::Window> phone() {
     static auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
     return std::make_shared<pf::ui::Window>(screen);
@@ -245,23 +144,57 @@ void report(benchmark::State& state, const std::vector<double>& ours, const std:
     state.SetLabel(ratio <= kGoal ? "within the goal of 1.5" : "above the goal of 1.5");
 }
 
+std::shared_ptr<app::AlertListTableController> shownList(const World& w, const std::shared_ptr<pf::ui::Window>& window) {
+    auto list = pf::ui::Storyboard::named(app::ForecastStoryboard::kAlerts)
+                    ->instantiate<app::AlertListTableController>(app::ForecastStoryboard::kAlertList);
+    list->setLocation(w.berlin);
+    list->setAlerts(w.alerts);
+    window->setRootViewController(std::make_shared<pf::ui::NavigationController>(list));
+    window->layoutIfNeeded();
+    return list;
+}
+
+std::shared_ptr<app::SettingsDVAlertsViewController> shownSettings(const std::shared_ptr<pf::ui::Window>& window) {
+    auto settings = std::make_shared<app::SettingsDVAlertsViewController>();
+    window->setRootViewController(std::make_shared<pf::ui::NavigationController>(settings));
+    window->layoutIfNeeded();
+    return settings;
+}
+
+// What a screen made by `show` draws, with the pictures a second one shows again marked shared.
+template <typename Show>
+std::vector<barescreen::Item> gathered(const Show& show) {
+    std::vector<barescreen::Item> items;
+    {
+        auto window = phone();
+        show(window);
+        items = barescreen::gather(*window);
+        window->setRootViewController(nullptr);
+    }
+    auto again = phone();
+    show(again);
+    barescreen::markSharedPictures(items, barescreen::gather(*again));
+    again->setRootViewController(nullptr);
+    return items;
+}
+
 void BM_WarningListTimelines(benchmark::State& state) {
     World& w = world();
-    PangoFontDescription* title = pango_font_description_from_string("DejaVu Sans Bold 16px");
-    PangoFontDescription* small = pango_font_description_from_string("DejaVu Sans 11px");
+    const std::vector<barescreen::Item> items = gathered([&](const auto& window) { shownList(w, window); });
+    barescreen::Drawer drawer;
     std::vector<double> ours, raw;
+    std::optional<pf::Image> shot, bareShot;
     for (auto _ : state) {
+        shot.reset();
+        bareShot.reset();
         const auto bareStart = Clock::now();
-        drawBareList(w, title, small);
+        drawer.forget();  // a new screen lays its texts out again
+        bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
+        benchmark::DoNotOptimize(bareShot);
         const auto start = Clock::now();
-        auto list = pf::ui::Storyboard::named(app::ForecastStoryboard::kAlerts)
-                        ->instantiate<app::AlertListTableController>(app::ForecastStoryboard::kAlertList);
-        list->setLocation(w.berlin);
-        list->setAlerts(w.alerts);
         auto window = phone();
-        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(list));
-        window->layoutIfNeeded();
-        auto shot = pf::ui::snapshot(*window, kScale);
+        auto list = shownList(w, window);
+        shot = pf::ui::snapshot(*window, kScale);
         benchmark::DoNotOptimize(shot);
         const auto end = Clock::now();
         if (list->tableView().numberOfRowsInSection(0) != kTypes) state.SkipWithError("not 7 rows");
@@ -270,26 +203,30 @@ void BM_WarningListTimelines(benchmark::State& state) {
         ours.push_back(std::chrono::duration<double>(end - start).count());
         state.SetIterationTime(ours.back());
     }
-    pango_font_description_free(title);
-    pango_font_description_free(small);
+    barescreen::writePictures("warning-list", shot, bareShot);
+    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
     report(state, ours, raw);
 }
 
 void BM_WarningSettings(benchmark::State& state) {
     World& w = world();
-    PangoFontDescription* header = pango_font_description_from_string("DejaVu Sans Bold 14px");
-    PangoFontDescription* row = pango_font_description_from_string("DejaVu Sans 17px");
+    const std::vector<barescreen::Item> items = gathered([](const auto& window) { shownSettings(window); });
+    barescreen::Drawer drawer;
     std::vector<double> ours, raw;
+    std::optional<pf::Image> shot, bareShot;
     for (auto _ : state) {
+        shot.reset();
+        bareShot.reset();
         const auto bareStart = Clock::now();
         const auto file = pf::PropertyList::readFile(w.config);
-        drawBareSettings(file && file->array() ? *file->array() : pf::Array{}, header, row);
+        benchmark::DoNotOptimize(file);
+        drawer.forget();  // a new screen lays its texts out again
+        bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
+        benchmark::DoNotOptimize(bareShot);
         const auto start = Clock::now();
-        auto settings = std::make_shared<app::SettingsDVAlertsViewController>();
         auto window = phone();
-        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(settings));
-        window->layoutIfNeeded();
-        auto shot = pf::ui::snapshot(*window, kScale);
+        auto settings = shownSettings(window);
+        shot = pf::ui::snapshot(*window, kScale);
         benchmark::DoNotOptimize(shot);
         const auto end = Clock::now();
         if (settings->descriptorConfig().size() != kTypes * kLevels) state.SkipWithError("not 28 choices");
@@ -298,12 +235,12 @@ void BM_WarningSettings(benchmark::State& state) {
         ours.push_back(std::chrono::duration<double>(end - start).count());
         state.SetIterationTime(ours.back());
     }
-    pango_font_description_free(header);
-    pango_font_description_free(row);
+    barescreen::writePictures("warning-settings", shot, bareShot);
+    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
     report(state, ours, raw);
 }
 
 }  // namespace
 
-BENCHMARK(BM_WarningListTimelines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_WarningSettings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WarningListTimelines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_WarningSettings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);

@@ -133,6 +133,10 @@ void BM_WeatherTabSwipe(benchmark::State& state) {
         const ShownTab shown(w, screen);
         items = barescreen::gather(*shown.window);
     }
+    {
+        const ShownTab again(w, screen);
+        barescreen::markSharedPictures(items, barescreen::gather(*again.window));
+    }
     barescreen::Drawer drawer;
     const double now = pf::Date::now().timeIntervalSince1970();
     // The bare side of one pass: each place's records read and a page drawn, once per page shown.

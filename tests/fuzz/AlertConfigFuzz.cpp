@@ -53,7 +53,11 @@ std::shared_ptr<app::DataStore>& store() {
             }
         }
         pf::KeyedArchiver::archiveRootObject(pf::Value(list), vbase::OVAlertInfoProxy::archivePath("en", "en_US"));
-        auto data = app::DataStore::create({});
+        app::ShellContext context;
+        // Nothing leaves the machine: the services' hosts are the discard port on the loopback address.
+        for (auto* host : {&context.settings.contentHost, &context.settings.warningHost, &context.settings.weatherHost})
+            *host = "http://127.0.0.1:9";
+        auto data = app::DataStore::create(context);
         vbase::OVAlertService::sharedManager().setInfoProxy(std::make_shared<vbase::OVAlertInfoProxy>("en", "en_US"));
         return data;
     }();

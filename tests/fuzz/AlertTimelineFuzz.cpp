@@ -29,7 +29,11 @@ void setUp() {
         environment.setSandboxRoot(folder);
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
-        static auto store = app::DataStore::create({});
+        app::ShellContext context;
+        // Nothing leaves the machine: the services' hosts are the discard port on the loopback address.
+        for (auto* host : {&context.settings.contentHost, &context.settings.warningHost, &context.settings.weatherHost})
+            *host = "http://127.0.0.1:9";
+        static auto store = app::DataStore::create(context);
         return true;
     }();
     (void)done;

@@ -46,8 +46,11 @@ void triangle(pf::GraphicsContext& context, const pf::Rect& box, const pf::Color
 
 std::optional<pf::Image> draw(const std::string& name) {
     if (const auto level = levelIn(name, kWarnIcon)) {
-        return pf::ImageRenderer({22, 20}, 2).image(
-            [&](pf::GraphicsContext& context) { triangle(context, {1, 1, 20, 18}, levelColour(*level)); });
+        // Level 0 is no warning: an empty picture of the icon's size (the older favourites row
+        // asks for it when a place has none).
+        return pf::ImageRenderer({22, 20}, 2).image([&](pf::GraphicsContext& context) {
+            if (*level > 0) triangle(context, {1, 1, 20, 18}, levelColour(*level));
+        });
     }
     if (const auto level = levelIn(name, kWarnBanner)) {
         return pf::ImageRenderer({375, 28}, 2).image([&](pf::GraphicsContext& context) {

@@ -78,6 +78,10 @@ WeatherDayCellView::WeatherDayCellView(const std::string& reuseIdentifier)
         contentView().addSubview(view);
     }
     alertView_->setHidden(true);
+    for (pf::ui::Label* amount : {prrr_.get(), rrr_.get()}) {
+        amount->setAdjustsFontSizeToFitWidth(true);
+        amount->setMinimumScaleFactor(0.7);
+    }
     setBackgroundView(std::make_shared<pf::ui::View>());
     doInit();
 }
@@ -109,9 +113,10 @@ void WeatherDayCellView::layoutSubviews() {
     tn_->setFrame({110 * k, h / 2 + 1, 50 * k, 18});
     windView_->setFrame({170 * k, h / 2 - 22, 44, 44});
     sun_->setFrame({218 * k, h / 2 - 9, 48 * k, 18});
-    prrr_->setFrame({268 * k, h / 2 - 19, 52 * k, 18});
-    rrr_->setFrame({268 * k, h / 2 + 1, 52 * k, 18});
-    alertView_->setFrame({330 * k, h / 2 - 10, 22, 20});
+    // The amounts reach to the warning icon ("22.8mm", "0.91in"); a longer one shrinks to fit.
+    prrr_->setFrame({268 * k, h / 2 - 19, 64 * k, 18});
+    rrr_->setFrame({268 * k, h / 2 + 1, 64 * k, 18});
+    alertView_->setFrame({336 * k, h / 2 - 10, 22, 20});
 }
 
 void WeatherDayCellView::setData(std::shared_ptr<vbase::WSDay> dayData, int, std::shared_ptr<vbase::LocationResult> location) {

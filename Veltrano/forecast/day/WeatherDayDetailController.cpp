@@ -25,7 +25,11 @@ using vbase::Number;
 
 constexpr double kMissing = ForecastTexts::kMissingValue;
 
-double valueOf(const std::optional<Number>& number) { return ForecastTexts::value(number); }
+// Not a number or infinite reads as missing: no text says "nan".
+double valueOf(const std::optional<Number>& number) {
+    const double value = ForecastTexts::value(number);
+    return std::isfinite(value) ? value : kMissing;
+}
 
 std::string temperatureText(double celsius, int unit) {
     return celsius <= kMissing ? ForecastTexts::kMissing : MeteoMapping::formattedTempString(celsius, unit);
@@ -40,9 +44,9 @@ std::string rainText(double mm, int unit) {
 }
 
 std::string probabilityText(const std::optional<Number>& prrr) {
-    if (!prrr || prrr->doubleValue() <= kMissing) return ForecastTexts::kMissing;
+    const double value = valueOf(prrr);
+    if (value <= kMissing) return ForecastTexts::kMissing;
     // The number as its own text: 40 shows as "40%".
-    const double value = prrr->doubleValue();
     const std::string number = value == std::round(value) ? pf::format("%lld", static_cast<long long>(value)) : pf::format("%g", value);
     return pf::format("%@%%", number);
 }
@@ -163,6 +167,10 @@ void WeatherDayDetailController::fill() {
     if (!day_) fillEmpty();
     else if (night_) fillNight(*day_, temperature, wind, rain, language);
     else fillDay(*day_, temperature, wind, rain, language);
+    describeValues();
+}
+
+void WeatherDayDetailController::describeValues() {
     for (pf::ui::Label* value : {tt, ff, ffg, rrr, prrr}) value->setAccessibilityLabel(value->text());
 }
 

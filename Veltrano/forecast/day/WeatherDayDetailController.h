@@ -60,6 +60,10 @@ public:
     void viewDidLayoutSubviews() override;
     unsigned supportedInterfaceOrientations() const override;
 
+protected:
+    // The screen reader's labels of the values just filled: all five here.
+    virtual void describeValues();
+
 private:
     void build();
     void fill();

@@ -72,16 +72,7 @@ void WeatherDayDetailView::doInit() {
     o_.titleNight1->setText(ForecastTexts::localized("Night"));
     o_.titleDay->setText(ForecastTexts::localized("Daytime"));
     o_.titleNight2->setText(ForecastTexts::localized("Night"));
-    sunlightGradient_ = std::make_shared<pf::ui::GradientLayer>();
-    sunlightGradient_->setStartPoint({0, 0});
-    sunlightGradient_->setEndPoint({1, 0});
-    const pf::Color& day = Colors::obsDaytime();
-    const pf::Color& night = Colors::obsNighttime();
-    sunlightGradient_->setColors({night, night, day, day, night, night});
-    sunlightGradient_->setFrame(bounds());
-    backgroundView_ = std::make_shared<pf::ui::View>(bounds());
-    backgroundView_->layer().addSublayer(sunlightGradient_);
-    insertSubview(backgroundView_, 0);
+    sunlightGradient_ = insertSunlightBackground(*this, backgroundView_);
     cs_ = std::make_unique<vui::OVCompoundSymbol>();
     cs_->setUseCache(true);
     showWindLook();
@@ -158,6 +149,21 @@ void WeatherDayDetailView::layoutSubviews() {
     if (width > 0) {
         sunlightGradient_->setLocations(gradientLocations(width, containerNight1_->frame().width, containerNight2_->frame().x));
     }
+}
+
+std::shared_ptr<pf::ui::GradientLayer> WeatherDayDetailView::insertSunlightBackground(pf::ui::View& panel,
+                                                                                     std::shared_ptr<pf::ui::View>& background) {
+    auto gradient = std::make_shared<pf::ui::GradientLayer>();
+    gradient->setStartPoint({0, 0});
+    gradient->setEndPoint({1, 0});
+    const pf::Color& day = Colors::obsDaytime();
+    const pf::Color& night = Colors::obsNighttime();
+    gradient->setColors({night, night, day, day, night, night});
+    gradient->setFrame(panel.bounds());
+    background = std::make_shared<pf::ui::View>(panel.bounds());
+    background->layer().addSublayer(gradient);
+    panel.insertSubview(background, 0);
+    return gradient;
 }
 
 std::vector<double> WeatherDayDetailView::gradientLocations(double width, double a, double b) {

@@ -47,6 +47,10 @@ public:
     // The gradient's six locations for a panel `width` wide whose last-night column is `a` wide and
     // whose next-night column starts at `b`.
     static std::vector<double> gradientLocations(double width, double a, double b);
+    // The sunlight gradient (night, day, night; left to right) on a view of the panel's bounds,
+    // put behind every other view of `panel`; answers the gradient, `background` its view.
+    static std::shared_ptr<pf::ui::GradientLayer> insertSunlightBackground(pf::ui::View& panel,
+                                                                           std::shared_ptr<pf::ui::View>& background);
 
     // The three columns, left to right.
     pf::ui::View& containerNight1() const { return *containerNight1_; }

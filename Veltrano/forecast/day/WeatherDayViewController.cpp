@@ -1,5 +1,6 @@
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 
+#include "Veltrano/forecast/common/DayRecords.h"
 #include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/SegueSender.h"
@@ -15,20 +16,15 @@
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/appearance/Colors.h"
-#include "VeltranoBaseFramework/data/astro/NullPhenomenon.h"
-#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/records/WeatherRecord.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
-#include "platform/foundation/DateFormatTemplate.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
@@ -50,12 +46,6 @@ namespace app {
 namespace {
 
 constexpr const char* kCategory = "Day";
-// 07:00, the hour a later day opens at.
-constexpr double kMorning = 25200;
-
-pf::TimeZone zoneFor(const vbase::LocationResult& location) {
-    return ForecastTexts::zoneOf(location).value_or(pf::TimeZone::defaultTimeZone());
-}
 
 }  // namespace
 
@@ -117,11 +107,7 @@ void WeatherDayViewController::viewDidLoad() {
     reloadData(nullptr);
     navigationItem().setBackButtonTitle(ForecastTexts::localized("Back"));
 
-    maxPrecipitation_ = 0;
-    for (const auto& hour : hourData_) {
-        const float rrr = hour->rrr() ? hour->rrr()->floatValue() : -9999.0f;
-        if (rrr >= maxPrecipitation_) maxPrecipitation_ = rrr;
-    }
+    maxPrecipitation_ = DayRecords::maxPrecipitation(hourData_);
     scrollToHour();
     if (pf::ui::Device::currentDevice().isFirmPressCapable()) {
         registerForPreviewing(std::static_pointer_cast<pf::ui::PreviewingDelegate>(weak.lock()),
@@ -162,74 +148,35 @@ void WeatherDayViewController::reloadData(const pf::Notification* notification) 
         for (const auto& day : dayData_) day->resetCache();
         for (const auto& hour : hourData_) hour->resetCache();
     }
-    const pf::TimeZone zone = zoneFor(*location_);
-    const auto hours = vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_, selectedDay_ + 1, *location_);
     try {
-        auto days = ws_->weatherDataDaysForRange(
-            vbase::OVTimeRange::localTimeRangeUsingTimeZoneOffsetFromDay(selectedDay_, selectedDay_ + 1, zone), location_);
-        auto steps = StepRules::within(ws_->weatherDataHoursForRange(hours, location_), hours);
-        // The popup's next night reads the first steps after the next day's local midnight.
-        const auto next = vbase::OVTimeRange::localTimeRangeFromDay(selectedDay_ + 1, selectedDay_ + 2, *location_);
-        auto nextSteps = StepRules::within(ws_->weatherDataHoursForRange(next, location_), next);
-        dayData_ = std::move(days);
-        hourData_ = std::move(steps);
-        hourData2_ = std::move(nextSteps);
+        DayRecords records = DayRecords::read(*ws_, location_, selectedDay_);
+        dayData_ = std::move(records.days);
+        hourData_ = std::move(records.hours);
+        hourData2_ = std::move(records.nextHours);
+        sunrise_ = records.sunrise;
+        sunset_ = records.sunset;
+        if (records.sunNullPhenomenon) sunNullPhenomenon_ = records.sunNullPhenomenon;
     } catch (const std::exception& failure) {
         pf::Log::write(std::string("WeatherDayViewController: the store could not be read: ") + failure.what());
         return;
     }
-    readSunTimes(hours);
     if (dayDetailView) dayDetailView->setData(dayData_, *location_, sunrise_, sunset_);
     if (tableView) tableView->reloadData();
     updateTitle();
 }
 
-void WeatherDayViewController::readSunTimes(const vbase::OVTimeRange& range) {
-    const auto start = range.startDtg();
-    if (!start) return;
-    vbase::SunCalculations sun;
-    const double longitude = ForecastTexts::value(location_->longitude());
-    const double latitude = ForecastTexts::value(location_->latitude());
-    const pf::TimeZone zone = zoneFor(*location_);
-    try {
-        sunrise_ = sun.sunTimesforDate(*start, longitude, latitude, vbase::SunCalculations::kSunrise, zone);
-        sunset_ = sun.sunTimesforDate(*start, longitude, latitude, vbase::SunCalculations::kSunset, zone);
-    } catch (const vbase::NullPhenomenon& polar) {
-        sunrise_.reset();
-        sunset_.reset();
-        sunNullPhenomenon_ = polar.reason();
-    }
-}
-
 void WeatherDayViewController::updateTitle() {
     if (!titleView) return;
     std::optional<std::string> detail = std::string();
-    if (!dayData_.empty() && dayData_.front()->date()) {
-        try {
-            pf::DateFormatter formatter;
-            formatter.setTimeZone(pf::TimeZone::utc());
-            formatter.setDateFormat(pf::DateFormatTemplate::dateFormatFromTemplate("EEEE MMMM d", pf::Locale::current()));
-            detail = formatter.stringFromDate(*dayData_.front()->date());
-        } catch (const std::exception& failure) {
-            pf::Log::write(std::string("WeatherDayViewController: no title date: ") + failure.what());
-            detail.reset();
-        }
-    }
+    if (!dayData_.empty() && dayData_.front()->date()) detail = DayRecords::titleDate(dayData_);
     TitleTexts::show(*titleView, location_->name().value_or(""), detail);
 }
 
 std::optional<std::size_t> WeatherDayViewController::scrollTargetRow() const {
-    double target = pf::Environment::current().clock().now().timeIntervalSince1970();
-    if (selectedDay_ != 0) {
-        if (dayData_.empty() || !dayData_.front()->date()) return 0;
-        const double date = dayData_.front()->date()->timeIntervalSince1970();
-        target = date + kMorning - ForecastTexts::offsetOf(*location_, date);
-    }
-    for (std::size_t row = 0; row < hourData_.size(); ++row) {
-        const auto end = hourData_[row]->date();
-        if (end && end->timeIntervalSince1970() > target) return row;
-    }
-    return std::nullopt;
+    DayRecords shown;
+    shown.days = dayData_;
+    shown.hours = hourData_;
+    return DayRecords::scrollTarget(shown, *location_, selectedDay_, pf::Environment::current().clock().now().timeIntervalSince1970());
 }
 
 void WeatherDayViewController::scrollToHour() {

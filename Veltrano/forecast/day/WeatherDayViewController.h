@@ -122,7 +122,6 @@ public:
 private:
     void doInit();
     static bool isSelectedRow(pf::ui::TableView& table, const pf::ui::IndexPath& indexPath);
-    void readSunTimes(const vbase::OVTimeRange& range);
     void updateTitle();
     std::optional<std::size_t> scrollTargetRow() const;
     void openPopup();

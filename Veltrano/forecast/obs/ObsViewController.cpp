@@ -7,7 +7,8 @@
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
-#include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
@@ -314,9 +315,9 @@ void ObsViewController::updateMapView() {
 void ObsViewController::setMapViewForMapParameterImage(const MapParameterImage& picture) {
     if (o_.mapView) o_.mapView->setImage(picture.image);
     if (picture.descriptor && picture.dtg) {
-        currentParameterID_ = picture.descriptor->paramID;
+        currentParameterID_ = picture.descriptor->paramID().value_or("");
         const bool radar = currentParameterID_.rfind("rad", 0) == 0;
-        setText(o_.imageTitle, radar ? ForecastTexts::localized("Radar") : picture.descriptor->name);
+        setText(o_.imageTitle, radar ? ForecastTexts::localized("Radar") : picture.descriptor->name().value_or(""));
         setImageDtgFromDate(*picture.dtg);
         return;
     }

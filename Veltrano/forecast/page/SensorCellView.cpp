@@ -54,9 +54,9 @@ void SensorCellView::layoutSubviews() {
 
 void SensorCellView::willMoveToWindow(pf::ui::Window* window) {
     TableViewCell::willMoveToWindow(window);
-    if (!pf::Altimeter::isRelativeAltitudeAvailable()) return;
-    if (window) start();
-    else stop();
+    // Leaving asks the device nothing: a window torn down at exit outlives the device stand-ins.
+    if (!window) return stop();
+    if (pf::Altimeter::isRelativeAltitudeAvailable()) start();
 }
 
 void SensorCellView::start() {

@@ -4,7 +4,8 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/MapParallax.h"
-#include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
@@ -155,8 +156,8 @@ void WeatherMapPreviewCell::setMapViewForMapParameterImage(const MapParameterIma
     mapView_->setImage(picture.image);
     if (picture.descriptor && picture.dtg) {
         lastRefresh_ = pf::Environment::current().clock().now();
-        currentParameterID_ = picture.descriptor->paramID;
-        std::string title = picture.descriptor->name;
+        currentParameterID_ = picture.descriptor->paramID().value_or("");
+        std::string title = picture.descriptor->name().value_or("");
         if (currentParameterID_->rfind("rad", 0) == 0) title = ForecastTexts::localized("Radar");
         else if (currentParameterID_->rfind("sat", 0) == 0) title = ForecastTexts::localized("Satellite");
         imageTitle_->setText(title);

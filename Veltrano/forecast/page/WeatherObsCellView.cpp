@@ -7,7 +7,8 @@
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/MapParallax.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
-#include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
@@ -405,9 +406,9 @@ void WeatherObsCellView::setMapViewForMapParameterImage(const MapParameterImage&
     MapParallax::follow(*mapView_);
     mapView_->setImage(picture.image);
     if (picture.descriptor && picture.dtg) {
-        currentParameterID_ = picture.descriptor->paramID;
+        currentParameterID_ = picture.descriptor->paramID().value_or("");
         const bool radar = currentParameterID_->rfind("rad", 0) == 0;
-        imageTitle_->setText(radar ? ForecastTexts::localized("Radar") : picture.descriptor->name);
+        imageTitle_->setText(radar ? ForecastTexts::localized("Radar") : picture.descriptor->name().value_or(""));
         setImageDtgFromDate(*picture.dtg);
         return;
     }

@@ -385,7 +385,7 @@ void WeatherViewController::loadAlerts() {
     const bool hadAlerts = !alerts_.empty();
     alerts_.clear();
     if (pf::UserDefaults::standardUserDefaults().boolForKey(keys::kAlertsDisabled)) {
-        alertButton_->setHidden(true);
+        showAlertButton(false);
         // Rows that showed warning icons lose them.
         if (hadAlerts) tableView().reloadData();
         return;
@@ -412,19 +412,38 @@ void WeatherViewController::showAlerts(pf::Array alerts) {
     const bool hadAlerts = !alerts_.empty();
     alerts_ = std::move(alerts);
     if (!location_) {
-        alertButton_->setHidden(true);
+        showAlertButton(false);
         return;
     }
     const auto level = levelIn(vbase::OVTimeRange::timeRangeFromDay(0, 3, zoneFor(*location_)), alerts_);
     if (!level) {
-        alertButton_->setHidden(true);
+        showAlertButton(false);
         // Rows beyond the button's days may still carry a warning, and icons of warnings gone must go.
         if (hadAlerts || !alerts_.empty()) tableView().reloadData();
         return;
     }
     alertButton_->setImage(PageImages::named(pf::format("warn-open-lev%@", *level)));
-    alertButton_->setHidden(false);
+    showAlertButton(true);
     tableView().reloadData();
+}
+
+void WeatherViewController::showAlertButton(bool shown) {
+    alertButton_->setHidden(!shown);
+    auto& table = tableView();
+    const bool roomMade = bannerRoom_ && table.tableHeaderView() == bannerRoom_;
+    if (shown == roomMade) return;
+    if (!shown) {
+        table.setTableHeaderView(nullptr);
+        return;
+    }
+    // The banner lies over the page's top edge: without room it would cover the observation row.
+    if (!bannerRoom_) {
+        // Touches pass through it to the banner and to what lies over the banner.
+        bannerRoom_ = std::make_shared<pf::ui::View>();
+        bannerRoom_->setUserInteractionEnabled(false);
+    }
+    bannerRoom_->setFrame({0, 0, table.bounds().width, alertButton_->frame().y + alertButton_->bounds().height});
+    table.setTableHeaderView(bannerRoom_);
 }
 
 void WeatherViewController::alertButtonAction(pf::ui::View& sender) {

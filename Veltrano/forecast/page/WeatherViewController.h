@@ -169,6 +169,8 @@ private:
     void toggleFeedbackRow();
     void closeFeedbackRow(const char* key, const char* action);
     void showAlerts(pf::Array alerts);
+    // Shows or hides the warning banner; while it shows, the rows begin below it.
+    void showAlertButton(bool shown);
     void startUpdateTimer();
     void stopUpdateTimer();
     void startRefresh(bool fromHeader);
@@ -190,6 +192,8 @@ private:
     std::shared_ptr<pf::Timer> updateTimer_;
     std::shared_ptr<PullToRefreshHeaderView> refreshHeaderView_;
     std::shared_ptr<pf::ui::Button> alertButton_;
+    // The table's header while the banner shows: room for it above the first row.
+    std::shared_ptr<pf::ui::View> bannerRoom_;
     int index_ = 0;
     std::shared_ptr<DataStore> store_;
     std::vector<pf::NotificationToken> observers_;

@@ -15,6 +15,7 @@
 #include "Veltrano/shell/interface/OVTransitionAnimator.h"
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/neighbours/AppNeighbours.h"
+#include "Veltrano/station/charts/NAChartsViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
@@ -118,6 +119,9 @@ void WeatherPageViewController::updateLocations() {
     list.insert(list.end(), stations.begin(), stations.end());
     const pf::Array favorites = store.favoritesManager().favorites();
     list.insert(list.end(), favorites.begin(), favorites.end());
+    // The location-based favourite is listed once, at the top, and only while switched on: no
+    // copy of it follows the favourites (a swipe would reach it there as a plain place, with the
+    // location-based favourite made inactive, and no lookup ever answers that position).
     locations_ = std::move(list);
     // Positions may have moved: no page may be found under an old one.
     cachedPages_.removeAllObjects();
@@ -666,7 +670,8 @@ void WeatherPageViewController::chartButtonPressed() {
     std::shared_ptr<pf::ui::ViewController> screen;
     const auto& location = page->location();
     if (location && location->isNetatmoStation()) {
-        if (neighbours_.makeStationCharts) screen = neighbours_.makeStationCharts(location->deviceId().value_or(""));
+        const auto deviceId = location->deviceId();
+        if (deviceId && !deviceId->empty()) screen = NAChartsViewController::initWithDeviceId(*deviceId);
     } else {
         auto board = pf::ui::Storyboard::named(kFavoritesStoryboard);
         screen = board ? board->instantiateViewControllerWithIdentifier(kFavoritesIdentifier) : nullptr;

@@ -18,11 +18,6 @@ WeatherTabNeighbours WeatherTabNeighbours::ofApplication() {
         auto delegate = AppDelegate::shared();
         return delegate ? delegate->neighbours().welcome : nullptr;
     };
-    neighbours.makeStationCharts = [](const std::string& deviceId) -> std::shared_ptr<pf::ui::ViewController> {
-        auto delegate = AppDelegate::shared();
-        if (!delegate || !delegate->neighbours().makeStationCharts) return nullptr;
-        return delegate->neighbours().makeStationCharts(deviceId);
-    };
     return neighbours;
 }
 

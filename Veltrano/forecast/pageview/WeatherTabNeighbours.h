@@ -20,8 +20,6 @@ struct WeatherTabNeighbours {
     std::function<bool()> networkAvailable;
     std::function<pf::ui::ViewController*()> rootViewController;
     std::function<std::shared_ptr<WelcomeTest>()> welcome;
-    // The station charts of a device, or none.
-    std::function<std::shared_ptr<pf::ui::ViewController>(const std::string& deviceId)> makeStationCharts;
 
     static WeatherTabNeighbours ofApplication();
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/controller/InterfaceOrientation.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/layer/Layer.h"
 
 using app::WeatherDayDetailController;
 using forecasttest::ForecastWorld;
@@ -44,6 +45,18 @@ protected:
         auto made = ForecastWorld::storyboard()->instantiate<WeatherDayDetailController>(app::ForecastStoryboard::kDayPopup);
         made->loadViewIfNeeded();
         return made;
+    }
+    static std::shared_ptr<app::WeatherDayViewController> dayScreen(const std::shared_ptr<vbase::LocationResult>& location, int day) {
+        auto screen = ForecastWorld::storyboard()->instantiate<app::WeatherDayViewController>(
+            app::WeatherDayViewController::kStoryboardIdentifier);
+        screen->setLocation(location);
+        screen->setSelectedDay(day);
+        screen->setWs(vbase::WeatherService::sharedManager().shared_from_this());
+        return screen;
+    }
+    // Where the view shows now, mid-animation included.
+    static double shownCenter(const pf::ui::View& view) {
+        return std::get<pf::Point>(view.layer().presentationValueForKey("position").value()).x;
     }
     static int celsiusOrNot() { return app::ForecastTexts::unit(vbase::kKeyTemperature); }
     static std::string felt(double t, double ff, double td) {
@@ -133,10 +146,54 @@ TEST_F(DayPopupTest, TheDayScreensTapsFillItInImperialUnitsAndMoveThePointer) {
     EXPECT_NE(panel->rrr->text().find("in"), std::string::npos);
     EXPECT_EQ(panel->ff->text(), vbase::MeteoMapping::formattedWindString(*record.ff(), 4));
 
+    // To the next night: halfway through the 0.2 s the pointer shows between the two columns.
     tapOn(summary.containerNight2());
+    const double night = summary.containerNight2().frame().x + summary.containerNight2().frame().width / 2;
+    ASSERT_NE(night, middle);
+    phone.driver().advance(0.1);
+    const double halfway = shownCenter(*panel->positonIndicator);
+    EXPECT_GT(halfway, std::min(middle, night));
+    EXPECT_LT(halfway, std::max(middle, night));
+    phone.driver().advance(0.15);
+    EXPECT_DOUBLE_EQ(shownCenter(*panel->positonIndicator), night);
     ASSERT_GE(screen->dayData().size(), 2u);
     EXPECT_EQ(panel->day(), screen->dayData()[1]);
     EXPECT_EQ(panel->ttLabel->text(), "Nightly Low");
     EXPECT_EQ(panel->tt->text(), vbase::MeteoMapping::formattedTempString(*screen->dayData()[1]->tn(), 1));
     for (const char* key : {vbase::kKeyTemperature, vbase::kKeyWind, vbase::kKeyPrecipiration}) defaults.removeObjectForKey(key);
+}
+
+TEST_F(DayPopupTest, TheNightAfterTheLastHeldDayShowsItsCaptionAndDashes) {
+    auto berlin = ForecastWorld::berlin();
+    ASSERT_TRUE(world_.download(berlin));
+    // The last day the store holds has no next day.
+    int last = -1;
+    for (int day = 0; day < 30; ++day) {
+        auto probe = dayScreen(berlin, day);
+        probe->loadViewIfNeeded();
+        if (probe->dayData().empty()) break;
+        last = day;
+    }
+    ASSERT_GE(last, 1);
+    auto screen = dayScreen(berlin, last);
+    Phone phone(screen);
+    ASSERT_EQ(screen->dayData().size(), 1u);
+    auto& summary = *screen->dayDetailView;
+    const auto tapOn = [&](pf::ui::View& column) {
+        const pf::Rect frame = column.frame();
+        phone.driver().tap(summary.convertPointToView({frame.x + frame.width / 2, 60}, nullptr));
+        phone.driver().advance(0.25);
+    };
+    tapOn(summary.containerNight2());
+    auto panel = screen->dayDetailController();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->day());
+    EXPECT_EQ(panel->ttLabel->text(), "Nightly Low");
+    for (pf::ui::Label* value : {panel->tt, panel->ff, panel->ffg, panel->rrr, panel->prrr, panel->wc}) EXPECT_EQ(value->text(), "-");
+    EXPECT_TRUE(panel->windArrow->isHidden());
+    // The day column brings its record and the arrow back.
+    tapOn(summary.containerDay());
+    EXPECT_EQ(panel->day(), screen->dayData().front());
+    EXPECT_EQ(panel->ttLabel->text(), "Daytime High");
+    EXPECT_FALSE(panel->windArrow->isHidden());
 }

@@ -8,6 +8,7 @@
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
+#include "Veltrano/forecast/day/WeatherHourDetailCellView.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
@@ -17,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controller/PreviewingContext.h"
 #include "platform/ui/storyboard/StoryboardSegue.h"
 #include "platform/ui/table/TableView.h"
 
@@ -353,13 +355,55 @@ TEST_F(DayScreenTest, AFirmPressOnAnHourRowPreviewsItsDetail) {
     const pf::Rect row = screen->tableView->rectForRowAtIndexPath(pf::ui::IndexPath::forRow(8, 0));
     const pf::Point at = screen->tableView->convertPointToView({row.x + 100, row.y + 30}, nullptr);
     auto preview = std::dynamic_pointer_cast<app::WeatherHourDetailViewController>(phone.driver().firmPress(at));
-    pf::ui::Device::currentDevice().setFirmPressCapable(false);
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->selectedHour(), 8u);
+    EXPECT_EQ(preview->hourDataArray(), screen->hourData());
+    EXPECT_EQ(preview->location(), berlin_);
+    EXPECT_DOUBLE_EQ(preview->maxPrecipitation(), screen->maxPrecipitation());
     EXPECT_EQ(preview->sunrise(), screen->sunrise());
+    EXPECT_EQ(preview->preferredContentSize(), pf::Size{});
+    // The preview grows from the pressed row's cell.
+    ASSERT_EQ(screen->previewingContexts().size(), 1u);
+    const auto& context = *screen->previewingContexts().front();
+    EXPECT_EQ(context.sourceRect(), screen->tableView->cellForRowAtIndexPath(pf::ui::IndexPath::forRow(8, 0))->frame());
+
+    // The selected hour is the tall detail row (selected while off screen, it comes back tall):
+    // a press on it previews that hour, from its frame.
+    const auto selected = pf::ui::IndexPath::forRow(3, 0);
+    const auto last = pf::ui::IndexPath::forRow(static_cast<int>(screen->hourData().size()) - 1, 0);
+    screen->tableView->scrollToRowAtIndexPath(last, pf::ui::TableView::ScrollPosition::Bottom, false);
+    phone.settle();
+    ASSERT_FALSE(screen->tableView->cellForRowAtIndexPath(selected));
+    screen->tableView->selectRowAtIndexPath(selected, false, pf::ui::TableView::ScrollPosition::None);
+    screen->tableView->scrollToRowAtIndexPath(selected, pf::ui::TableView::ScrollPosition::Top, false);
+    phone.settle();
+    const auto tall = screen->tableView->cellForRowAtIndexPath(selected);
+    ASSERT_TRUE(tall);
+    ASSERT_TRUE(dynamic_cast<app::WeatherHourDetailCellView*>(tall.get()));
+    const pf::Point onTall =
+        screen->tableView->convertPointToView({tall->frame().x + 100, tall->frame().y + tall->frame().height / 2}, nullptr);
+    auto tallPreview = std::dynamic_pointer_cast<app::WeatherHourDetailViewController>(phone.driver().firmPress(onTall));
+    pf::ui::Device::currentDevice().setFirmPressCapable(false);
+    ASSERT_TRUE(tallPreview);
+    EXPECT_EQ(tallPreview->selectedHour(), 3u);
+    EXPECT_EQ(context.sourceRect(), tall->frame());
+    EXPECT_EQ(phone.navigation().viewControllers().size(), 1u);
+
     phone.driver().commitPreview();
     phone.settle();
-    EXPECT_EQ(phone.navigation().topViewController(), preview.get());
+    EXPECT_EQ(phone.navigation().topViewController(), tallPreview.get());
+}
+
+TEST_F(DayScreenTest, ADayWithoutHoursPreviewsNothing) {
+    world_.failing = true;
+    pf::ui::Device::currentDevice().setFirmPressCapable(true);
+    auto screen = open(berlin_, 1);
+    Phone phone(screen);
+    pf::ui::Device::currentDevice().setFirmPressCapable(false);
+    ASSERT_TRUE(screen->hourData().empty());
+    ASSERT_EQ(screen->previewingContexts().size(), 1u);
+    const pf::Point inTable = screen->tableView->convertPointToView({100, 30}, nullptr);
+    EXPECT_FALSE(phone.driver().firmPress(inTable));
 }
 
 TEST_F(DayScreenTest, AStepsWarningButtonOpensItsWarningsGroupedAndAStrayButtonNothing) {

@@ -27,7 +27,9 @@
 #include "tests/Veltrano/forecast/ForecastPhone.h"
 #include "tests/Veltrano/shell/neighbours/ShellFakes.h"
 #include "tests/support/TestEnvironment.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "tests/support/FixtureServer.h"
+#include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 
 namespace forecasttest {
@@ -54,6 +56,8 @@ public:
         auto context = fakes.context();
         context.settings.weatherHost = server.baseURL();
         context.settings.warningHost = server.baseURL();
+        // The map pictures of the observation rows come from the feed server's map service.
+        context.settings.mapHost = mapFeed.baseURL();
         store = app::DataStore::create(std::move(context));
         app::ForecastStoryboard::registerScenes();
         app::ShellAppearance::setupAppearance(nullptr);
@@ -61,6 +65,8 @@ public:
     }
     ~ForecastWorld() {
         pf::RunLoop::main().runUntil([] { return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0; });
+        // A picture still on its way would make the next test's request for the place a duplicate.
+        pf::RunLoop::main().runUntil([] { return app::WeatherMapTileLoader::shared()->idle(); }, 30);
         pf::RunLoop::main().runUntilIdle();
     }
 
@@ -147,6 +153,7 @@ public:
     // While set, the feed answers 500.
     std::atomic<bool> failing{false};
     testsupport::FixtureServer server;
+    tools::FeedServer mapFeed;
     shelltest::Fakes fakes;
     std::shared_ptr<app::DataStore> store;
 };

@@ -229,4 +229,32 @@ TEST_F(HourDetailRowTest, TheSelectedRowIsTheTallDetailRowAndItsMarkOpensOneDeta
     auto* shown = dynamic_cast<app::AlertDetailViewController*>(phone.navigation().topViewController());
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->alerts().at(4).size(), 1u);
+
+    // The tall row's own mark: selected while off screen, the row comes back tall; scrolled away
+    // and back twice it is the same tall row again, and one tap opens one detail.
+    phone.navigation().popToRootViewController(false);
+    phone.settle();
+    const pf::ui::IndexPath last = pf::ui::IndexPath::forRow(static_cast<int>(screen->hourData().size()) - 1, 0);
+    const auto away = [&] {
+        table.scrollToRowAtIndexPath(last, pf::ui::TableView::ScrollPosition::Bottom, false);
+        phone.settle();
+        ASSERT_FALSE(table.cellForRowAtIndexPath(row4));
+    };
+    away();
+    table.selectRowAtIndexPath(row4, false, pf::ui::TableView::ScrollPosition::None);
+    for (int round = 0; round < 2; ++round) {
+        away();
+        table.scrollToRowAtIndexPath(row4, pf::ui::TableView::ScrollPosition::Top, false);
+        phone.settle();
+    }
+    auto tall = std::dynamic_pointer_cast<WeatherHourDetailCellView>(table.cellForRowAtIndexPath(row4));
+    ASSERT_TRUE(tall);
+    ASSERT_FALSE(tall->alertView().isHidden());
+    const std::size_t underTall = phone.navigation().viewControllers().size();
+    phone.driver().tap(tall->alertView());
+    phone.settle();
+    EXPECT_EQ(phone.navigation().viewControllers().size(), underTall + 1);
+    auto* fromTall = dynamic_cast<app::AlertDetailViewController*>(phone.navigation().topViewController());
+    ASSERT_TRUE(fromTall);
+    EXPECT_EQ(fromTall->alerts().at(4).size(), 1u);
 }

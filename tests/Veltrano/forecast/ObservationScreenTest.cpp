@@ -25,6 +25,9 @@ using forecasttest::Phone;
 namespace {
 
 constexpr const char* kFlipStoryboard = "forecast-test-flip";
+// The first map picture of a test process is composed from the fixture server's map tiles, which
+// it draws from the world geography: seconds under the sanitizers, more on a busy machine.
+constexpr double kMapPictureSeconds = 30;
 
 std::string fixture(const std::string& name) {
     std::ifstream in(testsupport::TestEnvironment::fixture("feeds/" + name));
@@ -183,7 +186,7 @@ TEST_F(ObservationScreenTest, MergesOfAnotherPlaceChangeNothingAndTheMapAnswerIs
     shown->setObsData(obs(), berlin_);
     Phone phone(shown);
     auto& o = shown->outlets();
-    EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return o.mapView->image() != nullptr; }));
+    EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return o.mapView->image() != nullptr; }, kMapPictureSeconds));
     EXPECT_EQ(o.imageTitle->text(), "Radar");
     EXPECT_EQ(shown->currentParameterID(), "rad_eu");
     o.tt->setText("marker");
@@ -219,7 +222,8 @@ TEST_F(ObservationScreenTest, BothSidesInTheGallery) {
                                                    shown->outlets().extendedObsView->setHidden(false);
                                                }
                                                pf::RunLoop::main().runUntil(
-                                                   [&] { return shown->outlets().mapView->image() != nullptr; });
+                                                   [&] { return shown->outlets().mapView->image() != nullptr; },
+                                                   kMapPictureSeconds);
                                                pf::RunLoop::main().advance(1);
                                            });
         EXPECT_FALSE(error) << error.description();

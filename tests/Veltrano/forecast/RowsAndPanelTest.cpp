@@ -230,6 +230,23 @@ TEST_F(RowsAndPanelTest, DayRowsInUTCWhateverTheDeviceZone) {
     EXPECT_TRUE(row.accessibilityValue().empty());
 }
 
+TEST_F(RowsAndPanelTest, DayRowAmountsFitBesideTheWarningIcon) {
+    auto wet = day(kJanuary1);
+    wet->setRrr(22.8), wet->setPrrr(100);
+    for (const double width : {375.0, 320.0}) {
+        SCOPED_TRACE(width);
+        app::WeatherDayCellView row;
+        row.setFrame({0, 0, width, app::WeatherDayCellView::cellHeight()});
+        row.layoutIfNeeded();
+        row.setData(wet, 0, berlin_);
+        ASSERT_EQ(row.rrr().text(), "22.8mm");
+        for (const pf::ui::Label* amount : {&row.rrr(), &row.prrr()}) {
+            EXPECT_LE(amount->sizeThatFits({1e6, 1e6}).width, amount->bounds().width) << amount->text();
+            EXPECT_LE(amount->frame().x + amount->frame().width, row.alertView().frame().x);
+        }
+    }
+}
+
 TEST_F(RowsAndPanelTest, TheScreenReaderGetsTheRowsTextsWhenSwitchedOn) {
     auto today = day(kJanuary1);
     today->setTn(-9999), today->setTx(1.4), today->setDd(-9999), today->setFf(5), today->setN(1), today->setWw(2);

@@ -3,7 +3,8 @@
 #include "PageWorld.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
-#include "Veltrano/forecast/neighbours/WeatherMapTileLoader.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
@@ -221,7 +222,10 @@ TEST_F(ObsCellTest, ParallaxFollowsTheSettingAtTheNextPicture) {
     Phone phone(host_);
     auto cell = shownCell();
     cell->setData(observation({}), berlin_);
-    app::MapParameterImage picture{.image = nullptr, .dtg = pf::Date(pagetest::kMarch10), .descriptor = app::MapParameterDescriptor{"sat", "Clouds"}};
+    app::MapParameterImage picture{.image = nullptr, .descriptor = std::make_shared<vbase::MapParameterDescriptor>(),
+                                   .dtg = pf::Date(pagetest::kMarch10)};
+    picture.descriptor->setParamID(std::string("sat"));
+    picture.descriptor->setName(std::string("Clouds"));
     pf::UserDefaults::standardUserDefaults().setBool(true, WeatherObsCellView::kParallaxKey);
     cell->setMapViewForMapParameterImage(picture);
     EXPECT_EQ(cell->mapView().motionEffects().size(), 2u);

@@ -4,6 +4,7 @@
 #include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/forecast/page/FeedbackCellView.h"
 #include "Veltrano/forecast/page/WeatherMapPreviewCell.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
@@ -146,6 +147,19 @@ TEST_F(PageGalleryTest, WarningLists) {
         pf::RunLoop::main().advance(0.5);
     }, Gallery::Device::Tablet);
     pf::ui::Device::currentDevice().setUserInterfaceIdiom(pf::ui::Device::UserInterfaceIdiom::Phone);
+}
+
+TEST_F(PageGalleryTest, TheObservationRowWithItsMapPicture) {
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setBool(true, app::keys::kDidShowMapHint);
+    defaults.setBool(true, app::keys::kShowMapPreview);
+    ASSERT_TRUE(world_.download(berlin_));
+    const int before = app::WeatherMapTileLoader::sharedInstance().requests();
+    write(page(berlin_), "weather-page-map-picture", [before](pf::ui::Window&) {
+        auto& loader = app::WeatherMapTileLoader::sharedInstance();
+        pf::RunLoop::main().runUntil([&] { return loader.requests() > before && loader.idle(); }, 30);
+        PageWorld::settle();
+    });
 }
 
 TEST_F(PageGalleryTest, TheTwoCellsThePageNeverShows) {

@@ -18,6 +18,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/net/URLSession.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/storyboard/Storyboard.h"
@@ -27,7 +29,9 @@
 #include "platform/ui/view/Window.h"
 #include "tests/Veltrano/forecast/ForecastPhone.h"
 #include "tests/Veltrano/shell/neighbours/ShellFakes.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "tests/support/FixtureServer.h"
+#include "tools/feed-server/FeedServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/feed-server/WarnTypeFeedGenerator.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
@@ -38,6 +42,9 @@ namespace pagetest {
 inline constexpr double kMarch10 = 1773138600;
 inline constexpr double kHour = 3600;
 inline constexpr double kDay = 86400;
+// Real seconds a test waits for the feed server's answers (a loaded machine runs the sanitizer
+// build slowly).
+inline constexpr double kSettleSeconds = 30;
 
 // The favourites as the shell's fakes keep them, counting the lookups of the own position.
 class PageFavorites : public shelltest::RecordingFavorites {
@@ -88,13 +95,17 @@ public:
         };
         context.settings.weatherHost = server.baseURL();
         context.settings.warningHost = server.baseURL();
+        // The map pictures of the observation rows come from the feed server's map service.
+        context.settings.mapHost = mapFeed.baseURL();
         store = app::DataStore::create(std::move(context));
         app::WeatherPageStoryboard::registerScenes();
         if (!pf::AnalyticsSink::shared().isConfigured()) pf::AnalyticsSink::shared().configure();
         vbase::OVAlertService::sharedManager().clearCache();
     }
     ~PageWorld() {
-        pf::RunLoop::main().runUntil([] { return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0; });
+        settle();
+        // A picture still on its way would make the next test's request for the place a duplicate.
+        pf::RunLoop::main().runUntil([] { return app::WeatherMapTileLoader::shared()->idle(); }, 30);
         pf::RunLoop::main().runUntilIdle();
     }
 
@@ -114,7 +125,7 @@ public:
             ok = success;
             done = true;
         });
-        pf::RunLoop::main().runUntil([&] { return done; });
+        pf::RunLoop::main().runUntil([&] { return done; }, kSettleSeconds);
         pf::RunLoop::main().runUntilIdle();
         return ok;
     }
@@ -135,12 +146,21 @@ public:
         for (const auto& request : server.requests()) count += request.path == "/service/AlertFeed.php" ? 1 : 0;
         return count;
     }
-    // Lets the downloads and warnings under way arrive.
+    // Lets the downloads and warnings under way arrive. A warning answer leaves the service's
+    // list of running downloads before its completion, on the session's queue, hands the page
+    // its result through the main queue: the session's queue has to be empty too, or the page
+    // may be looked at before that hand-over came.
     static void settle() {
         auto& loop = pf::RunLoop::main();
         for (int round = 0; round < 2; ++round) {
-            loop.runUntil([] { return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0; });
-            loop.runUntil([] { return vbase::OVAlertService::sharedManager().locationDownloadsInProcess().empty(); });
+            loop.runUntil(
+                [] {
+                    auto& weather = vbase::WeatherService::sharedManager();
+                    return weather.pendingDownloadsCount() == 0 && weather.pendingParseCount() == 0 &&
+                           vbase::OVAlertService::sharedManager().locationDownloadsInProcess().empty() &&
+                           pf::URLSession::shared().delegateQueue().operationCount() == 0;
+                },
+                kSettleSeconds);
             loop.runUntilIdle();
         }
     }
@@ -177,6 +197,7 @@ public:
     std::atomic<bool> failing{false};
     std::atomic<bool> warningsFailing{false};
     testsupport::FixtureServer server;
+    tools::FeedServer mapFeed;
     shelltest::Fakes fakes;
     std::shared_ptr<PageFavorites> favorites;
     std::shared_ptr<app::DataStore> store;

@@ -137,7 +137,7 @@ TEST_F(SmallCellsTest, TheMapPreviewAsksForOnePictureAMinute) {
     cell->setData(nullptr, PageWorld::berlin());
     cell->setNeedsLayout();
     cell->layoutIfNeeded();
-    pf::RunLoop::main().runUntil([&] { return cell->currentParameterID().has_value(); });
+    pf::RunLoop::main().runUntil([&] { return cell->currentParameterID().has_value(); }, 30);
     ASSERT_TRUE(cell->currentParameterID());
     EXPECT_EQ(cell->imageTitle().text(), "Radar");
     EXPECT_FALSE(cell->headerView().isHidden());

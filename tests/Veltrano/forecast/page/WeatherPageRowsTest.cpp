@@ -171,9 +171,11 @@ TEST_F(WeatherPageRowsTest, WarningsOfTheComingDaysFillTheButtonAndTheRowsByLeve
     PageWorld::settle();
     ASSERT_FALSE(page->alertButton().isHidden());
     EXPECT_EQ(page->alertButton().imageForState(pf::ui::Control::Normal), app::PageImages::named("warn-open-lev3"));
-    // Centred over the page, as wide as the level-1 banner.
+    // Centred over the page, as wide as the level-1 banner; the rows begin below it.
     EXPECT_EQ(page->alertButton().center().x, std::round(page->view().bounds().width * 0.5));
     EXPECT_EQ(page->alertButton().bounds().size(), app::PageImages::named("warn-open-lev1")->size());
+    const double bannerBottom = page->alertButton().frame().y + page->alertButton().frame().height;
+    EXPECT_GE(page->tableView().rectForRowAtIndexPath({WeatherViewController::ObsSection, 0}).y, bannerBottom);
     EXPECT_EQ(rowsWithWarnings(*page), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(dayRow(*page, 0)->alertView().image(), app::PageImages::named("ic_warn-lev1"));
     EXPECT_EQ(dayRow(*page, 1)->alertView().image(), app::PageImages::named("ic_warn-lev3"));
@@ -188,6 +190,7 @@ TEST_F(WeatherPageRowsTest, WarningsOfTheComingDaysFillTheButtonAndTheRowsByLeve
     PageWorld::settle();
     EXPECT_TRUE(page->alerts().empty());
     EXPECT_TRUE(page->alertButton().isHidden());
+    EXPECT_EQ(page->tableView().rectForRowAtIndexPath({WeatherViewController::ObsSection, 0}).y, 0);
     EXPECT_TRUE(rowsWithWarnings(*page).empty());
     EXPECT_TRUE(obsRow(*page)->alertButton().isHidden());
 

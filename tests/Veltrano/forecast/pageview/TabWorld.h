@@ -25,8 +25,6 @@ struct Delegate {
     bool network = true;
     pf::ui::ViewController* root = nullptr;
     std::shared_ptr<app::WelcomeTest> welcome;
-    std::vector<std::string> chartsAsked;
-    std::shared_ptr<pf::ui::ViewController> charts;
 
     app::WeatherTabNeighbours neighbours() {
         app::WeatherTabNeighbours made;
@@ -34,10 +32,6 @@ struct Delegate {
         made.networkAvailable = [this] { return network; };
         made.rootViewController = [this] { return root; };
         made.welcome = [this] { return welcome; };
-        made.makeStationCharts = [this](const std::string& deviceId) {
-            chartsAsked.push_back(deviceId);
-            return charts;
-        };
         return made;
     }
 };

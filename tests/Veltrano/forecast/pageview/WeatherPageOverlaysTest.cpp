@@ -9,14 +9,17 @@
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "Veltrano/shell/interface/OVTransitionAnimator.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/menu/WeatherPageTitleAction.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
+#include "Veltrano/station/charts/NAChartsViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/bars/TabBar.h"
 #include "platform/ui/controls/Button.h"
 #include "tests/Veltrano/forecast/pageview/TabWorld.h"
+#include "tests/Veltrano/shell/neighbours/AppFakes.h"
 
 namespace {
 
@@ -273,8 +276,6 @@ TEST_F(WarningsOverlayTest, ThePagesWarningButtonOpensIt) {
 
 // ---- Bar actions ----
 
-class ChartsScreen : public pf::ui::ViewController {};
-
 TEST_F(WeatherPageOverlaysTest, TheTitleOpensFavouritesOrAStationsCharts) {
     auto garden = tabtest::station(801, "Garden", "70:ee:50:00:00:01");
     tab_.world.store->replaceNetatmoStations(tabtest::dictionaries({garden}));
@@ -294,15 +295,57 @@ TEST_F(WeatherPageOverlaysTest, TheTitleOpensFavouritesOrAStationsCharts) {
 
     tab_.world.store->setCityObject(garden);
     phone_->settle();
-    pages->chartButtonPressed();  // no charts for the device: nothing
-    EXPECT_EQ(tab_.delegate.chartsAsked, std::vector<std::string>{"70:ee:50:00:00:01"});
-    EXPECT_FALSE(pages->presentedViewController());
-    tab_.delegate.charts = std::make_shared<ChartsScreen>();
     pages->chartButtonPressed();
     phone_->settle();
     navigation = dynamic_cast<pf::ui::NavigationController*>(pages->presentedViewController());
     ASSERT_TRUE(navigation);
-    EXPECT_EQ(navigation->viewControllers().front(), tab_.delegate.charts);
+    auto* charts = dynamic_cast<app::NAChartsViewController*>(navigation->viewControllers().front().get());
+    ASSERT_TRUE(charts);
+    EXPECT_EQ(charts->deviceId(), "70:ee:50:00:00:01");
+    EXPECT_TRUE(charts->dataReceiver());
+}
+
+TEST_F(WeatherPageOverlaysTest, TheSideMenusSearchOpensFavouritesFromTheLaunchedApplicationsTab) {
+    tab_.setPlaces({berlin_, potsdam_});
+    tab_.world.store->setCityObject(berlin_);
+    shelltest::registerTabStoryboards();
+    // The real weather tab over the stand-in, as the application registers it.
+    app::WeatherTabStoryboard::registerScenes();
+    app::SideViewController::registerScenes(app::ForecastStoryboard::kName, "https://www.veltrano.example/imprint");
+    app::FavouritesScreens::registerInterface(tab_.world.store->context().settings);
+    shelltest::AppFakes fakes;
+    auto neighbours = fakes.neighbours();
+    neighbours.store = [this] { return tab_.world.store; };
+    auto delegate = std::make_shared<app::AppDelegate>(app::AppSettings{}, neighbours);
+    struct Launched {
+        ~Launched() { pf::ui::Application::shared().setDelegate(nullptr); }
+    } launched;
+    pf::ui::Application::shared().setDelegate(delegate);
+    delegate->didFinishLaunchingWithOptions(pf::ui::Application::shared(), {});
+    PageWorld::settle();
+    ASSERT_TRUE(delegate->tabBarController() && delegate->window());
+    auto* navigation = dynamic_cast<pf::ui::NavigationController*>(delegate->tabBarController()->selectedViewController());
+    ASSERT_TRUE(navigation && !navigation->viewControllers().empty());
+    auto* pages = dynamic_cast<WeatherPageViewController*>(navigation->viewControllers().front().get());
+    ASSERT_TRUE(pages);
+    pf::ui::testing::Driver driver(*delegate->window());
+
+    pages->listButtonPressed();
+    advance(1);
+    auto* menuNavigation = dynamic_cast<pf::ui::NavigationController*>(delegate->rootViewController()->presentedViewController());
+    ASSERT_TRUE(menuNavigation);
+    auto* menu = dynamic_cast<app::SideViewController*>(menuNavigation->topViewController());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->cm().sections().at(1).at(0).at("title"), pf::Value("Search"));
+    driver.selectRow({1, 0});
+    advance(1);
+    EXPECT_FALSE(delegate->rootViewController()->presentedViewController() == menuNavigation);
+    auto* favourites = dynamic_cast<pf::ui::NavigationController*>(pages->presentedViewController());
+    ASSERT_TRUE(favourites);
+    EXPECT_TRUE(dynamic_cast<app::OVFavoritesViewController*>(favourites->viewControllers().front().get()));
+    pages->dismissViewController(false);
+    advance(1);
+    delegate->window()->setRootViewController(nullptr);
 }
 
 TEST_F(WeatherPageOverlaysTest, EachSideMenuOpeningGetsItsOwnAnimator) {

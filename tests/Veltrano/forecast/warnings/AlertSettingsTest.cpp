@@ -69,6 +69,16 @@ protected:
         ASSERT_TRUE(pf::PropertyList::writeFile(file(), pf::Value(written), pf::PropertyList::Format::XML));
     }
 
+    // The feed server's warn types, only the first `count` of them.
+    static std::string firstWarnTypes(std::size_t count) {
+        const std::string whole = tools::WarnTypeFeedGenerator::document("en", "en_US");
+        const std::string element = "<WarnDescriptor ";
+        std::size_t cut = whole.find(element);
+        for (std::size_t i = 0; i < count && cut != std::string::npos; ++i) cut = whole.find(element, cut + 1);
+        const std::size_t end = whole.rfind("</WarnDescriptors>");
+        return whole.substr(0, std::min(cut, end)) + whole.substr(end);
+    }
+
     WarningsWorld world_;
 };
 
@@ -140,6 +150,60 @@ TEST_F(AlertSettingsTest, TheTickButtonTicksAllBelowHalfAndUnticksAllFromHalf) {
         EXPECT_TRUE(entries.front()["active"].boolValue());
         EXPECT_EQ(ticks(*settings), std::vector<bool>(28, after != 0));
     }
+}
+
+TEST_F(AlertSettingsTest, ShortListsFollowTheRoundedDownHalfToo) {
+    // The server knows five levels for "en_US" (four of the first type, one of the second) and a
+    // single one for "en_GB". The world's own text source began downloading all 28 as it was made:
+    // that download ends and its archive goes before the short answers are served to a new source.
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([this] { return !world_.proxy->downloadInProgress(); }, 15.0));
+    std::filesystem::remove(vbase::OVAlertInfoProxy::archivePath("en", "en_US"));
+    world_.server.answer("/service/AlertInfoFeed.php", [](const testsupport::FixtureServer::Request& request) {
+        const std::size_t count = pagetest::PageWorld::parameter(request.query, "locale") == "en_GB" ? 1 : 5;
+        return testsupport::FixtureServer::Answer{.body = firstWarnTypes(count), .contentType = "text/xml"};
+    });
+    struct Case {
+        const char* locale;
+        std::size_t entries;
+        int ticked, after;
+    };
+    // Five: 2 ticked is not below 2, so all go; 1 ticked is, so all come. One: half is 0, so the
+    // button always unticks.
+    const Case cases[] = {{"en_US", 5, 2, 0}, {"en_US", 5, 1, 5}, {"en_US", 5, 0, 5}, {"en_GB", 1, 1, 0}, {"en_GB", 1, 0, 0}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.locale) + " " + std::to_string(test.ticked));
+        if (world_.proxy->localeIdentifier() != test.locale || &test == &cases[0]) {
+            world_.proxy = std::make_shared<vbase::OVAlertInfoProxy>(
+                "en", test.locale, std::weak_ptr<vbase::OVServiceDelegate>(std::static_pointer_cast<vbase::OVAlertServiceDelegate>(world_.store)));
+            vbase::OVAlertService::sharedManager().setInfoProxy(world_.proxy);
+        }
+        ASSERT_TRUE(world_.warnTypes());
+        auto first = screen();
+        first->loadViewIfNeeded();
+        ASSERT_EQ(first->descriptorConfig().size(), test.entries);
+        writeTicked(first->descriptorConfig(), test.ticked);
+        auto settings = screen();
+        pagetest::Phone phone(settings);
+        EXPECT_EQ(ticks(*settings).size(), test.entries);
+        settings->tickPressed();
+        const pf::Array entries = stored();
+        ASSERT_EQ(entries.size(), test.entries);
+        EXPECT_EQ(active(entries), test.after);
+        EXPECT_EQ(ticks(*settings), std::vector<bool>(test.entries, test.after != 0));
+    }
+}
+
+TEST_F(AlertSettingsTest, WithoutAServiceDelegateTheStoreBecomesIt) {
+    auto& service = vbase::OVAlertService::sharedManager();
+    service.setServiceDelegate({});
+    ASSERT_FALSE(service.serviceDelegate());
+    auto settings = screen();
+    settings->loadViewIfNeeded();
+    const auto delegate = service.serviceDelegate();
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(delegate.get(), static_cast<vbase::OVAlertServiceDelegate*>(&app::DataStore::sharedManager()));
+    // The store names the file the screen writes: the service reads the same choices.
+    EXPECT_EQ(delegate->configURLForService(service), std::optional<std::filesystem::path>(file()));
 }
 
 TEST_F(AlertSettingsTest, AStoredListOfOtherLevelsKeepsItsChoicesAndBadFilesCountAsNone) {
