@@ -2,18 +2,22 @@
 // result: composing (the tagger filling its eight overlays from one observation, then drawing the
 // photo container with the photo and the shown overlay into its picture at scale 2) against bare Cairo and Pango drawing the
 // same texts and pictures over the same photo; and saving the composed picture into the album
-// against a bare PNG encode plus a durable atomic write. Goal: each at most 1.5 times its bare side.
+// against a bare PNG encode plus the same durable writes: a saved picture is its file and its
+// record in the album's index, and a save that kept only the file would lose the album's member
+// at the next crash. Goal: each at most 1.5 times its bare side.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Veltrano/media/photos/PHPhotoLibraryVeltrano.h"
 #include "Veltrano/media/photos/PhotoOverlayDesigns.h"
@@ -124,31 +128,91 @@ void BM_PhotoCompose(benchmark::State& state) {
 }
 BENCHMARK(BM_PhotoCompose)->Unit(benchmark::kMillisecond);
 
+// The bare album: its pictures' records and members in memory; on disk one file per picture,
+// then the index of the records and members, each written durably as the library writes them.
+class BareAlbum {
+public:
+    explicit BareAlbum(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_ / "Assets"); }
+
+    bool add(const pf::Image& picture) {
+        const auto png = picture.pngData();
+        if (!png) return false;
+        Record record{std::to_string(++counter_), picture.width(), picture.height(),
+                      std::chrono::system_clock::now().time_since_epoch().count()};
+        barefiles::durableWrite(folder_ / "Assets" / (record.id + ".png"), *png);
+        records_.push_back(std::move(record));
+        barefiles::durableWrite(folder_ / "index", index());
+        return true;
+    }
+
+private:
+    struct Record {
+        std::string id;
+        int width = 0;
+        int height = 0;
+        std::int64_t created = 0;
+    };
+
+    template <class T>
+    static void append(std::vector<std::uint8_t>& out, const T& value) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+        out.insert(out.end(), bytes, bytes + sizeof value);
+    }
+    static void append(std::vector<std::uint8_t>& out, const std::string& text) {
+        append(out, static_cast<std::uint32_t>(text.size()));
+        out.insert(out.end(), text.begin(), text.end());
+    }
+
+    // Every record, then the album's title and its members.
+    std::vector<std::uint8_t> index() const {
+        std::vector<std::uint8_t> bytes;
+        for (const Record& record : records_) {
+            append(bytes, record.id);
+            append(bytes, record.width);
+            append(bytes, record.height);
+            append(bytes, record.created);
+        }
+        append(bytes, std::string("Veltrano"));
+        for (const Record& record : records_) append(bytes, record.id);
+        return bytes;
+    }
+
+    fs::path folder_;
+    std::vector<Record> records_;
+    int counter_ = 0;
+};
+
 void BM_PhotoAlbumSave(benchmark::State& state) {
     const fs::path sandbox = prepareSandbox("photo-album-save");
     pf::PhotoLibrarySimulator().setAuthorizationStatus(pf::PhotoAuthorizationStatus::Authorized);
     const auto picture = photo();
-    const fs::path bareFile = sandbox / "bare.png";
+    BareAlbum bare(sandbox / "bare");
     std::mutex mutex;
     std::condition_variable answered;
+    const auto save = [&] {
+        bool done = false, saved = false;
+        app::PHPhotoLibraryVeltrano::addNewImage("Veltrano", picture, [&](bool success, pf::Error) {
+            const std::lock_guard lock(mutex);
+            saved = success;
+            done = true;
+            answered.notify_one();
+        });
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [&] { return done; });
+        return saved;
+    };
+    // The first save of each side makes the album and its index; the loop measures the saves after it.
+    if (!save() || !bare.add(*picture)) {
+        state.SkipWithError("the album refused the picture");
+        return;
+    }
 
     std::chrono::steady_clock::duration oursTime{}, bareTime{};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        bool done = false;
-        app::PHPhotoLibraryVeltrano::addNewImage("Veltrano", picture, [&](bool success, pf::Error) {
-            if (!success) state.SkipWithError("the album refused the picture");
-            const std::lock_guard lock(mutex);
-            done = true;
-            answered.notify_one();
-        });
-        {
-            std::unique_lock lock(mutex);
-            answered.wait(lock, [&] { return done; });
-        }
+        if (!save()) state.SkipWithError("the album refused the picture");
         const auto between = std::chrono::steady_clock::now();
-        const auto png = picture->pngData();
-        if (png) barefiles::durableWrite(bareFile, *png);
+        if (!bare.add(*picture)) state.SkipWithError("the bare album refused the picture");
         bareTime += std::chrono::steady_clock::now() - between;
         oursTime += between - start;
     }

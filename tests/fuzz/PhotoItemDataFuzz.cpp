@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using Album = app::PHPhotoLibraryVeltrano;
     const pf::Data bytes(data, data + size);
     const auto image = Album::convertDataToImage(bytes);
-    if (image) (void)Album::freshenImageToJPEG(*image);
+    if (static_cast<bool>(Album::freshenImageToJPEG(image)) != static_cast<bool>(image)) __builtin_trap();
 
     std::mutex mutex;
     std::condition_variable answered;

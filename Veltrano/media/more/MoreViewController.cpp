@@ -72,8 +72,6 @@ std::vector<MoreViewController::Section> MoreViewController::shownSections(const
                 }
             }
         }
-        // A header over no rows tells the reader nothing.
-        if (out.entries.empty()) continue;
         shown.push_back(std::move(out));
     }
     return shown;

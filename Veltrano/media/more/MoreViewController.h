@@ -17,8 +17,7 @@ class TableView;
 namespace app {
 
 // The first screen of the More tab: the editorial entries of the featured-content configuration,
-// by section. Every section but the last shows, each with its entries other than videos, unless
-// none are left; a news
+// by section. Every section but the last shows, each with its entries other than videos; a news
 // feed opens the news list, anything else a web page. It follows the store's configuration and
 // asks for a fresh one each time it appears.
 class MoreViewController : public pf::ui::ViewController,
@@ -33,9 +32,8 @@ public:
         std::string title;
         std::vector<pf::Dictionary> entries;
     };
-    // What the tab shows of a configuration: all sections but the last, without video entries and
-    // without sections left with no entries; lists of another type or entries that are no
-    // dictionaries count as none.
+    // What the tab shows of a configuration: all sections but the last, without video entries;
+    // lists of another type or entries that are no dictionaries count as none.
     static std::vector<Section> shownSections(const pf::Dictionary& configuration);
 
     MoreViewController();

@@ -249,8 +249,9 @@ std::shared_ptr<pf::Image> PHPhotoLibraryVeltrano::convertDataToImage(const pf::
     return std::make_shared<pf::Image>(std::move(*image));
 }
 
-std::shared_ptr<pf::Image> PHPhotoLibraryVeltrano::freshenImageToJPEG(const pf::Image& image) {
-    const auto jpeg = image.jpegData(100);
+std::shared_ptr<pf::Image> PHPhotoLibraryVeltrano::freshenImageToJPEG(const std::shared_ptr<const pf::Image>& image) {
+    if (!image) return nullptr;
+    const auto jpeg = image->jpegData(100);
     if (!jpeg) return nullptr;
     return convertDataToImage(*jpeg);
 }

@@ -84,8 +84,9 @@ public:
     static void deleteFolderById(const std::string& collectionIdentifier, Completion completion);
     static void deleteFolderByName(const std::string& title, Completion completion);
     static std::shared_ptr<pf::Image> convertDataToImage(const pf::Data& data);
-    // The picture through a JPEG of the best quality and back.
-    static std::shared_ptr<pf::Image> freshenImageToJPEG(const pf::Image& image);
+    // The picture through a JPEG of the best quality and back; none for no picture (every picture
+    // there is has a JPEG form, as JPEG takes larger sides than a picture can have).
+    static std::shared_ptr<pf::Image> freshenImageToJPEG(const std::shared_ptr<const pf::Image>& image);
 
     // --- reading
 

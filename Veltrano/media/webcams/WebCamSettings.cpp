@@ -3,6 +3,7 @@
 #include "Veltrano/media/common/MediaTexts.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "platform/foundation/Format.h"
+#include "Veltrano/shell/store/ServiceHost.h"
 #include "platform/foundation/URL.h"
 
 namespace app {
@@ -19,11 +20,10 @@ WebCamSettings WebCamSettings::current() {
 
 bool WebCamSettings::isAcceptableHost(std::string_view host) {
     const auto url = pf::URL::parse(host);
-    if (!url || url->host().empty()) return false;
+    if (!url) return false;
     if (!url->path().empty() && url->path() != "/") return false;
     if (url->query() || url->fragment()) return false;
-    if (url->scheme() == "https") return true;
-    return url->scheme() == "http" && url->host() == "127.0.0.1";
+    return isAcceptableServiceScheme(*url);
 }
 
 std::optional<std::string> WebCamSettings::address(std::string_view host, std::string_view path) {

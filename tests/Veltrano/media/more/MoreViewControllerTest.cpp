@@ -73,16 +73,12 @@ TEST(MoreSectionsTest, TheTabShowsAllButTheLastSectionWithoutVideos) {
         {"feed video page",
          pf::Array{section("A", {entry("feed", "f"), entry("video", "v"), entry("web", "p")}), section("Z", {})},
          {{"f", "p"}}},
-        {"videos only", pf::Array{section("A", {entry("video", "v")}), section("Z", {})}, {}},
-        {"an empty section between",
-         pf::Array{section("A", {entry("web", "a")}), section("V", {entry("video", "v")}), section("B", {}),
-                   section("C", {entry("web", "c")}), section("Z", {})},
-         {{"a"}, {"c"}}},
+        {"videos only", pf::Array{section("A", {entry("video", "v")}), section("Z", {})}, {{}}},
         {"one section", pf::Array{section("A", {entry("feed", "a")})}, {}},
         {"no type is a page", pf::Array{section("A", {entry(nullptr, "n")}), section("Z", {})}, {{"n"}}},
         {"entries of other kinds", pf::Array{section("A", {pf::Value("x"), pf::Value(3), entry("web", "w")}), section("Z", {})},
          {{"w"}}},
-        {"feeds no list", pf::Array{pf::Dictionary{{"title", "A"}, {"Feeds", "none"}}, section("Z", {})}, {}},
+        {"feeds no list", pf::Array{pf::Dictionary{{"title", "A"}, {"Feeds", "none"}}, section("Z", {})}, {{}}},
         {"sections no list", pf::Value("none"), {}},
     };
     for (const Case& c : cases) {
@@ -116,10 +112,9 @@ TEST_F(MoreTabTest, TheListFillsWhenTheConfigurationArrives) {
     mediatest::Device phone(navigation);
     ASSERT_TRUE(world.runUntil([&] { return more.tableView().numberOfSections() > 0; }));
     phone.settle();
-    // News only: the videos section holds nothing the tab shows, the service section is the last.
-    ASSERT_EQ(more.sections().size(), 1u);
-    EXPECT_EQ(more.tableView().numberOfSections(), 1);
+    ASSERT_EQ(more.sections().size(), 2u);  // news and videos; the service section is the configuration's last
     EXPECT_EQ(more.tableView().numberOfRowsInSection(0), 2);
+    EXPECT_EQ(more.tableView().numberOfRowsInSection(1), 0);
     auto* header = dynamic_cast<app::OVTableSectionView*>(more.tableView().headerViewForSection(0).get());
     ASSERT_TRUE(header);
     EXPECT_EQ(header->titleLabel().text(), "News");

@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "Veltrano/media/news/RSSViewCell.h"
+#include "Veltrano/shell/menu/SideMenuSource.h"
+#include "Veltrano/shell/menu/SideViewModel.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/interface/AsyncImageView.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
@@ -37,6 +40,19 @@ std::shared_ptr<WeatherNewsViewController> newsList(const char* storyboard = "Ma
 
 RSSViewCell* row(WeatherNewsViewController& list, int index) {
     return dynamic_cast<RSSViewCell*>(list.tableView().cellForRowAtIndexPath(IndexPath{0, index}).get());
+}
+
+// The unread count on the side menu's news row, as the menu's own model reads it from `store`
+// (the application's menu reads the shared store the same way); none without a news row.
+std::optional<std::int64_t> menuNewsCount(app::DataStore& store) {
+    app::SideMenuSource source;
+    source.featuredConfig = [&store] { return pf::Value(store.featuredConfig()); };
+    source.unreadItemsForLink = [&store](const std::string& link) { return store.addonService()->unreadItemsForLink(link); };
+    const app::SideViewModel model(source);
+    for (const auto& section : model.sections())
+        for (const auto& row : section)
+            if (row.contains("rss")) return row.at("badge").integerValue();
+    return std::nullopt;
 }
 
 std::size_t eventsNamed(const std::string& action) {
@@ -109,16 +125,22 @@ TEST_F(NewsListTest, ACachedFeedIsShownAtOnceWithEveryItemNew) {
     EXPECT_FALSE(pf::ui::Application::shared().isNetworkActivityIndicatorVisible());
 
     const pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
-    EXPECT_FALSE(gallery.write(std::make_shared<pf::ui::NavigationController>(newsList()), "news-empty",
+    // Titled as its openers title it (the More tab by the feed's entry).
+    auto empty = newsList();
+    empty->setTitle("Weather news");
+    EXPECT_FALSE(gallery.write(std::make_shared<pf::ui::NavigationController>(empty), "news-empty",
                                pf::ui::testing::Gallery::Device::Phone));
 }
 
 TEST_F(NewsListTest, ATapOpensTheArticleAndTheMenuCountsOneFewer) {
+    world.store->loadFeaturedConfig();
+    ASSERT_TRUE(world.runUntil([&] { return !world.store->featuredConfig().empty(); }));
     auto list = loaded(world.newsFeedURL());
     auto navigation = std::make_shared<pf::ui::NavigationController>(list);
     mediatest::Device phone(navigation);
     const auto before = world.store->addonService()->unreadItemsForLink(world.newsFeedURL());
     EXPECT_EQ(before, 6u);
+    EXPECT_EQ(menuNewsCount(*world.store), 6);
     const auto tapped = list->content()[1];
     phone.driver().selectRow(IndexPath{0, 1});
     phone.settle();
@@ -127,6 +149,7 @@ TEST_F(NewsListTest, ATapOpensTheArticleAndTheMenuCountsOneFewer) {
     EXPECT_EQ(browser->url(), tapped->linkUrl());
     EXPECT_TRUE(row(*list, 1)->updatedLabel().isHidden());
     EXPECT_EQ(world.store->addonService()->unreadItemsForLink(world.newsFeedURL()), before - 1);
+    EXPECT_EQ(menuNewsCount(*world.store), 5);  // a menu built now counts one fewer
     browser->finish();
     phone.settle();
     EXPECT_FALSE(row(*list, 0)->updatedLabel().isHidden());

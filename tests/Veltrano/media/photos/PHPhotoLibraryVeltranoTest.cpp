@@ -325,32 +325,47 @@ TEST_F(PHPhotoLibraryVeltranoTest, ConversionsDecodeAndFreshenThroughJPEG) {
     ASSERT_TRUE(png);
     const auto image = Album::convertDataToImage(*png);
     ASSERT_TRUE(image);
-    const auto fresh = Album::freshenImageToJPEG(*image);
+    const auto fresh = Album::freshenImageToJPEG(image);
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->width(), image->width());
     EXPECT_EQ(fresh->height(), image->height());
     EXPECT_NE(fresh->layout(), pf::Image::PixelLayout::RGBA8);  // JPEG keeps no alpha
+    // No picture has no JPEG form: data that decodes to none freshens to none.
+    EXPECT_FALSE(Album::freshenImageToJPEG(Album::convertDataToImage(pf::Data{'G', 'I', 'F', '8'})));
 }
 
 TEST_F(PHPhotoLibraryVeltranoTest, AlbumListsNeedFullAccessAndSortByTitleWhenAsked) {
     allow();
-    makeAlbums({"Zoo", "Alps", "Mountains"});
+    const auto made = makeAlbums({"Zoo", "Alps", "Mountains"});
+    const auto shown = user.addAsset(testsupport::TestEnvironment::fixture("images/rgb.png"), pf::Date::now());
+    const auto hidden = user.addAsset(testsupport::TestEnvironment::fixture("images/rgb.jpg"), pf::Date::now(), true);
+    ASSERT_TRUE(shown && hidden);
+    addToAlbum(made[1], {*shown, *hidden});
     using Outcome = testsupport::CompletionOutcome<std::optional<Album::Collections>, pf::Error>;
+    // Each album's title with the number of assets the fetch lets it count.
     auto titles = [](const Album::Collections& albums) {
         std::vector<std::string> seen;
-        for (const auto& album : albums) seen.push_back(album.localizedTitle);
+        for (const auto& album : albums) seen.push_back(album.localizedTitle + " " + std::to_string(album.estimatedAssetCount));
         return seen;
     };
-    for (const bool sorted : {false, true}) {
+    struct Listing {
+        bool hiddenToo;
+        bool sorted;
+        std::vector<std::string> expected;
+    };
+    const Listing listings[] = {{true, false, {"Zoo 0", "Alps 2", "Mountains 0"}},
+                          {true, true, {"Alps 2", "Mountains 0", "Zoo 0"}},
+                          {false, false, {"Zoo 0", "Alps 1", "Mountains 0"}},
+                          {false, true, {"Alps 1", "Mountains 0", "Zoo 0"}}};
+    for (const Listing& c : listings) {
+        SCOPED_TRACE(std::string(c.hiddenToo ? "hidden too" : "hidden left out") + (c.sorted ? ", sorted" : ""));
         Outcome outcome;
-        Album::fetchCollectionsByType(Type::Album, true, sorted, outcome.receiver());
+        Album::fetchCollectionsByType(Type::Album, c.hiddenToo, c.sorted, outcome.receiver());
         ASSERT_TRUE(outcome.done);
         const auto& [albums, error] = outcome.values;
         ASSERT_TRUE(albums);
         EXPECT_FALSE(error);
-        const std::vector<std::string> expected =
-            sorted ? std::vector<std::string>{"Alps", "Mountains", "Zoo"} : std::vector<std::string>{"Zoo", "Alps", "Mountains"};
-        EXPECT_EQ(titles(*albums), expected);
+        EXPECT_EQ(titles(*albums), c.expected);
     }
     Outcome smart;
     Album::fetchCollectionsByType(Type::SmartAlbum, false, false, smart.receiver());

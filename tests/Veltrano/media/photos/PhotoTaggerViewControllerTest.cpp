@@ -10,6 +10,7 @@
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsSink.h"
@@ -305,25 +306,54 @@ TEST_F(PhotoTaggerTest, CornersOfEveryKindOfDesignPerOrientation) {
     }
 }
 
-TEST_F(PhotoTaggerTest, DesignsSlideInFromTheirStartPoints) {
+TEST_F(PhotoTaggerTest, DesignsSlideInFromTheirStartPointsToTheirCorners) {
+    // Designs: 0 across the width (47; 375 × 84 upright, 500 × 84 turned), 1 a free card (200 ×
+    // 132), 2 along the height (61; 118 × 500 upright, 118 × 375 turned). The overlay stays at the
+    // left of the picture; `top` says where it is held.
     struct Case {
         Orientation held;
-        bool forward;
-        pf::Point start;  // of the card (200 × 132, turned 132 × 200), at the top left
+        int design;
+        bool forward, top;
+        pf::Point start;  // the frame's origin as the slide begins (the turned frame in landscape)
+        pf::Rect corner;  // where it lands
     };
     const Case cases[] = {
-        {Orientation::Portrait, true, {kCw, 0}},          {Orientation::Portrait, false, {-200, 0}},
-        {Orientation::LandscapeLeft, true, {kCw - 132, kCh}}, {Orientation::LandscapeLeft, false, {kCw - 132, -200}},
-        {Orientation::LandscapeRight, true, {0, -kCh}},   {Orientation::LandscapeRight, false, {0, 200}},
+        {Orientation::Portrait, 1, true, true, {kCw, 0}, {0, 0, 200, 132}},
+        {Orientation::Portrait, 1, false, false, {-200, kCh - 132}, {0, kCh - 132, 200, 132}},
+        {Orientation::Portrait, 0, true, false, {kCw, kCh - 84}, {0, kCh - 84, kCw, 84}},
+        {Orientation::Portrait, 0, false, true, {-kCw, 0}, {0, 0, kCw, 84}},
+        {Orientation::Portrait, 2, true, true, {kCw, 0}, {0, 0, 118, kCh}},
+        {Orientation::Portrait, 2, false, false, {-118, 0}, {0, 0, 118, kCh}},
+        {Orientation::LandscapeLeft, 1, true, false, {0, kCh}, {0, 0, 132, 200}},
+        {Orientation::LandscapeLeft, 1, false, true, {kCw - 132, -200}, {kCw - 132, 0, 132, 200}},
+        {Orientation::LandscapeLeft, 0, true, true, {kCw - 84, kCh}, {kCw - 84, 0, 84, kCh}},
+        {Orientation::LandscapeLeft, 0, false, false, {0, -kCh}, {0, 0, 84, kCh}},
+        {Orientation::LandscapeLeft, 2, true, false, {0, kCh}, {0, 0, kCw, 118}},
+        {Orientation::LandscapeLeft, 2, false, true, {0, -118}, {0, 0, kCw, 118}},
+        {Orientation::LandscapeRight, 1, true, true, {0, -kCh}, {0, kCh - 200, 132, 200}},
+        {Orientation::LandscapeRight, 1, false, false, {kCw - 132, 200}, {kCw - 132, kCh - 200, 132, 200}},
+        {Orientation::LandscapeRight, 0, true, false, {kCw - 84, -kCh}, {kCw - 84, 0, 84, kCh}},
+        {Orientation::LandscapeRight, 0, false, true, {0, kCh}, {0, 0, 84, kCh}},
+        {Orientation::LandscapeRight, 2, true, true, {0, -kCh}, {0, kCh - 118, kCw, 118}},
+        {Orientation::LandscapeRight, 2, false, false, {0, 118}, {0, kCh - 118, kCw, 118}},
     };
     auto& tagger = open(berlin_);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.held)) + (c.forward ? " forward" : " backward"));
+        const std::string what = std::to_string(static_cast<int>(c.held)) + " design " + std::to_string(c.design) +
+                                 (c.forward ? " forward" : " backward") + (c.top ? " top" : " bottom");
+        SCOPED_TRACE(what);
         turn(c.held);
-        while (tagger.currentOverlayID() != (c.forward ? 0 : 2)) tagger.nextOverlayPressed();
+        // Left and top or bottom in the picture's frame, by the strokes that give them held this way.
+        const unsigned corner[] = {Swipe::Left, c.top ? Swipe::Up : Swipe::Down};
+        for (const unsigned inPicture : corner) {
+            for (const unsigned raw : {Swipe::Right, Swipe::Left, Swipe::Up, Swipe::Down})
+                if (tagger.convertDirection(raw) == inPicture) tagger.handleSwipe(raw);
+        }
+        const int before = (c.design + (c.forward ? 3 : 1)) % 4;
+        while (tagger.currentOverlayID() != before) tagger.nextOverlayPressed();
         device_->driver().advance(1);
         c.forward ? tagger.nextOverlayPressed() : tagger.previousOverlayPressed();
-        ASSERT_EQ(tagger.currentOverlayID(), 1);
+        ASSERT_EQ(tagger.currentOverlayID(), c.design);
         const auto& overlay = *tagger.weatherOverlayView();
         const auto slide = std::dynamic_pointer_cast<pf::ui::BasicAnimation>(overlay.layer().animationForKey("position"));
         ASSERT_TRUE(slide && slide->fromValue());
@@ -333,9 +363,7 @@ TEST_F(PhotoTaggerTest, DesignsSlideInFromTheirStartPoints) {
         EXPECT_NEAR(from.y - size.height / 2, c.start.y, 1e-6);
         EXPECT_NEAR(slide->duration(), PhotoTaggerViewController::kAnimationDuration, 1e-9);
         device_->driver().advance(1);
-        expectFrame(overlay.frame(), {c.held == Orientation::LandscapeLeft ? kCw - size.width : 0,
-                                      c.held == Orientation::LandscapeRight ? kCh - size.height : 0, size.width, size.height},
-                    "in its corner");
+        expectFrame(overlay.frame(), c.corner, "in its corner");
     }
 }
 
@@ -345,20 +373,26 @@ TEST_F(PhotoTaggerTest, ButtonsFollowTheDevice) {
         pf::Point previous, next;
         double angle;
     };
-    const double side = 44, top = 44, middle = (kCw - side) / 2;
-    const Case cases[] = {
-        {Orientation::LandscapeLeft, {middle, top}, {middle, top + kCh - side}, std::numbers::pi / 2},
-        {Orientation::LandscapeRight, {middle, top + kCh - side}, {middle, top}, 3 * std::numbers::pi / 2},
-        {Orientation::Portrait, {0, top + (kCh - side) / 2}, {kCw - side, top + (kCh - side) / 2}, 0},
-    };
+    const double side = 44, top = 44;
     auto& tagger = open(berlin_);
     expectFrame(tagger.previousButton()->frame(), {0, top + (kCh - side) / 2, side, side}, "at the start");
+    // Before each turn the buttons get shapes of their own, neither square nor alike: each must
+    // become the square of its own width (40 and 52), and the next one is placed by the previous
+    // one's size.
+    const double p = 40, n = 52, middle = (kCw - p) / 2;
+    const Case cases[] = {
+        {Orientation::LandscapeLeft, {middle, top}, {middle, top + kCh - p}, std::numbers::pi / 2},
+        {Orientation::LandscapeRight, {middle, top + kCh - p}, {middle, top}, 3 * std::numbers::pi / 2},
+        {Orientation::Portrait, {0, top + (kCh - p) / 2}, {kCw - n, top + (kCh - p) / 2}, 0},
+    };
     for (const Case& c : cases) {
         const std::string what = std::to_string(static_cast<int>(c.held));
+        tagger.previousButton()->setBounds({0, 0, p, 64});
+        tagger.nextButton()->setBounds({0, 0, n, 30});
         turn(c.held);
         EXPECT_EQ(tagger.currentOrientation(), static_cast<int>(c.held));
-        expectFrame(tagger.previousButton()->frame(), {c.previous.x, c.previous.y, side, side}, what + " previous");
-        expectFrame(tagger.nextButton()->frame(), {c.next.x, c.next.y, side, side}, what + " next");
+        expectFrame(tagger.previousButton()->frame(), {c.previous.x, c.previous.y, p, p}, what + " previous");
+        expectFrame(tagger.nextButton()->frame(), {c.next.x, c.next.y, n, n}, what + " next");
         for (const auto* button : {tagger.previousButton(), tagger.nextButton(), tagger.takePhotoButton(), tagger.toggleCameraButton()})
             EXPECT_NEAR(angleOf(*button), c.angle, 1e-9) << what;
     }
@@ -568,6 +602,101 @@ TEST_F(PhotoTaggerTest, TurningTheScreenResetsTheZoomedResult) {
     EXPECT_NEAR(result.zoomFactor(), 1, 1e-9);
     expectFrame(result.frame(), tagger.view().bounds(), "result");
     EXPECT_EQ(tagger.supportedInterfaceOrientations(), pf::ui::InterfaceOrientationMaskAllButUpsideDown);
+}
+
+TEST_F(PhotoTaggerTest, TheEditedPictureWinsAndOtherMediaOnlyCloseTheCamera) {
+    const auto solid = [](int width, int height) {
+        const pf::Data pixels(static_cast<std::size_t>(width) * height * 3, 0x80);
+        return std::make_shared<const pf::Image>(
+            *pf::Image::fromPixels(width, height, pf::Image::PixelLayout::RGB8, static_cast<std::size_t>(width) * 3, pixels));
+    };
+    auto& tagger = open(berlin_);
+    waitForWeather();
+    {
+        SCOPED_TRACE("a film");
+        tagger.didFinishPickingMediaWithInfo(*tagger.imagePicker(), {"public.movie", solid(40, 30), nullptr});
+        device_->driver().advance(1);
+        EXPECT_FALSE(tagger.imagePicker()->presentingViewController());
+        EXPECT_FALSE(tagger.navigationController()->isNavigationBarHidden());
+        EXPECT_FALSE(tagger.photoContainerImageView()->image());
+        EXPECT_FALSE(tagger.composedImage());
+        EXPECT_FALSE(tagger.navigationItem().rightBarButtonItem());
+    }
+    tagger.capturePressed();
+    device_->driver().advance(1);
+    {
+        SCOPED_TRACE("an edited photo");
+        tagger.didFinishPickingMediaWithInfo(*tagger.imagePicker(),
+                                             {pf::ui::ImagePickerController::kMediaTypeImage, solid(40, 30), solid(24, 18)});
+        device_->driver().advance(1);
+        const auto& photo = tagger.photoContainerImageView()->image();
+        ASSERT_TRUE(photo);
+        EXPECT_EQ(photo->width(), 24);
+        EXPECT_EQ(photo->height(), 18);
+        EXPECT_TRUE(tagger.composedImage());
+    }
+}
+
+TEST_F(PhotoTaggerTest, TheCameraIsAskedForOnlyAtTheFirstAppearance) {
+    camera()->setAuthorizationStatus(pf::ui::CaptureAuthorizationStatus::NotDetermined);
+    auto& tagger = open(berlin_, false);
+    ASSERT_TRUE(world_.runUntil([] { return camera()->isPromptPending(); }));
+    EXPECT_FALSE(camera()->answerPrompt(true));
+    ASSERT_TRUE(world_.runUntil([&] { return tagger.imagePicker() && tagger.imagePicker()->presentingViewController(); }));
+    EXPECT_EQ(camera()->promptRequests(), 1);
+    // The camera goes away without a photo (as the system may take it); the tagger appears again
+    // and asks nothing more, even where a prompt would show.
+    camera()->setAuthorizationStatus(pf::ui::CaptureAuthorizationStatus::NotDetermined);
+    tagger.imagePicker()->dismissViewController(false);
+    device_->driver().advance(1);
+    device_->settle();
+    EXPECT_FALSE(camera()->isPromptPending());
+    EXPECT_EQ(camera()->promptRequests(), 1);
+    EXPECT_FALSE(closed());
+}
+
+TEST_F(PhotoTaggerTest, AnUnknownZoneDatesTheOverlaysByTheDevice) {
+    // 10:20 UTC on 21 June is already 22 June on Kiritimati (UTC+14), still 21 June in Berlin.
+    pf::Environment::current().setDefaultTimeZoneName("Pacific/Kiritimati");
+    struct Case {
+        const char* zone;
+        const char* date;
+    };
+    for (const Case& c : {Case{"Europe/Berlin", "6/21/26"}, Case{"Mars/Olympus", "6/22/26"}}) {
+        SCOPED_TRACE(c.zone);
+        auto& tagger = open(shelltest::place(2950159, "Berlin", 52.52, 13.405, c.zone));
+        waitForWeather();
+        bool dated = false, inlined = false;
+        for (const auto& overlay : tagger.photoOverlaysPortrait()) {
+            if (overlay->dateLabel) {
+                EXPECT_EQ(overlay->dateLabel->text(), c.date);
+                dated = true;
+            } else {
+                EXPECT_EQ(overlay->cityLabel->text(), std::string("Berlin, ") + c.date);
+                inlined = true;
+            }
+        }
+        EXPECT_TRUE(dated && inlined);
+        tagger.cancelPressed();
+        device_->driver().advance(1);
+        ASSERT_TRUE(closed());
+    }
+}
+
+TEST_F(PhotoTaggerTest, TheOldWeatherAlertSpeaksTheUsersLanguage) {
+    pf::Environment::current().setPreferredLocalization("de");
+    auto& tagger = open(berlin_);
+    waitForWeather();
+    tagger.obs()->setExpires(pf::Date(pf::Date::now().timeIntervalSince1970() - 3600));
+    tagger.takePicturePressed();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->alertTitle(), "Daten nicht aktuell!");
+    EXPECT_EQ(alert()->message(), "Die angezeigten Wetterdaten wurden länger nicht aktualisiert.");
+    EXPECT_EQ(alert()->actionTitles(), (std::vector<std::string>{"Abbrechen", "Trotzdem fortfahren"}));
+    device_->driver().advance(1);
+    device_->driver().pressAlertAction("Abbrechen");
+    device_->driver().advance(1);
+    EXPECT_TRUE(closed());
 }
 
 TEST_F(PhotoTaggerTest, WritesTheScreensForPeopleToLookAt) {

@@ -115,7 +115,9 @@ TEST_F(WebcamListTest, FirstOpeningShowsUpdatingThenTheNearestFive) {
             if (!webcamRow(list, i)->myImageView().image()) return false;
         return true;
     }));
-    phone.driver().selectRow(IndexPath{0, webcams});
+    // Selected as a tap would, without the driver's run-loop pass: on a fast machine the fixture
+    // server's answer arrives within that pass and ends the loading before it could be seen.
+    list.tableView().selectRowFromUser(IndexPath{0, webcams});
     EXPECT_EQ(closing(list)->textLabel().text(), "Updating...");
     ASSERT_TRUE(world.runUntil([&] { return listTargets().size() == 2; }));
     EXPECT_EQ(listTargets().back(),
