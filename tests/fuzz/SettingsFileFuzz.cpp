@@ -50,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         suite.setObject(dict && location != dict->end() ? location->second : *value, app::keys::kSuiteLocation);
     }
 
-    const auto store = app::DataStore::create({});
+    app::ShellContext context;
+    // Nothing leaves the machine: the services' hosts are the discard port on the loopback address.
+    for (auto* host : {&context.settings.contentHost, &context.settings.warningHost, &context.settings.weatherHost})
+        *host = "http://127.0.0.1:9";
+    const auto store = app::DataStore::create(context);
     const auto current = store->cityObject();
     if (!current || !current->checkValidity()) std::abort();
     store->writeSettings();

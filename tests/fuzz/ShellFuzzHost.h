@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
-#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Environment.h"

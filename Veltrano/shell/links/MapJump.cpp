@@ -1,6 +1,7 @@
 #include "Veltrano/shell/links/MapJump.h"
 
-#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "Veltrano/maps/screen/OVMapViewController.h"
+#include "Veltrano/maps/tab/OVMapViewContainer.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controller/SplitViewController.h"

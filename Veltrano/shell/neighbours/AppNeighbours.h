@@ -44,8 +44,6 @@ struct AppNeighbours {
     std::function<std::shared_ptr<WebPageScreen>(const std::string& nibName)> makeWebPage;
     // The shared map-picture composer; without one the watch's map requests get the empty reply.
     std::shared_ptr<class WeatherMapTileLoader> mapTileLoader;
-    // The station charts of a weather-station device, or none (the weather tab's chart action).
-    std::function<std::shared_ptr<pf::ui::ViewController>(const std::string& deviceId)> makeStationCharts;
 };
 
 }  // namespace app

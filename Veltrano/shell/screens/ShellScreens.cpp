@@ -1,5 +1,7 @@
 #include "Veltrano/shell/screens/ShellScreens.h"
 
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
 #include "Veltrano/shell/settings/SettingsStoryboard.h"
@@ -9,13 +11,14 @@
 namespace app {
 
 void ShellScreens::registerInterface(const AppSettings& settings) {
-    SettingsStoryboard::registerStoryboard();
+    SettingsStoryboard::registerStoryboard(WeatherMapTileLoader::shared());
     WelcomeViewController::registerStoryboard();
     SideViewController::registerScenes(kMenuStoryboard, settings.imprint);
     ChartStoryboard::registerScenes();
 }
 
 void ShellScreens::fillNeighbours(AppNeighbours& neighbours) {
+    if (!neighbours.mapTileLoader) neighbours.mapTileLoader = WeatherMapTileLoader::shared();
     if (!neighbours.welcome) neighbours.welcome = std::make_shared<WelcomeScreenTest>();
     if (!neighbours.makeWebPage)
         neighbours.makeWebPage = [](const std::string& nibName) -> std::shared_ptr<WebPageScreen> {

@@ -7,7 +7,8 @@ namespace app {
 
 // The shell's own screens as the application starts them: the interface files of the settings,
 // the welcome pages, the web pages, the side menu and the graphs tab registered, and the neighbours they stand
-// for handed to the application delegate (the welcome test, the web page screen).
+// for handed to the application delegate (the welcome test, the web page screen, the shared map-picture
+// loader, which the map-preview settings are given too).
 class ShellScreens {
 public:
     static constexpr const char* kMenuStoryboard = "weather";

@@ -80,6 +80,7 @@ AppSettings AppSettings::fromDictionary(const pf::Dictionary& dict) {
     read(dict, "WebcamAPIKey", settings.webcamAPIKey);
     read(dict, "WebcamServiceName", settings.webcamServiceName);
     read(dict, "AppStoreID", settings.appStoreID);
+    read(dict, "GloboraStoreID", settings.globoraStoreID);
     read(dict, "SisterAppStoreIDs", settings.sisterAppStoreIDs);
     read(dict, "AffiliateToken", settings.affiliateToken);
     return settings;

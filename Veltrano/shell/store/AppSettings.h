@@ -58,6 +58,8 @@ struct AppSettings {
     std::string webcamServiceName = "Webcams";
 
     std::string appStoreID = "0";
+    // The sister globe application's store page, shown when the map's hand-over finds it missing.
+    std::string globoraStoreID = "0";
     std::vector<std::string> sisterAppStoreIDs;
     std::string affiliateToken = "83kpvw";
 

@@ -4,7 +4,8 @@
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "Veltrano/shell/store/DataStore.h"
-#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -93,11 +94,11 @@ std::optional<pf::Size> WatchChannel::requestedMapSize(const pf::Dictionary& mes
 
 std::optional<std::string> WatchChannel::layerDisplayName(const MapParameterImage& picture) {
     if (!picture.descriptor) return std::nullopt;
-    const std::string& id = picture.descriptor->paramID;
+    const std::string id = picture.descriptor->paramID().value_or("");
     const auto& bundle = pf::Bundle::forDeliverable("Veltrano");
     if (id.starts_with("rad")) return bundle.localizedString("Radar");
     if (id.starts_with("sat")) return bundle.localizedString("Satellite");
-    return picture.descriptor->name;
+    return picture.descriptor->name();
 }
 
 pf::Dictionary WatchChannel::mapReplyFor(const MapParameterImage* picture) {

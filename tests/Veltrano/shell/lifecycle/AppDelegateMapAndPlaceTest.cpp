@@ -2,7 +2,8 @@
 
 #include "tests/Veltrano/shell/neighbours/AppFakes.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
-#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "Veltrano/maps/screen/OVMapViewController.h"
+#include "Veltrano/maps/tab/OVMapViewContainer.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/location/LocationStore.h"
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
@@ -43,10 +44,10 @@ public:
 // The map tab: its screen exists only once its view was loaded.
 class FakeMapContainer : public app::OVMapViewContainer {
 public:
-    std::shared_ptr<app::OVMapViewController> mapViewController() const override { return screen_; }
     void viewDidLoad() override {
-        ViewController::viewDidLoad();
+        OVMapViewContainer::viewDidLoad();
         screen_ = std::make_shared<FakeMapScreen>();
+        setMapViewController(screen_);
     }
     FakeMapScreen* screen() const { return screen_.get(); }
 

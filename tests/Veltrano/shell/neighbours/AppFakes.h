@@ -9,7 +9,8 @@
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/neighbours/AppNeighbours.h"
 #include "Veltrano/shell/store/DataStore.h"
-#include "Veltrano/shell/neighbours/MapNeighbours.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -87,7 +88,11 @@ public:
         picture.image = std::make_shared<pf::Image>(*pf::Image::fromPixels(4, 4, pf::Image::PixelLayout::Grey8, 4,
                                                                             pf::Data(16, 0x80)));
         picture.dtg = pf::Date(1'700'000'000);
-        if (name) picture.descriptor = app::MapParameterDescriptor{paramID, name};
+        if (name) {
+            picture.descriptor = std::make_shared<vbase::MapParameterDescriptor>();
+            picture.descriptor->setParamID(std::string(paramID));
+            picture.descriptor->setName(std::string(name));
+        }
         return picture;
     }
 
