@@ -6,8 +6,12 @@
 // draws those items with Cairo and Pango alone into a bitmap of the snapshot's size and hands the
 // pixels to a pf::Image as premultiplied RGBA, the result a snapshot gives. As our side keeps a
 // label's layout until its text, font or width change and a picture's converted pixels with the
-// picture, the bare side keeps a Pango layout per text, font and box and a Cairo surface per
-// picture until told to forget them (where our side builds a new screen, at every iteration).
+// picture, the bare side keeps a Pango layout per text (each label of a screen its own, even where
+// two show the same) and a Cairo surface per picture until told to forget them: where our side
+// builds a new screen, at every iteration, the bare side forgets too. A new screen lays out all its
+// texts again, but a picture that outlives the screen (a named picture of the resources, a picture
+// a benchmark holds) keeps its converted pixels on our side, so `markSharedPictures` tells the bare
+// side which pictures a new screen shows again, and `forget` keeps those.
 // `sameShare` tells how much of the two pictures agree, so a reader sees both sides drew the same.
 
 #include <cairo.h>
@@ -31,6 +35,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Path.h"
 #include "platform/graphics/text/FontSet.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/layer/GradientLayer.h"
@@ -53,10 +58,15 @@ struct Run {
     std::shared_ptr<PangoFontDescription> font;
     pf::Color color;
     double kern;
+    // An outline, as the label draws it: a width in percent of the point size, negative when the
+    // letters are filled too.
+    std::optional<pf::Color> strokeColor{};
+    double strokeWidth = 0;
+    double pointSize = 0;
 };
 
 struct Item {
-    enum class Kind { Fill, Gradient, Border, Picture, Text, Recording };
+    enum class Kind { Fill, Gradient, Border, Picture, Text, Recording, Shadow };
     Kind kind = Kind::Fill;
     cairo_matrix_t matrix{};  // the layer's space to window points
     Clips clips;
@@ -68,11 +78,12 @@ struct Item {
     // Gradient: stops along the line from start to end.
     std::vector<std::pair<double, pf::Color>> stops;
     pf::Point start{}, end{};
-    // Picture: its pixels and where they go.
+    // Picture: its pixels and where they go; shared when a new screen shows the same pixels again.
     std::shared_ptr<const pf::Image> picture;
+    bool sharedPicture = false;
     // Text: the runs as the label styles them, laid out in `rect` as the label lays them out.
     std::string text;
-    std::string layoutKey;  // what the Pango layout depends on
+    std::string layoutKey;  // what the Pango layout depends on, and which of the equal texts it is
     std::vector<Run> runs;
     int lines = 1;
     pf::LineBreakMode lineBreakMode = pf::LineBreakMode::TruncateTail;
@@ -80,7 +91,21 @@ struct Item {
     double contentScale = 1;
     // Recording: what the view drew, replayed.
     std::shared_ptr<cairo_surface_t> recording;
+    // Shadow: the layer's shadow path, filled in `color` at nine places around `start` (the
+    // offset) spread over `lineWidth` (the blur), as the renderer spreads a shadow.
+    std::shared_ptr<cairo_path_t> path;
 };
+
+// A path as Cairo's own path data.
+inline std::shared_ptr<cairo_path_t> cairoPathOf(const pf::Path& path) {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    path.addTo(cr);
+    std::shared_ptr<cairo_path_t> copied(cairo_copy_path(cr), cairo_path_destroy);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return copied;
+}
 
 inline cairo_matrix_t cairoMatrixOf(const pf::AffineTransform& t) {
     cairo_matrix_t m;
@@ -135,6 +160,16 @@ public:
             if (!item.clips) item.clips = inside;
             items.push_back(std::move(item));
         };
+        if (const auto& path = layer.shadowPath();
+            path && layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0 && !layer.masksToBounds()) {
+            Item shadow;
+            shadow.kind = Item::Kind::Shadow;
+            shadow.path = cairoPathOf(*path);
+            shadow.color = layer.shadowColor().colorWithAlphaComponent(layer.shadowColor().alpha() * layer.shadowOpacity());
+            shadow.start = {layer.shadowOffset().width, layer.shadowOffset().height};
+            shadow.lineWidth = layer.shadowRadius();
+            add(std::move(shadow));
+        }
         if (const auto& background = layer.backgroundColor(); background && background->alpha() > 0 && !background->patternImage()) {
             Item fill;
             fill.kind = Item::Kind::Fill;
@@ -228,12 +263,16 @@ private:
             std::shared_ptr<PangoFontDescription> description(font.fontWithSize(font.pointSize() * scale).makeDescription(),
                                                               pango_font_description_free);
             item.runs.push_back({run.start, run.length, description, run.attributes.foregroundColor.value_or(label.textColor()),
-                                 run.attributes.kern});
+                                 run.attributes.kern, run.attributes.strokeColor, run.attributes.strokeWidth,
+                                 font.pointSize() * scale});
         }
         item.layoutKey = layoutKeyOf(item);
         if (const auto& shadow = label.shadowColor()) {
             Item shadowed = item;
-            for (Run& run : shadowed.runs) run.color = *shadow;
+            for (Run& run : shadowed.runs) {
+                run.color = *shadow;
+                if (run.strokeColor) run.strokeColor = *shadow;
+            }
             shadowed.rect = item.rect.offsetBy(label.shadowOffset().width, label.shadowOffset().height);
             shadowed.layoutKey = layoutKeyOf(shadowed);
             add(std::move(shadowed));
@@ -265,13 +304,30 @@ private:
     }
 };
 
-// Everything `root` shows, as a snapshot of it draws it.
+// Everything `root` shows, as a snapshot of it draws it. Texts alike get a layout each, as each
+// label lays out its own.
 inline std::vector<Item> gather(pf::ui::View& root) {
     root.layoutIfNeeded();
     Gatherer gatherer;
     const pf::Rect b = root.bounds();
     gatherer.layer(root.layer(), pf::AffineTransform::translation(-b.x, -b.y), 1, nullptr);
+    std::unordered_map<std::string, int> seen;
+    for (Item& item : gatherer.items) {
+        if (item.kind == Item::Kind::Text) item.layoutKey += '#' + std::to_string(seen[item.layoutKey]++);
+    }
     return std::move(gatherer.items);
+}
+
+// Marks the pictures of `items` that `again` (gathered from a second screen made the same way)
+// shows with the same pixels: our side keeps their converted pixels from one screen to the next.
+inline void markSharedPictures(std::vector<Item>& items, const std::vector<Item>& again) {
+    std::unordered_map<const pf::Data*, bool> shown;
+    for (const Item& item : again) {
+        if (item.kind == Item::Kind::Picture) shown[&item.picture->bytes()] = true;
+    }
+    for (Item& item : items) {
+        if (item.kind == Item::Kind::Picture) item.sharedPicture = shown.contains(&item.picture->bytes());
+    }
 }
 
 // Cairo's premultiplied words of a picture, converted by hand.
@@ -410,6 +466,20 @@ inline void drawText(cairo_t* cr, const Item& item, PangoLayout* layout) {
         const double factor = item.alignment == pf::TextAlignment::Center ? 0.5 : item.alignment == pf::TextAlignment::Right ? 1 : 0;
         x += factor * (r.width - static_cast<double>(width) / PANGO_SCALE);
     }
+    if (item.runs.size() == 1 && item.runs.front().strokeWidth != 0) {
+        // Outlined letters: the glyphs' path filled (for a negative width), then stroked.
+        const Run& run = item.runs.front();
+        cairo_move_to(cr, x, std::round((r.y + (r.height - shown) / 2) * s) / s);
+        pango_cairo_layout_path(cr, layout);
+        if (run.strokeWidth < 0) {
+            setColor(cr, run.color, item.alpha);
+            cairo_fill_preserve(cr);
+        }
+        setColor(cr, run.strokeColor.value_or(run.color), item.alpha);
+        cairo_set_line_width(cr, std::fabs(run.strokeWidth) / 100 * run.pointSize);
+        cairo_stroke(cr);
+        return;
+    }
     if (isPlain(item)) {
         setColor(cr, item.runs.front().color, item.alpha);
         cairo_move_to(cr, x, std::round((r.y + (r.height - shown) / 2) * s) / s);
@@ -437,14 +507,41 @@ public:
     Drawer() = default;
     Drawer(const Drawer&) = delete;
     Drawer& operator=(const Drawer&) = delete;
-    ~Drawer() { forget(); }
+    ~Drawer() { forgetAll(); }
 
-    // Drops the kept layouts and pictures, as a new screen starts without them.
+    // Drops the kept layouts and the pictures not marked shared, as a new screen starts without
+    // them.
     void forget() {
         for (auto& [key, layout] : layouts_) g_object_unref(layout);
         layouts_.clear();
-        for (auto& [key, picture] : surfaces_) cairo_surface_destroy(picture.second);
+        std::erase_if(surfaces_, [](auto& entry) {
+            if (entry.second.shared) return false;
+            cairo_surface_destroy(entry.second.surface);
+            return true;
+        });
+    }
+    // Drops everything kept.
+    void forgetAll() {
+        forget();
+        for (auto& [key, picture] : surfaces_) cairo_surface_destroy(picture.surface);
         surfaces_.clear();
+    }
+
+    // Drops the layout of one text, as a label lays its text out again once it changes.
+    void forgetLayout(const std::string& key) {
+        const auto found = layouts_.find(key);
+        if (found == layouts_.end()) return;
+        g_object_unref(found->second);
+        layouts_.erase(found);
+    }
+
+    // Draws `surface` (taken over) wherever the items show `picture`, in place of its converted
+    // pixels: for a bare side that decodes the picture itself.
+    void setSurface(const std::shared_ptr<const pf::Image>& picture, cairo_surface_t* surface) {
+        Converted& converted = surfaces_[&picture->bytes()];
+        if (converted.surface) cairo_surface_destroy(converted.surface);
+        converted.picture = picture;
+        converted.surface = surface;
     }
 
     std::optional<pf::Image> draw(const std::vector<Item>& items, const pf::Size& size, double scale) {
@@ -516,11 +613,9 @@ private:
             case Item::Kind::Picture: {
                 const pf::Image& image = *item.picture;
                 if (r.width <= 0 || r.height <= 0) return;
-                auto& [kept, surface] = surfaces_[&image.bytes()];
-                if (!surface) {
-                    kept = item.picture;
-                    surface = surfaceOf(image);
-                }
+                Converted& converted = surfaces_[&image.bytes()];
+                if (!converted.surface) converted = {item.picture, surfaceOf(image), item.sharedPicture};
+                cairo_surface_t* surface = converted.surface;
                 cairo_save(cr);
                 cairo_rectangle(cr, r.x, r.y, r.width, r.height);
                 cairo_clip(cr);
@@ -545,12 +640,35 @@ private:
                 cairo_set_source_surface(cr, item.recording.get(), 0, 0);
                 cairo_paint_with_alpha(cr, item.alpha);
                 return;
+            case Item::Kind::Shadow: {
+                const int steps = item.lineWidth > 0 ? 3 : 1;
+                const double each = item.color.alpha() * item.alpha / (steps * steps);
+                for (int i = 0; i < steps; ++i) {
+                    for (int j = 0; j < steps; ++j) {
+                        cairo_save(cr);
+                        cairo_translate(cr, item.start.x + (steps > 1 ? item.lineWidth * (i - 1) / 2 : 0),
+                                        item.start.y + (steps > 1 ? item.lineWidth * (j - 1) / 2 : 0));
+                        cairo_new_path(cr);
+                        cairo_append_path(cr, item.path.get());
+                        cairo_set_source_rgba(cr, item.color.red(), item.color.green(), item.color.blue(), each);
+                        cairo_fill(cr);
+                        cairo_restore(cr);
+                    }
+                }
+                return;
+            }
         }
     }
 
     std::unordered_map<std::string, PangoLayout*> layouts_;
-    // The pictures converted, by their pixels (the picture held, so that they stay the same).
-    std::unordered_map<const pf::Data*, std::pair<std::shared_ptr<const pf::Image>, cairo_surface_t*>> surfaces_;
+    // A picture converted, held so that its pixels stay the same.
+    struct Converted {
+        std::shared_ptr<const pf::Image> picture;
+        cairo_surface_t* surface = nullptr;
+        bool shared = false;
+    };
+    // The pictures converted, by their pixels.
+    std::unordered_map<const pf::Data*, Converted> surfaces_;
 };
 
 // Processor seconds of the whole process, every thread's: on a busy machine wall time also counts

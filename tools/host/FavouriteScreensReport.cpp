@@ -18,6 +18,7 @@
 #include "platform/ui/map/MapView.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
+#include "tools/host/HostClock.h"
 #include "tools/host/HostPhone.h"
 #include "tools/host/HostTexts.h"
 
@@ -69,7 +70,8 @@ bool FavouriteScreensReport::print(std::ostream& out) const {
     if (!phone.waitFor([&] { return detail->outlets().obsStation && detail->outlets().obsStation->text() != "-"; },
                        kLimitSeconds))
         return fail("favourites: no location information for Berlin");
-    // The map fades in over 0.8 s of the host's real clock.
+    // The map fades in over 0.8 s: the host's clock runs ahead past it.
+    HostClock::letTimePass(1);
     phone.waitFor([&] { return detail->outlets().mapview->alpha() >= 1; }, 2);
     out << "  " << HostTexts::format("Berlin's station: %@, %@", detail->outlets().obsStation->text(),
                                     detail->outlets().obsDistance->text())
@@ -103,7 +105,7 @@ bool FavouriteScreensReport::writePinMap(std::ostream& out) const {
         return count;
     };
     if (!phone.waitFor([&] { return places() > 0; }, kLimitSeconds)) return fail("favourites: no places near the pin");
-    phone.waitFor([] { return false; }, 1);  // the map's move to them
+    HostClock::letTimePass(1);  // the map's move to them
     out << "  " << HostTexts::format("Places near the pin: %@", places()) << "\n";
     if (!phone.write(out_ / "pin-map.png")) return fail("favourites: pin-map.png not written");
     root->dismissViewController(false);

@@ -7,7 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "Veltrano/forecast/page/WeatherViewController.h"
+#include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tools/host/HeldClock.h"
+#include "tools/host/MainLoopWait.h"
 #include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/render/Snapshot.h"
@@ -124,6 +131,84 @@ struct Run {
     bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, kStepTimeout); }
 };
 
+// Turns the main loop until the weather and warnings under way have come, lets the screens'
+// animations end and lays out.
+void settleTab(Run& run) {
+    auto& loop = pf::RunLoop::main();
+    MainLoopWait::until([] { return vbase::WeatherService::sharedManager().pendingDownloadsCount() == 0; }, kStepTimeout,
+                        "the weather feed");
+    MainLoopWait::until([] { return vbase::OVAlertService::sharedManager().locationDownloadsInProcess().empty(); }, kStepTimeout,
+                        "the warning feed");
+    for (int i = 0; i < 3; ++i) {
+        loop.runUntilIdle();
+        loop.advance(0.6);
+        run.shell.window()->layoutIfNeeded();
+    }
+}
+
+void writePicture(Run& run, const std::filesystem::path& file) {
+    if (const pf::Error error = pf::ui::writeSnapshotPNG(*run.shell.window(), 2, file)) {
+        run.out << "  " << HostTexts::format("Picture %@ not written: %@", file.string(), error.localizedDescription()) << "\n";
+        run.ok = false;
+        return;
+    }
+    run.out << "  " << HostTexts::format("Picture: %@", file.string()) << "\n";
+}
+
+// The weather tab as the application shows it: the place made current, as the favourites screen
+// makes it, its page and title ("weather.png"), its warnings overlay ("weather-warnings.png") and
+// a swipe to the next place, or back to the one before when it is the last ("weather-next.png").
+void showWeatherTab(Run& run, const vbase::LocationResult& location, const std::filesystem::path& folder) {
+    auto* tabs = run.shell.tabBarController().get();
+    auto* navigation = tabs && !tabs->viewControllers().empty()
+                           ? dynamic_cast<pf::ui::NavigationController*>(tabs->viewControllers().front().get())
+                           : nullptr;
+    auto* pages = navigation && !navigation->viewControllers().empty()
+                      ? dynamic_cast<app::WeatherPageViewController*>(navigation->viewControllers().front().get())
+                      : nullptr;
+    if (!pages) {
+        run.out << "  " << HostTexts::text("Weather tab: no page view") << "\n";
+        run.ok = false;
+        return;
+    }
+    tabs->setSelectedIndex(0);
+    navigation->popToRootViewController(false);
+    // The one-time hint would cover the symbol in the picture.
+    pf::UserDefaults::standardUserDefaults().setBool(true, "didShowMapHint");
+    const HeldClock clock;
+    settleTab(run);
+    auto& store = *run.shell.dataStore();
+    store.setSmartFavoriteActive(false);
+    store.setCityObject(std::make_shared<vbase::LocationResult>(location));
+    settleTab(run);
+    const auto* shown = pages->shownPage();
+    if (!shown || !shown->location() || shown->location()->uid() != location.uid()) {
+        run.out << "  " << HostTexts::text("Weather tab: the place is not shown") << "\n";
+        run.ok = false;
+        return;
+    }
+    writePicture(run, std::filesystem::absolute(folder / LaunchReport::kWeatherFile));
+    pages->alertButtonAction();
+    settleTab(run);
+    if (pages->alertsShowing()) {
+        writePicture(run, std::filesystem::absolute(folder / LaunchReport::kWarningsFile));
+    } else {
+        run.out << "  " << HostTexts::text("Weather tab: no warnings overlay") << "\n";
+        run.ok = false;
+    }
+    pages->hideAlertList(false);
+    using Direction = pf::ui::PageViewController::NavigationDirection;
+    if (!pages->swipe(Direction::Forward) && !pages->swipe(Direction::Reverse)) {
+        run.out << "  " << HostTexts::text("Weather tab: no other place to swipe to") << "\n";
+        run.ok = false;
+        return;
+    }
+    settleTab(run);
+    const auto* next = pages->shownPage();
+    run.out << "  " << HostTexts::format("Weather tab after a swipe: %@", placeLine(next ? next->location().get() : nullptr)) << "\n";
+    writePicture(run, std::filesystem::absolute(folder / LaunchReport::kNextFile));
+}
+
 // The graphs tab with the place the weather page handed it: its days and rows, and its picture.
 void showCharts(Run& run, const std::filesystem::path& folder) {
     auto* tabs = run.shell.tabBarController().get();
@@ -148,17 +233,9 @@ void showCharts(Run& run, const std::filesystem::path& folder) {
         run.out << "  " << HostTexts::format("Graphs row: %@ at %@", row, std::to_string(static_cast<int>(top))) << "\n";
     const auto file = std::filesystem::absolute(folder / "charts.png");
     // The first drawing starts the charts below the screen on a worker; the second shows them.
-    pf::Error error = pf::ui::writeSnapshotPNG(*run.shell.window(), 2, file);
-    if (!error) {
+    if (!pf::ui::writeSnapshotPNG(*run.shell.window(), 2, file))
         run.waitFor([chart] { return chart->backgroundRenderingsLanded(); });
-        error = pf::ui::writeSnapshotPNG(*run.shell.window(), 2, file);
-    }
-    if (error) {
-        run.out << "  " << HostTexts::format("Picture %@ not written: %@", file.string(), error.localizedDescription()) << "\n";
-        run.ok = false;
-    } else {
-        run.out << "  " << HostTexts::format("Picture: %@", file.string()) << "\n";
-    }
+    writePicture(run, file);
     tabs->setSelectedIndex(0);
     pf::RunLoop::main().runUntilIdle();
 }
@@ -321,7 +398,7 @@ bool LaunchReport::print(std::ostream& out) const {
         *host = server_.baseURL();
     auto log = std::make_shared<std::vector<std::string>>();
     RunModeLog modes;
-    auto neighbours = launchStandIns(log, out_ / RadarReport::fileNameFor(*location_), [&modes] { modes.note(); });
+    auto neighbours = launchStandIns(log, [&modes] { modes.note(); });
     // The store the earlier sections started.
     neighbours.store = [] { return app::DataStore::sharedPointer(); };
     auto shell = std::make_shared<app::AppDelegate>(settings, neighbours);
@@ -339,6 +416,7 @@ bool LaunchReport::print(std::ostream& out) const {
     showClockAlert(run);
     run.write("shell-launched-tabs");
     showCharts(run, out_);
+    showWeatherTab(run, *location_, out_);
     grantPushes(run, notifications);
     backgroundTwice(run);
     fetchInBackground(run);

@@ -5,6 +5,7 @@
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
+#include "Veltrano/shell/screens/ShellScreens.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -62,37 +63,14 @@ private:
     pf::ui::Label* label_ = nullptr;
 };
 
-// Hands out the radar section's picture of the place, of the layer "radar" at the time asked.
-class HostMapPictures : public app::WeatherMapTileLoader {
-public:
-    explicit HostMapPictures(StandInLog log, std::filesystem::path file) : log_(std::move(log)), file_(std::move(file)) {}
-    void loadMapTileForLocation(std::shared_ptr<const vbase::LocationResult> location, pf::Size size,
-                                Completion completion) override {
-        log_->push_back(HostTexts::format("map picture of %@ at %@ x %@ points",
-                                          location ? location->name().value_or("?") : "?", size.width, size.height));
-        auto image = pf::Image::readFile(file_);
-        std::optional<app::MapParameterImage> picture;
-        if (image) {
-            picture = app::MapParameterImage{std::make_shared<pf::Image>(std::move(*image)),
-                                             pf::Environment::current().clock().now(),
-                                             app::MapParameterDescriptor{"radar", "Radar composite"}};
-        }
-        pf::DispatchQueue::main().async([completion, picture] { completion(picture); });
-    }
-
-private:
-    StandInLog log_;
-    std::filesystem::path file_;
-};
-
 }  // namespace
 
-app::AppNeighbours launchStandIns(StandInLog log, std::filesystem::path radarPicture,
-                                  std::function<void()> duringLaunch) {
+app::AppNeighbours launchStandIns(StandInLog log, std::function<void()> duringLaunch) {
     app::AppNeighbours neighbours;
     neighbours.welcome = std::make_shared<HostWelcome>(log, std::move(duringLaunch));
     neighbours.makeWebPage = [](const std::string&) { return std::make_shared<HostWebPage>(); };
-    neighbours.mapTileLoader = std::make_shared<HostMapPictures>(log, std::move(radarPicture));
+    // The rest as the application has them: the shared map-picture loader.
+    app::ShellScreens::fillNeighbours(neighbours);
     return neighbours;
 }
 

@@ -3,17 +3,29 @@
 #include <ostream>
 #include <set>
 
+#include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/station/api/NAAPI.h"
+#include "Veltrano/station/charts/NAChartsViewController.h"
 #include "Veltrano/station/history/HistoryDataReceiver.h"
 #include "Veltrano/station/history/HistoryDataReceiverDelegate.h"
 #include "Veltrano/station/history/HistoryMeasures.h"
+#include "Veltrano/station/login/NALoginViewController.h"
 #include "Veltrano/station/records/NADeviceList.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/bars/BarButtonItem.h"
+#include "platform/ui/bars/NavigationItem.h"
+#include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/testing/Driver.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/StationService.h"
+#include "tools/host/HeldClock.h"
+#include "tools/host/HostClock.h"
+#include "tools/host/HostPhone.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
 
@@ -76,6 +88,68 @@ void printHistory(std::ostream& out, const pf::Dictionary& history) {
 
 }  // namespace
 
+bool StationReport::signInOnTheLoginScreen(std::ostream& out) const {
+    auto& service = server_.stationService();
+    auto& api = app::NAAPI::gUserAPI();
+    app::NALoginViewController::registerNib();
+    // The screens as the application dresses them.
+    app::ShellAppearance::setupAppearance(nullptr);
+    HostPhone phone;
+    auto root = std::make_shared<pf::ui::ViewController>();
+    phone.show(root);
+    app::NALoginViewController::presentOver(*root, false);
+    phone.settle();
+    auto* navigation = dynamic_cast<pf::ui::NavigationController*>(root->presentedViewController());
+    auto login = navigation ? std::dynamic_pointer_cast<app::NALoginViewController>(navigation->viewControllers().front()) : nullptr;
+    if (!login) return false;
+    pf::ui::testing::Driver driver(phone.window());
+    // The touches move on a held clock; the sign-in runs on the real one.
+    const HeldClock clock;
+    // Typed as a person would, field by field.
+    driver.tap(*login->emailEditItem());
+    login->emailEditItem()->insertText(service.accountMail());
+    driver.tap(*login->pwdEditItem());
+    login->pwdEditItem()->insertText(service.accountPassword());
+    const auto picture = out_ / "station-login.png";
+    if (!phone.write(picture)) return false;
+    out << "  " << HostTexts::format("Wrote %@", picture.string()) << "\n";
+    driver.tap(*login->loginButton());
+    clock.release();
+    if (!MainLoopWait::until([&api] { return api.state() != app::NAAPI::kSigningIn; }, kLimitSeconds, "station sign-in") ||
+        !api.isLoggedIn()) {
+        return false;
+    }
+    // A success closes the screen: its slide runs on the host's clock run ahead.
+    HostClock::letTimePass(1);
+    return phone.waitFor([&root] { return !root->presentedViewController(); }, kLimitSeconds);
+}
+
+bool StationReport::showCharts(std::ostream& out, const std::string& deviceId) const {
+    HostPhone phone;
+    auto charts = app::NAChartsViewController::initWithDeviceId(deviceId);
+    auto navigation = std::make_shared<pf::ui::NavigationController>(charts);
+    phone.show(navigation);
+    // The history is stored and fresh: the screen shows it at once.
+    if (!phone.waitFor([&] { return charts->dataReceiver()->requests().empty() && charts->lastHistoryData(); }, kLimitSeconds)) {
+        return false;
+    }
+    printRequests(out);
+    const auto picture = out_ / "station.png";
+    if (!phone.write(picture)) return false;
+    out << "  " << HostTexts::format("Charts of %@: %@ charts, wrote %@", charts->navigationItem().title(),
+                                     static_cast<long long>(charts->chartOrderArray().size()), picture.string())
+        << "\n";
+    const auto& sortButton = charts->navigationItem().rightBarButtonItems();
+    if (sortButton.empty() || !sortButton.front()->performAction()) return false;
+    if (!phone.waitFor([&] { return navigation->viewControllers().size() == 2; }, kLimitSeconds)) return false;
+    const auto sorted = out_ / "station-sort.png";
+    if (!phone.write(sorted)) return false;
+    out << "  " << HostTexts::format("Wrote %@", sorted.string()) << "\n";
+    navigation->popViewController(false);
+    phone.settle();
+    return true;
+}
+
 void StationReport::printRequests(std::ostream& out) const {
     auto& service = server_.stationService();
     for (const auto& request : service.requests())
@@ -97,15 +171,11 @@ bool StationReport::print(std::ostream& out) const {
     NoticeLog notices{app::NAOAuthUser::kLoginDidSucceedNotification, app::NAOAuthUser::kLoginDidFailNotification,
                       app::NADataWasUpdatedNotification, app::NADataUpdateFailedNotification, app::OVFavoritesUpdated};
     service.clearRequests();
-    api.loginWithId(service.accountMail(), service.accountPassword());
-    if (!MainLoopWait::until([&api] { return api.state() != app::NAAPI::kSigningIn; }, kLimitSeconds, "station sign-in") ||
-        !api.isLoggedIn()) {
-        return false;
-    }
+    if (!signInOnTheLoginScreen(out)) return false;
     out << "  " << HostTexts::format("Signed in as %@", service.accountMail()) << "\n";
 
+    // The sign-in's success started the sync.
     auto& manager = app::NADeviceManager::sharedManager();
-    manager.sync();
     const auto located = [&store] {
         const pf::Array& stations = store->netatmoStations();
         if (stations.empty()) return false;
@@ -135,6 +205,7 @@ bool StationReport::print(std::ostream& out) const {
     out << "  " << HostTexts::format("History of %@:", app::NADeviceList::gDeviceList().nameForDevice(devices->front()).value_or("?"))
         << "\n";
     printHistory(out, *listener->done);
+    if (!showCharts(out, devices->front())) return false;
 
     out << "  " << HostTexts::text("Notices:") << "\n";
     for (const std::string& notice : notices.heard) out << "    " << notice << "\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 
@@ -10,23 +11,28 @@ class FeedServer;
 namespace host {
 
 // The weather-station account against the feed server's station service: what an earlier run
-// left signed out, a sign-in with the fixture account, a sync that lists the stations with their
-// place identifier and country, the notices it posted, the first station's history (modules,
-// rows, gaps), and a relaunched client signed in from the keychain without any request. Every
-// request the service saw is printed with its secrets masked.
+// left signed out, the fixture account typed into the login screen ("station-login.png" before
+// the press) and signed in there, the sync it starts that lists the stations with their place
+// identifier and country, the notices it posted, the first station's history (modules, rows,
+// gaps), its charts screen ("station.png") and order screen ("station-sort.png"), and a
+// relaunched client signed in from the keychain without any request. Every request the service
+// saw is printed with its secrets masked.
 class StationReport {
 public:
     static constexpr double kLimitSeconds = 20;
 
-    explicit StationReport(tools::FeedServer& server) : server_(server) {}
+    StationReport(tools::FeedServer& server, std::filesystem::path out) : server_(server), out_(std::move(out)) {}
 
     // False, with the reason on standard error, when a step did not come to its end.
     bool print(std::ostream& out) const;
 
 private:
     void printRequests(std::ostream& out) const;
+    bool signInOnTheLoginScreen(std::ostream& out) const;
+    bool showCharts(std::ostream& out, const std::string& deviceId) const;
 
     tools::FeedServer& server_;
+    std::filesystem::path out_;
 };
 
 }  // namespace host

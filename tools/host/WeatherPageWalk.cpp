@@ -18,7 +18,6 @@
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
-#include "Veltrano/wind/page/WindThemeLocationViewController.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
@@ -40,6 +39,7 @@
 #include "platform/ui/view/Window.h"
 #include "tools/host/HeldClock.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/WindScreensWalk.h"
 #include "tools/host/MainLoopWait.h"
 
 namespace host {
@@ -126,26 +126,6 @@ bool WeatherPageWalk::showAlertDetail(app::WeatherViewController& page, pf::ui::
     return write(window, std::filesystem::absolute(folder_ / kAlertDetailFile), HostTexts::text("Warning detail"), out);
 }
 
-// The tab's warnings overlay over the place's page, then a swipe to the next place (or back to
-// the one before, when the place is the last).
-bool WeatherPageWalk::showTabOverlayAndSwipe(app::WeatherPageViewController& pages, pf::ui::Window& window,
-                                             std::ostream& out) const {
-    pages.alertButtonAction();
-    settle(window);
-    bool written = pages.alertsShowing() &&
-                   write(window, std::filesystem::absolute(folder_ / kWarningsFile), HostTexts::text("Weather tab warnings"), out);
-    if (!pages.alertsShowing()) std::cerr << "host: the weather tab showed no warnings overlay\n";
-    pages.hideAlertList(false);
-    using Direction = pf::ui::PageViewController::NavigationDirection;
-    if (!pages.swipe(Direction::Forward) && !pages.swipe(Direction::Reverse)) {
-        std::cerr << "host: the weather tab has no other place to swipe to\n";
-        return false;
-    }
-    settle(window);
-    return write(window, std::filesystem::absolute(folder_ / kNextFile), HostTexts::text("Weather tab after a swipe"), out) &&
-           written;
-}
-
 // The title of the page opens the favourites list, as a person taps it.
 bool WeatherPageWalk::showFavourites(app::WeatherPageViewController& pages, pf::ui::testing::Driver& driver,
                                      pf::ui::Window& window, std::ostream& out) const {
@@ -171,26 +151,6 @@ bool WeatherPageWalk::showFavourites(app::WeatherPageViewController& pages, pf::
         write(window, std::filesystem::absolute(folder_ / kFavouritesFile), HostTexts::text("Favourites"), out);
     pages.dismissViewController(false);
     settle(window);
-    return written;
-}
-
-bool WeatherPageWalk::showWindLook(app::WeatherPageViewController& pages, pf::ui::Window& window, std::ostream& out) const {
-    auto& defaults = pf::UserDefaults::standardUserDefaults();
-    const std::optional<std::string> before = defaults.stringForKey(app::keys::kLastTheme);
-    const auto switchTo = [&](const std::optional<std::string>& look) {
-        if (look) defaults.setObject(pf::Value(*look), app::keys::kLastTheme);
-        else defaults.removeObjectForKey(app::keys::kLastTheme);
-        pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification, nullptr, {});
-        settle(window);
-    };
-    switchTo(std::string(app::keys::kThemeWind));
-    // The arrows' swing ends after 23.25 s.
-    pf::RunLoop::main().advance(24);
-    window.layoutIfNeeded();
-    const bool wind = dynamic_cast<app::WindThemeLocationViewController*>(pages.shownPage()) != nullptr;
-    if (!wind) std::cerr << "host: the weather tab shows no wind page in the wind look\n";
-    const bool written = wind && write(window, std::filesystem::absolute(folder_ / kWindFile), HostTexts::text("Wind page"), out);
-    switchTo(before);
     return written;
 }
 
@@ -238,7 +198,7 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     auto page = std::static_pointer_cast<app::WeatherViewController>(shown->shared_from_this());
 
     out << "\n";
-    bool written = write(*window, std::filesystem::absolute(folder_ / kPageFile), HostTexts::text("Weather page"), out);
+    bool written = true;
     if (page->tableView().numberOfRowsInSection(app::WeatherViewController::DaySection) == 0) {
         std::cerr << "host: the weather page has no day rows to open\n";
         window->setRootViewController(nullptr);
@@ -270,8 +230,7 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     written = showAlertDetail(*page, *navigation, driver, *window, out) && written;
     navigation->popToRootViewController(false);
     settle(*window);
-    written = showWindLook(*pages, *window, out) && written;
-    written = showTabOverlayAndSwipe(*pages, *window, out) && written;
+    written = WindScreensWalk(*navigation, *pages, driver, *window, folder_).print(out) && written;
     written = showFavourites(*pages, driver, *window, out) && written;
     window->setRootViewController(nullptr);
     pf::RunLoop::main().runUntilIdle();

@@ -22,6 +22,9 @@
 #include "tools/host/HoursScreen.h"
 #include "tools/host/LaunchReport.h"
 #include "tools/host/LocationChoice.h"
+#include "tools/host/MapScreenReport.h"
+#include "tools/host/MapTabReport.h"
+#include "tools/host/MapPictureReport.h"
 #include "tools/host/MapViewReport.h"
 #include "tools/host/FavouriteScreensReport.h"
 #include "tools/host/MediaReport.h"
@@ -72,9 +75,12 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     shown = host::WarningReport(location).print(std::cout) && shown;
     shown = host::WindReport(location).print(std::cout) && shown;
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
-    shown = host::StationReport(server).print(std::cout) && shown;
+    shown = host::StationReport(server, options.out).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
     shown = host::MapViewReport(location, options.out, delegate).print(std::cout) && shown;
+    shown = host::MapScreenReport(location, options.out).print(std::cout) && shown;
+    shown = host::MapTabReport(location, options.out).print(std::cout) && shown;
+    shown = host::MapPictureReport(location, options.out).print(std::cout) && shown;
     shown = host::PlayerReport(location, server.baseURL(), options.out).print(std::cout) && shown;
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     shown = host::HoursPullDemo(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
