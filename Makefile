@@ -77,6 +77,7 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   MapMenuFeedFuzz=tests/fixtures/maps ProductionFeedFuzz=tests/fixtures/maps PressureLevelFeedFuzz=tests/fixtures/maps \
   RSSFeedFuzz=tests/fixtures/maps PictureListFeedFuzz=tests/fixtures/maps PlayerFeedFuzz=tests/fixtures/maps OVGContainerFuzz=tests/fixtures/maps \
   FrameListWindowFuzz=tests/fixtures/maps WeatherCitiesFileFuzz=tests/fixtures/maps MapMenuChoiceFuzz=tests/fixtures/maps \
+  MapMenuScreensFuzz=tests/fixtures/maps \
   LocationGridTileFuzz=tests/fixtures/grid ImageFuzz=tests/fixtures/images JSONFuzz=tests/fixtures/json \
   JSONReadersFuzz=tests/fixtures/json URLFuzz=tests/fixtures/urls HTTPHeaderFuzz=tests/fixtures/net/headers \
   CityLabelFuzz=tests/fixtures/cities CacheArchiveFuzz=tests/fixtures/archives \
@@ -90,11 +91,12 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   WidgetIntentArchiveFuzz=tests/fixtures/widget/intents \
   PushPayloadFuzz=tests/fixtures/fuzz/push LinkFuzz=tests/fixtures/fuzz/links WatchMessageFuzz=tests/fixtures/fuzz/watch \
   BriefcardPushFuzz=tests/fixtures/briefcard TopologyFuzz=tests/fixtures/geo KeychainFileFuzz=tests/fixtures/fuzz/keychain \
-  RemoteConfigStoreFuzz=tests/fixtures/fuzz/remote-config-store WindValuesFuzz=tests/fixtures/fuzz/wind WindSliderFuzz=tests/fixtures/fuzz/wind ChartOrderFuzz=tests/fixtures/fuzz/chart-order FeaturedContentFuzz=tests/fixtures/fuzz/featured-content \
+  RemoteConfigStoreFuzz=tests/fixtures/fuzz/remote-config-store WindValuesFuzz=tests/fixtures/fuzz/wind WindSliderFuzz=tests/fixtures/fuzz/wind WindDayPartsFuzz=tests/fixtures/fuzz/wind ChartOrderFuzz=tests/fixtures/fuzz/chart-order FeaturedContentFuzz=tests/fixtures/fuzz/featured-content \
   MapConfigurationFuzz=tests/fixtures/fuzz/map-configuration AssetCatalogueFuzz=tests/fixtures/fuzz/asset-catalogue \
-  MapAreaLayoutFuzz=tests/fixtures/maps ProjectorConfFuzz=Veltrano/resources \
+  MapAreaLayoutFuzz=tests/fixtures/maps SceneArchiveFuzz=tests/fixtures/fuzz/scene-archive ProjectorConfFuzz=Veltrano/resources \
   AlertConfigFuzz=tests/fixtures/fuzz/alert-config AlertTimelineFuzz=tests/fixtures/fuzz/alert-timeline \
   StationAnswerFuzz=tests/fixtures/station StationMeasureFuzz=tests/fixtures/station StationTokenFuzz=tests/fixtures/station \
+  StationChartFuzz=tests/fixtures/station StationInputFuzz=tests/fixtures/station \
   WebcamAnswerFuzz=tests/fixtures/webcams FeaturedTabFuzz=tests/fixtures/maps PhotoItemDataFuzz=tests/fixtures/images \
   ChartSeriesFuzz=tests/fixtures/feeds
 fuzz: configure
