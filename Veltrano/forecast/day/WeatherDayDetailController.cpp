@@ -63,10 +63,11 @@ std::string feltText(double temperature, double wind, double dewPoint, int unit)
     return temperatureText(MeteoMapping::comfortTempWithTemperature(temperature, wind, dewPoint), unit);
 }
 
-// A notch hanging from the summary above, over the tapped part.
+// A notch hanging from the summary above, over the tapped part: in the summary's shadow, since the
+// summary's own colours (the night parts' is the panel's) would vanish against the panel.
 std::shared_ptr<const pf::Image> pointerImage() {
     auto image = pf::ImageRenderer({20, 10}, 2).image([](pf::GraphicsContext& context) {
-        context.setFillColor(Colors::obsNighttime());
+        context.setFillColor(pf::Color::colorWithWhite(0, 0.25));
         context.beginPath();
         context.moveTo(0, 0);
         context.addLineTo(20, 0);

@@ -12,6 +12,8 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/layer/Layer.h"
+#include "platform/ui/render/Snapshot.h"
+#include "tests/support/Pixels.h"
 
 using app::WeatherDayDetailController;
 using forecasttest::ForecastWorld;
@@ -140,6 +142,12 @@ TEST_F(DayPopupTest, TheDayScreensTapsFillItInImperialUnitsAndMoveThePointer) {
     phone.driver().advance(0.15);
     EXPECT_DOUBLE_EQ(panel->positionIndicatorCenter(), middle);
     EXPECT_DOUBLE_EQ(panel->positonIndicator->center().x, middle);
+    // The pointer can be seen: darker than the panel beside it.
+    const auto picture = pf::ui::snapshot(panel->view(), 1);
+    ASSERT_TRUE(picture);
+    const auto pointer = testsupport::pixelAt(*picture, static_cast<int>(middle), 3);
+    const auto beside = testsupport::pixelAt(*picture, static_cast<int>(middle) + 30, 3);
+    EXPECT_LT(pointer[2] + 20, beside[2]) << "pointer blue " << pointer[2] << ", panel blue " << beside[2];
     const auto& record = *screen->dayData().front();
     EXPECT_EQ(panel->tt->text(), vbase::MeteoMapping::formattedTempString(*record.tx(), 1));
     EXPECT_NE(panel->tt->text().find("F"), std::string::npos);
