@@ -52,9 +52,10 @@ std::string probabilityText(const std::optional<Number>& prrr) {
 }
 
 std::string conditionsText(const std::optional<Number>& n, const std::optional<Number>& ww, const std::string& language,
-                           bool daylight) {
+                           bool daylight, bool capitalized) {
     if (!n || !ww) return "";
-    return MeteoMapping::capitalizeFirst(MeteoMapping::stringForN(*n, *ww, language, daylight)).value_or("");
+    const auto text = MeteoMapping::stringForN(*n, *ww, language, daylight);
+    return (capitalized ? MeteoMapping::capitalizeFirst(text) : text).value_or("");
 }
 
 // Missing when any input is.
@@ -182,7 +183,7 @@ void WeatherDayDetailController::fillNight(const vbase::WSDay& day, int temperat
     ffg->setText(windText(valueOf(day.ffg_n()), wind));
     rrr->setText(rainText(valueOf(day.rrr_n()), rain));
     prrr->setText(probabilityText(day.prrr_n()));
-    conditions->setText(conditionsText(day.n_n(), day.ww_n(), language, false));
+    conditions->setText(conditionsText(day.n_n(), day.ww_n(), language, false, capitalizesConditions()));
     windArrow->setNumSpeed(valueOf(day.ff_n()));
     windArrow->setDirection(valueOf(day.dd_n()), true);
     windArrow->setHidden(false);
@@ -197,7 +198,7 @@ void WeatherDayDetailController::fillDay(const vbase::WSDay& day, int temperatur
     ffg->setText(windText(valueOf(day.ffg()), wind));
     rrr->setText(rainText(valueOf(day.rrr()), rain));
     prrr->setText(probabilityText(day.prrr()));
-    conditions->setText(conditionsText(day.n(), day.ww(), language, true));
+    conditions->setText(conditionsText(day.n(), day.ww(), language, true, capitalizesConditions()));
     windArrow->setNumSpeed(valueOf(day.ff()));
     windArrow->setDirection(valueOf(day.dd()), true);
     windArrow->setHidden(false);

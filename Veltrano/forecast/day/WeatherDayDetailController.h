@@ -63,6 +63,8 @@ public:
 protected:
     // The screen reader's labels of the values just filled: all five here.
     virtual void describeValues();
+    // Whether the weather text starts with a capital (the wind look shows the mapping's own text).
+    virtual bool capitalizesConditions() const { return true; }
 
 private:
     void build();

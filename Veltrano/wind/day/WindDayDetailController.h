@@ -22,6 +22,7 @@ public:
 
 protected:
     void describeValues() override;
+    bool capitalizesConditions() const override { return false; }
 };
 
 }  // namespace app

@@ -57,6 +57,7 @@ void WindDayViewController::viewDidLoad() {
     tableView->setDelegate(this);
 
     dayDetailController_ = WindDayDetailController::fromNib();
+    if (!dayDetailController_) pf::Log::write("WindDayViewController: no interface file \"WindDayDetailController\"; taps open no popup");
     detailVisible_ = false;
     lastpress_ = 0;
     view().sendSubviewToBack(tableView.get());

@@ -1,7 +1,6 @@
 #include "Veltrano/wind/settings/WindMinMaxSlider.h"
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include "Veltrano/shell/store/DataStoreNotifications.h"
@@ -24,10 +23,8 @@ namespace {
 constexpr double kThumbSide = 30;
 
 // A round white knob with a notch pointing out of the range: left for the lower end, right for
-// the upper one. Drawn once and scaled to the slider's height by the image view.
-std::shared_ptr<const pf::Image> thumbImage(bool left) {
-    static std::map<bool, std::shared_ptr<const pf::Image>> made;
-    if (const auto found = made.find(left); found != made.end()) return found->second;
+// the upper one. Scaled to the slider's height by the image view.
+std::shared_ptr<const pf::Image> drawThumb(bool left) {
     auto image = pf::ImageRenderer({kThumbSide, kThumbSide}, 2).image([left](pf::GraphicsContext& context) {
         const double c = kThumbSide / 2;
         context.setFillColor(pf::Color::whiteColor());
@@ -44,9 +41,14 @@ std::shared_ptr<const pf::Image> thumbImage(bool left) {
         context.closePath();
         context.fillPath();
     });
-    auto shared = image ? std::make_shared<const pf::Image>(std::move(*image)) : nullptr;
-    made.emplace(left, shared);
-    return shared;
+    return image ? std::make_shared<const pf::Image>(std::move(*image)) : nullptr;
+}
+
+// Each knob is drawn once and never changed after.
+std::shared_ptr<const pf::Image> thumbImage(bool left) {
+    static const std::shared_ptr<const pf::Image> lower = drawThumb(true);
+    static const std::shared_ptr<const pf::Image> upper = drawThumb(false);
+    return left ? lower : upper;
 }
 
 }  // namespace

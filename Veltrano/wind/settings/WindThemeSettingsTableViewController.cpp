@@ -128,7 +128,10 @@ void WindThemeSettingsTableViewController::viewDidLoad() {
     // The wind page's own strip scene, so the preview matches the page.
     if (auto board = Storyboard::named(ForecastStoryboard::kName))
         barCellController_ = board->instantiate<HorizontalBarCollectionViewController>(HorizontalBarCollectionViewController::kSceneIdentifier);
-    if (!barCellController_) barCellController_ = std::make_shared<HorizontalBarCollectionViewController>();
+    if (!barCellController_) {
+        pf::Log::write("WindThemeSettingsTableViewController: no strip scene \"barCellController\"; the preview strip is made without it");
+        barCellController_ = std::make_shared<HorizontalBarCollectionViewController>();
+    }
     location_ = DataStore::sharedManager().cityObject();
     if (!showHeader_) setTitle(SettingsViewConfig::labelForItem(SettingsViewConfig::kSettingsSectionItemWindTheme).value_or(""));
     headerCell_->header1Label().setText(WindSettingsTexts::text("WINDTHEME_SETTINGS_HEADER1"));

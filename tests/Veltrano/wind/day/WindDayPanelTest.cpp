@@ -192,7 +192,10 @@ TEST_F(WindDayPanelTest, ThePopupFillsEachPartOfTheDay) {
     EXPECT_EQ(shown->prrr->text(), "40%");
     EXPECT_EQ(shown->tt->accessibilityLabel(), "");
     EXPECT_EQ(shown->windArrow->direction(), std::optional<double>(180));
-    EXPECT_FALSE(shown->conditions->text().empty());
+    // The mapping's own text, as it is: the forecast popup capitalises it, this one doesn't.
+    const auto nightText = MeteoMapping::stringForN(6, 61, "en", false);
+    ASSERT_TRUE(nightText && !nightText->empty());
+    EXPECT_EQ(shown->conditions->text(), *nightText);
     // The daytime: the middle step's dew point (index 12 of 24), spoken values.
     shown->setData(day, steps, false);
     EXPECT_EQ(shown->ttLabel->text(), "Daytime High");
