@@ -99,7 +99,9 @@ private:
     std::shared_ptr<pf::plot::GraphHostingView> hostingView_;
     std::shared_ptr<HorizontalChartValueLabelView> leftLabels_;
     std::shared_ptr<Source> source_;
-    // None until a legend was drawn; then whether it is hidden, kept across rebuilds.
+    // None until a legend was drawn or asked for; then whether it is hidden, kept across rebuilds.
+    // A legend asked for while the chart is still empty shows once data arrives, as on the
+    // charts that already had theirs.
     std::optional<bool> legendHidden_;
 };
 

@@ -339,6 +339,18 @@ TEST_F(NAChartViewTest, CoversFifteenDaysWithHourLabelsDayLinesAndAKeptLegend) {
     EXPECT_FALSE(view->graph()->lastDrawing().legendFrame.has_value());
 }
 
+TEST_F(NAChartViewTest, LegendsAskedForWhileEmptyShowOnceDataArrives) {
+    // The screen tells every chart at once; one still waiting for its history must not come up
+    // without the legend its neighbours show.
+    auto view = chart(NAChartView::kTemperature, {});
+    EXPECT_FALSE(view->graph());
+    view->showLegend(true);
+    view->setMeasures(pf::Array{module("m", {0}, "a", {10, 12, 11})});
+    draw(view);
+    EXPECT_FALSE(view->isLegendHidden());
+    EXPECT_TRUE(view->graph()->lastDrawing().legendFrame.has_value());
+}
+
 TEST_F(NAChartViewTest, HourLabelsKeepTwentyFourHourStepsAcrossAClockChange) {
     // 2024-04-05 09:00 UTC: the fifteen days from 22 March hold the change to summer time of
     // 31 March in Berlin, when a day has 23 hours.
