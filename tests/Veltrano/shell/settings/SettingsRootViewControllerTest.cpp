@@ -258,8 +258,9 @@ TEST_F(SettingsRootTest, ProgramRowsPushTheirScreenTitledProgramSettings) {
         // The warning and wind look settings name themselves.
         const char* title = c.row == 2 ? "Alert Settings" : c.row == 3 ? "Wind Theme" : "Program Settings";
         EXPECT_EQ(navigation->topViewController()->navigationItem().title(), title);
-        if (c.row == 3)
+        if (c.row == 3) {
             EXPECT_NE(dynamic_cast<app::WindThemeSettingsTableViewController*>(navigation->topViewController()), nullptr);
+        }
         EXPECT_EQ(actions().back(), c.event ? std::string(c.event) : std::string("Menu/Open settings/"));
         driver->goBack();
         driver->advance(1);
