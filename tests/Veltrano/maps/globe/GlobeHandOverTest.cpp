@@ -230,7 +230,7 @@ TEST(GlobeSceneManagerTest, TransitionsTakeTheShortWayEaseThroughTheMiddleAndHol
             passedMiddle = true;
             EXPECT_GE(rect.origin.x, middle.origin.x);
         }
-        if (e < 0.5f) EXPECT_LE(rect.origin.x, middle.origin.x);
+        if (e < 0.5f) { EXPECT_LE(rect.origin.x, middle.origin.x); }
     }
     EXPECT_TRUE(passedMiddle);
     EXPECT_EQ(MeteoSceneManager::eased(0.5f), 0.5f);

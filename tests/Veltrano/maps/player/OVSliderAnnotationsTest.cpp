@@ -46,7 +46,9 @@ protected:
     // 2026-12-16 (a Wednesday) at a time in Berlin, the days and minutes counted on from it.
     static pf::Date berlin(int hour, int minute = 0, int day = 16) {
         pf::Calendar calendar(*pf::TimeZone::named("Europe/Berlin"));
-        return *calendar.date({.year = 2026, .month = 12, .day = day, .hour = hour, .minute = minute, .second = 0});
+        pf::Calendar::Components fields;
+        fields.year = 2026, fields.month = 12, fields.day = day, fields.hour = hour, fields.minute = minute, fields.second = 0;
+        return *calendar.date(fields);
     }
     static std::vector<pf::Date> every(pf::Date first, double seconds, int count) {
         std::vector<pf::Date> dates;

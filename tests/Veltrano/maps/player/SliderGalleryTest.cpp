@@ -44,7 +44,9 @@ std::vector<pf::Date> every(pf::Date first, double seconds, int count) {
 class SliderGalleryTest : public ::testing::Test {
 protected:
     pf::Date at(int day, int hour, int minute = 0) {
-        return *calendar.date({.year = 2026, .month = 12, .day = day, .hour = hour, .minute = minute, .second = 0});
+        pf::Calendar::Components fields;
+        fields.year = 2026, fields.month = 12, fields.day = day, fields.hour = hour, fields.minute = minute, fields.second = 0;
+        return *calendar.date(fields);
     }
 
     testsupport::TestEnvironment environment;

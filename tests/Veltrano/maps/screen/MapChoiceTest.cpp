@@ -136,7 +136,7 @@ TEST_P(MapAutomaticChoiceTest, TheFirstMenuChoosesTheRadarOrInfraredGroupWithALa
     if (c.stored) holdMenu();
     const int asked = menuRequests();
     auto device = show(MapScreenWorld::placeAt(3, c.name, c.lat, c.lon, "UTC"));
-    if (c.stored) EXPECT_EQ(menuRequests(), asked) << "the menu came from the service's store";
+    if (c.stored) { EXPECT_EQ(menuRequests(), asked) << "the menu came from the service's store"; }
     EXPECT_TRUE(OVMapViewController::menuHandled());
     ASSERT_FALSE(menu->contents.empty());
     if (!c.group) {

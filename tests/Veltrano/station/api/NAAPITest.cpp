@@ -352,7 +352,7 @@ TEST_F(NAAPITest, TheSignInChoosesItsStepByTheFirstRuleThatApplies) {
         pf::RunLoop::main().runUntilIdle();
         const auto requests = world_.service().requests();
         ASSERT_EQ(requests.size(), c.grant ? 1u : 0u);
-        if (c.grant) EXPECT_EQ(requests[0].parameters.at("grant_type").stringValue(), c.grant);
+        if (c.grant) { EXPECT_EQ(requests[0].parameters.at("grant_type").stringValue(), c.grant); }
     }
 }
 

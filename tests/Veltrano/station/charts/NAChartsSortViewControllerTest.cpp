@@ -48,7 +48,7 @@ protected:
         for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
             auto cell = std::dynamic_pointer_cast<app::SettingsCell>(screen.cellForRowAtIndexPath(table, {0, row}));
             shown.push_back(cell ? cell->textLabel()->text() : "?");
-            if (cell) EXPECT_NE(cell->icon()->image(), nullptr) << row;
+            if (cell) { EXPECT_NE(cell->icon()->image(), nullptr) << row; }
         }
         return shown;
     }

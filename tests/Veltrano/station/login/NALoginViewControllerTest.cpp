@@ -241,7 +241,7 @@ TEST_F(NALoginTest, ASuccessfulSignInSendsOneGrantSyncsReportsAndCloses) {
         const std::vector<pf::AnalyticsEvent> events = loginEvents();
         // Opening and success, or nothing at all.
         ASSERT_EQ(events.size() - before, analytics ? 2u : 0u);
-        if (analytics) EXPECT_EQ(label(events.back()), "success");
+        if (analytics) { EXPECT_EQ(label(events.back()), "success"); }
         world.settle();
     }
 }

@@ -154,7 +154,7 @@ TEST_F(WindSettingsScreenTest, TheSwitchStoresTheLookAnnouncesItAndTogglesTheCov
     bool coverSeen = false;
     for (const auto& part : screen->tableView().subviews()) {
         if (part == screen->darkOverlay()) coverSeen = true;
-        else if (dynamic_cast<pf::ui::TableViewCell*>(part.get())) EXPECT_FALSE(coverSeen);
+        else if (dynamic_cast<pf::ui::TableViewCell*>(part.get())) { EXPECT_FALSE(coverSeen); }
     }
     EXPECT_TRUE(coverSeen);
 
