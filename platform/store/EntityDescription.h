@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/store/AttributeDescription.h"
@@ -55,6 +56,13 @@ public:
     std::size_t requireRelationship(std::string_view name) const;
 
 private:
+    // Names are looked up at every attribute read, so by hash rather than by comparing strings.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+
     void requireNewName(const std::string& name) const;
 
     std::string name_;
@@ -62,8 +70,8 @@ private:
     std::vector<AttributeDescription> attributes_;
     std::vector<RelationshipDescription> relationships_;
     std::vector<std::vector<std::string>> compoundIndexes_;
-    std::map<std::string, std::size_t, std::less<>> attributeIndex_;
-    std::map<std::string, std::size_t, std::less<>> relationshipIndex_;
+    NameIndex attributeIndex_;
+    NameIndex relationshipIndex_;
     Factory factory_;
 };
 

@@ -64,14 +64,16 @@ ManagedObject::ManagedObject() = default;
 ManagedObject::~ManagedObject() = default;
 
 void ManagedObject::attach(std::shared_ptr<const ManagedObjectModel> model, ObjectID id,
-                           std::weak_ptr<ManagedObjectContext> context) {
+                           std::weak_ptr<ManagedObjectContext> context, bool valuesFollow) {
     model_ = std::move(model);
     id_ = id;
     context_ = std::move(context);
     const std::size_t attributes = id.entity->attributes().size();
     const std::size_t relationships = id.entity->relationships().size();
-    values_.assign(attributes, Value());
-    committed_.assign(attributes, Value());
+    if (!valuesFollow) {
+        values_.assign(attributes, Value());
+        committed_.assign(attributes, Value());
+    }
     toOne_.assign(relationships, std::nullopt);
     committedToOne_.assign(relationships, std::nullopt);
     toMany_.assign(relationships, std::nullopt);

@@ -86,7 +86,9 @@ protected:
 private:
     friend class ManagedObjectContext;
 
-    void attach(std::shared_ptr<const ManagedObjectModel> model, ObjectID id, std::weak_ptr<ManagedObjectContext> context);
+    // With `valuesFollow` the attribute values are left to the caller, which sets them at once.
+    void attach(std::shared_ptr<const ManagedObjectModel> model, ObjectID id, std::weak_ptr<ManagedObjectContext> context,
+                bool valuesFollow = false);
     // Loads a stub through its context; logically const.
     void fire() const;
 

@@ -123,14 +123,15 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::registered(const ObjectID& 
     return it == registry_.end() ? nullptr : it->second.lock();
 }
 
-std::shared_ptr<ManagedObject> ManagedObjectContext::makeObject(const ObjectID& id) {
+std::shared_ptr<ManagedObject> ManagedObjectContext::makeObject(const ObjectID& id, ObjectSnapshot* row) {
     std::shared_ptr<ManagedObject> object = id.entity->makeObject();
-    object->attach(model_, id, weak_from_this());
+    object->attach(model_, id, weak_from_this(), row != nullptr);
     if (registry_.size() >= pruneAt_) {
         std::erase_if(registry_, [](const auto& entry) { return entry.second.expired(); });
         pruneAt_ = std::max(kMinimumPruneSize, 2 * registry_.size());
     }
     registry_.insert_or_assign(id, object);
+    if (row) applySnapshot(*object, std::move(*row));
     return object;
 }
 
@@ -149,8 +150,8 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(ObjectSnapshot&
         }
         return object;
     }
-    std::shared_ptr<ManagedObject> object = makeObject(row.id);
-    applySnapshot(*object, std::move(row));
+    const ObjectID id = row.id;
+    std::shared_ptr<ManagedObject> object = makeObject(id, &row);
     object->awakeFromFetch();
     return object;
 }

@@ -111,7 +111,8 @@ private:
 
     const ManagedObjectModel& model() const;
     std::shared_ptr<ManagedObject> registered(const ObjectID& id) const;
-    std::shared_ptr<ManagedObject> makeObject(const ObjectID& id);
+    // Registers a new object of `id`: a stub, or loaded with `row` when given.
+    std::shared_ptr<ManagedObject> makeObject(const ObjectID& id, ObjectSnapshot* row = nullptr);
     std::shared_ptr<ManagedObject> materialize(ObjectSnapshot&& row, bool refresh);
     void requireOwn(const ManagedObject& object) const;
 

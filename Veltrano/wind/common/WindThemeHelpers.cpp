@@ -55,8 +55,12 @@ std::shared_ptr<vbase::WSHour> strongestIn(const vbase::OVTimeRange& range, std:
     }
     const auto steps = StepRules::within(std::move(stored), range);
     std::shared_ptr<vbase::WSHour> top;
+    double topSpeed = 0;
     for (const auto& step : steps) {
-        if (!top || speedOf(*step) > speedOf(*top)) top = step;
+        const double speed = speedOf(*step);
+        if (top && speed <= topSpeed) continue;
+        top = step;
+        topSpeed = speed;
     }
     return top;
 }

@@ -46,27 +46,26 @@ std::vector<std::shared_ptr<Record>> sortedByDate(std::vector<std::shared_ptr<Re
     return records;
 }
 
-template <class Record>
-std::optional<pf::Date> newestInsertion(const std::vector<std::shared_ptr<Record>>& records) {
-    std::optional<pf::Date> newest;
-    for (const auto& record : records) {
-        const std::optional<pf::Date> inserted = record->insertDtg();
-        if (inserted && (!newest || *inserted > *newest)) newest = inserted;
-    }
-    return newest;
-}
-
 // The records inserted after the newest insertion minus `window` (at that moment too unless `strict`).
+// Each insertion time is read once.
 template <class Record>
 std::vector<std::shared_ptr<Record>> ofNewestImport(const std::vector<std::shared_ptr<Record>>& records, double window,
                                                     bool strict) {
-    const std::optional<pf::Date> newest = newestInsertion(records);
+    std::vector<std::optional<pf::Date>> insertions;
+    insertions.reserve(records.size());
+    std::optional<pf::Date> newest;
+    for (const auto& record : records) {
+        insertions.push_back(record->insertDtg());
+        const std::optional<pf::Date>& inserted = insertions.back();
+        if (inserted && (!newest || *inserted > *newest)) newest = inserted;
+    }
     if (!newest) return {};
     const pf::Date from = newest->dateByAddingTimeInterval(-window);
     std::vector<std::shared_ptr<Record>> kept;
-    for (const auto& record : records) {
-        const std::optional<pf::Date> inserted = record->insertDtg();
-        if (inserted && (strict ? *inserted > from : *inserted >= from)) kept.push_back(record);
+    kept.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::optional<pf::Date>& inserted = insertions[i];
+        if (inserted && (strict ? *inserted > from : *inserted >= from)) kept.push_back(records[i]);
     }
     return kept;
 }
