@@ -98,7 +98,9 @@ TEST_F(FavoriteCellsTest, TemperatureTimeSymbolAndLook) {
         auto obs = observation(c.tt, c.date);
         cell->setObs(obs, c.withLocation ? berlin : nullptr);
         EXPECT_EQ(cell->ttLabel().text() == "-", c.dash);
-        if (!c.dash) EXPECT_EQ(cell->ttLabel().text(), obs->formattedTt());
+        if (!c.dash) {
+            EXPECT_EQ(cell->ttLabel().text(), obs->formattedTt());
+        }
         EXPECT_EQ(cell->updateLabel().text().empty(), c.emptyTime);
         EXPECT_EQ(cell->symbolView().image() != nullptr, c.symbol);
         EXPECT_EQ(cell->backgroundColor(), c.look);

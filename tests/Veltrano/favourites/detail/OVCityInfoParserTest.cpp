@@ -79,7 +79,9 @@ TEST(OVCityInfoParserTest, OrderRepeatsAbsenceAndBadNumbers) {
         OVCityInfoParser parser(c.asked);
         EXPECT_TRUE(parser.parseData(bytesOf("<a><obs name=\"S\" lat=\"52.5\" lon=\"13\"/></a>")));
         EXPECT_EQ(parser.cityInfo()->obsDistance().has_value(), c.distance.has_value());
-        if (c.distance) EXPECT_NEAR(*parser.cityInfo()->obsDistance(), *c.distance, 1e-6);
+        if (c.distance) {
+            EXPECT_NEAR(*parser.cityInfo()->obsDistance(), *c.distance, 1e-6);
+        }
     }
 }
 

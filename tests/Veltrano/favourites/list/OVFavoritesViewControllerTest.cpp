@@ -223,7 +223,9 @@ TEST_F(FavoritesListTest, EditingReordersAndDeletes) {
     pf::RunLoop::main().runUntilIdle();
     EXPECT_EQ(screen->editButton()->style(), pf::ui::BarButtonItem::Style::Done);
     for (const auto& item : screen->toolbar()->items())
-        if (!item->isSpace()) EXPECT_EQ(item->isEnabled(), item.get() == screen->editButton());
+        if (!item->isSpace()) {
+            EXPECT_EQ(item->isEnabled(), item.get() == screen->editButton());
+        }
 
     // Dragged over "My Location" it lands at the top of the favourites.
     EXPECT_EQ(screen->targetIndexPathForMoveFromRowAtIndexPath(table, {1, 1}, {0, 0}), (IndexPath{1, 0}));

@@ -195,7 +195,9 @@ TEST_F(AddCityTest, AnswersFillCitiesThenPointsOfInterest) {
             const auto view = screen.viewForHeaderInSection(screen.tableView(), s);
             auto* header = dynamic_cast<app::OVTableSectionView*>(view.get());
             EXPECT_EQ(header != nullptr, c.rows[s] > 0);
-            if (header) EXPECT_EQ(header->titleLabel().text(), screen.titles()[static_cast<std::size_t>(s)]);
+            if (header) {
+                EXPECT_EQ(header->titleLabel().text(), screen.titles()[static_cast<std::size_t>(s)]);
+            }
         }
         ASSERT_EQ(notFound(screen) != nullptr, c.notFound);
     }
