@@ -458,22 +458,29 @@ std::shared_ptr<WSDay> WeatherService::newestDayDecidingDownload(const Number& u
 bool WeatherService::isObsUpdateNeededForLocation(const Location& location) {
     const std::optional<Number> uid = location.uid();
     if (!uid) return false;
-    const std::string key = WeatherDownloadLedger::downloadKey(kModuleObservation, uid->integerValue());
-    if (ledger_.isPending(pf::Value(key))) return false;
-    if (downloadedRecently(key, kObservationRetryInterval)) return false;
+    if (isObsDownloadHeldBack(uid->integerValue())) return false;
     try {
-        WeatherStoreReader store = reader();
-        const std::optional<std::size_t> count = store.observationCount(*uid, kObsTestLimit);
-        if (!count || *count == 0) return true;
-        const pf::Date now = pf::Environment::current().clock().now();
-        std::shared_ptr<Context> context = moc();
-        for (const std::shared_ptr<WSObs>& obs : store.observations(*uid, kObsTestLimit)) {
-            context->refreshObject(obs, false);
-            const std::optional<pf::Date> expires = obs->expires();
-            if (expires && *expires >= now) return false;
-        }
+        return haveStoredObsExpired(reader().observations(*uid, kObsTestLimit));
     } catch (const std::exception& e) {
         pf::Log::write(std::string("stored observations could not be tested: ") + e.what());
+    }
+    return true;
+}
+
+bool WeatherService::isObsDownloadHeldBack(std::int64_t uid) const {
+    const std::string key = WeatherDownloadLedger::downloadKey(kModuleObservation, uid);
+    return ledger_.isPending(pf::Value(key)) || downloadedRecently(key, kObservationRetryInterval);
+}
+
+bool WeatherService::haveStoredObsExpired(const std::vector<std::shared_ptr<WSObs>>& stored) {
+    if (stored.empty()) return true;
+    const pf::Date now = pf::Environment::current().clock().now();
+    std::shared_ptr<Context> context = moc();
+    for (const std::shared_ptr<WSObs>& obs : stored) {
+        // Fetched just now with the stored values; only changes of this context are dropped for them.
+        if (obs->hasChanges()) context->refreshObject(obs, false);
+        const std::optional<pf::Date> expires = obs->expires();
+        if (expires && *expires >= now) return false;
     }
     return true;
 }
@@ -624,14 +631,18 @@ std::vector<std::shared_ptr<WSObs>> WeatherService::weatherLastObsForLocation(st
                                                                               bool obsOnly, bool autoupdate) {
     const Number uid = requireUID(location, kNilLocationReason);
     if (!obsOnly) return weatherLastObsForLocation(std::move(location));
-    WeatherStoreReader store = reader();
-    const std::optional<std::size_t> count = store.observationCount(uid, kLastObsLimit);
-    std::vector<std::shared_ptr<WSObs>> observations;
+    // One read serves both: the shown observations are the newest of those the update test weighs.
+    static_assert(kObsTestLimit >= kLastObsLimit);
+    std::vector<std::shared_ptr<WSObs>> observations = reader().observations(uid, kObsTestLimit);
     bool needed = true;
-    if (count && *count > 0) {
-        observations = store.observations(uid, kLastObsLimit);
-        needed = isObsUpdateNeededForLocation(*location);
+    if (!observations.empty()) {
+        try {
+            needed = !isObsDownloadHeldBack(uid.integerValue()) && haveStoredObsExpired(observations);
+        } catch (const std::exception& e) {
+            pf::Log::write(std::string("stored observations could not be tested: ") + e.what());
+        }
     }
+    if (observations.size() > kLastObsLimit) observations.resize(kLastObsLimit);
     const bool pending =
         ledger_.isPending(pf::Value(WeatherDownloadLedger::downloadKey(kModuleObservation, uid.integerValue())));
     if (autoupdate && !pending && needed) {

@@ -298,6 +298,10 @@ private:
     // Lets go of the dropped sessions none of whose tasks is still open.
     void releaseFinishedSessions();
     bool downloadedRecently(const std::string& key, double seconds) const;
+    // The observation of `uid` is being downloaded or was answered less than 60 s ago.
+    bool isObsDownloadHeldBack(std::int64_t uid) const;
+    // None of `stored` (just fetched, newest first) is still valid, or none is stored.
+    bool haveStoredObsExpired(const std::vector<std::shared_ptr<WSObs>>& stored);
 
     // Queries.
     WeatherStoreReader reader();

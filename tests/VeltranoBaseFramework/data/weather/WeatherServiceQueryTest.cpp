@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,6 +239,9 @@ TEST_F(WeatherServiceQueryTest, AStoredObservationThatHasNotExpiredNeedsNoDownlo
         {"expired", {-1.0}, true},
         {"noExpiry", {std::nullopt}, true},
         {"anOlderOneIsFresh", {-1.0, std::nullopt, 600.0}, false},
+        // Five are shown, but the test weighs the ten newest.
+        {"onlyTheSeventhIsFresh", {-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, 600.0}, false},
+        {"onlyTheEleventhIsFresh", {-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, 600.0}, true},
     };
     std::int64_t uid = 200;
     for (const Case& c : cases) {
@@ -253,7 +257,9 @@ TEST_F(WeatherServiceQueryTest, AStoredObservationThatHasNotExpiredNeedsNoDownlo
         EXPECT_EQ(service().isObsUpdateNeededForLocation(*location), c.needed) << c.name;
 
         delegate->clear();
-        EXPECT_EQ(service().weatherLastObsForLocation(location, true).size(), c.expiresFromNow.size()) << c.name;
+        EXPECT_EQ(service().weatherLastObsForLocation(location, true).size(),
+                  std::min<std::size_t>(c.expiresFromNow.size(), 5))
+            << c.name;
         EXPECT_EQ(service().pendingDownloads().size(), c.needed ? 1u : 0u) << c.name;
         EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), c.needed ? 0u : 1u) << c.name;
         ASSERT_TRUE(settle());
