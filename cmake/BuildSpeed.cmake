@@ -37,8 +37,10 @@ if(VELTRANO_SANITIZE)
   add_link_options(-no-pie)
 endif()
 
+# lld links faster, but only clang's objects: with GCC's, exceptions thrown through some of its
+# frames were not caught (the program ended instead), so GCC keeps its own linker.
 find_program(VELTRANO_LLD ld.lld)
-if(VELTRANO_LLD)
+if(VELTRANO_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_link_options(-fuse-ld=lld)
 endif()
 
