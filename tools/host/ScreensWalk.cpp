@@ -29,6 +29,7 @@
 #include "platform/ui/view/Device.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
+#include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "Veltrano/wind/charts/screen/OVChartViewController.h"
@@ -53,19 +54,18 @@ using pf::ui::TableView;
 using pf::ui::TableViewCell;
 using pf::ui::ViewController;
 
-// The tabs in their order: name, storyboard (the host's own, beside the deliverables' ones, or
-// the application's for a tab whose screens are built), title, what the placeholder stands for.
+// The tabs in their order: name, storyboard (the host's own for the first, the application's
+// for the others), title.
 struct Tab {
     const char* name;
     const char* storyboard;
     const char* title;
-    const char* placeholder;
 };
 constexpr Tab kTabs[] = {
-    {"weather", "host-weather", "Weather", ""},
-    {"graphs", app::ChartStoryboard::kName, "Graphs", nullptr},
-    {"maps", "host-maps", "Maps", "The weather maps and the radar"},
-    {"more", app::MediaScreens::kMoreStoryboard, "More", nullptr},
+    {"weather", "host-weather", "Weather"},
+    {"graphs", app::ChartStoryboard::kName, "Graphs"},
+    {"maps", app::MapScreens::kStoryboard, "Maps"},
+    {"more", app::MediaScreens::kMoreStoryboard, "More"},
 };
 constexpr const char* kRootScene = "navigation";
 constexpr const char* kHourSegue = "showHour";
@@ -91,18 +91,6 @@ void stack(pf::ui::View& view, const std::vector<Label*>& labels, double top) {
         top += height + 12;
     }
 }
-
-// A tab whose screens are still to come: its name and what it will show.
-class PlaceholderScreen : public ViewController {
-public:
-    Label* name = nullptr;
-    Label* purpose = nullptr;
-
-    void viewDidLayoutSubviews() override {
-        ViewController::viewDidLayoutSubviews();
-        if (name && purpose) stack(view(), {name, purpose}, view().bounds().height / 2 - 40);
-    }
-};
 
 // One hour, opened from the table; its button asks the feed again and shows an alert when that
 // fails.
@@ -180,35 +168,15 @@ public:
     }
 };
 
-// A tab's glyph: a ring, a sun, a map pin or three dots.
-std::shared_ptr<const pf::Image> iconFor(int tab) {
+// The weather tab's glyph: a ring.
+std::shared_ptr<const pf::Image> weatherIcon() {
     const pf::ImageRenderer renderer({25, 25}, 2);
-    std::optional<pf::Image> image = renderer.image([tab](pf::GraphicsContext& context) {
-        context.setFillColor(Color::blackColor());
+    std::optional<pf::Image> image = renderer.image([](pf::GraphicsContext& context) {
         context.setStrokeColor(Color::blackColor());
         context.setLineWidth(2);
-        switch (tab) {
-            case 0: context.strokeEllipse({3, 3, 19, 19}); break;
-            case 1: context.fillRect({4, 12, 4, 10}), context.fillRect({10.5, 6, 4, 16}), context.fillRect({17, 9, 4, 13}); break;
-            case 2: context.strokeEllipse({7, 2, 11, 11}), context.fillRect({11.5, 13, 2, 10}); break;
-            default: context.fillEllipse({2, 10, 5, 5}), context.fillEllipse({10, 10, 5, 5}), context.fillEllipse({18, 10, 5, 5}); break;
-        }
+        context.strokeEllipse({3, 3, 19, 19});
     });
     return image ? std::make_shared<const pf::Image>(std::move(*image)) : nullptr;
-}
-
-void registerPlaceholder(const Tab& tab) {
-    Storyboard::registerScene<PlaceholderScreen>(
-        tab.storyboard, "placeholder",
-        {.setUp = [&tab](PlaceholderScreen& screen, NibBuilder&) { screen.setTitle(HostTexts::text(tab.title)); },
-         .view =
-             [&tab](PlaceholderScreen& screen, pf::ui::View& view, NibBuilder& builder) {
-                 view.setBackgroundColor(Color::whiteColor());
-                 screen.name = &addLabel(view, builder, Font::boldSystemFontOfSize(22), Color::blackColor());
-                 screen.name->setText(HostTexts::text(tab.title));
-                 screen.purpose = &addLabel(view, builder, Font::systemFontOfSize(15), Color::colorWithWhite(0.4));
-                 screen.purpose->setText(HostTexts::text(tab.placeholder));
-             }});
 }
 
 void registerWeather() {
@@ -229,20 +197,16 @@ void registerWeather() {
 void registerStoryboards() {
     app::MediaScreens::registerInterface(app::AppSettings{});
     app::ChartStoryboard::registerScenes();
-    for (std::size_t index = 0; index < std::size(kTabs); ++index) {
-        const Tab& tab = kTabs[index];
-        if (!tab.placeholder) continue;
-        const std::string root = index == 0 ? "hours" : "placeholder";
-        if (index == 0) registerWeather();
-        else registerPlaceholder(tab);
-        Storyboard::registerScene<pf::ui::NavigationController>(
-            tab.storyboard, kRootScene,
-            {.setUp = [&tab, index, root](pf::ui::NavigationController& navigation, NibBuilder& builder) {
-                navigation.setViewControllers({builder.storyboard()->instantiateViewControllerWithIdentifier(root)});
-                navigation.tabBarItem() = pf::ui::TabBarItem(HostTexts::text(tab.title), iconFor(static_cast<int>(index)));
-            }});
-        Storyboard::setInitialScene(tab.storyboard, kRootScene);
-    }
+    app::MapScreens::registerInterface();
+    // The weather tab is the host's own hour table; the others are the application's.
+    registerWeather();
+    const Tab& weather = kTabs[0];
+    Storyboard::registerScene<pf::ui::NavigationController>(
+        weather.storyboard, kRootScene, {.setUp = [&weather](pf::ui::NavigationController& navigation, NibBuilder& builder) {
+            navigation.setViewControllers({builder.storyboard()->instantiateViewControllerWithIdentifier("hours")});
+            navigation.tabBarItem() = pf::ui::TabBarItem(HostTexts::text(weather.title), weatherIcon());
+        }});
+    Storyboard::setInitialScene(weather.storyboard, kRootScene);
 }
 
 // The phone the walk runs on, as the gallery shows it.
