@@ -5,6 +5,7 @@
 
 #include "Veltrano/maps/player/OVPicXMLLoad.h"
 #include "Veltrano/maps/player/OVSlider.h"
+#include "Veltrano/maps/player/PlayerScreens.h"
 #include "Veltrano/maps/player/PlayerViewController.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/shell/store/DataStore.h"
@@ -18,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/controls/ProgressView.h"
 #include "platform/ui/render/Snapshot.h"
 #include "platform/ui/view/Screen.h"
@@ -77,10 +79,22 @@ bool PlayerReport::print(std::ostream& out) const {
                              "the picture-list feed"))
         return false;
     app::ShellAppearance::setupAppearance(nullptr);
-    auto player = std::make_shared<app::PlayerViewController>();
+    // The player as the application makes it: the initial scene of its storyboard.
+    app::PlayerScreens::registerInterface();
+    const auto storyboard = pf::ui::Storyboard::named(app::PlayerScreens::kStoryboard);
+    const auto navigation = storyboard ? std::dynamic_pointer_cast<pf::ui::NavigationController>(
+                                             storyboard->instantiateInitialViewController())
+                                       : nullptr;
+    auto player = navigation && !navigation->viewControllers().empty()
+                      ? std::dynamic_pointer_cast<app::PlayerViewController>(navigation->viewControllers().back())
+                      : nullptr;
+    if (!player) {
+        std::cerr << "host: the storyboard \"" << app::PlayerScreens::kStoryboard << "\" made no player\n";
+        return false;
+    }
     player->setStore(store);
     auto window = std::make_shared<pf::ui::Window>(std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, 2));
-    window->setRootViewController(std::make_shared<pf::ui::NavigationController>(player));
+    window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     pf::RunLoop::main().runUntilIdle();
     if (!player->iList() || player->iList()->images().empty()) {
