@@ -200,13 +200,12 @@ void registerStoryboards() {
     app::MapScreens::registerInterface();
     // The weather tab is the host's own hour table; the others are the application's.
     registerWeather();
-    const Tab& weather = kTabs[0];
     Storyboard::registerScene<pf::ui::NavigationController>(
-        weather.storyboard, kRootScene, {.setUp = [&weather](pf::ui::NavigationController& navigation, NibBuilder& builder) {
+        kTabs[0].storyboard, kRootScene, {.setUp = [](pf::ui::NavigationController& navigation, NibBuilder& builder) {
             navigation.setViewControllers({builder.storyboard()->instantiateViewControllerWithIdentifier("hours")});
-            navigation.tabBarItem() = pf::ui::TabBarItem(HostTexts::text(weather.title), weatherIcon());
+            navigation.tabBarItem() = pf::ui::TabBarItem(HostTexts::text(kTabs[0].title), weatherIcon());
         }});
-    Storyboard::setInitialScene(weather.storyboard, kRootScene);
+    Storyboard::setInitialScene(kTabs[0].storyboard, kRootScene);
 }
 
 // The phone the walk runs on, as the gallery shows it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Veltrano/maps/screen/MapScreenImages.h"
 #include "Veltrano/maps/screen/OVMapViewController.h"
 #include "Veltrano/maps/tab/MapLayerTableViewController.h"
 #include "Veltrano/maps/tab/MapTabTexts.h"
@@ -40,7 +41,10 @@ bool isLandscape(pf::ui::InterfaceOrientation orientation) {
 
 }  // namespace
 
-OVMapViewContainer::OVMapViewContainer() { tabBarItem().setTitle(MapTabTexts::localized("Maps")); }
+OVMapViewContainer::OVMapViewContainer() {
+    tabBarItem().setTitle(MapTabTexts::localized("Maps"));
+    tabBarItem().setImage(MapScreenImages::named(MapScreenImages::kMaps));
+}
 
 OVMapViewContainer::~OVMapViewContainer() = default;
 

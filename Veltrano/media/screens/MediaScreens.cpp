@@ -11,6 +11,9 @@
 #include "Veltrano/media/webcams/WebcamViewController.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/web/OVWebViewController.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageRenderer.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/TabBarItem.h"
 #include "platform/ui/controller/NavigationController.h"
@@ -20,6 +23,18 @@
 
 namespace app {
 namespace {
+
+// The More tab's glyph: three dots in a row, drawn once.
+std::shared_ptr<const pf::Image> moreIcon() {
+    static const std::shared_ptr<const pf::Image> icon = [] {
+        auto drawn = pf::ImageRenderer({28, 28}, 2).image([](pf::GraphicsContext& context) {
+            context.setFillColor(pf::Color::blackColor());
+            for (const double x : {3.0, 11.5, 20.0}) context.fillEllipse({x, 11, 5, 5});
+        });
+        return drawn ? std::make_shared<const pf::Image>(std::move(*drawn)) : nullptr;
+    }();
+    return icon;
+}
 
 using pf::ui::NavigationController;
 using pf::ui::NibBuilder;
@@ -66,6 +81,7 @@ void registerMore() {
             navigation.setViewControllers(
                 {builder.storyboard()->instantiateViewControllerWithIdentifier("moreViewController")});
             navigation.tabBarItem().setTitle(MediaTexts::localized("More"));
+            navigation.tabBarItem().setImage(moreIcon());
         }});
     Storyboard::setInitialScene(MediaScreens::kMoreStoryboard, MediaScreens::kNavigationIdentifier);
     registerNewsList(MediaScreens::kMoreStoryboard);

@@ -120,7 +120,10 @@ void TabBar::rebuild() {
         const auto& picture = selected ? item.selectedImage() : item.image();
         if (picture) {
             auto image = std::make_shared<ImageView>();
-            image->setImage(picture);
+            // A bar's item pictures are shapes in the item's colour unless they ask to keep their own.
+            image->setImage(picture->renderingMode() == Image::RenderingMode::Automatic
+                                ? std::make_shared<const Image>(picture->imageWithRenderingMode(Image::RenderingMode::AlwaysTemplate))
+                                : picture);
             image->setContentMode(ContentMode::ScaleAspectFit);
             image->setTintColor(color);
             image->layer().setName("image");

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageRenderer.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/NavigationBar.h"
 #include "platform/ui/bars/TabBar.h"
 #include "platform/ui/bars/TabBarItem.h"
 #include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/presentation/PopoverPresentationController.h"
 #include "platform/ui/testing/TouchDriver.h"
 #include "tests/platform/ui/controller/ControllerJournal.h"
@@ -145,3 +150,26 @@ TEST(PopoverFromABarItemTest, TheBubbleHangsBelowTheItemOnATablet) {
 }
 
 }  // namespace
+
+TEST(TabBarTest, ItemPicturesTakeTheItemsColourUnlessTheyKeepTheirOwn) {
+    testsupport::TestEnvironment env;
+    const auto glyph = [](pf::Image::RenderingMode mode) {
+        auto drawn = pf::ImageRenderer({20, 20}, 1).image([](pf::GraphicsContext& context) {
+            context.setFillColor(pf::Color::blackColor());
+            context.fillRect({0, 0, 20, 20});
+        });
+        return std::make_shared<const pf::Image>(drawn->imageWithRenderingMode(mode));
+    };
+    auto shape = std::make_shared<pf::ui::TabBarItem>("Weather", glyph(pf::Image::RenderingMode::Automatic));
+    auto photo = std::make_shared<pf::ui::TabBarItem>("Photo", glyph(pf::Image::RenderingMode::AlwaysOriginal));
+    pf::ui::TabBar tabs(Rect{0, 0, 320, 49});
+    tabs.setItems({shape, photo});
+    std::vector<pf::Image::RenderingMode> modes;
+    std::function<void(const pf::ui::View&)> walk = [&](const pf::ui::View& view) {
+        if (const auto* image = dynamic_cast<const pf::ui::ImageView*>(&view); image && image->image())
+            modes.push_back(image->image()->renderingMode());
+        for (const auto& child : view.subviews()) walk(*child);
+    };
+    walk(tabs);
+    EXPECT_EQ(modes, (std::vector{pf::Image::RenderingMode::AlwaysTemplate, pf::Image::RenderingMode::AlwaysOriginal}));
+}
