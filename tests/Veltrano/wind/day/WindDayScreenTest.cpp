@@ -108,6 +108,55 @@ TEST_F(WindDayScreenTest, TodayLateWhenEveryStepHasEndedDoesNotScroll) {
     EXPECT_EQ(screen->tableView->contentOffset().y, 0);
 }
 
+TEST_F(WindDayScreenTest, ALaterDayWithStepsButNoDayRecordScrollsToItsFirstRow) {
+    world_.failing = true;
+    // Steps of 11 March (01:00 … 23:00 in Berlin), the day record of 10 March only.
+    std::vector<double> ends;
+    for (int hour = 1; hour <= 23; ++hour) ends.push_back(forecasttest::kMarch10 + 13.5 * kHour + hour * kHour);
+    ASSERT_TRUE(world_.import(WindDayWorld::berlinSteps(ends, kHour, forecasttest::kMarch10 - 10.5 * kHour), berlin_));
+    auto screen = WindDayWorld::open(berlin_, 1);
+    Phone phone(screen);
+    ASSERT_TRUE(screen->dayData().empty());
+    ASSERT_EQ(screen->hourData().size(), 23u);
+    // Moved away first, so that the scroll to the top shows.
+    auto& table = *screen->tableView;
+    table.setContentOffset({0, table.rectForRowAtIndexPath(pf::ui::IndexPath::forRow(5, 0)).y});
+    screen->scrollToHour();
+    phone.settle();
+    EXPECT_EQ(topRow(*screen), 0);
+    EXPECT_EQ(table.contentOffset().y, 0);
+}
+
+TEST_F(WindDayScreenTest, AStepWhoseMiddleIsSunriseOrSunsetIsNight) {
+    world_.failing = true;
+    auto probe = WindDayWorld::open(berlin_, 0);
+    probe->loadViewIfNeeded();
+    ASSERT_TRUE(probe->sunrise() && probe->sunset());
+    const double rise = probe->sunrise()->timeIntervalSince1970();
+    const double set = probe->sunset()->timeIntervalSince1970();
+    struct Case {
+        double middle;
+        bool day;
+    };
+    const Case cases[] = {{rise - 60, false}, {rise, false}, {rise + 60, true}, {set - 60, true}, {set, false}, {set + 60, false}};
+    // One-minute steps, each centred on its moment.
+    std::vector<double> ends;
+    for (const Case& c : cases) ends.push_back(c.middle + 30);
+    ASSERT_TRUE(world_.import(WindDayWorld::berlinSteps(ends, 60, forecasttest::kMarch10 - 10.5 * kHour), berlin_));
+    auto screen = WindDayWorld::open(berlin_, 0);
+    Phone phone(screen);
+    ASSERT_EQ(screen->hourData().size(), std::size(cases));
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_DOUBLE_EQ(end(*screen->hourData()[index]) - 30, cases[index].middle);
+        EXPECT_EQ(screen->isDaylightAtHour(index), cases[index].day);
+        auto cell = screen->cellForRowAtIndexPath(*screen->tableView, pf::ui::IndexPath::forRow(static_cast<int>(index), 0));
+        auto* hourRow = dynamic_cast<app::WindHourCellView*>(cell.get());
+        ASSERT_TRUE(hourRow);
+        EXPECT_EQ(hourRow->backgroundView()->backgroundColor(), cases[index].day ? app::Colors::daytime() : app::Colors::nighttime());
+    }
+}
+
 TEST_F(WindDayScreenTest, NoDaysGiveAnEmptyListDashesAndAPopupOfDashes) {
     world_.failing = true;
     for (int day : {2, -1, 40}) {
