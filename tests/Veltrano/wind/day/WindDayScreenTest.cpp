@@ -388,10 +388,17 @@ TEST_F(WindDayScreenTest, TheCollapseButtonHidesThePanelAndTheChoiceSurvivesARes
         auto button = first->navigationItem().rightBarButtonItem();
         ASSERT_TRUE(button);
         EXPECT_EQ(button->image(), app::ForecastImages::named("ic_up"));
+        const double shownY = first->dayDetailView->frame().y;
         button->performAction();
         EXPECT_EQ(button->image(), app::ForecastImages::named("ic_down"));
         EXPECT_EQ(first->dayDetailViewShadow->alpha(), 0);
-        phone.driver().advance(0.26);
+        // Half way through the slide, panel and shadow are between where they were and where they go.
+        phone.driver().advance(0.125);
+        EXPECT_LT(shownTop(*first->dayDetailView), shownY - 1);
+        EXPECT_GT(shownTop(*first->dayDetailView), shownY - app::WindDayDetailView::kHeight + 1);
+        EXPECT_GT(shownAlpha(*first->dayDetailViewShadow), 0.01);
+        EXPECT_LT(shownAlpha(*first->dayDetailViewShadow), 0.99);
+        phone.driver().advance(0.135);
         EXPECT_DOUBLE_EQ(first->dayDetailView->frame().y + first->dayDetailView->frame().height,
                          first->view().safeAreaInsets().top);
         EXPECT_DOUBLE_EQ(first->tableView->frame().y, first->view().safeAreaInsets().top);
@@ -410,6 +417,23 @@ TEST_F(WindDayScreenTest, TheCollapseButtonHidesThePanelAndTheChoiceSurvivesARes
     phone.driver().advance(0.26);
     EXPECT_DOUBLE_EQ(next->dayDetailView->frame().y, next->view().safeAreaInsets().top);
     EXPECT_FALSE(pf::UserDefaults::standardUserDefaults().boolForKey(WindDayViewController::kHiddenKey));
+}
+
+TEST_F(WindDayScreenTest, CollapsingThePanelClosesAnOpenPopup) {
+    ASSERT_TRUE(world_.download(berlin_));
+    auto screen = WindDayWorld::open(berlin_, 1);
+    Phone phone(screen);
+    auto& view = screen->dayDetailController()->view();
+    phone.driver().tap(inPanel(*screen, screen->dayDetailView->containerDay()));
+    phone.driver().advance(0.3);
+    ASSERT_TRUE(screen->detailVisible());
+    screen->navigationItem().rightBarButtonItem()->performAction();
+    EXPECT_FALSE(screen->detailVisible());
+    EXPECT_EQ(screen->lastpress(), 0);
+    EXPECT_FALSE(screen->swipeRecognizer());
+    phone.driver().advance(0.3);
+    EXPECT_FALSE(view.superview());
+    EXPECT_FALSE(screen->dimmingView());
 }
 
 TEST_F(WindDayScreenTest, NoticesReloadWhatTheyConcern) {
