@@ -157,6 +157,46 @@ TEST_F(WindDayScreenTest, AStepWhoseMiddleIsSunriseOrSunsetIsNight) {
     }
 }
 
+TEST_F(WindDayScreenTest, APlaceWithAnUnknownOrNoZoneNameShowsTheDevicesTimes) {
+    pf::Environment::current().setDefaultTimeZoneName("Asia/Tokyo");
+    ASSERT_TRUE(world_.download(berlin_));
+    world_.failing = true;
+    struct Shown {
+        std::vector<double> ends;
+        std::optional<pf::Date> sunrise;
+        std::string sunriseText, sunsetText, firstRowTimes;
+        double offset = 0;
+    };
+    // Tomorrow at the place: its steps, sun times, texts and first scroll.
+    const auto shown = [](const char* zone) {
+        auto screen = WindDayWorld::open(WindDayWorld::placeAt(18228265, "Berlin", 52.53, 13.38, zone), 1);
+        Phone phone(screen);
+        Shown seen;
+        for (const auto& hour : screen->hourData()) seen.ends.push_back(end(*hour));
+        seen.sunrise = screen->sunrise();
+        seen.sunriseText = screen->dayDetailView->outlets().sunrise->text();
+        seen.sunsetText = screen->dayDetailView->outlets().sunset->text();
+        auto cell = screen->cellForRowAtIndexPath(*screen->tableView, pf::ui::IndexPath::forRow(0, 0));
+        if (auto* hourRow = dynamic_cast<app::WindHourCellView*>(cell.get()))
+            seen.firstRowTimes = hourRow->intervalStart().text() + hourRow->intervalEnd().text();
+        seen.offset = screen->tableView->contentOffset().y;
+        return seen;
+    };
+    const Shown device = shown("Asia/Tokyo");
+    ASSERT_FALSE(device.ends.empty());
+    ASSERT_GT(device.offset, 0);
+    for (const char* zone : {"Mars/Olympus", ""}) {
+        SCOPED_TRACE(zone);
+        const Shown seen = shown(zone);
+        EXPECT_EQ(seen.ends, device.ends);
+        EXPECT_EQ(seen.sunrise, device.sunrise);
+        EXPECT_EQ(seen.sunriseText, device.sunriseText);
+        EXPECT_EQ(seen.sunsetText, device.sunsetText);
+        EXPECT_EQ(seen.firstRowTimes, device.firstRowTimes);
+        EXPECT_DOUBLE_EQ(seen.offset, device.offset);
+    }
+}
+
 TEST_F(WindDayScreenTest, NoDaysGiveAnEmptyListDashesAndAPopupOfDashes) {
     world_.failing = true;
     for (int day : {2, -1, 40}) {
