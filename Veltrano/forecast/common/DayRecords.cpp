@@ -77,7 +77,8 @@ std::optional<std::size_t> DayRecords::scrollTarget(const DayRecords& records, c
     if (day != 0) {
         if (records.days.empty() || !records.days.front() || !records.days.front()->date()) return 0;
         const double date = records.days.front()->date()->timeIntervalSince1970();
-        target = date + kMorning - ForecastTexts::offsetOf(location, date);
+        // In the zone the day was read in: the device's when the place names none it knows.
+        target = date + kMorning - zoneFor(location).secondsFromGMT(pf::Date(date));
     }
     for (std::size_t row = 0; row < records.hours.size(); ++row) {
         const auto end = records.hours[row]->date();

@@ -565,7 +565,7 @@ TEST_F(FavoritesListTest, AnAddedFavouriteIsScrolledToTheTop) {
 }
 
 TEST_F(FavoritesListTest, TheWindLookShowsWindRowsAndTheLookChangeRebuildsThem) {
-    add({potsdam()});
+    add({potsdam(), hamburg()});
     auto screen = phone.open();
     EXPECT_TRUE(row(*screen, {1, 0}));
     const auto logged = pf::CrashReporter::shared().lines().size();
@@ -575,6 +575,11 @@ TEST_F(FavoritesListTest, TheWindLookShowsWindRowsAndTheLookChangeRebuildsThem) 
     auto* wind = dynamic_cast<app::WindThemeFavoriteCell*>(screen->tableView().cellForRowAtIndexPath({1, 0}).get());
     ASSERT_TRUE(wind);
     EXPECT_EQ(wind->cityLabel().text(), "Potsdam");
+    EXPECT_EQ(wind->regionLabel().text(), "Potsdam, Germany");
+    // Without a province the region line is the country alone.
+    auto* windHamburg = dynamic_cast<app::WindThemeFavoriteCell*>(screen->tableView().cellForRowAtIndexPath({1, 1}).get());
+    ASSERT_TRUE(windHamburg);
+    EXPECT_EQ(windHamburg->regionLabel().text(), "Germany");
     ASSERT_TRUE(wind->obs());
     EXPECT_EQ(wind->windBox().time(), wind->obs()->date());
     EXPECT_FALSE(wind->windBox().timeLabel().isHidden());

@@ -108,6 +108,95 @@ TEST_F(WindDayScreenTest, TodayLateWhenEveryStepHasEndedDoesNotScroll) {
     EXPECT_EQ(screen->tableView->contentOffset().y, 0);
 }
 
+TEST_F(WindDayScreenTest, ALaterDayWithStepsButNoDayRecordScrollsToItsFirstRow) {
+    world_.failing = true;
+    // Steps of 11 March (01:00 … 23:00 in Berlin), the day record of 10 March only.
+    std::vector<double> ends;
+    for (int hour = 1; hour <= 23; ++hour) ends.push_back(forecasttest::kMarch10 + 13.5 * kHour + hour * kHour);
+    ASSERT_TRUE(world_.import(WindDayWorld::berlinSteps(ends, kHour, forecasttest::kMarch10 - 10.5 * kHour), berlin_));
+    auto screen = WindDayWorld::open(berlin_, 1);
+    Phone phone(screen);
+    ASSERT_TRUE(screen->dayData().empty());
+    ASSERT_EQ(screen->hourData().size(), 23u);
+    // Moved away first, so that the scroll to the top shows.
+    auto& table = *screen->tableView;
+    table.setContentOffset({0, table.rectForRowAtIndexPath(pf::ui::IndexPath::forRow(5, 0)).y});
+    screen->scrollToHour();
+    phone.settle();
+    EXPECT_EQ(topRow(*screen), 0);
+    EXPECT_EQ(table.contentOffset().y, 0);
+}
+
+TEST_F(WindDayScreenTest, AStepWhoseMiddleIsSunriseOrSunsetIsNight) {
+    world_.failing = true;
+    auto probe = WindDayWorld::open(berlin_, 0);
+    probe->loadViewIfNeeded();
+    ASSERT_TRUE(probe->sunrise() && probe->sunset());
+    const double rise = probe->sunrise()->timeIntervalSince1970();
+    const double set = probe->sunset()->timeIntervalSince1970();
+    struct Case {
+        double middle;
+        bool day;
+    };
+    const Case cases[] = {{rise - 60, false}, {rise, false}, {rise + 60, true}, {set - 60, true}, {set, false}, {set + 60, false}};
+    // One-minute steps, each centred on its moment.
+    std::vector<double> ends;
+    for (const Case& c : cases) ends.push_back(c.middle + 30);
+    ASSERT_TRUE(world_.import(WindDayWorld::berlinSteps(ends, 60, forecasttest::kMarch10 - 10.5 * kHour), berlin_));
+    auto screen = WindDayWorld::open(berlin_, 0);
+    Phone phone(screen);
+    ASSERT_EQ(screen->hourData().size(), std::size(cases));
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_DOUBLE_EQ(end(*screen->hourData()[index]) - 30, cases[index].middle);
+        EXPECT_EQ(screen->isDaylightAtHour(index), cases[index].day);
+        auto cell = screen->cellForRowAtIndexPath(*screen->tableView, pf::ui::IndexPath::forRow(static_cast<int>(index), 0));
+        auto* hourRow = dynamic_cast<app::WindHourCellView*>(cell.get());
+        ASSERT_TRUE(hourRow);
+        EXPECT_EQ(hourRow->backgroundView()->backgroundColor(), cases[index].day ? app::Colors::daytime() : app::Colors::nighttime());
+    }
+}
+
+TEST_F(WindDayScreenTest, APlaceWithAnUnknownOrNoZoneNameShowsTheDevicesTimes) {
+    pf::Environment::current().setDefaultTimeZoneName("Asia/Tokyo");
+    ASSERT_TRUE(world_.download(berlin_));
+    world_.failing = true;
+    struct Shown {
+        std::vector<double> ends;
+        std::optional<pf::Date> sunrise;
+        std::string sunriseText, sunsetText, firstRowTimes;
+        double offset = 0;
+    };
+    // Tomorrow at the place: its steps, sun times, texts and first scroll.
+    const auto shown = [](const char* zone) {
+        auto screen = WindDayWorld::open(WindDayWorld::placeAt(18228265, "Berlin", 52.53, 13.38, zone), 1);
+        Phone phone(screen);
+        Shown seen;
+        for (const auto& hour : screen->hourData()) seen.ends.push_back(end(*hour));
+        seen.sunrise = screen->sunrise();
+        seen.sunriseText = screen->dayDetailView->outlets().sunrise->text();
+        seen.sunsetText = screen->dayDetailView->outlets().sunset->text();
+        auto cell = screen->cellForRowAtIndexPath(*screen->tableView, pf::ui::IndexPath::forRow(0, 0));
+        if (auto* hourRow = dynamic_cast<app::WindHourCellView*>(cell.get()))
+            seen.firstRowTimes = hourRow->intervalStart().text() + hourRow->intervalEnd().text();
+        seen.offset = screen->tableView->contentOffset().y;
+        return seen;
+    };
+    const Shown device = shown("Asia/Tokyo");
+    ASSERT_FALSE(device.ends.empty());
+    ASSERT_GT(device.offset, 0);
+    for (const char* zone : {"Mars/Olympus", ""}) {
+        SCOPED_TRACE(zone);
+        const Shown seen = shown(zone);
+        EXPECT_EQ(seen.ends, device.ends);
+        EXPECT_EQ(seen.sunrise, device.sunrise);
+        EXPECT_EQ(seen.sunriseText, device.sunriseText);
+        EXPECT_EQ(seen.sunsetText, device.sunsetText);
+        EXPECT_EQ(seen.firstRowTimes, device.firstRowTimes);
+        EXPECT_DOUBLE_EQ(seen.offset, device.offset);
+    }
+}
+
 TEST_F(WindDayScreenTest, NoDaysGiveAnEmptyListDashesAndAPopupOfDashes) {
     world_.failing = true;
     for (int day : {2, -1, 40}) {
@@ -339,10 +428,17 @@ TEST_F(WindDayScreenTest, TheCollapseButtonHidesThePanelAndTheChoiceSurvivesARes
         auto button = first->navigationItem().rightBarButtonItem();
         ASSERT_TRUE(button);
         EXPECT_EQ(button->image(), app::ForecastImages::named("ic_up"));
+        const double shownY = first->dayDetailView->frame().y;
         button->performAction();
         EXPECT_EQ(button->image(), app::ForecastImages::named("ic_down"));
         EXPECT_EQ(first->dayDetailViewShadow->alpha(), 0);
-        phone.driver().advance(0.26);
+        // Half way through the slide, panel and shadow are between where they were and where they go.
+        phone.driver().advance(0.125);
+        EXPECT_LT(shownTop(*first->dayDetailView), shownY - 1);
+        EXPECT_GT(shownTop(*first->dayDetailView), shownY - app::WindDayDetailView::kHeight + 1);
+        EXPECT_GT(shownAlpha(*first->dayDetailViewShadow), 0.01);
+        EXPECT_LT(shownAlpha(*first->dayDetailViewShadow), 0.99);
+        phone.driver().advance(0.135);
         EXPECT_DOUBLE_EQ(first->dayDetailView->frame().y + first->dayDetailView->frame().height,
                          first->view().safeAreaInsets().top);
         EXPECT_DOUBLE_EQ(first->tableView->frame().y, first->view().safeAreaInsets().top);
@@ -361,6 +457,23 @@ TEST_F(WindDayScreenTest, TheCollapseButtonHidesThePanelAndTheChoiceSurvivesARes
     phone.driver().advance(0.26);
     EXPECT_DOUBLE_EQ(next->dayDetailView->frame().y, next->view().safeAreaInsets().top);
     EXPECT_FALSE(pf::UserDefaults::standardUserDefaults().boolForKey(WindDayViewController::kHiddenKey));
+}
+
+TEST_F(WindDayScreenTest, CollapsingThePanelClosesAnOpenPopup) {
+    ASSERT_TRUE(world_.download(berlin_));
+    auto screen = WindDayWorld::open(berlin_, 1);
+    Phone phone(screen);
+    auto& view = screen->dayDetailController()->view();
+    phone.driver().tap(inPanel(*screen, screen->dayDetailView->containerDay()));
+    phone.driver().advance(0.3);
+    ASSERT_TRUE(screen->detailVisible());
+    screen->navigationItem().rightBarButtonItem()->performAction();
+    EXPECT_FALSE(screen->detailVisible());
+    EXPECT_EQ(screen->lastpress(), 0);
+    EXPECT_FALSE(screen->swipeRecognizer());
+    phone.driver().advance(0.3);
+    EXPECT_FALSE(view.superview());
+    EXPECT_FALSE(screen->dimmingView());
 }
 
 TEST_F(WindDayScreenTest, NoticesReloadWhatTheyConcern) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "Veltrano/wind/page/WindStoryboard.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/layer/Layer.h"
@@ -65,6 +68,20 @@ public:
             xml += pf::format("<hour dtg=\"2026-03-10T%02d:00:00+01:00\" tt=\"8.0\" td=\"2.0\" ff=\"%d\" ffg=\"%d\" dd=\"250\" "
                               "interval=\"3600\" symbol=\"1100000\"/>",
                               hour, 6 + hour % 12, 12 + hour % 12);
+        return xml + "</forecast></weatherfeed>";
+    }
+
+    // A feed document of Berlin with steps of `interval` seconds ending at `ends` (UTC), and a
+    // day record dated `day` when one is given.
+    static std::string berlinSteps(const std::vector<double>& ends, double interval, std::optional<double> day = std::nullopt) {
+        pf::DateFormatter iso;
+        iso.setDateFormat("yyyy-MM-dd'T'HH:mm:ssxxx");
+        iso.setTimeZone(pf::TimeZone::utc());
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weatherfeed lid=\"18228265\" mode=\"premium\"><forecast expires=\"\">";
+        if (day) xml += "<day dtg=\"" + iso.stringFromDate(pf::Date(*day)) + "\" tx=\"12.0\" tn=\"3.0\" symbol=\"1100000\" ff=\"14\" dd=\"250\"/>";
+        for (double end : ends)
+            xml += pf::format("<hour dtg=\"%@\" tt=\"8.0\" td=\"2.0\" ff=\"9\" ffg=\"15\" dd=\"250\" interval=\"%.0f\" symbol=\"1100000\"/>",
+                              iso.stringFromDate(pf::Date(end)), interval);
         return xml + "</forecast></weatherfeed>";
     }
 };

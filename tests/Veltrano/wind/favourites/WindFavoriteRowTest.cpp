@@ -108,6 +108,12 @@ TEST_F(WindFavoriteRowTest, AReusedRowWithoutObservationShowsTheEmptyBox) {
     row->setObs(obs(12, 20, 250), nowhere);
     EXPECT_TRUE(row->windBox().timeZone());
     EXPECT_FALSE(row->windBox().timeLabel().isHidden());
+    // An observation without a date: the empty box as well.
+    auto undated = obs(12, 20, 250);
+    undated->setDate(std::nullopt);
+    row->setObs(undated, tokyo_);
+    expectEmpty(row->windBox());
+    EXPECT_EQ(row->windBox().windDirectionLabel().text(), "-");
 }
 
 TEST_F(WindFavoriteRowTest, ItsOwnSetUpRunsAtCreationAndAtEveryLocaleChange) {
