@@ -32,8 +32,7 @@ std::optional<pf::TimeZone> ForecastTexts::zoneOf(const vbase::Location& locatio
 }
 
 int ForecastTexts::offsetOf(const vbase::Location& location, double date) {
-    const auto zone = zoneOf(location);
-    return zone ? zone->secondsFromGMT(pf::Date(date)) : 0;
+    return zoneOf(location).value_or(pf::TimeZone::defaultTimeZone()).secondsFromGMT(pf::Date(date));
 }
 
 double ForecastTexts::value(const std::optional<vbase::Number>& number) {

@@ -31,7 +31,8 @@ public:
     static int unit(const char* key);
     // The zone the location names; none for a missing or unknown name.
     static std::optional<pf::TimeZone> zoneOf(const vbase::Location& location);
-    // Seconds east of UTC of that zone at `date`, 0 without one.
+    // Seconds east of UTC of that zone at `date`; of the device's zone without one, the zone the
+    // forecast's days are read in then.
     static int offsetOf(const vbase::Location& location, double date);
     // Every word with its first letter upper case and the others lower case.
     static std::string capitalizedWords(const std::string& text);

@@ -129,7 +129,8 @@ std::size_t HourViewController::scrollTargetRow() const {
     if (day_ != 0) {
         if (!dayData_ || !dayData_->date()) return 0;
         const double date = dayData_->date()->timeIntervalSince1970();
-        target = date + kMorning - (location ? ForecastTexts::offsetOf(*location, date) : 0);
+        target = date + kMorning -
+                 (location ? ForecastTexts::offsetOf(*location, date) : pf::TimeZone::defaultTimeZone().secondsFromGMT(pf::Date(date)));
     }
     // The step that holds the target; failing that, the one before the first that starts later.
     std::optional<std::size_t> before;

@@ -17,6 +17,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/testing/Gallery.h"
 
@@ -210,4 +212,25 @@ TEST_F(HourlyListTest, TheTabletList) {
                                            pf::RunLoop::main().advance(1);
                                        });
     EXPECT_FALSE(error) << error.description();
+}
+
+TEST_F(HourlyListTest, APlaceWithAnUnknownZoneOpensALaterDayAtSevenOnTheDevicesClock) {
+    // The days are read in the device's zone when the place names none it knows, and so is 07:00.
+    pf::Environment::current().setDefaultTimeZoneName("Asia/Tokyo");
+    use(ForecastWorld::placeAt(2950159, "Berlin", 52.52, 13.405, "Asia/Tokyo"));
+    const auto rowFor = [this](const char* zone) {
+        world_.store->setCityObject(ForecastWorld::placeAt(2950159, "Berlin", 52.52, 13.405, zone));
+        auto screen = ForecastWorld::storyboard()->instantiate<HourViewController>(HourViewController::kStoryboardIdentifier);
+        screen->store = [this] { return world_.store; };
+        screen->setDay(1);
+        const auto days = vbase::WeatherService::sharedManager().daysFromCoreDataForRange(
+            vbase::OVTimeRange::localTimeRangeUsingTimeZoneOffsetFromDay(1, 2, *pf::TimeZone::named("Asia/Tokyo")),
+            world_.store->cityObject());
+        if (!days.empty()) screen->setDayData(days.front());
+        Phone phone(screen);
+        return screen->scrollTargetRow();
+    };
+    const auto device = rowFor("Asia/Tokyo");
+    EXPECT_GT(device, 0u);
+    EXPECT_EQ(rowFor("Mars/Olympus"), device);
 }
