@@ -13,7 +13,6 @@
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
 #include "platform/graphics/text/AttributedString.h"
-#include "platform/graphics/text/TextLayout.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 
@@ -255,10 +254,14 @@ pf::TextAttributes MapCityMarkers::labelFont(int level) {
 }
 
 pf::Size MapCityMarkers::labelSize(const std::string& name, int level) {
-    auto& sizes = labelSizes_[level];
+    auto rank = labelSizes_.find(level);
+    if (rank == labelSizes_.end()) {
+        rank = labelSizes_.emplace(level, RankLabels{pf::TextMeasurer(*labelFont(level).font), {}}).first;
+    }
+    auto& sizes = rank->second.sizes;
     if (const auto found = sizes.find(name); found != sizes.end()) return found->second;
     if (sizes.size() >= kMeasuredNamesCapacity) sizes.clear();
-    const pf::Size size = pf::TextLayout::boundingRect(pf::AttributedString(name, labelFont(level)), {}).size();
+    const pf::Size size = rank->second.measurer.sizeOf(name);
     sizes.emplace(name, size);
     return size;
 }

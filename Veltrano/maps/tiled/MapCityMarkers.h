@@ -11,6 +11,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/text/AttributedString.h"
+#include "platform/graphics/text/TextMeasurer.h"
 
 namespace pf::ui {
 class View;
@@ -122,7 +123,12 @@ private:
     std::map<std::int64_t, ViewPtr> locationViewsForLocation_;
     bool displaysWeather_ = false;
     pf::Color yellow_;
-    std::unordered_map<int, std::unordered_map<std::string, pf::Size>> labelSizes_;
+    // By rank: the names measured so far and the measurer of the rank's font.
+    struct RankLabels {
+        pf::TextMeasurer measurer;
+        std::unordered_map<std::string, pf::Size> sizes;
+    };
+    std::unordered_map<int, RankLabels> labelSizes_;
 };
 
 }  // namespace app
