@@ -341,6 +341,12 @@ void BM_MapScreenAnimationStep(benchmark::State& state) {
 // a dot for each of a shown rank that meets no earlier one, then its name beside it, measured by
 // Pango, where it meets no other dot or name.
 struct BareLabels {
+    // The rectangles' intersection test written out on their edges (every size here is positive).
+    static bool meet(const pf::Rect& a, const pf::Rect& b) {
+        return std::max(a.x, b.x) < std::min(a.x + a.width, b.x + b.width) &&
+               std::max(a.y, b.y) < std::min(a.y + a.height, b.y + b.height);
+    }
+
     struct Placed {
         pf::Rect dot;
         const vbase::OVMapCityAnnotation* city;
@@ -363,7 +369,7 @@ struct BareLabels {
             const pf::Rect dot{app::nearestWholeInSinglePrecision(plane.x * zoom + origin.x - side / 2),
                                app::nearestWholeInSinglePrecision(plane.y * zoom + origin.y - side / 2), side, side};
             bool free = true;
-            for (std::size_t i = 0; i < dots.size() && free; ++i) free = !dot.intersects(dots[i].dot);
+            for (std::size_t i = 0; i < dots.size() && free; ++i) free = !meet(dot, dots[i].dot);
             if (free) dots.push_back({dot, city.get()});
         }
         PangoLayout* layout = pango_layout_new(pf::FontSet::shared().contextForThisThread());
@@ -385,8 +391,8 @@ struct BareLabels {
             const pf::Rect label{dots[i].dot.maxX() + 1, dots[i].dot.y, logical.width / double(PANGO_SCALE),
                                  logical.height / double(PANGO_SCALE)};
             bool free = true;
-            for (std::size_t j = 0; j < dots.size() && free; ++j) free = j == i || !label.intersects(dots[j].dot);
-            for (std::size_t j = 0; j < names.size() && free; ++j) free = !label.intersects(names[j]);
+            for (std::size_t j = 0; j < dots.size() && free; ++j) free = j == i || !meet(label, dots[j].dot);
+            for (std::size_t j = 0; j < names.size() && free; ++j) free = !meet(label, names[j]);
             if (free) names.push_back(label);
         }
         for (PangoFontDescription* font : fonts)

@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -241,6 +242,12 @@ app::MapScrollView::Cities gridCities() {
     return cities;
 }
 
+// The rectangles' intersection test written out on their edges (every size here is positive).
+bool meet(const pf::Rect& a, const pf::Rect& b) {
+    return std::max(a.x, b.x) < std::min(a.x + a.width, b.x + b.width) &&
+           std::max(a.y, b.y) < std::min(a.y + a.height, b.y + b.height);
+}
+
 void BM_LabelledCities(benchmark::State& state) {
     auto map = std::make_shared<app::MapScrollView>(pf::Rect{0, 0, kWidth, kHeight});
     map->setMaximumResolution(5);
@@ -264,7 +271,7 @@ void BM_LabelledCities(benchmark::State& state) {
             const pf::Point at = map->pointForCoordinate({city->longitude()->doubleValue(), city->latitude()->doubleValue()});
             const pf::Rect frame{std::round(at.x - 3), std::round(at.y - 3), 6, 6};
             bool free = true;
-            for (std::size_t i = 0; i < markers.size() && free; ++i) free = !frame.intersects(markers[i]);
+            for (std::size_t i = 0; i < markers.size() && free; ++i) free = !meet(frame, markers[i]);
             if (free) markers.push_back(frame);
         }
         PangoLayout* layout = pango_layout_new(pf::FontSet::shared().contextForThisThread());
@@ -276,8 +283,8 @@ void BM_LabelledCities(benchmark::State& state) {
             pango_layout_get_extents(layout, nullptr, &logical);
             const pf::Rect label{markers[i].x + 7, markers[i].y, logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
             bool free = true;
-            for (std::size_t j = 0; j < markers.size() && free; ++j) free = j == i || !label.intersects(markers[j]);
-            for (std::size_t j = 0; j < labels.size() && free; ++j) free = !label.intersects(labels[j]);
+            for (std::size_t j = 0; j < markers.size() && free; ++j) free = j == i || !meet(label, markers[j]);
+            for (std::size_t j = 0; j < labels.size() && free; ++j) free = !meet(label, labels[j]);
             if (free) labels.push_back(label);
         }
         g_object_unref(layout);

@@ -13,7 +13,6 @@
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
 #include "platform/graphics/text/AttributedString.h"
-#include "platform/graphics/text/TextLayout.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 
@@ -23,6 +22,8 @@ namespace {
 constexpr std::size_t kLocationsCapacity = 20;
 constexpr std::size_t kViewsCapacity = 20;
 constexpr std::size_t kLabelViewsCapacity = 10;
+// More names than the cities offered ever hold: past it the measured sizes start again.
+constexpr std::size_t kMeasuredNamesCapacity = 4096;
 
 struct DotStyle {
     double side;
@@ -192,17 +193,21 @@ std::vector<MapCityMarkers::Cover> MapCityMarkers::covers() const {
 
 void MapCityMarkers::addCover(std::vector<Cover>& covers, const pf::ui::View& marker) {
     const pf::Rect frame = marker.frame();
-    covers.push_back({&marker, frame});
+    covers.emplace_back(&marker, frame);
     for (const auto& subview : marker.subviews()) {
         // What lies inside the marker's frame (its dot) meets nothing the frame does not.
         const pf::Rect rect = inMap(marker, subview->frame());
-        if (!frame.contains(rect)) covers.push_back({&marker, rect});
+        if (!frame.contains(rect)) covers.emplace_back(&marker, rect);
     }
 }
 
+// The rectangles' own intersection test on their edges; every frame here is finite.
 bool MapCityMarkers::collides(const std::vector<Cover>& covers, const pf::Rect& rect, const pf::ui::View* except) {
-    return std::any_of(covers.begin(), covers.end(),
-                       [&](const Cover& cover) { return cover.marker != except && rect.intersects(cover.rect); });
+    const Cover tested(nullptr, rect);
+    return std::any_of(covers.begin(), covers.end(), [&](const Cover& cover) {
+        return cover.marker != except && std::max(tested.left, cover.left) < std::min(tested.right, cover.right) &&
+               std::max(tested.top, cover.top) < std::min(tested.bottom, cover.bottom);
+    });
 }
 
 void MapCityMarkers::show(const City& city, ViewPtr marker, double duration) {
@@ -221,15 +226,14 @@ void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
         const City& city = locations_[i];
         pf::ui::View& marker = *locationViews_[i];
         if (labelOf(marker) || !city->name() || city->name()->empty()) continue;
-        pf::TextAttributes attributes;
-        attributes.font = pf::Font::systemFontOfSize(kLabelFontSize - city->level(), pf::Font::Weight::Heavy);
-        const pf::Size size = pf::TextLayout::boundingRect(pf::AttributedString(*city->name(), attributes), {}).size();
+        const pf::Size size = labelSize(*city->name(), city->level());
         const pf::Rect mine = marker.frame();
         // The room tested is where the label goes, centred on the marker: tested top-aligned,
         // a label cleared a badge just above it and was then drawn up into it.
         const pf::Rect place{mine.width + 1, toWholePoint((mine.height - size.height) / 2), size.width,
                              toWholePoint(size.height)};
         if (collides(shown, inMap(marker, place), &marker)) continue;
+        pf::TextAttributes attributes = labelFont(city->level());
         attributes.foregroundColor = pf::Color::whiteColor();
         attributes.strokeColor = pf::Color::blackColor();
         attributes.strokeWidth = kLabelStrokeWidth;
@@ -237,10 +241,29 @@ void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
         label->setBackgroundColor(std::nullopt);
         label->setAttributedText(pf::AttributedString(*city->name(), attributes));
         marker.addSubview(label);
-        shown.push_back({&marker, inMap(marker, label->frame())});
+        shown.emplace_back(&marker, inMap(marker, label->frame()));
         marker.setClipsToBounds(false);
         fadeIn(*label, duration);
     }
+}
+
+pf::TextAttributes MapCityMarkers::labelFont(int level) {
+    pf::TextAttributes attributes;
+    attributes.font = pf::Font::systemFontOfSize(kLabelFontSize - level, pf::Font::Weight::Heavy);
+    return attributes;
+}
+
+pf::Size MapCityMarkers::labelSize(const std::string& name, int level) {
+    auto rank = labelSizes_.find(level);
+    if (rank == labelSizes_.end()) {
+        rank = labelSizes_.emplace(level, RankLabels{pf::TextMeasurer(*labelFont(level).font), {}}).first;
+    }
+    auto& sizes = rank->second.sizes;
+    if (const auto found = sizes.find(name); found != sizes.end()) return found->second;
+    if (sizes.size() >= kMeasuredNamesCapacity) sizes.clear();
+    const pf::Size size = rank->second.measurer.sizeOf(name);
+    sizes.emplace(name, size);
+    return size;
 }
 
 void MapCityMarkers::removeLabels() {

@@ -4,10 +4,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Rect.h"
+#include "platform/graphics/text/AttributedString.h"
+#include "platform/graphics/text/TextMeasurer.h"
 
 namespace pf::ui {
 class View;
@@ -93,9 +97,12 @@ private:
     // What the shown markers cover, in the map view's coordinates: each marker's frame and the
     // frames of what it holds, with the marker they belong to. Worked out once a pass rather than
     // once a test, as the frames come from each layer's geometry.
+    // Each rectangle is kept by its edges, as the tests compare only those.
     struct Cover {
+        Cover(const pf::ui::View* marker, const pf::Rect& rect)
+            : marker(marker), left(rect.minX()), top(rect.minY()), right(rect.maxX()), bottom(rect.maxY()) {}
         const pf::ui::View* marker;
-        pf::Rect rect;
+        double left, top, right, bottom;
     };
     std::vector<Cover> covers() const;
     static void addCover(std::vector<Cover>& covers, const pf::ui::View& marker);
@@ -103,6 +110,11 @@ private:
     static bool collides(const std::vector<Cover>& covers, const pf::Rect& rect, const pf::ui::View* except);
     bool badgeCollides(const pf::Rect& rect, const pf::ui::View* except) const;
     void show(const City& city, ViewPtr marker, double duration);
+    // The label font of a rank: 15 points less the rank, heavy.
+    static pf::TextAttributes labelFont(int level);
+    // The size of a name in its rank's label font, measured once: the map screen offers the same
+    // cities again at every pan and zoom.
+    pf::Size labelSize(const std::string& name, int level);
 
     MapScrollView& map_;
     Cities locations_;
@@ -111,6 +123,12 @@ private:
     std::map<std::int64_t, ViewPtr> locationViewsForLocation_;
     bool displaysWeather_ = false;
     pf::Color yellow_;
+    // By rank: the names measured so far and the measurer of the rank's font.
+    struct RankLabels {
+        pf::TextMeasurer measurer;
+        std::unordered_map<std::string, pf::Size> sizes;
+    };
+    std::unordered_map<int, RankLabels> labelSizes_;
 };
 
 }  // namespace app

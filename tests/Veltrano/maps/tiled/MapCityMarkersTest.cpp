@@ -144,6 +144,28 @@ TEST_F(MapCityMarkersTest, LabelsGoWhereTheyMeetNoOtherMarker) {
     EXPECT_EQ(MapCityMarkers::labelOf(marker(0)), nullptr) << "no name, no label";
 }
 
+// Sizes are kept by name and rank: one name at two ranks is measured in each rank's font, and a
+// second showing gets the same frames as the first.
+TEST_F(MapCityMarkersTest, OneNameAtTwoRanksTakesEachRanksFont) {
+    atBerlin();
+    const Cities twins{near(1, "Twin", 0, 0, 1), near(2, "Twin", 0, 100, 3)};
+    for (int showing = 0; showing < 2; ++showing) {
+        map->addLocations(twins, std::nullopt);
+        ASSERT_EQ(map->locations().size(), 2u) << showing;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const int level = map->locations()[i]->level();
+            pf::TextAttributes font;
+            font.font = pf::Font::systemFontOfSize(MapCityMarkers::kLabelFontSize - level, pf::Font::Weight::Heavy);
+            const pf::Size size = pf::TextLayout::boundingRect(pf::AttributedString("Twin", font), {}).size();
+            const pf::ui::View* label = MapCityMarkers::labelOf(marker(i));
+            ASSERT_NE(label, nullptr) << level;
+            EXPECT_DOUBLE_EQ(label->frame().width, size.width) << "rank " << level << ", showing " << showing;
+            EXPECT_EQ(label->frame().height, std::round(static_cast<float>(size.height))) << level;
+        }
+        map->addLocations(Cities{}, std::nullopt);
+    }
+}
+
 TEST_F(MapCityMarkersTest, BadgesNeedRoomAboveLeftOfTheMarkerAndComeOnce) {
     atBerlin();
     const auto berlin = near(18228265, "Berlin", 0, 0, 1);
