@@ -301,6 +301,8 @@ void MapLayerTableViewController::configure(MapLayerCell& cell, const IndexPath&
         if (isOpen_) {
             pf::Rect frame = cell.descLabel().frame();
             frame.height = fittedDescriptionHeight(cell.descLabel().text(), table.bounds().width - 2 * frame.x);
+            // The row draws the text as the prototype measured it.
+            cell.descLabel().shareLayoutsOf(prototype_->descLabel());
             cell.descLabel().setFrame(frame);
             cell.descLabel().setHidden(false);
         } else {

@@ -96,6 +96,9 @@ bool widthScalesWithFont(const AttributedString& text) {
     return true;
 }
 
+// Whether a box's side limits the text, as the text layout reads it.
+bool boundedSide(double side) { return side > 0 && std::isfinite(side); }
+
 }  // namespace
 
 Label::Label(const Rect& frame) : View(frame) {
@@ -196,14 +199,22 @@ AttributedString Label::shadowText(const AttributedString& text) const {
 TextLayout::Options Label::options(int lines) const { return {lines, lineBreakMode_, alignment_}; }
 
 std::shared_ptr<const TextLayout> Label::layoutFor(const Size& box, int lines, double scale, bool shadow) const {
-    // Enough for the boxes one label is measured and drawn in; the oldest goes first.
-    constexpr std::size_t kKeptLayouts = 4;
     const TextLayout::Options wanted = options(lines);
     const std::thread::id thread = std::this_thread::get_id();
+    const auto same = [&](const KeptLayout& kept) {
+        return kept.box.width == box.width && kept.scale == scale && kept.shadow == shadow && kept.thread == thread &&
+               kept.options.numberOfLines == wanted.numberOfLines &&
+               kept.options.lineBreakMode == wanted.lineBreakMode && kept.options.alignment == wanted.alignment;
+    };
     for (const KeptLayout& kept : kept_) {
-        if (kept.box == box && kept.scale == scale && kept.shadow == shadow && kept.thread == thread &&
-            kept.options.numberOfLines == wanted.numberOfLines && kept.options.lineBreakMode == wanted.lineBreakMode &&
-            kept.options.alignment == wanted.alignment) {
+        if (same(kept) && kept.box.height == box.height) return kept.layout;
+    }
+    // A box as wide but of bounded height holds the same lines as one of any height when all of
+    // them fit in it, none cut (the layout keeps every line whose bottom lies within the height):
+    // a label measured for its fitting height draws with the measured layout.
+    for (const KeptLayout& kept : kept_) {
+        if (same(kept) && !boundedSide(kept.box.height) && boundedSide(box.height) && !kept.layout->isTruncated() &&
+            kept.layout->size().height <= box.height + 1e-6) {
             return kept.layout;
         }
     }
@@ -212,6 +223,24 @@ std::shared_ptr<const TextLayout> Label::layoutFor(const Size& box, int lines, d
     if (kept_.size() >= kKeptLayouts) kept_.erase(kept_.begin());
     kept_.push_back({box, wanted, scale, shadow, thread, layout});
     return layout;
+}
+
+bool Label::looksLike(const Label& other) const {
+    return !attributed_ && !other.attributed_ && !shadowColor_ && !other.shadowColor_ &&
+           attributedText_.string() == other.attributedText_.string() && font_ == other.font_ &&
+           textColor_ == other.textColor_;
+}
+
+void Label::shareLayoutsOf(const Label& other) {
+    if (&other == this || !looksLike(other)) return;
+    for (const KeptLayout& offered : other.kept_) {
+        const bool known = std::any_of(kept_.begin(), kept_.end(), [&](const KeptLayout& kept) {
+            return kept.layout == offered.layout;
+        });
+        if (known) continue;
+        if (kept_.size() >= kKeptLayouts) kept_.erase(kept_.begin());
+        kept_.push_back(offered);
+    }
 }
 
 bool Label::fitsAt(double scale, const Size& box) const {

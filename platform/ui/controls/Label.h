@@ -66,10 +66,16 @@ public:
     // Draws the text into `rect`; subclasses may move or restyle it.
     virtual void drawTextInRect(const Rect& rect);
 
+    // Keeps the layouts `other` holds when both show the same plain text in the same style, so a
+    // label showing a text measured on another (a prototype cell's) draws it without laying it
+    // out again. Anything else leaves this label as it was.
+    void shareLayoutsOf(const Label& other);
+
 private:
     // Text laid out for one box, kept until the text or how it looks changes: layout passes and
     // drawing ask for the same boxes again and again. Kept per thread that made it, as the text
     // engine's contexts serve one thread each.
+    static constexpr std::size_t kKeptLayouts = 4;
     struct KeptLayout {
         Size box;
         TextLayout::Options options;
@@ -82,6 +88,7 @@ private:
     // Drops what was kept of the text's layout and asks for the label to be drawn again.
     void textChanged();
 
+    bool looksLike(const Label& other) const;
     AttributedString styledText(double scale) const;
     AttributedString shadowText(const AttributedString& text) const;
     TextLayout::Options options(int lines) const;

@@ -296,3 +296,63 @@ TEST(LabelTest, ChangesAfterTheTextWasLaidOutShowInSizesAndPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label drawn with layouts it kept from measuring, or took from another label, shows what a
+// label laid out only for drawing shows: whatever the height of its box and whatever the other
+// label showed.
+TEST(LabelTest, LayoutsKeptFromMeasuringOrTakenFromAnotherDrawAsLaidOutAnew) {
+    const std::string text = "Niederschlagsradar für Europa, alle fünf Minuten, für die letzten vier Stunden.";
+    constexpr double kWidth = 150;
+    const auto made = [](const std::string& shown) {
+        auto l = label(shown, 13);
+        l->setNumberOfLines(0);
+        return l;
+    };
+    const double fitted = made(text)->sizeThatFits({kWidth, 1e6}).height;
+    struct Case {
+        const char* what;
+        double height;
+        std::function<void(Label& drawn)> prepare;
+    };
+    const std::vector<Case> cases{
+        {"measured, fitted height", fitted, [&](Label& l) { l.sizeThatFits({kWidth, 1e6}); }},
+        {"measured, a line cut off", fitted - 8, [&](Label& l) { l.sizeThatFits({kWidth, 1e6}); }},
+        {"measured, room to spare", fitted + 30, [&](Label& l) { l.sizeThatFits({kWidth, 1e6}); }},
+        {"taken from a twin", fitted, [&](Label& l) {
+             auto twin = made(text);
+             twin->sizeThatFits({kWidth, 1e6});
+             l.shareLayoutsOf(*twin);
+         }},
+        {"offered by another colour", fitted, [&](Label& l) {
+             auto red = made(text);
+             red->setTextColor({0.8, 0.1, 0.1, 1});
+             red->sizeThatFits({kWidth, 1e6});
+             l.shareLayoutsOf(*red);
+         }},
+        {"offered by another text", fitted, [&](Label& l) {
+             auto other = made("Wolken und Niederschlag, weltweit alle drei Stunden für die nächsten zwei Tage.");
+             other->sizeThatFits({kWidth, 1e6});
+             l.shareLayoutsOf(*other);
+         }},
+        {"offered at another width", fitted, [&](Label& l) {
+             auto twin = made(text);
+             twin->sizeThatFits({kWidth - 40, 1e6});
+             l.shareLayoutsOf(*twin);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto drawn = made(text);
+        c.prepare(*drawn);
+        drawn->setFrame({0, 0, kWidth, c.height});
+        auto fresh = made(text);
+        fresh->setFrame({0, 0, kWidth, c.height});
+        const auto picture = pf::ui::snapshot(*drawn, 2);
+        ASSERT_TRUE(picture) << c.what;
+        EXPECT_EQ(picture->bytes(), pf::ui::snapshot(*fresh, 2)->bytes()) << c.what;
+        EXPECT_EQ(drawn->textRectForBounds(drawn->bounds(), 0), fresh->textRectForBounds(fresh->bounds(), 0)) << c.what;
+    }
+}
+
+}  // namespace
