@@ -22,7 +22,10 @@ double wrapLongitude(double longitude) {
 
 MapViewport::MapViewport(const CoordinateRegion& asked, const Size& size) : region_(asked), size_(size) {
     if (!(size.width > 0) || !(size.height > 0)) return;
-    const double widest = std::max(MapRect::kWorldWidth / size.width, MapRect::kWorldHeight / size.height);
+    // Zoomed out as far as it goes, the world fills the view from pole to pole (or, in a view
+    // wider than the world's proportions, its whole width): the poles end the map, the longitudes
+    // repeat, so no band beyond the map shows above or below it.
+    const double widest = std::min(MapRect::kWorldWidth / size.width, MapRect::kWorldHeight / size.height);
     const double wanted = std::max(asked.span.longitudeDelta / size.width, asked.span.latitudeDelta / size.height);
     degreesPerPoint_ = std::clamp(wanted, kMinimumDegreesPerPoint, widest);
 

@@ -12,7 +12,8 @@ namespace pf::ui {
 // What a map view of a given size shows for the region asked of it: the flat map drawn at one
 // scale on both axes (degrees per point), so the region shown holds the one asked for and grows
 // along one axis to the view's proportions. It never shows less than the closest zoom nor more
-// than the whole world, and keeps its latitudes between the poles. Points are in the view's
+// than the world from pole to pole (or its whole width, in a view wider than the world's
+// proportions), and keeps its latitudes between the poles. Points are in the view's
 // bounds, y down; longitudes wrap, so the world repeats east and west.
 class MapViewport {
 public:

@@ -126,7 +126,7 @@ TEST_F(MapViewTest, TheRegionShownHoldsTheOneAskedForAtTheViewsProportions) {
         {{kBerlin, {3, 1}}, {kBerlin, {3, 4}}},           // too narrow: widened
         {{kBerlin, {0.3, 4}}, {kBerlin, {3, 4}}},         // too flat: heightened
         {{{89, 10}, {3, 4}}, {{88.5, 10}, {3, 4}}},       // kept between the poles
-        {{{0, 0}, {180, 360}}, {{0, 0}, {180, 360}}},     // the whole world, no more
+        {{{0, 0}, {180, 360}}, {{0, 0}, {180, 240}}},     // pole to pole, no more: no band beyond the map
         {{kBerlin, {0, 0}}, {kBerlin, {240e-6, 320e-6}}}, // no closer than the closest zoom
     };
     for (const Case& c : cases) {
