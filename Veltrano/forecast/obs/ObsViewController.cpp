@@ -400,7 +400,11 @@ void ObsViewController::setGradientBackground(std::optional<pf::Date> start, std
 void ObsViewController::handleSingleTap(pf::ui::GestureRecognizer& recognizer) {
     pf::ui::View* tapped = recognizer.view();
     if (tapped && tapped == o_.mapContainer.get()) {
-        if (jumpToMapEngine && location_) jumpToMapEngine(*location_, currentParameterID_);
+        if (!location_) return;
+        // Without a seam set, the application opens its maps tab.
+        if (jumpToMapEngine) jumpToMapEngine(*location_, currentParameterID_);
+        else if (const auto delegate = AppDelegate::shared())
+            delegate->jumpToMapEngineCenteredOnLocation(location_, currentParameterID_);
         return;
     }
     if (!tapped || tapped != o_.w_symbol || !recognizer.cancelsTouchesInView()) return;

@@ -481,7 +481,11 @@ void WeatherObsCellView::singleTap(pf::ui::GestureRecognizer& recognizer) {
     pf::ui::View* tapped = recognizer.view();
     if (!tapped) return;
     if (tapped->tag() == MapTag) {
-        if (jumpToMapEngine && location_) jumpToMapEngine(*location_, currentParameterID_.value_or(""));
+        if (!location_) return;
+        // Without a seam set, the application opens its maps tab.
+        if (jumpToMapEngine) jumpToMapEngine(*location_, currentParameterID_.value_or(""));
+        else if (const auto delegate = AppDelegate::shared())
+            delegate->jumpToMapEngineCenteredOnLocation(location_, currentParameterID_.value_or(""));
         return;
     }
     if (tapped->tag() != SymbolTag) return;

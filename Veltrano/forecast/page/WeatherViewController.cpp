@@ -724,8 +724,12 @@ void WeatherViewController::didSelectRowAtIndexPath(pf::ui::TableView& table, co
         case FeedbackSection: toggleFeedbackRow(); break;
         case MapSection:
             if (auto* map = dynamic_cast<WeatherMapPreviewCell*>(table.cellForRowAtIndexPath(indexPath).get());
-                map && jumpToMapEngine && location_) {
-                jumpToMapEngine(*location_, map->currentParameterID().value_or(""));
+                map && location_) {
+                const std::string layer = map->currentParameterID().value_or("");
+                // Without a seam set, the application opens its maps tab.
+                if (jumpToMapEngine) jumpToMapEngine(*location_, layer);
+                else if (const auto delegate = AppDelegate::shared())
+                    delegate->jumpToMapEngineCenteredOnLocation(location_, layer);
             }
             break;
         default: break;

@@ -77,10 +77,14 @@ void OVMapViewController::downloadCompleteForService(const pf::Object&) { showNe
 void OVMapViewController::downloadNotNeededForService(const pf::Object&) { showNetworkActivity(false); }
 
 // Frame lists and grid tiles fail here too: only the screen's own menu request, open from its
-// call to its result, takes the menu away (an empty menu keeps the no-network notice up).
+// call to its result, takes the menu away (an empty menu keeps the no-network notice up). Any
+// other failure still ends a pull on the layer menu: no list will come to end it.
 void OVMapViewController::downloadFailedForService(const pf::Object&, const pf::Error&) {
     showNetworkActivity(false);
-    if (!menuRequestOpen_) return;
+    if (!menuRequestOpen_) {
+        if (auto menu = layerController()) menu->didReloadData();
+        return;
+    }
     emptyLayerMenu();
     finishMenuRequest(false);
 }

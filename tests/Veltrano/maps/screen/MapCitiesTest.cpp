@@ -21,6 +21,7 @@
 #include "platform/graphics/ImageRenderer.h"
 #include "platform/location/LocationSimulator.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/presentation/PopoverPresentationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -253,6 +254,74 @@ TEST_F(MapCitiesTest, ACityWithoutIdentifierIsNamedByTheGridTileOnceItIsIn) {
     EXPECT_TRUE(other.subviews().empty());
     device->settle();
     EXPECT_EQ(tileRequests(), 1);
+}
+
+// A grid tile that does not come (an error page, a body that does not inflate, a cut transfer)
+// names nothing and holds no tile: the next tap asks again, and once the tile is in, the
+// city is named. The failure only lowers the indicator: menu, frames and labels stay.
+TEST_F(MapCitiesTest, AFailedGridTileNamesNothingAndIsAskedAgain) {
+    using Grid = vbase::OVLocationIDService;
+    using Answer = testsupport::FixtureServer::Answer;
+    struct Case {
+        const char* name;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"ServerError", Answer{.status = 500, .body = "<html>Internal Server Error</html>", .contentType = "text/html"}},
+        {"NoGzip", Answer{.body = "not a gzip stream", .contentType = "application/octet-stream"}},
+        {"CutTransfer", Answer{.body = berlinGridTile().substr(0, 64), .contentType = "application/octet-stream",
+                               .announcedLength = 4096}},
+    };
+    auto menu = std::make_shared<mapstest::RecordingLayerMenu>();
+    screen->setLayerController(menu);
+    pf::RunLoop::main().runUntil([&] { return !screen->scrollView().locations().empty(); }, 15.0);
+    auto& application = pf::ui::Application::shared();
+    const auto tileRequests = [&] {
+        int count = 0;
+        for (const auto& request : world.server.requests()) count += request.path == "/4.plist.gz";
+        return count;
+    };
+    // Until the tap's download was answered and its notice handled (the start raised the indicator).
+    const auto tapAndWait = [&](const std::shared_ptr<vbase::OVMapCityAnnotation>& city, pf::ui::View& marker) {
+        const int before = tileRequests();
+        screen->presentWeatherForLocation(screen->scrollView(), city, marker);
+        pf::RunLoop::main().runUntil([&] { return tileRequests() > before; }, 15.0);
+        pf::RunLoop::main().runUntilIdle();
+        pf::RunLoop::main().runUntil([&] { return !application.isNetworkActivityIndicatorVisible(); }, 15.0);
+        pf::RunLoop::main().runUntilIdle();
+        return tileRequests() - before;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.server.answer("/4.plist.gz", c.answer);
+        auto city = MapScreenWorld::city(std::nullopt, "Unnamed", 52.52, 13.40, 1);
+        pf::ui::View marker;
+        EXPECT_EQ(tapAndWait(city, marker), 1);
+        EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
+        EXPECT_FALSE(city->uid());
+        EXPECT_TRUE(marker.subviews().empty());
+        EXPECT_EQ(tapAndWait(city, marker), 1) << "asked again";
+        EXPECT_FALSE(screen->lbsService()->latestImgNumber());
+        EXPECT_FALSE(city->uid());
+        EXPECT_TRUE(marker.subviews().empty());
+        EXPECT_TRUE(std::none_of(screen->weatherCities().begin(), screen->weatherCities().end(),
+                                 [&](const auto& kept) { return kept == city; }));
+        EXPECT_TRUE(menu->contents.empty()) << "the menu was not emptied";
+        EXPECT_FALSE(screen->parameters().empty());
+        EXPECT_EQ(screen->dtgs().size(), 4u);
+        EXPECT_FALSE(screen->scrollView().locations().empty());
+    }
+
+    // Mended: the tap after the download names the city and shows its badge.
+    world.server.answer("/4.plist.gz", Answer{.body = berlinGridTile(), .contentType = "application/octet-stream"});
+    auto city = MapScreenWorld::city(std::nullopt, "Unnamed", 52.52, 13.40, 1);
+    pf::ui::View marker;
+    EXPECT_EQ(tapAndWait(city, marker), 1);
+    ASSERT_TRUE(pf::FileManager::defaultManager().fileExists(Grid::cachedTilePath(4)));
+    screen->presentWeatherForLocation(screen->scrollView(), city, marker);
+    ASSERT_TRUE(city->uid());
+    EXPECT_EQ(city->uid()->integerValue(), 18228265);
+    EXPECT_TRUE(app::MapCityMarkers::badgeOf(marker));
 }
 
 // A frame exactly 90 minutes away is too far for badges.

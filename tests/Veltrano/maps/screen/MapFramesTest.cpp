@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include "Veltrano/maps/player/OVSlider.h"
 #include "Veltrano/maps/screen/MapFrameWindow.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
+#include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
 #include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
@@ -16,6 +18,7 @@
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
@@ -137,6 +140,24 @@ TEST(MapFrameWindowTest, BaseNameIsCutAtTheFirstDash) {
 
 // ---- The screen on canned lists -------------------------------------------------------------
 
+// A server answer held until the test lets it go (or a few real seconds passed).
+struct HeldAnswer {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            free = true;
+        }
+        released.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(10), [this] { return free; });
+    }
+};
+
 class MapFramesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -149,7 +170,14 @@ protected:
         world.server.answer("//MapService.php", [menu, lists](const testsupport::FixtureServer::Request& request) {
             if (request.query.find("getParameters") != std::string::npos)
                 return testsupport::FixtureServer::Answer{.body = menu, .contentType = "text/xml"};
-            std::lock_guard lock(lists->mutex);
+            std::unique_lock lock(lists->mutex);
+            for (const auto& [layer, failure] : lists->failing) {
+                if (request.query.find("=" + layer) == std::string::npos) continue;
+                const Failure held = failure;
+                lock.unlock();
+                if (held.gate) held.gate->wait();
+                return held.answer;
+            }
             for (const auto& [layer, xml] : lists->byLayer) {
                 if (request.query.find("=" + layer) != std::string::npos)
                     return testsupport::FixtureServer::Answer{.body = xml, .contentType = "text/xml"};
@@ -161,16 +189,34 @@ protected:
 
     void serveFrames(const std::string& layer, const std::vector<pf::Date>& frames) {
         std::lock_guard lock(lists_->mutex);
+        lists_->failing.erase(layer);
         lists_->byLayer[layer] = frameListXML(layer, frames);
     }
 
-    std::unique_ptr<Device> show() {
+    // The layer's list answers `answer`, once `gate` (when given) is released.
+    void serveFailure(const std::string& layer, testsupport::FixtureServer::Answer answer,
+                      std::shared_ptr<HeldAnswer> gate = nullptr) {
+        std::lock_guard lock(lists_->mutex);
+        lists_->failing[layer] = Failure{std::move(answer), std::move(gate)};
+    }
+
+    int frameListRequests(const std::string& layer) const {
+        int count = 0;
+        for (const auto& request : world.server.requests())
+            count += request.query.find("getParameters") == std::string::npos &&
+                     request.query.find("=" + layer) != std::string::npos;
+        return count;
+    }
+
+    std::unique_ptr<Device> show(bool waitForFrames = true) {
         world.store->setCityObject(MapScreenWorld::berlin());
         screen = MapScreenWorld::makeScreen();
         screen->setLayerController(menu);
+        menu->setMapViewController(screen);
         auto navigation = std::make_shared<pf::ui::NavigationController>();
         navigation->setViewControllers({screen});
         auto device = std::make_unique<Device>(navigation);
+        if (!waitForFrames) return device;
         pf::RunLoop::main().runUntil([&] { return screen->currentGroup() && !screen->dtgs().empty(); }, 15.0);
         device->settle();
         return device;
@@ -194,9 +240,14 @@ protected:
         return count;
     }
 
+    struct Failure {
+        testsupport::FixtureServer::Answer answer;
+        std::shared_ptr<HeldAnswer> gate;
+    };
     struct Lists {
         std::mutex mutex;
         std::map<std::string, std::string> byLayer;
+        std::map<std::string, Failure> failing;
     };
 
     MapScreenWorld world;
@@ -349,24 +400,6 @@ TEST_F(MapFramesTest, PlayingStepsEveryHalfSecondAndWrapsAndEveryCallCounts) {
     EXPECT_EQ(screen->currentDtg(), 0);
 }
 
-// A server answer held until the test lets it go (or a few real seconds passed).
-struct HeldAnswer {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool free = false;
-    void release() {
-        {
-            std::lock_guard lock(mutex);
-            free = true;
-        }
-        released.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(10), [this] { return free; });
-    }
-};
-
 // Another client of the map service downloading a tile holds the animation too: ticks are
 // dropped, not queued, until it is in.
 TEST_F(MapFramesTest, TicksAreSkippedWhileAnotherMapServiceClientDownloads) {
@@ -469,5 +502,89 @@ TEST_F(MapFramesTest, ScrubbingStopsTheAnimationAndShowsTheFrame) {
     screen->sliderUp();
     EXPECT_GT(pf::AnalyticsSink::shared().events().size(), events);
 }
+
+// ---- A frame list that fails ----------------------------------------------------------------
+
+struct FrameListFailure {
+    const char* name;
+    testsupport::FixtureServer::Answer answer;
+    friend void PrintTo(const FrameListFailure& failure, std::ostream* out) { *out << failure.name; }
+};
+
+class MapFrameListFailureTest : public MapFramesTest, public ::testing::WithParamInterface<FrameListFailure> {
+protected:
+    // Until the list's request `count` was answered with the failure and its notice handled: the
+    // notice ends any pull on the layer menu (no list will come to end it) and lowers the
+    // indicator, raised here before the answer is let go.
+    bool failureArrives(int count, const std::shared_ptr<HeldAnswer>& gate) {
+        auto& application = pf::ui::Application::shared();
+        if (!pf::RunLoop::main().runUntil([&] { return frameListRequests("rad_de") >= count; }, 15.0)) return false;
+        pf::RunLoop::main().runUntilIdle();
+        application.setNetworkActivityIndicatorVisible(true);
+        const int reloads = menu->reloads;
+        gate->release();
+        const bool ended = pf::RunLoop::main().runUntil([&] { return menu->reloads > reloads; }, 15.0);
+        pf::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
+        return ended;
+    }
+    bool menuWasNeverEmptied() const {
+        return !menu->contents.empty() &&
+               std::all_of(menu->contents.begin(), menu->contents.end(), [](const auto& c) { return c.has_value(); });
+    }
+};
+
+// A frame list that fails (an error page, a broken body, a cut transfer) takes neither the menu
+// nor the chosen layer away: the screen stays without frames until a list comes, and a pull that
+// failed ends, so that the next pull can start.
+TEST_P(MapFrameListFailureTest, LeavesTheMenuAndLayerAndEndsThePull) {
+    auto gate = std::make_shared<HeldAnswer>();
+    serveFailure("rad_de", GetParam().answer, gate);
+    auto device = show(false);
+    ASSERT_TRUE(failureArrives(1, gate));
+    device->settle();
+    ASSERT_TRUE(screen->currentGroup());
+    EXPECT_EQ(screen->currentGroup(), group("rad"));
+    ASSERT_TRUE(screen->currentParameterDesc());
+    EXPECT_EQ(screen->currentParameterDesc()->paramID(), "rad_de");
+    EXPECT_TRUE(screen->dtgs().empty());
+    EXPECT_EQ(screen->currentDtg(), -1);
+    EXPECT_FALSE(screen->forwardItem()->isEnabled());
+    EXPECT_FALSE(screen->parameters().empty());
+    EXPECT_TRUE(menuWasNeverEmptied());
+    screen->startStopButtonPressed(&screen->startStopButton());
+    EXPECT_FALSE(screen->isPlaying());
+
+    // The server mends: a pull brings the list.
+    menu->loadViewIfNeeded();
+    auto header = std::make_shared<app::PullToRefreshHeaderView>(pf::Rect{0, 0, 320, 60});
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    menu->refreshHeaderDidTriggerRefresh(*header);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return screen->dtgs().size() == 4u && !menu->isReloading(); }, 15.0));
+
+    // It breaks again: the next pull fails and still ends.
+    auto again = std::make_shared<HeldAnswer>();
+    serveFailure("rad_de", GetParam().answer, again);
+    const int asked = frameListRequests("rad_de");
+    menu->refreshHeaderDidTriggerRefresh(*header);
+    ASSERT_TRUE(menu->isReloading());
+    ASSERT_TRUE(failureArrives(asked + 1, again));
+    device->settle();
+    EXPECT_FALSE(menu->isReloading());
+    EXPECT_TRUE(menuWasNeverEmptied());
+    EXPECT_EQ(screen->currentGroup(), group("rad"));
+    EXPECT_EQ(screen->currentParameterDesc()->paramID(), "rad_de");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MapFrameListFailureTest,
+    ::testing::Values(
+        FrameListFailure{"ServerError", {.status = 500, .body = "<html><body>Internal Server Error</body></html>",
+                                         .contentType = "text/html"}},
+        FrameListFailure{"BrokenBody", {.body = "<?xml version=\"1.0\"?><MapService><MapParameterProductionFeed par",
+                                        .contentType = "text/xml"}},
+        FrameListFailure{"CutTransfer", {.body = "<?xml version=\"1.0\"?><MapService>", .contentType = "text/xml",
+                                         .announcedLength = 4096}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

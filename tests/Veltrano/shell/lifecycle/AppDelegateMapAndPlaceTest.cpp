@@ -2,7 +2,19 @@
 
 #include "tests/Veltrano/shell/neighbours/AppFakes.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/forecast/page/WeatherObsCellView.h"
+#include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/maps/screen/OVMapViewController.h"
+#include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
+#include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/testing/Driver.h"
+#include "platform/ui/view/Window.h"
+#include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "Veltrano/maps/tab/OVMapViewContainer.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/location/LocationStore.h"
@@ -358,4 +370,110 @@ TEST_F(AppDelegateMapAndPlaceTest, PlaceMarksNameTheFavouriteAndAFailedGeocodeSt
     EXPECT_EQ(store().smartFavorite(), record);
     EXPECT_EQ(record->name(), std::optional<std::string>("Unnamed"));
     EXPECT_DOUBLE_EQ(record->latitude()->doubleValue(), 0);
+}
+
+// The application's own maps tab: the map screen in its container, on the fixture server's menu
+// and frame lists. The observation row's map picture opens it on the picture's layer.
+TEST_F(AppDelegateMapAndPlaceTest, TheMapsTabHoldsTheMapScreenAndTheObservationMapOpensItOnItsLayer) {
+    app::MapScreens::registerInterface();
+    app::OVMapViewController::resetProcessFlagsForTesting();
+    const pf::Date now = pf::Date::now();
+    const std::string menu = mapstest::cannedMenu();
+    server_.answer("//MapService.php", [menu, now](const FixtureServer::Request& request) {
+        if (request.query.find("getParameters") != std::string::npos)
+            return FixtureServer::Answer{.body = menu, .contentType = "text/xml"};
+        for (const char* layer : {"rad_de", "rad_alps", "sat_world", "ttobs_eu", "ttfc_eu", "fc_world"}) {
+            if (request.query.find(std::string("=") + layer) == std::string::npos) continue;
+            return FixtureServer::Answer{.body = mapstest::frameListXML(layer, mapstest::framesAround(now, 4, 3)),
+                                         .contentType = "text/xml"};
+        }
+        return FixtureServer::Answer{.status = 404};
+    });
+    app::AppSettings settings;
+    settings.weatherHost = server_.baseURL();
+    settings.locationIDHost = server_.baseURL();
+    settings.mapHost = server_.baseURL();
+    auto neighbours = fakes_.neighbours();
+    neighbours.store = [this] {
+        auto context = fakes_.context();
+        context.settings.locationIDHost = server_.baseURL();
+        context.settings.mapHost = server_.baseURL();
+        fakes_.store = app::DataStore::create(std::move(context));
+        return fakes_.store;
+    };
+    delegate_ = std::make_shared<app::AppDelegate>(settings, std::move(neighbours));
+    application_.setDelegate(delegate_);
+    application_.launch({"Veltrano", "-ui_testing"});
+    pf::RunLoop::main().runUntilIdle();
+    store().timer()->invalidate();
+    store().setCityObject(shelltest::place(18228265, "Berlin", kBerlinLatitude, kBerlinLongitude));
+
+    auto& tabs = *delegate_->tabBarController();
+    std::size_t mapsIndex = tabs.viewControllers().size();
+    for (std::size_t i = 0; i < tabs.viewControllers().size(); ++i)
+        if (std::dynamic_pointer_cast<app::OVMapViewContainer>(tabs.viewControllers()[i])) mapsIndex = i;
+    ASSERT_LT(mapsIndex, tabs.viewControllers().size());
+    auto container = std::dynamic_pointer_cast<app::OVMapViewContainer>(tabs.viewControllers()[mapsIndex]);
+    EXPECT_FALSE(std::dynamic_pointer_cast<FakeMapContainer>(container));
+    auto& window = *delegate_->window();
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            pf::RunLoop::main().runUntilIdle();
+            window.layoutIfNeeded();
+        }
+    };
+
+    // Chosen by the user, the tab shows the screen, which asks the menu and picks the radar.
+    tabs.selectTabByUser(mapsIndex);
+    settle();
+    auto screen = container->mapViewController();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(std::dynamic_pointer_cast<FakeMapScreen>(screen));
+    EXPECT_TRUE(screen->isViewLoaded());
+    EXPECT_TRUE(screen->view().window());
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return screen->currentGroup() && screen->dtgs().size() == 4u; }, 15.0));
+    EXPECT_EQ(screen->currentGroup()->groupID(), "rad");
+    EXPECT_EQ(screen->currentParameterDesc()->paramID(), "rad_de");
+
+    // The user leaves the radar for the overview; back on the weather tab, the observation row's
+    // map picture shows the layer that the application's map loader chose.
+    screen->setCurrentGroup(nullptr);
+    settle();
+    ASSERT_FALSE(screen->currentGroup());
+    tabs.selectTabByUser(0);
+    settle();
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setBool(true, app::WeatherObsCellView::kShowMapPreviewKey);
+    defaults.setBool(true, app::WeatherObsCellView::kDidShowMapHintKey);
+    auto cell = std::make_shared<app::WeatherObsCellView>();
+    tabs.viewControllers().front()->view().addSubview(cell);
+    cell->setFrame({0, 80, 375, app::WeatherObsCellView::cellHeightForWidth(375)});
+    cell->layoutIfNeeded();
+    auto obs = vbase::WeatherService::sharedManager().moc()->insertNewObject<vbase::WSObs>(
+        vbase::WeatherStoreModel::kObsEntity);
+    obs->setUid(18228265);
+    obs->setTt(5);
+    obs->setDate(pf::Date(now.timeIntervalSince1970() - 600));
+    cell->setData(obs, shelltest::place(18228265, "Berlin", kBerlinLatitude, kBerlinLongitude));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return cell->currentParameterID().has_value(); }, 15.0));
+    ASSERT_EQ(cell->currentParameterID(), "rad_de");
+
+    // As at the real start, the launched application is the shared one.
+    Application::shared().setDelegate(delegate_);
+    struct Unset {
+        ~Unset() { Application::shared().setDelegate(nullptr); }
+    } unsetAtEnd;
+    pf::ui::testing::Driver driver(window);
+    driver.advance(0.3);  // the colours' animation takes no touches
+    driver.tap(cell->mapContainerView());
+    settle();
+    EXPECT_EQ(tabs.selectedIndex(), mapsIndex);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(
+        [&] { return screen->currentGroup() && screen->currentGroup()->groupID() == "rad"; }, 15.0));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return screen->currentParameterID() == "rad_de"; }, 15.0));
+    EXPECT_EQ(screen->currentParameterDesc()->paramID(), "rad_de");
+    EXPECT_EQ(screen->dtgs().size(), 4u);
+    defaults.removeObjectForKey(app::WeatherObsCellView::kShowMapPreviewKey);
+    defaults.removeObjectForKey(app::WeatherObsCellView::kDidShowMapHintKey);
+    cell->removeFromSuperview();
 }
