@@ -64,7 +64,9 @@ TEST(TopHourTest, BerlinsDownloadedDaysAgreeWithAPlainSearch) {
             if (!expected || hour->ff().value_or(0).doubleValue() > expected->ff().value_or(0).doubleValue()) expected = hour;
         }
         EXPECT_EQ(endOf(app::WindThemeHelpers::findTopHourForDayIndex(day, berlin)), endOf(expected)) << day;
-        if (day <= 1) EXPECT_TRUE(expected) << day;
+        if (day <= 1) {
+            EXPECT_TRUE(expected) << day;
+        }
     }
 }
 
