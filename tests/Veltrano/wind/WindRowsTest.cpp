@@ -160,7 +160,9 @@ TEST_F(WindRowsTest, RowTextsKeepApartOnNarrowAndWidePhones) {
         hourRow.layoutIfNeeded();
         EXPECT_EQ(crowdedTexts(hourRow), std::vector<std::string>{}) << width;
         // The symbol is square, as high as the row, on phones wider than 320 points.
-        if (width > 320) EXPECT_EQ(hourRow.symbol().frame().size(), (pf::Size{60, 60}));
+        if (width > 320) {
+            EXPECT_EQ(hourRow.symbol().frame().size(), (pf::Size{60, 60}));
+        }
         EXPECT_LE(hourRow.symbol().frame().maxX(), hourRow.tt().frame().x) << width;
 
         auto wide = day(kTuesday);
@@ -171,7 +173,9 @@ TEST_F(WindRowsTest, RowTextsKeepApartOnNarrowAndWidePhones) {
         dayRow.setData(wide, step, berlin_);
         dayRow.layoutIfNeeded();
         EXPECT_EQ(crowdedTexts(dayRow), std::vector<std::string>{}) << width;
-        if (width > 320) EXPECT_EQ(dayRow.symbol().frame().size(), (pf::Size{60, 60}));
+        if (width > 320) {
+            EXPECT_EQ(dayRow.symbol().frame().size(), (pf::Size{60, 60}));
+        }
         EXPECT_LE(dayRow.symbol().frame().maxX(), dayRow.tx().frame().x) << width;
     }
     screen.setBounds(phone);

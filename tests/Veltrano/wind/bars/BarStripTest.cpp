@@ -143,7 +143,9 @@ TEST_F(BarStripTest, NightAtThePlaceWhateverTheDevicesZoneAndMissingValues) {
     EXPECT_EQ(cell.bottomLabel()->text(), "-");
     EXPECT_EQ(cell.colorBlock1()->backgroundColor(), pf::Color::clearColor());
     EXPECT_FALSE(cell.windView()->direction());
-    if (auto* arrow = cell.windView()->windPfeil()) EXPECT_TRUE(arrow->isHidden());
+    if (auto* arrow = cell.windView()->windPfeil()) {
+        EXPECT_TRUE(arrow->isHidden());
+    }
 }
 
 TEST_F(BarStripTest, APlaceWithoutZoneEmptiesTheStripAndOneWithAZoneFillsIt) {

@@ -84,7 +84,9 @@ TEST_F(ChartDayHeaderTest, WeekendsAreShadedAndNamedByTheirDateInGMTWhateverTheD
         sawSaturday = sawSaturday || weekday == 7;
         const auto shade = views[i]->backgroundColor();
         EXPECT_EQ(shade.has_value() && shade->alpha() > 0, weekend);
-        if (weekend) EXPECT_EQ(*shade, pf::Color::colorWithWhite(0, 0.2));
+        if (weekend) {
+            EXPECT_EQ(*shade, pf::Color::colorWithWhite(0, 0.2));
+        }
         const auto* weekdayLabel = labelOf(*views[i], 0);
         const auto* dateLabel = labelOf(*views[i], 1);
         ASSERT_TRUE(weekdayLabel && dateLabel);

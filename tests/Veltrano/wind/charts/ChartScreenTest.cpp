@@ -218,7 +218,9 @@ TEST_F(ChartScreenTest, MissingValuesKeepTheirDaysAndTheColumnsLieAboveTheDayVal
     for (const auto& [id, y] : screen->rowTops())
         if (id == ChartOrder::kTemperature) temperatureTop = y;
     for (const auto* band : screen->nonHorizontalScrollingViews())
-        if (band->frame().y == temperatureTop) EXPECT_GT(indexOf(band), value);
+        if (band->frame().y == temperatureTop) {
+            EXPECT_GT(indexOf(band), value);
+        }
     pf::UserDefaults::standardUserDefaults().removeObjectForKey(ChartOrder::kStandardKey);
 }
 

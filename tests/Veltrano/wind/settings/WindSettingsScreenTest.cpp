@@ -153,8 +153,11 @@ TEST_F(WindSettingsScreenTest, TheSwitchStoresTheLookAnnouncesItAndTogglesTheCov
     // In front of every row.
     bool coverSeen = false;
     for (const auto& part : screen->tableView().subviews()) {
-        if (part == screen->darkOverlay()) coverSeen = true;
-        else if (dynamic_cast<pf::ui::TableViewCell*>(part.get())) EXPECT_FALSE(coverSeen);
+        if (part == screen->darkOverlay()) {
+            coverSeen = true;
+        } else if (dynamic_cast<pf::ui::TableViewCell*>(part.get())) {
+            EXPECT_FALSE(coverSeen);
+        }
     }
     EXPECT_TRUE(coverSeen);
 
