@@ -107,8 +107,12 @@ HorizontalGraphData::HorizontalGraphData(const std::vector<std::shared_ptr<vbase
         maxdate_ = dated.back()->date();
     }
     for (const vbase::WSDay* day : dated) addWSDay(*day);
-    // One sun calculator for every hour: its calendar is built once.
-    vbase::SunCalculations sun;
+    // One sun calculator and one reading of the place for every hour: the calendar and the zone
+    // are built once, and each day's sun is reckoned once.
+    vbase::SunCalculations calculations;
+    const std::optional<vbase::SunPlace> place =
+        location_ ? std::optional<vbase::SunPlace>(vbase::MeteoFormulas::sunPlaceOf(*location_)) : std::nullopt;
+    const Sun sun{calculations, place ? &*place : nullptr};
     for (const auto& hour : hours) {
         if (hour && hour->date()) addWSHour(*hour, sun);
     }
@@ -179,7 +183,7 @@ void HorizontalGraphData::addWSDay(const vbase::WSDay& day) {
                  vbase::MeteoMapping::mapTemperature(floatOf(day.tn()), 0, tempUnit_));
 }
 
-void HorizontalGraphData::addWSHour(const vbase::WSHour& hour, vbase::SunCalculations& sunCalculations) {
+void HorizontalGraphData::addWSHour(const vbase::WSHour& hour, const Sun& sunCalculations) {
     using vbase::MeteoMapping;
     const pf::Date date = *hour.date();
     const double tt = floatOf(hour.tt());
@@ -214,15 +218,16 @@ void HorizontalGraphData::addWSHour(const vbase::WSHour& hour, vbase::SunCalcula
     if (std::trunc(sun) != kMissing) spreadSunshine(date, n, sun, sunCalculations);
 }
 
-void HorizontalGraphData::spreadSunshine(pf::Date end, int n, double minutes, vbase::SunCalculations& sun) {
+void HorizontalGraphData::spreadSunshine(pf::Date end, int n, double minutes, const Sun& sun) {
     std::vector<double> possible(static_cast<std::size_t>(n));
     std::vector<double> share(static_cast<std::size_t>(n));
     const double equal = minutes / n;
     double surplus = 0;
     for (std::size_t i = 0; i < possible.size(); ++i) {
         const double slotEnd = end.timeIntervalSince1970() - static_cast<double>(i) * kHour;
-        possible[i] = location_ ? vbase::MeteoFormulas::possibleSunshine(
-                                      vbase::OVTimeRange(pf::Date(slotEnd - kHour), pf::Date(slotEnd)), *location_, sun) /
+        possible[i] = sun.place ? vbase::MeteoFormulas::possibleSunshine(
+                                      vbase::OVTimeRange(pf::Date(slotEnd - kHour), pf::Date(slotEnd)), *sun.place,
+                                      sun.calculations) /
                                       60
                                 : 60;
         share[i] = std::min(possible[i], equal);

@@ -11,6 +11,7 @@
 namespace vbase {
 class Location;
 class SunCalculations;
+struct SunPlace;
 class WSDay;
 class WSHour;
 }  // namespace vbase
@@ -68,9 +69,14 @@ public:
 
 private:
     void addWSDay(const vbase::WSDay& day);
-    void addWSHour(const vbase::WSHour& hour, vbase::SunCalculations& sun);
+    // The place's sun: none without a location (every hour then counts as sunny).
+    struct Sun {
+        vbase::SunCalculations& calculations;
+        const vbase::SunPlace* place;
+    };
+    void addWSHour(const vbase::WSHour& hour, const Sun& sun);
     void addIntoGraph(long long identifier, pf::Date date, double value);
-    void spreadSunshine(pf::Date end, int hours, double minutes, vbase::SunCalculations& sun);
+    void spreadSunshine(pf::Date end, int hours, double minutes, const Sun& sun);
     void finishHourSteps();
 
     std::vector<Graph> graphs_;

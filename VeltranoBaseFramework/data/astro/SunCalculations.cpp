@@ -4,6 +4,8 @@
 #include <numbers>
 #include <string>
 
+#include <unicode/timezone.h>
+
 #include "VeltranoBaseFramework/data/astro/NullPhenomenon.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
@@ -107,6 +109,24 @@ bool isPlace(double longitude, double latitude) {
     return false;
 }
 
+// The local calendar day of `date` with the zone `offset` seconds ahead of UTC, counted from
+// 1970 as the calendar counts it (from the instant's milliseconds plus the offset).
+double localDayOf(pf::Date date, int offset) {
+    return std::floor((date.timeIntervalSince1970() * 1000.0 + offset * 1000.0) / 86400000.0);
+}
+
+// Whether the calendar's fields of `date` are those of `localDay`: only then may the event be kept
+// for the whole day (a calendar outside its range, or one that failed, says something else).
+bool fieldsMatchDay(const pf::Calendar::Components& fields, pf::Date date, int offset, double localDay) {
+    if (!fields.year || !fields.hour || !fields.minute || !fields.second) return false;
+    const double millisOfDay = date.timeIntervalSince1970() * 1000.0 + offset * 1000.0 - localDay * 86400000.0;
+    const double seconds = *fields.hour * 3600.0 + *fields.minute * 60.0 + *fields.second;
+    return std::floor(millisOfDay / 1000.0) == seconds;
+}
+
+// Enough for the days of a long forecast in both events and a few zones.
+constexpr std::size_t kMaxReckoned = 96;
+
 std::optional<pf::TimeZone> zoneOfLocation(const Location& location) {
     const std::optional<std::string> name = location.timezone();
     std::optional<pf::TimeZone> zone = name ? pf::TimeZone::named(*name) : std::nullopt;
@@ -130,16 +150,47 @@ pf::Calendar& SunCalculations::calendarIn(const pf::TimeZone& zone) {
     return *calendar_;
 }
 
+const SunCalculations::Reckoned* SunCalculations::findReckoned(double localDay, int offset, double longitude,
+                                                               double latitude, bool sunrise, int twilight,
+                                                               const pf::TimeZone& zone) const {
+    for (auto it = reckoned_.rbegin(); it != reckoned_.rend(); ++it) {
+        if (it->localDay != localDay || it->offset != offset || it->longitude != longitude || it->latitude != latitude ||
+            it->sunrise != sunrise || it->twilight != twilight)
+            continue;
+        const icu::TimeZone& kept = it->zone.icuTimeZone();
+        if (&kept == &zone.icuTimeZone() || kept == zone.icuTimeZone()) return &*it;
+    }
+    return nullptr;
+}
+
+void SunCalculations::remember(Reckoned reckoned) {
+    if (reckoned_.size() >= kMaxReckoned) reckoned_.clear();
+    reckoned_.push_back(std::move(reckoned));
+}
+
 std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude,
                                                          int timeType, int twilight, const pf::TimeZone& zone) {
     if (!isPlace(longitude, latitude)) return std::nullopt;
     const int offset = zone.secondsFromGMT(date);
+    const bool sunrise = timeType == kSunrise;
+    const double localDay = localDayOf(date, offset);
+    if (const Reckoned* known = findReckoned(localDay, offset, longitude, latitude, sunrise, twilight, zone)) {
+        if (!known->none.empty()) throw NullPhenomenon(known->none);
+        return known->event;
+    }
     pf::Calendar& calendar = calendarIn(zone);
     const pf::Calendar::Components today = calendar.components(date);
+    const bool keep = fieldsMatchDay(today, date, offset, localDay);
     // The calendar's day of the year, as the almanac counts it (1 January is 1).
     const int dayNumber = today.dayOfYear.value_or(0);
 
-    const double hours = eventHours(dayNumber, longitude, latitude, timeType == kSunrise, zenithCosine(twilight), offset);
+    double hours = 0;
+    try {
+        hours = eventHours(dayNumber, longitude, latitude, sunrise, zenithCosine(twilight), offset);
+    } catch (const NullPhenomenon& none) {
+        if (keep) remember({localDay, offset, longitude, latitude, sunrise, twilight, zone, date, none.reason()});
+        throw;
+    }
     const int hour = wholePart(hours);
     // A minute that rounds to 60 is left for the calendar to carry into the next hour.
     const int minute = wholePart((hours - hour) * 60.0 + 0.5);
@@ -151,11 +202,16 @@ std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, double l
     event.hour = hour;
     event.minute = minute;
     event.second = 0;
-    const pf::Date result = calendar.date(event).value_or(date);
+    const std::optional<pf::Date> local = calendar.date(event);
+    const pf::Date result = local.value_or(date);
     // The clock time was reckoned with the offset at `date`; across a daylight-saving change the
     // wall time must move by the change.
     const int resultOffset = zone.secondsFromGMT(result);
-    return result.dateByAddingTimeInterval(resultOffset - offset);
+    const pf::Date answer = result.dateByAddingTimeInterval(resultOffset - offset);
+    // Without a calendar date the answer is the instant itself, which the day does not share; a
+    // clock time that is no number is logged each time it is asked for.
+    if (keep && local && std::isfinite(hours)) remember({localDay, offset, longitude, latitude, sunrise, twilight, zone, answer, {}});
+    return answer;
 }
 
 std::optional<pf::Date> SunCalculations::sunTimesforDate(pf::Date date, double longitude, double latitude,

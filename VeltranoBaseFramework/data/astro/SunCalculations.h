@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "VeltranoBaseFramework/data/location/Location.h"
 #include "platform/foundation/Calendar.h"
@@ -20,8 +22,8 @@ namespace vbase {
 //
 // The sun times throw NullPhenomenon on a day without sunrise or sunset, and answer none (with a
 // log line) for a longitude or latitude that is not a finite number, as for a missing one. The
-// object keeps a calendar, so one caller uses it at a time; a caller with many days to reckon
-// keeps one object for them all.
+// object keeps a calendar and the events it reckoned lately, so one caller uses it at a time; a
+// caller with many days to reckon keeps one object for them all.
 class SunCalculations {
 public:
     static constexpr int kSunrise = 0;
@@ -60,8 +62,29 @@ public:
 private:
     pf::Calendar& calendarIn(const pf::TimeZone& zone);
 
+    // An event reckoned once. It depends on the instant asked about only through its local
+    // calendar day and the zone's offset then, so every instant of that day with that offset
+    // gets the same answer.
+    struct Reckoned {
+        double localDay;
+        int offset;
+        double longitude;
+        double latitude;
+        bool sunrise;
+        int twilight;
+        pf::TimeZone zone;
+        pf::Date event;
+        // The reason of a day without the event (polar day or night); empty when it has one.
+        std::string none;
+    };
+    const Reckoned* findReckoned(double localDay, int offset, double longitude, double latitude, bool sunrise,
+                                 int twilight, const pf::TimeZone& zone) const;
+    void remember(Reckoned reckoned);
+
     // Kept: building an ICU calendar costs more than the sun's arithmetic.
     std::unique_ptr<pf::Calendar> calendar_;
+    // Kept: asked for every hour of a forecast, the same few days come back again and again.
+    std::vector<Reckoned> reckoned_;
 };
 
 }  // namespace vbase

@@ -291,12 +291,7 @@ double LocationResult::distance(LocationCoordinate2D other) const {
     return std::acos(std::clamp(cosine, -1.0, 1.0)) * kEarthRadiusKilometres;
 }
 
-std::optional<pf::TimeZone> LocationResult::objTimeZone() const {
-    if (!objTimeZone_ && timezone_) {
-        objTimeZone_ = pf::TimeZone::named(*timezone_);
-    }
-    return objTimeZone_;
-}
+std::optional<pf::TimeZone> LocationResult::objTimeZone() const { return objTimeZone_.getOrLookUp(timezone_); }
 
 LocationCoordinate2D LocationResult::coordinate() const {
     return LocationCoordinate2D{doubleOr0(latitude_), doubleOr0(longitude_)};

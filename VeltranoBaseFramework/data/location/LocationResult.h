@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,7 @@ public:
     // The zone named by `timezone`, looked up on first use and kept; none while the name is
     // missing or unknown (then the next call looks again).
     std::optional<pf::TimeZone> objTimeZone() const;
-    void setObjTimeZone(std::optional<pf::TimeZone> zone) { objTimeZone_ = std::move(zone); }
+    void setObjTimeZone(std::optional<pf::TimeZone> zone) { objTimeZone_.set(std::move(zone)); }
 
     // The map-annotation face.
     LocationCoordinate2D coordinate() const;
@@ -147,7 +148,37 @@ private:
     std::optional<Number> favorite_;
     std::optional<Number> city_;
     std::optional<std::string> deviceId_;
-    mutable std::optional<pf::TimeZone> objTimeZone_;
+    // The zone of `timezone`, looked up on first use. Reading a record is safe from several threads
+    // (an import reads the place it imports for while the screens show it), so that first use,
+    // which writes, is guarded.
+    class KeptZone {
+    public:
+        KeptZone() = default;
+        KeptZone(const KeptZone& other) : zone_(other.get()) {}
+        KeptZone& operator=(const KeptZone& other) {
+            if (this != &other) set(other.get());
+            return *this;
+        }
+        std::optional<pf::TimeZone> get() const {
+            std::lock_guard lock(mutex_);
+            return zone_;
+        }
+        void set(std::optional<pf::TimeZone> zone) {
+            std::lock_guard lock(mutex_);
+            zone_ = std::move(zone);
+        }
+        // The kept zone, looked up by `name` when none is kept yet.
+        std::optional<pf::TimeZone> getOrLookUp(const std::optional<std::string>& name) const {
+            std::lock_guard lock(mutex_);
+            if (!zone_ && name) zone_ = pf::TimeZone::named(*name);
+            return zone_;
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        mutable std::optional<pf::TimeZone> zone_;
+    };
+    KeptZone objTimeZone_;
 };
 
 }  // namespace vbase

@@ -105,6 +105,14 @@ double MeteoFormulas::possibleSunshine(const OVTimeRange& range, const Location&
 }
 
 double MeteoFormulas::possibleSunshine(const OVTimeRange& range, const Location& location, SunCalculations& sun) {
+    return possibleSunshine(range, sunPlaceOf(location), sun);
+}
+
+SunPlace MeteoFormulas::sunPlaceOf(const Location& location) {
+    return {zoneOf(location), degreesOrZero(location.longitude()), degreesOrZero(location.latitude())};
+}
+
+double MeteoFormulas::possibleSunshine(const OVTimeRange& range, const SunPlace& place, SunCalculations& sun) {
     const double s = secondsOf(range.startDtg());
     const double e = secondsOf(range.endDtg());
     const double duration = e - s;
@@ -112,9 +120,9 @@ double MeteoFormulas::possibleSunshine(const OVTimeRange& range, const Location&
         throw pf::Exception("IntervalTooLongException", "intervals may only cover up to 24h",
                             pf::Dictionary{{"range", pf::Value(range.asDict())}});
 
-    const pf::TimeZone zone = zoneOf(location);
-    const double longitude = degreesOrZero(location.longitude());
-    const double latitude = degreesOrZero(location.latitude());
+    const pf::TimeZone& zone = place.zone;
+    const double longitude = place.longitude;
+    const double latitude = place.latitude;
     const pf::Date start(s);
     const pf::Date end(e);
     try {

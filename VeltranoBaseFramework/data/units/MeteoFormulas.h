@@ -4,10 +4,19 @@
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/TimeZone.h"
 
 namespace vbase {
 
 class SunCalculations;
+
+// What the sunshine reckoning needs of a place, worked out once for many intervals: its zone (the
+// default zone when it names none that is known) and its coordinates (0 when missing).
+struct SunPlace {
+    pf::TimeZone zone;
+    double longitude;
+    double latitude;
+};
 
 // The derived weather quantities behind MeteoMapping: vapour pressure, humidity, wind chill,
 // felt temperature, the pressure reduction, possible sunshine and distance. Inputs are in the
@@ -41,6 +50,9 @@ public:
     static double possibleSunshine(const OVTimeRange& range, const Location& location);
     // The same with a calculator the caller keeps for many intervals (its calendar is built once).
     static double possibleSunshine(const OVTimeRange& range, const Location& location, SunCalculations& sun);
+    // The same at a place worked out beforehand.
+    static double possibleSunshine(const OVTimeRange& range, const SunPlace& place, SunCalculations& sun);
+    static SunPlace sunPlaceOf(const Location& location);
     // The share of the possible sunshine that a cloud cover in octas leaves.
     static double cloudFactor(double octas);
     static bool isDaylight(pf::Date date, const Location& location);

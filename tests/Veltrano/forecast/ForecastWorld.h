@@ -91,16 +91,17 @@ public:
         return ok;
     }
 
-    // Reads a feed document into the store for the location, as a download would.
+    // Reads a feed document into the store for the location, as a download would. The import
+    // reports on the store's queue, not the main thread's.
     bool import(const std::string& xml, const std::shared_ptr<vbase::LocationResult>& location) {
-        bool done = false;
-        bool ok = false;
+        std::atomic<bool> done = false;
+        std::atomic<bool> ok = false;
         vbase::WeatherService::sharedManager().parseAndImportWeatherData(
             pf::Data(xml.begin(), xml.end()), location, [&](bool success, const pf::Error&) {
                 ok = success;
                 done = true;
             });
-        pf::RunLoop::main().runUntil([&] { return done; });
+        pf::RunLoop::main().runUntil([&] { return done.load(); });
         pf::RunLoop::main().runUntilIdle();
         return ok;
     }

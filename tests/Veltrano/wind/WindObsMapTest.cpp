@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -142,10 +143,11 @@ TEST_F(WindObsMapTest, NoMapIsAskedForDuringABackgroundFetch) {
     const std::string feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weatherfeed mode=\"observation\"><observation expires=\"1\">"
                              "<obs dtg=\"" + stamp.stringFromDate(env_.clock().now()) +
                              "\" tt=\"5.0\" ff=\"7\" dd=\"240\"/></observation></weatherfeed>";
-    bool imported = false;
+    // The import reports on the store's queue.
+    std::atomic<bool> imported = false;
     vbase::WeatherService::sharedManager().parseAndImportWeatherData(pf::Data(feed.begin(), feed.end()), city,
                                                                      [&](bool, const pf::Error&) { imported = true; });
-    pf::RunLoop::main().runUntil([&] { return imported; });
+    pf::RunLoop::main().runUntil([&] { return imported.load(); });
     env_.clock().advance(3600);
     bool fetched = false;
     delegate_->performFetch(application_, [&](auto) { fetched = true; });

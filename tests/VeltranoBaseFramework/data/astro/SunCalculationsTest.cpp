@@ -168,6 +168,55 @@ TEST_F(SunCalculationsTest, DaylightSavingDaysGiveTheSameInstantAtAnyTimeOfTheDa
     EXPECT_EQ(fieldsOf(sunrise, berlin).hour, 6);
 }
 
+// A calculator keeps the events it reckoned for the rest of their local day; asked again at any
+// instant, by another zone object of the same name, or across a clock change, it must answer as a
+// calculator that never saw the place before (the same instant, or the same polar reason).
+TEST_F(SunCalculationsTest, AKeptCalculatorAnswersEveryInstantAsAFreshOne) {
+    struct Case {
+        const char* what;
+        const char* zone;
+        double longitude, latitude;
+        int year, month, day;
+    };
+    const Case cases[] = {
+        {"Berlin, clocks go forward", "Europe/Berlin", 13.40, 52.52, 2024, 3, 30},
+        {"Berlin, clocks go back", "Europe/Berlin", 13.40, 52.52, 2024, 10, 26},
+        {"Apia, the skipped day", "Pacific/Apia", -171.76, -13.83, 2011, 12, 29},
+        {"Longyearbyen, polar night", "Arctic/Longyearbyen", 15.63, 78.22, 2024, 12, 20},
+        {"Tromsø, the last sunrise", "Europe/Oslo", 18.96, 69.65, 2024, 11, 26},
+        {"far from the zone's meridian", "Asia/Urumqi", 87.62, 43.83, 2024, 6, 21},
+        {"before the Gregorian calendar", "UTC", 12.48, 41.89, 1500, 3, 1},
+    };
+    const auto answer = [](SunCalculations& sun, pf::Date date, const Case& c, int timeType, int twilight,
+                           const pf::TimeZone& zone) -> std::string {
+        try {
+            const auto event = sun.sunTimesforDate(date, c.longitude, c.latitude, timeType, twilight, zone);
+            return event ? std::to_string(event->timeIntervalSince1970()) : "none";
+        } catch (const NullPhenomenon& none) {
+            return none.reason();
+        }
+    };
+    SunCalculations kept;
+    for (const Case& c : cases) {
+        const pf::TimeZone first = zone(c.zone);
+        const pf::Date start = localTime(first, c.year, c.month, c.day, 0, 0);
+        for (int step = 0; step < 225; ++step) {
+            // Every 19.5 minutes from an hour before the first local midnight, three days on.
+            const double at = -3600 + step * 1170.0;
+            const pf::Date date = start.dateByAddingTimeInterval(at);
+            // Every other instant asks with a zone object of its own, as a caller resolving the name again does.
+            const pf::TimeZone asked = step % 2 == 0 ? first : zone(c.zone);
+            for (int timeType : {kSunrise, kSunset}) {
+                for (int twilight : {SunCalculations::kOfficial, SunCalculations::kCivilTwilight}) {
+                    SunCalculations fresh;
+                    EXPECT_EQ(answer(kept, date, c, timeType, twilight, asked), answer(fresh, date, c, timeType, twilight, asked))
+                        << c.what << " at " << at << " s, event " << timeType << ", twilight " << twilight;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SunCalculationsTest, DateLineSkipDayOfSamoa) {
     // Samoa moved across the date line: local 2011-12-29 was followed by 2011-12-31.
     const pf::TimeZone apia = zone("Pacific/Apia");

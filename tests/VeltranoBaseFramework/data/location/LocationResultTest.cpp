@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "VeltranoBaseFramework/data/location/GeoCoordinate.h"
 #include "VeltranoBaseFramework/data/location/OVInvalidLocationException.h"
@@ -325,6 +327,28 @@ TEST(LocationResult, TimeZoneIsLookedUpOnceAndKept) {
     EXPECT_EQ(record.objTimeZone()->name(), "Europe/Berlin");
     record.setObjTimeZone(pf::TimeZone::utc());
     EXPECT_EQ(record.objTimeZone()->name(), "UTC");
+}
+
+// An import reads the place on its queue while the screens read it on the main thread; the first
+// reading looks the zone up and keeps it. Under ThreadSanitizer this would report a plain cache.
+TEST(LocationResult, ReadersOnSeveralThreadsShareTheZoneLookedUpFirst) {
+    for (int round = 0; round < 20; ++round) {
+        LocationResult record;
+        record.setTimezone("Europe/Berlin");
+        const LocationResult& shared = record;
+        std::vector<std::string> names(4);
+        std::vector<std::thread> readers;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            readers.emplace_back([&shared, &names, i] { names[i] = shared.objTimeZone().value_or(pf::TimeZone::utc()).name(); });
+        }
+        for (std::thread& reader : readers) reader.join();
+        for (const std::string& name : names) EXPECT_EQ(name, "Europe/Berlin") << round;
+        // A copy keeps what the original looked up.
+        const LocationResult copy = record;
+        record.setObjTimeZone(pf::TimeZone::utc());
+        EXPECT_EQ(copy.objTimeZone()->name(), "Europe/Berlin");
+        EXPECT_EQ(record.objTimeZone()->name(), "UTC");
+    }
 }
 
 TEST(LocationResult, DescriptionShowsTheDictionaryFormOfAValidRecord) {
