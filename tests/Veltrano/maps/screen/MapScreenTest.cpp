@@ -377,14 +377,18 @@ TEST_F(MapScreenTest, APhoneOnItsSideHidesTheBarAndMovesTheControlsWithATransluc
     container->loadViewIfNeeded();
     phone.window().addSubview(container->viewPtr());
     ASSERT_TRUE(tabs->tabBar().isTranslucent());
+    // The shown screen asks the map server for its menu: turned while none has come, the time
+    // over the map stays hidden; once a group and layer are chosen, it shows on its side only.
+    const bool chosen = pf::RunLoop::main().runUntil(
+        [&] { return screen->currentGroup() && screen->currentParameterID(); }, 15.0);
+    ASSERT_TRUE(chosen);
     const double y = screen->controlsView().frame().y;
     const double height = tabs->tabBar().frame().height;
     screen->checkRotation(pf::ui::InterfaceOrientation::LandscapeRight);
     EXPECT_TRUE(screen->isLandscapeMode());
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     EXPECT_DOUBLE_EQ(screen->controlsView().frame().y, y + height);
-    // No group: the time over the map stays hidden.
-    EXPECT_TRUE(screen->timestamp().isHidden());
+    EXPECT_FALSE(screen->timestamp().isHidden());
     // The same orientation again moves nothing.
     screen->checkRotation(pf::ui::InterfaceOrientation::LandscapeLeft);
     EXPECT_DOUBLE_EQ(screen->controlsView().frame().y, y + height);
@@ -392,6 +396,7 @@ TEST_F(MapScreenTest, APhoneOnItsSideHidesTheBarAndMovesTheControlsWithATransluc
     EXPECT_FALSE(screen->isLandscapeMode());
     EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_DOUBLE_EQ(screen->controlsView().frame().y, y);
+    EXPECT_TRUE(screen->timestamp().isHidden());
     container->view().removeFromSuperview();
 }
 
