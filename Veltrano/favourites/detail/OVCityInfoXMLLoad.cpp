@@ -28,7 +28,7 @@ std::optional<pf::LocationCoordinate2D> placeOf(const vbase::LocationResult& loc
 }  // namespace
 
 std::string OVCityInfoXMLLoad::addressForLocation(const vbase::LocationResult& location, const std::string& host) {
-    // The whole identifier: cut to 32 bits, a large one would ask for another place.
+    // The whole identifier, in decimal: a large one cut to 32 bits would ask for another place.
     const std::int64_t uid = location.uid() ? location.uid()->integerValue() : 0;
     return host + kFeedPath + "&lid=" + std::to_string(uid) + "&lang=" + pf::Locale::current().identifier();
 }
