@@ -91,8 +91,9 @@ struct Item {
     double contentScale = 1;
     // Recording: what the view drew, replayed.
     std::shared_ptr<cairo_surface_t> recording;
-    // Shadow: the layer's shadow path, filled in `color` at nine places around `start` (the
-    // offset) spread over `lineWidth` (the blur), as the renderer spreads a shadow.
+    // Shadow: the layer's shadow path (or, for a layer without one, the alpha of `recording`, its
+    // drawing within `rect`), filled in `color` at nine places around `start` (the offset) spread
+    // over `lineWidth` (the blur), as the renderer spreads a shadow.
     std::shared_ptr<cairo_path_t> path;
 };
 
@@ -160,15 +161,19 @@ public:
             if (!item.clips) item.clips = inside;
             items.push_back(std::move(item));
         };
-        if (const auto& path = layer.shadowPath();
-            path && layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0 && !layer.masksToBounds()) {
+        if (layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0 && !layer.masksToBounds()) {
             Item shadow;
             shadow.kind = Item::Kind::Shadow;
-            shadow.path = cairoPathOf(*path);
+            if (const auto& path = layer.shadowPath()) {
+                shadow.path = cairoPathOf(*path);
+            } else if (layer.sublayers().empty()) {
+                shadow.recording = shapeOf(layer);
+                shadow.rect = b;
+            }
             shadow.color = layer.shadowColor().colorWithAlphaComponent(layer.shadowColor().alpha() * layer.shadowOpacity());
             shadow.start = {layer.shadowOffset().width, layer.shadowOffset().height};
             shadow.lineWidth = layer.shadowRadius();
-            add(std::move(shadow));
+            if (shadow.path || shadow.recording) add(std::move(shadow));
         }
         if (const auto& background = layer.backgroundColor(); background && background->alpha() > 0 && !background->patternImage()) {
             Item fill;
@@ -278,6 +283,24 @@ private:
             add(std::move(shadowed));
         }
         add(std::move(item));
+    }
+
+    // What a layer without a shadow path casts its shadow from: its background and its own
+    // drawing; only for a layer without sublayers (a map pin), whose drawing is all it casts.
+    static std::shared_ptr<cairo_surface_t> shapeOf(pf::ui::Layer& layer) {
+        const pf::Rect b = layer.bounds();
+        if (b.isEmpty()) return nullptr;
+        const cairo_rectangle_t extents{b.x, b.y, b.width, b.height};
+        std::shared_ptr<cairo_surface_t> recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents),
+                                                   cairo_surface_destroy);
+        pf::GraphicsContext context(recording.get());
+        if (const auto& background = layer.backgroundColor(); background && background->alpha() > 0) {
+            context.setFillColor(*background);
+            context.fillRect(b);
+        }
+        context.clipToRect(b);
+        if (layer.delegate()) layer.pf::ui::Layer::drawInContext(context);
+        return recording;
     }
 
     template <typename Add>
@@ -643,6 +666,33 @@ private:
             case Item::Kind::Shadow: {
                 const int steps = item.lineWidth > 0 ? 3 : 1;
                 const double each = item.color.alpha() * item.alpha / (steps * steps);
+                if (item.recording) {
+                    // The shape's alpha, moved about the blur's square, only around the shape.
+                    const double margin = item.lineWidth + 1;
+                    cairo_save(cr);
+                    cairo_rectangle(cr, std::min(r.minX(), r.minX() + item.start.x) - margin,
+                                    std::min(r.minY(), r.minY() + item.start.y) - margin,
+                                    r.width + std::fabs(item.start.x) + 2 * margin, r.height + std::fabs(item.start.y) + 2 * margin);
+                    cairo_clip(cr);
+                    // The drawing rasterised once into a group as small as the clip, then masked.
+                    cairo_push_group(cr);
+                    cairo_set_source_surface(cr, item.recording.get(), 0, 0);
+                    cairo_paint(cr);
+                    cairo_pattern_t* shape = cairo_pop_group(cr);
+                    for (int i = 0; i < steps; ++i) {
+                        for (int j = 0; j < steps; ++j) {
+                            cairo_save(cr);
+                            cairo_translate(cr, item.start.x + (steps > 1 ? item.lineWidth * (i - 1) / 2 : 0),
+                                            item.start.y + (steps > 1 ? item.lineWidth * (j - 1) / 2 : 0));
+                            cairo_set_source_rgba(cr, item.color.red(), item.color.green(), item.color.blue(), each);
+                            cairo_mask(cr, shape);
+                            cairo_restore(cr);
+                        }
+                    }
+                    cairo_pattern_destroy(shape);
+                    cairo_restore(cr);
+                    return;
+                }
                 for (int i = 0; i < steps; ++i) {
                     for (int j = 0; j < steps; ++j) {
                         cairo_save(cr);

@@ -95,6 +95,36 @@ void drawTiles(TiledLayer& layer, GraphicsContext& context, double zoom) {
 
 void renderTree(Layer& layer, GraphicsContext& context, double zoom);
 
+bool castsShadow(const Layer& layer) {
+    return layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0 && !layer.masksToBounds();
+}
+
+// The area a shadow of `shape` can touch: the shape moved by the offset, spread by the blur and a
+// pixel of edge.
+Rect shadowSpread(const Layer& layer, const Rect& shape) {
+    const Size offset = layer.shadowOffset();
+    const double margin = layer.shadowRadius() + 1;  // the blur spreads half the radius, and a pixel of edge
+    return shape.unionWith(shape.offsetBy(offset.width, offset.height)).insetBy(-margin, -margin);
+}
+
+// All that the layer and its sublayers can cover, shadows included, in the layer's space; never
+// smaller than what they draw.
+Rect drawnExtent(const Layer& layer) {
+    Rect extent = layer.bounds();
+    if (!layer.masksToBounds()) {
+        if (const std::shared_ptr<const Image>& contents = layer.contents()) {
+            extent = extent.unionWith(contentsRect(layer, *contents));
+        }
+        for (const std::shared_ptr<Layer>& sublayer : layer.sublayers()) {
+            if (sublayer->isHidden() || sublayer->opacity() <= 0) continue;
+            extent = extent.unionWith(sublayer->transformToSuperlayer().apply(drawnExtent(*sublayer)));
+        }
+    }
+    if (!castsShadow(layer)) return extent;
+    if (const std::optional<Path>& path = layer.shadowPath()) return extent.unionWith(shadowSpread(layer, path->boundingBox()));
+    return shadowSpread(layer, extent);
+}
+
 // Clips to the whole device pixels around `rect` (in user space), so that a group pushed next is
 // only as large as what it will hold.
 void clipToPixelsAround(cairo_t* cr, const Rect& rect) {
@@ -116,12 +146,8 @@ void clipToPixelsAround(cairo_t* cr, const Rect& rect) {
 // The shadow along the layer's shadow path. Its group covers the path, the blur and the offset
 // only: a group of the whole picture would be cleared and masked nine times for each shadow.
 void drawPathShadow(const Layer& layer, const Path& path, GraphicsContext& context) {
-    const Rect shape = path.boundingBox();
-    const Size offset = layer.shadowOffset();
-    const double margin = layer.shadowRadius() + 1;  // the blur spreads half the radius, and a pixel of edge
     context.saveGState();
-    clipToPixelsAround(context.cairo(),
-                       shape.unionWith(shape.offsetBy(offset.width, offset.height)).insetBy(-margin, -margin));
+    clipToPixelsAround(context.cairo(), shadowSpread(layer, path.boundingBox()));
     context.drawShadowOf(
         [&] {
             context.setFillColor(Color::blackColor());
@@ -204,16 +230,18 @@ void renderMasked(Layer& layer, GraphicsContext& context, double zoom) {
 
 void renderTree(Layer& layer, GraphicsContext& context, double zoom) {
     if (layer.isHidden() || layer.opacity() <= 0) return;
-    const bool shadowed =
-        layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0 && !layer.masksToBounds();
     context.saveGState();
-    if (shadowed) {
+    if (castsShadow(layer)) {
         const Color shadow = layer.shadowColor().colorWithAlphaComponent(layer.shadowColor().alpha() *
                                                                          layer.shadowOpacity());
         context.setShadow(layer.shadowOffset(), layer.shadowRadius(), shadow);
         if (const std::optional<Path>& path = layer.shadowPath()) {
             drawPathShadow(layer, *path, context);
             context.setShadow({}, 0, std::nullopt);
+        } else if (const Rect extent = drawnExtent(layer); extent.isFinite()) {
+            // The shadow is cast by what the layer draws: its group, masked nine times, need only
+            // hold that and the shadow's spread, not the whole picture.
+            clipToPixelsAround(context.cairo(), extent);
         }
     }
     context.drawComposited(
