@@ -24,12 +24,16 @@
 #include "platform/ui/render/Snapshot.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
+#include "tools/feed-server/FeedServer.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
 
 namespace host {
 
 namespace {
+
+// The picture-list feed's script, as the requests name it.
+constexpr const char* kFeedName = "/imageFeed.php?";
 
 std::string timeOf(pf::Date date) {
     pf::DateFormatter formatter;
@@ -52,17 +56,15 @@ bool snapshot(pf::ui::Window& window, const std::filesystem::path& file, std::os
 
 }  // namespace
 
-PlayerReport::PlayerReport(std::shared_ptr<vbase::LocationResult> location, std::string server,
+PlayerReport::PlayerReport(std::shared_ptr<vbase::LocationResult> location, const tools::FeedServer& server,
                            std::filesystem::path folder)
-    : location_(std::move(location)), server_(std::move(server)), folder_(std::move(folder)) {}
+    : location_(std::move(location)), server_(server), folder_(std::move(folder)) {}
 
 bool PlayerReport::print(std::ostream& out) const {
     out << "\n" << HostTexts::text("Radar and satellite player") << "\n";
     auto& defaults = pf::UserDefaults::standardUserDefaults();
     defaults.setInteger(kNumProgImg, app::OVPicXMLLoad::kNumProgImgKey);
     defaults.setObject(pf::Value(app::PlayerViewController::kRadar), app::PlayerViewController::kImgTypeKey);
-    const auto address = app::OVPicXMLLoad::addressForLocation(*location_, app::PlayerViewController::kRadar, server_);
-    out << "  " << HostTexts::format("Feed address: %@", address.value_or("-")) << "\n";
 
     auto store = app::DataStore::sharedPointer();
     const std::int64_t country = location_->country() ? location_->country()->integerValue() : 0;
@@ -78,6 +80,14 @@ bool PlayerReport::print(std::ostream& out) const {
     if (!MainLoopWait::until([&] { return stored("radar") > 0 && stored("progradar") > 0; }, kLimitSeconds,
                              "the picture-list feed"))
         return false;
+    // The feed's query as the server received it: the first picture-list request of the run.
+    std::string received = "-";
+    for (const std::string& target : server_.requestTargets()) {
+        if (target.find(kFeedName) == std::string::npos) continue;
+        received = target;
+        break;
+    }
+    out << "  " << HostTexts::format("Feed query received: %@", received) << "\n";
     app::ShellAppearance::setupAppearance(nullptr);
     // The player as the application makes it: the initial scene of its storyboard.
     app::PlayerScreens::registerInterface();

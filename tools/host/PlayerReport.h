@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+namespace tools {
+class FeedServer;
+}
 namespace vbase {
 class LocationResult;
 }
@@ -14,8 +17,9 @@ namespace host {
 // The radar and satellite player over the location, as the application makes it at start-up:
 // the feed's lists fetched through the central store, the last observed radar picture with the
 // forecast mark written as "player.png", a step into the forecast as "player-forecast.png" and
-// the satellite loop as "player-satellite.png"; printed are the feed's address, the pictures
-// written per type, the forecast start and the times of three play ticks.
+// the satellite loop as "player-satellite.png"; printed are the feed
+// query as the server received it, the pictures written per type, the forecast start and the
+// times of three play ticks.
 class PlayerReport {
 public:
     static constexpr const char* kFileName = "player.png";
@@ -25,7 +29,8 @@ public:
     // Forecast pictures the demo asks for (the feed doubles it).
     static constexpr int kNumProgImg = 3;
 
-    PlayerReport(std::shared_ptr<vbase::LocationResult> location, std::string server, std::filesystem::path folder);
+    PlayerReport(std::shared_ptr<vbase::LocationResult> location, const tools::FeedServer& server,
+                 std::filesystem::path folder);
 
     // False, with the reason on standard error, when the lists did not come or a picture could
     // not be written.
@@ -33,7 +38,7 @@ public:
 
 private:
     std::shared_ptr<vbase::LocationResult> location_;
-    std::string server_;
+    const tools::FeedServer& server_;
     std::filesystem::path folder_;
 };
 

@@ -81,7 +81,7 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     shown = host::MapScreenReport(location, options.out).print(std::cout) && shown;
     shown = host::MapTabReport(location, options.out).print(std::cout) && shown;
     shown = host::MapPictureReport(location, options.out).print(std::cout) && shown;
-    shown = host::PlayerReport(location, server.baseURL(), options.out).print(std::cout) && shown;
+    shown = host::PlayerReport(location, server, options.out).print(std::cout) && shown;
     shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     shown = host::HoursPullDemo(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
     const auto radar = options.out / host::RadarReport::fileNameFor(*location);
