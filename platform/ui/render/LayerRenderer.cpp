@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/text/AttributedString.h"
@@ -202,11 +203,37 @@ void renderMasked(Layer& layer, GraphicsContext& context, double zoom) {
     cairo_pattern_destroy(body);
 }
 
+bool castsShadow(const Layer& layer) {
+    return layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0 && !layer.masksToBounds();
+}
+
+// Where the layer and its sublayers can put pixels, in its own space; none when a shadow may
+// spread past what they draw. Only ever larger than what they draw.
+std::optional<Rect> drawnExtent(const Layer& layer) {
+    if (castsShadow(layer)) return std::nullopt;
+    const Rect b = layer.bounds();
+    if (layer.masksToBounds()) return b;
+    Rect extent = b;
+    if (const std::shared_ptr<const Image>& contents = layer.contents()) extent = extent.unionWith(contentsRect(layer, *contents));
+    for (const std::shared_ptr<Layer>& sublayer : layer.sublayers()) {
+        if (sublayer->isHidden() || sublayer->opacity() <= 0) continue;
+        const std::optional<Rect> drawn = drawnExtent(*sublayer);
+        if (!drawn) return std::nullopt;
+        extent = extent.unionWith(sublayer->transformToSuperlayer().apply(*drawn));
+    }
+    if (!extent.isFinite()) return std::nullopt;
+    return extent;
+}
+
 void renderTree(Layer& layer, GraphicsContext& context, double zoom) {
     if (layer.isHidden() || layer.opacity() <= 0) return;
-    const bool shadowed =
-        layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0 && !layer.masksToBounds();
+    const bool shadowed = castsShadow(layer);
     context.saveGState();
+    if (layer.opacity() < 1 && !shadowed) {
+        // The group a translucent layer is drawn in is as large as the clip: only the pixels it
+        // can touch need clearing and blending back.
+        if (const std::optional<Rect> extent = drawnExtent(layer)) clipToPixelsAround(context.cairo(), *extent);
+    }
     if (shadowed) {
         const Color shadow = layer.shadowColor().colorWithAlphaComponent(layer.shadowColor().alpha() *
                                                                          layer.shadowOpacity());
