@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include <unicode/simpletz.h>
 #include <unicode/timezone.h>
@@ -45,6 +46,16 @@ Offsets offsetsAt(const icu::TimeZone& zone, Date at) {
 
 std::optional<TimeZone> TimeZone::named(const std::string& name) {
     if (name.empty()) return std::nullopt;
+    // Zones are read from the database once per thread and name: screens ask for the same few
+    // names for every row they fill, and the zone data never changes while the process runs.
+    constexpr std::size_t kKeptNames = 64;
+    thread_local std::unordered_map<std::string, std::optional<TimeZone>> kept;
+    if (const auto found = kept.find(name); found != kept.end()) return found->second;
+    if (kept.size() >= kKeptNames) kept.clear();
+    return kept.emplace(name, lookUp(name)).first->second;
+}
+
+std::optional<TimeZone> TimeZone::lookUp(const std::string& name) {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
     // ICU answers an unknown name with its "unknown" zone rather than failing.
     icu::UnicodeString id;

@@ -36,6 +36,7 @@ public:
 
 private:
     explicit TimeZone(std::shared_ptr<const icu::TimeZone> zone) : zone_(std::move(zone)) {}
+    static std::optional<TimeZone> lookUp(const std::string& name);
 
     std::shared_ptr<const icu::TimeZone> zone_;
 };

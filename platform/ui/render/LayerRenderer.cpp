@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/text/AttributedString.h"
@@ -230,8 +231,14 @@ void renderMasked(Layer& layer, GraphicsContext& context, double zoom) {
 
 void renderTree(Layer& layer, GraphicsContext& context, double zoom) {
     if (layer.isHidden() || layer.opacity() <= 0) return;
+    const bool shadowed = castsShadow(layer);
     context.saveGState();
-    if (castsShadow(layer)) {
+    if (layer.opacity() < 1 && !shadowed) {
+        // The group a translucent layer is drawn in is as large as the clip: only the pixels it
+        // can touch need clearing and blending back.
+        if (const Rect extent = drawnExtent(layer); extent.isFinite()) clipToPixelsAround(context.cairo(), extent);
+    }
+    if (shadowed) {
         const Color shadow = layer.shadowColor().colorWithAlphaComponent(layer.shadowColor().alpha() *
                                                                          layer.shadowOpacity());
         context.setShadow(layer.shadowOffset(), layer.shadowRadius(), shadow);

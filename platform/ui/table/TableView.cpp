@@ -164,15 +164,26 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 }
 
 void TableView::recycle(const IndexPath& indexPath, const std::shared_ptr<TableViewCell>& cell) {
-    if (tableDelegate_) tableDelegate_->didEndDisplayingCell(*this, *cell, indexPath);
-    cell->removeFromSuperview();
+    retire(indexPath, *cell);
+    pool(cell);
+}
+
+void TableView::retire(const IndexPath& indexPath, TableViewCell& cell) {
+    if (tableDelegate_) tableDelegate_->didEndDisplayingCell(*this, cell, indexPath);
+    cell.removeFromSuperview();
+}
+
+void TableView::pool(const std::shared_ptr<TableViewCell>& cell) {
     if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
 }
 
 void TableView::recycleAll() {
     auto shown = std::move(visible_);
     visible_.clear();
-    for (const auto& [indexPath, cell] : shown) recycle(indexPath, cell);
+    for (const auto& [indexPath, cell] : shown) retire(indexPath, *cell);
+    // Pooled from the last row up, so that rows asked for again from the top get their own cells
+    // back: a cell shown with the same content keeps the texts it has laid out.
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) pool(it->second);
     for (const auto& [key, view] : supplementary_) {
         if (view) view->removeFromSuperview();
     }

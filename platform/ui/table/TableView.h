@@ -193,6 +193,8 @@ private:
     std::shared_ptr<TableViewCell> makeCell(const IndexPath& indexPath);
     void configure(TableViewCell& cell, const IndexPath& indexPath);
     void recycle(const IndexPath& indexPath, const std::shared_ptr<TableViewCell>& cell);
+    void retire(const IndexPath& indexPath, TableViewCell& cell);
+    void pool(const std::shared_ptr<TableViewCell>& cell);
     void recycleAll();
     void applyUpdate(const TableUpdate& update, const std::vector<int>& after);
     TableUpdate& pendingUpdate();
