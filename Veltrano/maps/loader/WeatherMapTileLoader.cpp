@@ -486,6 +486,11 @@ void WeatherMapTileLoader::downloadCompleteForService(const pf::Object&) {
     onMain([] { pf::ui::Application::shared().setNetworkActivityIndicatorVisible(false); });
 }
 
+void WeatherMapTileLoader::didFailLoadForImageDescriptor(const pf::Object&,
+                                                         const std::shared_ptr<vbase::KEImageDescriptor>&) {
+    onMain([] { pf::ui::Application::shared().setNetworkActivityIndicatorVisible(false); });
+}
+
 // Every result comes to the completion blocks.
 void WeatherMapTileLoader::didFinishDownloadWithResult(const pf::Object&, const pf::Array&) {}
 

@@ -115,6 +115,9 @@ public:
     std::optional<pf::Locale> localeForService(const pf::Object& service) override;
     void downloadStartedForService(const pf::Object& service) override;
     void downloadCompleteForService(const pf::Object& service) override;
+    // A tile that failed is told only this, never its download's end: it ends the indicator too.
+    void didFailLoadForImageDescriptor(const pf::Object& service,
+                                       const std::shared_ptr<vbase::KEImageDescriptor>& request) override;
     void didFinishDownloadWithResult(const pf::Object& service, const pf::Array& groups) override;
 
 private:

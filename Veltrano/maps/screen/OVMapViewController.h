@@ -315,6 +315,9 @@ public:
     void downloadNotNeededForService(const pf::Object& service) override;
     void downloadFailedForService(const pf::Object& service, const pf::Error& error) override;
     void didFinishDownloadWithResult(const pf::Object& service, const pf::Array& groups) override;
+    // A tile that failed is told only this, never its download's end: it ends the indicator too.
+    void didFailLoadForImageDescriptor(const pf::Object& service,
+                                       const std::shared_ptr<vbase::KEImageDescriptor>& request) override;
 
     // ---- The map view ----
     std::shared_ptr<MapTile> tileForRow(MapScrollView& view, std::int64_t row, std::int64_t column,

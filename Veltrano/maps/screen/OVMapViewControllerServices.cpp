@@ -75,6 +75,10 @@ std::optional<std::string> OVMapViewController::versionForService(const pf::Obje
 void OVMapViewController::downloadStartedForService(const pf::Object&) { showNetworkActivity(true); }
 void OVMapViewController::downloadCompleteForService(const pf::Object&) { showNetworkActivity(false); }
 void OVMapViewController::downloadNotNeededForService(const pf::Object&) { showNetworkActivity(false); }
+void OVMapViewController::didFailLoadForImageDescriptor(const pf::Object&,
+                                                        const std::shared_ptr<vbase::KEImageDescriptor>&) {
+    showNetworkActivity(false);
+}
 
 // Frame lists and grid tiles fail here too: only the screen's own menu request, open from its
 // call to its result, takes the menu away (an empty menu keeps the no-network notice up). Any

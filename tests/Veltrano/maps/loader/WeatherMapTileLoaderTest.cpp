@@ -24,6 +24,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/app/Application.h"
 #include "tests/Veltrano/maps/MapsWorld.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
 
@@ -348,6 +349,19 @@ TEST_F(WeatherMapTileLoaderTest, EveryPathWithoutPictureDeliversThePlaceholder) 
         EXPECT_FALSE(loader->isLoading(WeatherMapTileLoader::keyForLocation(place.get())));
     }
     EXPECT_EQ(notices.size(), std::size(cases));
+}
+
+// A tile whose server refuses is told as failed, never as a finished download: the indicator its
+// start raised comes down all the same.
+TEST_F(WeatherMapTileLoaderTest, TilesThatFailLeaveNoActivityIndicator) {
+    const std::string refused = "http://127.0.0.1:1/maptiles/";
+    serve(radarMenu(refused, refused + "background"), {{"rad_de", mapstest::framesAround(now, 4, 3)}});
+    std::optional<MapParameterImage> got;
+    loader->loadMapTileForLocation(berlin, {150, 100}, [&](std::optional<MapParameterImage> picture) { got = std::move(picture); });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return got.has_value(); }, 20));
+    pf::RunLoop::main().runUntil([&] { return !world.service->hasPendingDownloads(); }, 5);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(pf::ui::Application::shared().isNetworkActivityIndicatorVisible());
 }
 
 TEST_F(WeatherMapTileLoaderTest, RegionsFramesAndTheBackgroundFollowTheLayer) {

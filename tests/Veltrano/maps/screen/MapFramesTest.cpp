@@ -525,8 +525,10 @@ protected:
         const int reloads = menu->reloads;
         gate->release();
         const bool ended = pf::RunLoop::main().runUntil([&] { return menu->reloads > reloads; }, 15.0);
+        // Tiles the relaid map asks for meanwhile fail too (their server refuses): each failure
+        // ends its own download, so the indicator comes down for good.
+        EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return !application.isNetworkActivityIndicatorVisible(); }, 15.0));
         pf::RunLoop::main().runUntilIdle();
-        if (std::string_view(GetParam().name) != "CutTransfer") EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
         return ended;
     }
     bool menuWasNeverEmptied() const {
