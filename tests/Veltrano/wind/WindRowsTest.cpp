@@ -359,7 +359,7 @@ TEST_F(WindRowsTest, GalleryOfArrowsBoxesAndRows) {
         record->setFfg(31.0);
         observation->setData(record, berlin_);
         // The map picture comes through the loader's notice.
-        pf::RunLoop::main().runUntil([&] { return observation->mapView().image() != nullptr; });
+        pf::RunLoop::main().runUntil([&] { return observation->mapView().image() != nullptr; }, 30);  // a first map picture
         rows->addSubview(observation);
         double y = observation->frame().height;
         for (const bool daylight : {true, false}) {

@@ -201,7 +201,7 @@ TEST_F(ObsCellTest, ANewLocationClearsTheMapAtOnceAndPicturesOfOthersAreIgnored)
     EXPECT_FALSE(cell->showExtendedObs());
     EXPECT_TRUE(cell->extendedObsView().isHidden());
     EXPECT_FALSE(cell->mapContainerView().isHidden());
-    pf::RunLoop::main().runUntil([&] { return cell->currentParameterID().has_value(); });
+    pf::RunLoop::main().runUntil([&] { return cell->currentParameterID().has_value(); }, pagetest::kMapPictureSeconds);
     ASSERT_TRUE(cell->currentParameterID());
     EXPECT_EQ(cell->imageTitle().text(), "Radar");
     EXPECT_FALSE(cell->imageDtg().isHidden());
@@ -214,7 +214,7 @@ TEST_F(ObsCellTest, ANewLocationClearsTheMapAtOnceAndPicturesOfOthersAreIgnored)
     EXPECT_TRUE(cell->imageDtg().isHidden());
     EXPECT_FALSE(cell->currentParameterID());
     EXPECT_FALSE(cell->mapView().image());
-    pf::RunLoop::main().runUntil([&] { return cell->currentParameterID().has_value(); });
+    pf::RunLoop::main().runUntil([&] { return cell->currentParameterID().has_value(); }, pagetest::kMapPictureSeconds);
     EXPECT_TRUE(cell->mapView().image());
 }
 
@@ -301,7 +301,7 @@ TEST_F(ObsCellTest, ATapOnTheMapOpensTheMapTabOnItsLayer) {
         opened = location.name().value_or("") + "/" + layer;
     };
     cell->setData(observation({}), berlin_);
-    pf::RunLoop::main().runUntil([&] { return cell->currentParameterID().has_value(); });
+    pf::RunLoop::main().runUntil([&] { return cell->currentParameterID().has_value(); }, pagetest::kMapPictureSeconds);
     ASSERT_TRUE(cell->currentParameterID());
     // The colours' animation takes no touches.
     phone.driver().advance(0.3);

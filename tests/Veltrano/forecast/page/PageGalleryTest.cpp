@@ -167,7 +167,7 @@ TEST_F(PageGalleryTest, TheTwoCellsThePageNeverShows) {
     map->setFrame({0, 0, 375, app::WeatherMapPreviewCell::cellHeightForWidth(375)});
     map->setData(nullptr, berlin_);
     map->layoutIfNeeded();
-    pf::RunLoop::main().runUntil([&] { return map->currentParameterID().has_value(); });
+    pf::RunLoop::main().runUntil([&] { return map->currentParameterID().has_value(); }, pagetest::kMapPictureSeconds);
     writeCell(map, "weather-map-preview-cell");
 
     auto feedback = std::make_shared<app::FeedbackCellView>();

@@ -42,6 +42,9 @@ namespace pagetest {
 inline constexpr double kMarch10 = 1773138600;
 inline constexpr double kHour = 3600;
 inline constexpr double kDay = 86400;
+// The first map picture of a test process is composed from the fixture server's map tiles, which
+// it draws from the world geography: seconds under the sanitizers, more on a busy machine.
+inline constexpr double kMapPictureSeconds = 30;
 // Real seconds a test waits for the feed server's answers (a loaded machine runs the sanitizer
 // build slowly).
 inline constexpr double kSettleSeconds = 30;
