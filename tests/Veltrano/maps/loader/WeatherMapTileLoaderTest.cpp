@@ -118,15 +118,19 @@ protected:
 
     // A request with a block, run until its delivery.
     std::optional<MapParameterImage> load(const std::shared_ptr<vbase::LocationResult>& place, pf::Size size = {150, 100}) {
-        std::optional<MapParameterImage> got;
-        bool answered = false;
-        loader->loadMapTileForLocation(place, size, [&](std::optional<MapParameterImage> picture) {
-            got = std::move(picture);
-            answered = true;
+        // Shared with the block, so an answer later than the wait finds its place still there.
+        struct Answer {
+            std::optional<MapParameterImage> picture;
+            bool given = false;
+        };
+        auto answer = std::make_shared<Answer>();
+        loader->loadMapTileForLocation(place, size, [answer](std::optional<MapParameterImage> picture) {
+            answer->picture = std::move(picture);
+            answer->given = true;
         });
-        pf::RunLoop::main().runUntil([&] { return answered; }, 20);
+        EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return answer->given; }, 20)) << "no answer in 20 s";
         pf::RunLoop::main().runUntilIdle();
-        return got;
+        return answer->picture;
     }
     std::vector<std::string> tileTargets(const std::string& part) const {
         std::vector<std::string> found;
@@ -356,9 +360,7 @@ TEST_F(WeatherMapTileLoaderTest, EveryPathWithoutPictureDeliversThePlaceholder) 
 TEST_F(WeatherMapTileLoaderTest, TilesThatFailLeaveNoActivityIndicator) {
     const std::string refused = "http://127.0.0.1:1/maptiles/";
     serve(radarMenu(refused, refused + "background"), {{"rad_de", mapstest::framesAround(now, 4, 3)}});
-    std::optional<MapParameterImage> got;
-    loader->loadMapTileForLocation(berlin, {150, 100}, [&](std::optional<MapParameterImage> picture) { got = std::move(picture); });
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return got.has_value(); }, 20));
+    ASSERT_TRUE(load(berlin));
     pf::RunLoop::main().runUntil([&] { return !world.service->hasPendingDownloads(); }, 5);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(pf::ui::Application::shared().isNetworkActivityIndicatorVisible());
