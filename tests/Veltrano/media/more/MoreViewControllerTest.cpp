@@ -118,6 +118,11 @@ TEST_F(MoreTabTest, TheListFillsWhenTheConfigurationArrives) {
     auto* header = dynamic_cast<app::OVTableSectionView*>(more.tableView().headerViewForSection(0).get());
     ASSERT_TRUE(header);
     EXPECT_EQ(header->titleLabel().text(), "News");
+    // The videos section keeps its header over no rows.
+    auto* videos = dynamic_cast<app::OVTableSectionView*>(more.tableView().headerViewForSection(1).get());
+    ASSERT_TRUE(videos);
+    EXPECT_EQ(videos->titleLabel().text(), "Videos");
+    EXPECT_EQ(more.tableView().rectForHeaderInSection(1).height, app::OVTableSectionView::height());
     auto feedRow = more.tableView().cellForRowAtIndexPath(IndexPath{0, 0});
     EXPECT_EQ(feedRow->reuseIdentifier(), "NewsCell");
     EXPECT_EQ(more.tableView().cellForRowAtIndexPath(IndexPath{0, 1})->reuseIdentifier(), "CategoryCell");

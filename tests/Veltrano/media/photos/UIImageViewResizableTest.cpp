@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/graphics/AffineTransform.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
+#include "platform/ui/input/PinchGestureRecognizer.h"
 #include "platform/ui/testing/TouchDriver.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -11,6 +14,17 @@
 namespace {
 
 using pf::Point;
+
+// A pinch whose states and scales the test sets, as no two fingers can: each state it reaches
+// is reported to its action.
+class ScriptedPinch : public pf::ui::PinchGestureRecognizer {
+public:
+    using PinchGestureRecognizer::PinchGestureRecognizer;
+    void report(State state, double scale) {
+        setScale(scale);
+        setState(state);
+    }
+};
 
 class UIImageViewResizableTest : public ::testing::Test {
 protected:
@@ -92,6 +106,31 @@ TEST_F(UIImageViewResizableTest, ANonZoomableViewIgnoresEveryGesture) {
     view->setIsZoomable(false);
     driver.drag({100, 50}, {160, 90});
     expectAt(4, {100, 50});
+}
+
+TEST_F(UIImageViewResizableTest, APinchScaleOfNoSizeLeavesTheZoomAsItIs) {
+    using State = pf::ui::GestureRecognizer::State;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double scales[] = {0, std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity};
+    for (const double scale : scales) {
+        SCOPED_TRACE(scale);
+        auto pinch = std::make_shared<ScriptedPinch>(
+            [this](pf::ui::GestureRecognizer& r) { view->pinch(static_cast<pf::ui::PinchGestureRecognizer&>(r)); });
+        view->scaleToMinimum();
+        view->setCenter({100, 50});
+        pinch->report(State::Began, 1);
+        pinch->report(State::Changed, 2.5);  // a real scale zooms, so the pinch reaches the view
+        expectAt(2.5, {100, 50});
+        view->setCenter({150, 75});
+        const pf::AffineTransform zoomed = view->transform();
+        const pf::Rect frame = view->frame();
+        for (const State state : {State::Changed, State::Ended}) {
+            pinch->report(state, scale);
+            EXPECT_EQ(view->transform(), zoomed);
+            EXPECT_EQ(view->frame(), frame);
+            expectAt(2.5, {150, 75});
+        }
+    }
 }
 
 }  // namespace

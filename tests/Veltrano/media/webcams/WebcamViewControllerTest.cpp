@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/media/webcams/LoadMoreCell.h"
@@ -12,6 +14,7 @@
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
 #include "platform/foundation/Environment.h"
+#include "platform/graphics/ImageRenderer.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/appearance/Appearance.h"
 #include "platform/ui/bars/BarButtonItem.h"
@@ -191,6 +194,110 @@ TEST_F(WebcamListTest, LastUpdatesShowInTheLocationsZone) {
         root->dismissViewController(false);
         phone.settle();
     }
+}
+
+TEST_F(WebcamListTest, NoPlaceAsksNothingAndPicturesComeFiveAtATime) {
+    // A service with twenty webcams around Berlin, each picture answered a little late so that
+    // the downloads overlap.
+    FixtureServer cams;
+    std::string webcams;
+    for (int i = 1; i <= 20; ++i) {
+        if (i > 1) webcams += ",";
+        webcams += "{\"id\":" + std::to_string(i) + ",\"title\":\"Cam " + std::to_string(i) +
+                   "\",\"location\":{\"latitude\":52.5,\"longitude\":13.4}}";
+    }
+    cams.answer("/webcams/list/nearby=52.520000,13.405000,50.000000/orderby=distance/limit=5",
+                FixtureServer::Answer{.body = "{\"status\":\"ok\",\"result\":{\"webcams\":[" + webcams + "]}}"});
+    const auto picture = pf::ImageRenderer({200, 112}, 1, true).image([](pf::GraphicsContext& context) {
+        context.setFillColor(pf::Color::colorWithHue(0.55, 0.5, 0.9));
+        context.fillRect({0, 0, 200, 112});
+    });
+    ASSERT_TRUE(picture);
+    const pf::Data jpeg = *picture->jpegData(80);
+    for (int i = 1; i <= 20; ++i) {
+        cams.answer("/toenail/" + std::to_string(i) + ".jpg",
+                    FixtureServer::Answer{.body = std::string(jpeg.begin(), jpeg.end()), .delay = 0.05});
+    }
+    auto settings = world.store->context().settings;
+    settings.webcamAPIHost = cams.baseURL();
+    settings.webcamImageHost = cams.baseURL();
+
+    struct Case {
+        const char* name;
+        const char* place;
+        double latitude, longitude;
+        const char* opening;       // the closing row before any answer
+        std::size_t webcams;       // rows above the closing row once everything is in
+        std::size_t asksAfterTap;  // list requests once "More..." has been tapped
+    };
+    // A place at (0, 0) has no position yet: nothing is sent, nor is the list loading, and
+    // "More..." asks for nothing either. Twenty webcams: the rows shown, then those scrolled to, ask for
+    // their pictures, of which at most five are under way at any moment; all of them arrive.
+    const Case cases[] = {
+        {"no place yet", "Nowhere", 0, 0, "More...", 0, 0},
+        {"twenty webcams", "Berlin", 52.52, 13.405, "Updating...", 20, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = cams.requests().size();
+        world.store = app::DataStore::create([&] {
+            auto context = world.fakes.context();
+            context.settings = settings;
+            return context;
+        }());
+        // The store takes no place at (0, 0), so the place it holds loses its position in place.
+        const auto place = shelltest::place(2950159, c.place, 52.52, 13.405, "Europe/Berlin");
+        world.store->setCityObject(place);
+        place->setLatitude(c.latitude);
+        place->setLongitude(c.longitude);
+        mediatest::Device phone(root);
+        auto& list = open(phone, false);
+        const auto* travel = dynamic_cast<const app::WebCamsTravel*>(list.webcamProviders().front().get());
+        ASSERT_TRUE(travel);
+        EXPECT_EQ(travel->isLoading(), c.webcams > 0);
+        ASSERT_TRUE(closing(list));
+        EXPECT_EQ(closing(list)->textLabel().text(), c.opening);
+        EXPECT_EQ(closing(list)->loadingActivityView().isAnimating(), c.webcams > 0);
+
+        int peak = 0;
+        ASSERT_TRUE(world.runUntil([&] {
+            phone.settle();
+            peak = std::max(peak, travel->downloadsInFlight());
+            if (travel->isLoading() || travel->downloadsInFlight() > 0) return false;
+            auto& table = list.tableView();
+            const IndexPath last{0, table.numberOfRowsInSection(0) - 1};
+            for (const auto& shown : table.indexPathsForVisibleRows()) {
+                if (shown == last) continue;
+                const auto* row = webcamRow(list, shown.row);
+                if (!row || !row->myImageView().image()) return false;
+            }
+            if (table.cellForRowAtIndexPath(last)) return true;
+            table.scrollToRowAtIndexPath(last, pf::ui::TableView::ScrollPosition::Bottom, false);
+            return false;
+        }));
+        EXPECT_LE(peak, app::WebCamsTravel::kMaxDownloads);
+        ASSERT_EQ(list.tableView().numberOfRowsInSection(0), static_cast<int>(c.webcams) + 1);
+        EXPECT_EQ(closing(list)->textLabel().text(), "More...");
+        for (const auto& webcam : travel->webCams())
+            EXPECT_TRUE(webcam->image(app::WebCamWCT::kToenail)) << webcam->webcamId();
+
+        list.tableView().selectRowFromUser(IndexPath{0, static_cast<int>(c.webcams)});
+        ASSERT_TRUE(world.runUntil([&] { return !travel->isLoading(); }));
+        phone.settle();
+        const auto requests = cams.requests();
+        std::size_t asks = 0;
+        std::map<std::string, int> pictures;
+        for (std::size_t i = before; i < requests.size(); ++i) {
+            if (requests[i].path.starts_with("/webcams/list/")) ++asks;
+            if (requests[i].path.starts_with("/toenail/")) ++pictures[requests[i].path];
+        }
+        EXPECT_EQ(asks, c.asksAfterTap);
+        EXPECT_EQ(pictures.size(), c.webcams);  // one picture per webcam, each asked for once
+        for (const auto& [path, times] : pictures) EXPECT_EQ(times, 1) << path;
+        root->dismissViewController(false);
+        phone.settle();
+    }
+    EXPECT_LE(cams.peakConcurrentRequests(), static_cast<std::size_t>(app::WebCamsTravel::kMaxDownloads));
 }
 
 TEST_F(WebcamListTest, TabletPagesAndTheOldPhoneToolbarTint) {
