@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "ForecastWorld.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/day/WeatherDayDetailController.h"
@@ -113,6 +120,66 @@ TEST_F(DayPopupTest, DayAndNightHalvesTakeTheirFieldsAndTheirDewPoint) {
     EXPECT_EQ(panel->tt->accessibilityLabel(), "-");
     panel->setData(record, steps(3), false);
     EXPECT_FALSE(panel->windArrow->isHidden());
+}
+
+TEST_F(DayPopupTest, NotANumberOrInfiniteValuesShowAsDashes) {
+    using Labels = std::vector<pf::ui::Label* WeatherDayDetailController::*>;
+    using Set = std::function<void(vbase::WSDay&, std::vector<std::shared_ptr<vbase::WSHour>>&, double)>;
+    struct Case {
+        const char* field;
+        bool night;
+        Set set;
+        Labels dashed;
+    };
+    using P = WeatherDayDetailController;
+    const Case cases[] = {
+        {"tx", false, [](auto& d, auto&, double v) { d.setTx(v); }, {&P::tt, &P::wc}},
+        {"ff", false, [](auto& d, auto&, double v) { d.setFf(v); }, {&P::ff, &P::wc}},
+        {"ffg", false, [](auto& d, auto&, double v) { d.setFfg(v); }, {&P::ffg}},
+        {"rrr", false, [](auto& d, auto&, double v) { d.setRrr(v); }, {&P::rrr}},
+        {"prrr", false, [](auto& d, auto&, double v) { d.setPrrr(v); }, {&P::prrr}},
+        {"td of the middle step", false, [](auto&, auto& h, double v) { h[1]->setTd(v); }, {&P::wc}},
+        {"tn", true, [](auto& d, auto&, double v) { d.setTn(v); }, {&P::tt, &P::wc}},
+        {"ff_n", true, [](auto& d, auto&, double v) { d.setFf_n(v); }, {&P::ff, &P::wc}},
+        {"ffg_n", true, [](auto& d, auto&, double v) { d.setFfg_n(v); }, {&P::ffg}},
+        {"rrr_n", true, [](auto& d, auto&, double v) { d.setRrr_n(v); }, {&P::rrr}},
+        {"prrr_n", true, [](auto& d, auto&, double v) { d.setPrrr_n(v); }, {&P::prrr}},
+        {"td of the first step", true, [](auto&, auto& h, double v) { h[0]->setTd(v); }, {&P::wc}},
+    };
+    const Labels values = {&P::tt, &P::wc, &P::ff, &P::ffg, &P::rrr, &P::prrr};
+    const Labels described = {&P::tt, &P::ff, &P::ffg, &P::rrr, &P::prrr};
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    auto panel = popup();
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.field) + " " + std::to_string(bad));
+            auto record = day();
+            record->setPrrr_n(30);
+            auto hours = steps(3);
+            panel->setData(record, hours, test.night);
+            std::vector<std::string> before;
+            for (auto label : values) {
+                ASSERT_NE((panel.get()->*label)->text(), "-") << "every value shows before";
+                before.push_back((panel.get()->*label)->text());
+            }
+            test.set(*record, hours, bad);
+            panel->setData(record, hours, test.night);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const pf::ui::Label& label = *(panel.get()->*values[i]);
+                const bool dashed = std::find(test.dashed.begin(), test.dashed.end(), values[i]) != test.dashed.end();
+                EXPECT_EQ(label.text(), dashed ? std::string("-") : before[i]) << "value " << i;
+                if (std::find(described.begin(), described.end(), values[i]) != described.end())
+                    EXPECT_EQ(label.accessibilityLabel(), label.text()) << "value " << i;
+                EXPECT_EQ(lower(label.text()).find("nan"), std::string::npos) << label.text();
+                EXPECT_EQ(lower(label.text()).find("inf"), std::string::npos) << label.text();
+            }
+            EXPECT_FALSE(panel->windArrow->isHidden());
+        }
+    }
 }
 
 TEST_F(DayPopupTest, TheDayScreensTapsFillItInImperialUnitsAndMoveThePointer) {

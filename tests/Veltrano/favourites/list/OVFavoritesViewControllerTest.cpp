@@ -27,6 +27,7 @@
 #include "Veltrano/shell/web/OVWebViewController.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
+#include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -34,6 +35,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/location/LocationError.h"
 #include "platform/net/URLSession.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controller/InterfaceOrientation.h"
@@ -181,6 +183,58 @@ TEST_F(FavoritesListTest, ARowWithoutObservationsStillShowsItsWarning) {
     EXPECT_FALSE(shown->location()) << "no observation";
     EXPECT_FALSE(shown->alertImage().isHidden());
     EXPECT_EQ(shown->alertImage().image(), app::ForecastImages::named("ic_warn-lev3"));
+}
+
+TEST_F(FavoritesListTest, APlaceWithUidZeroShowsTheEmptyLookAndItsWarning) {
+    // The device's position before it was resolved to a place: uid 0, at Auckland, where it is
+    // night at 10:30 UTC; the resolved Auckland favourite beside it shows the night.
+    auto auckland = shelltest::place(2193733, "Auckland", -36.85, 174.76, "Pacific/Auckland");
+    add({auckland});
+    world.useSmartFavorite(shelltest::place(0, "Auckland", -36.85, 174.76, "Pacific/Auckland"));
+    world.setWarnings("0", {{kMorning - 3600, kMorning + 7200, 2}});
+    // Even an observation the store holds under uid 0 is not read.
+    auto stray = vbase::WeatherService::sharedManager().moc()->insertNewObject<vbase::WSObs>(vbase::WeatherStoreModel::kObsEntity);
+    stray->setUid(0);
+    stray->setTt(12);
+    stray->setSymbol(1);
+    stray->setDate(pf::Date(kMorning - 600));
+    ASSERT_FALSE(vbase::WeatherService::sharedManager().moc()->save());
+    const auto weatherAskedFor = [this](const std::string& uid) {
+        int count = 0;
+        for (const auto& r : world.server.requests())
+            count += r.path == "/veltrano/WeatherServiceFeed.php" && favtest::parameter(r.query, "lid") == uid ? 1 : 0;
+        return count;
+    };
+    auto screen = phone.open();
+    screen->reloadVisibleRows();
+    phone.settle();
+    auto* resolved = row(*screen, {1, 0});
+    ASSERT_TRUE(resolved && resolved->obs());
+    EXPECT_NE(resolved->ttLabel().text(), "-");
+    EXPECT_EQ(resolved->backgroundColor(), app::Colors::nighttime());
+    EXPECT_GE(weatherAskedFor("2193733"), 1);
+
+    auto* mine = row(*screen, {0, 0});
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->cityLabel().text(), "Auckland");
+    EXPECT_EQ(mine->regionLabel().text(), "Auckland, Germany");
+    // No observations are asked for: the empty look, whatever the place's time of day.
+    EXPECT_EQ(weatherAskedFor("0"), 0);
+    EXPECT_FALSE(mine->obs());
+    EXPECT_FALSE(mine->location());
+    EXPECT_EQ(mine->ttLabel().text(), "-");
+    EXPECT_EQ(mine->updateLabel().text(), "");
+    EXPECT_FALSE(mine->symbolView().image());
+    EXPECT_EQ(mine->backgroundColor(), app::Colors::daytime());
+    // Its warnings still come, by its uid, unless they are switched off.
+    EXPECT_FALSE(mine->alertImage().isHidden());
+    EXPECT_EQ(mine->alertImage().image(), app::ForecastImages::named("ic_warn-lev2"));
+    pf::UserDefaults::standardUserDefaults().setBool(true, app::keys::kAlertsDisabled);
+    screen->reloadVisibleRows();
+    phone.settle();
+    EXPECT_TRUE(mine->alertImage().isHidden());
+    EXPECT_EQ(mine->ttLabel().text(), "-");
+    EXPECT_EQ(weatherAskedFor("0"), 0);
 }
 
 TEST_F(FavoritesListTest, ChoosingARowMakesItTheWeatherTabsPlace) {
