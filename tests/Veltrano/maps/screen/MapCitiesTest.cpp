@@ -11,6 +11,8 @@
 #include "Veltrano/maps/badges/OVMapWeatherDetailView.h"
 #include "Veltrano/maps/tiled/MapCityMarkers.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
+#include "Veltrano/shell/analytics/AnalyticsGate.h"
+#include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
@@ -448,6 +450,93 @@ TEST_F(MapCitiesTest, LocateMeWithoutLocationServicesExplainsAndDeselects) {
     screen->showNewLocation({13.4, 52.5});
     EXPECT_FALSE(screen->scrollView().locationView().isHidden());
 }
+
+// Location services allowed: a press with a fix at hand, or one whose fix comes after it, zooms the
+// map to the fix at the largest zoom and shows the own-position marker there, with no message; the
+// press is told as the page event always and as the "Maps" / "Locate me" event while analytics is on.
+struct LocateCase {
+    const char* name;
+    bool fixBeforePress;
+    bool analyticsOff;
+};
+
+class MapLocateTest : public MapCitiesTest, public ::testing::WithParamInterface<LocateCase> {
+protected:
+    void TearDown() override {
+        pf::UserDefaults::standardUserDefaults().removeObjectForKey(app::AnalyticsGate::kAnalyticsDisabledKey);
+        MapCitiesTest::TearDown();
+    }
+
+    static int locateEvents() {
+        int count = 0;
+        for (const auto& event : pf::AnalyticsSink::shared().events()) {
+            const auto field = [&](const char* key) {
+                const auto found = event.parameters.find(key);
+                return found == event.parameters.end() ? pf::Value() : found->second;
+            };
+            count += event.name == app::AnalyticsWrapper::kEventName &&
+                     field(app::AnalyticsWrapper::kItemCategoryKey) == pf::Value(std::string("Maps")) &&
+                     field(app::AnalyticsWrapper::kItemNameKey) == pf::Value(std::string("Locate me")) &&
+                     field(app::AnalyticsWrapper::kLabelKey) == pf::Value(std::string());
+        }
+        return count;
+    }
+
+    pf::Point mapCentre() const { return screen->scrollView().coordinateForPoint(screen->getMapCenterPoint()); }
+
+    void finishMoves() {
+        pf::RunLoop::main().advance(1.0);
+        device->settle();
+    }
+};
+
+TEST_P(MapLocateTest, AFixZoomsTheMapToTheOwnPosition) {
+    const LocateCase& c = GetParam();
+    pf::UserDefaults::standardUserDefaults().setBool(c.analyticsOff, app::AnalyticsGate::kAnalyticsDisabledKey);
+    auto simulator = pf::LocationSimulator::current();
+    simulator->setAuthorizationStatus(pf::LocationAuthorizationStatus::AuthorizedWhenInUse);
+    const pf::Location hamburg({53.55, 9.99}, 0, 20, -1, world.env.clock().now());
+    auto& locations = app::LocationManager::shared();
+    finishMoves();
+    const pf::Point berlin = mapCentre();
+    ASSERT_NEAR(berlin.x, 13.4, 1.0);
+    ASSERT_NEAR(berlin.y, 52.5, 1.0);
+    if (c.fixBeforePress) {
+        (void)locations.currentLocation();
+        ASSERT_FALSE(simulator->deliverLocations({hamburg}));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return locations.currentLocationOrNil().has_value(); }, 15.0));
+        finishMoves();
+        // Heard while the button is off: the marker moves, the map stays.
+        EXPECT_FALSE(screen->scrollView().locationView().isHidden());
+        EXPECT_NEAR(mapCentre().x, berlin.x, 1e-6);
+        EXPECT_NEAR(mapCentre().y, berlin.y, 1e-6);
+    }
+    const int pages = events("Maps_Tab_LocateMe_Tapped");
+    const int categories = locateEvents();
+    screen->locateMeButton().sendActionsForControlEvents(pf::ui::Control::TouchUpInside);
+    EXPECT_TRUE(screen->locateMeButton().isSelected());
+    EXPECT_EQ(events("Maps_Tab_LocateMe_Tapped"), pages + 1);
+    EXPECT_EQ(locateEvents(), categories + (c.analyticsOff ? 0 : 1));
+    if (!c.fixBeforePress) {
+        finishMoves();
+        EXPECT_NEAR(mapCentre().x, berlin.x, 1e-6) << "no fix yet: the map waits";
+        ASSERT_FALSE(simulator->deliverLocations({hamburg}));
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return locations.currentLocationOrNil().has_value(); }, 15.0));
+    }
+    finishMoves();
+    EXPECT_FALSE(screen->presentedViewController()) << "no message while location services are allowed";
+    EXPECT_FALSE(screen->scrollView().locationView().isHidden());
+    const pf::Point centre = mapCentre();
+    EXPECT_NEAR(centre.x, 9.99, 0.01);
+    EXPECT_NEAR(centre.y, 53.55, 0.01);
+    EXPECT_DOUBLE_EQ(screen->scrollView().zoomScale(), screen->scrollView().maximumZoomScale());
+    EXPECT_EQ(events("Maps_Tab_LocateMe_Tapped"), pages + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MapLocateTest,
+                         ::testing::Values(LocateCase{"FixAtHand", true, false}, LocateCase{"FixAfterThePress", false, false},
+                                           LocateCase{"FixAtHandAnalyticsOff", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapCitiesTest, ParallaxGrowsTheMapAndRecordsTwoTiltEffects) {
     const pf::Rect frame = screen->scrollView().frame();

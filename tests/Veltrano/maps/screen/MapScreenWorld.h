@@ -88,6 +88,8 @@ public:
         }
     }
     pf::ui::Window& window() { return *window_; }
+    // For the application's key window, whose controllers hear a memory warning.
+    const std::shared_ptr<pf::ui::Window>& windowPointer() const { return window_; }
 
 private:
     std::shared_ptr<pf::ui::Screen> screen_;

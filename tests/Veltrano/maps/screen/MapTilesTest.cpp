@@ -9,6 +9,8 @@
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/testing/TouchDriver.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
 
@@ -136,6 +138,46 @@ TEST_F(MapTilesTest, WithoutFramesTilesShowNoDataOrNothing) {
     tile = screen->tileForRow(screen->scrollView(), 0, 0, 0, false);
     EXPECT_FALSE(tile->contents());
 }
+
+// What the system sends the screen when it should let go of its tile pictures: a shake of the
+// device (to the window's first responder, the screen once it appeared) and a memory warning
+// (to the controllers of the key window).
+struct TileCacheEmptyingCase {
+    const char* name;
+    void (*send)(Device& device);
+};
+
+class MapTileCacheEmptyingTest : public MapTilesTest, public ::testing::WithParamInterface<TileCacheEmptyingCase> {};
+
+TEST_P(MapTileCacheEmptyingTest, EmptiesTheTileCache) {
+    const auto [row, col] = visiblePlace();
+    const auto key = OVMapViewController::tileKey("rad_de", frames[3], screen->currentZoomLevel(), col, row);
+    ASSERT_TRUE(screen->cachedImageDescriptor(key)) << "the shown frame's tiles are cached";
+    ASSERT_GT(screen->tileCacheCount(), 0u);
+    ASSERT_EQ(device->window().firstResponder(), screen.get());
+    GetParam().send(*device);
+    EXPECT_EQ(screen->tileCacheCount(), 0u);
+    EXPECT_FALSE(screen->cachedImageDescriptor(key));
+    // The frame stays; asked again, its tiles are requested anew and cached again.
+    EXPECT_EQ(screen->currentDtg(), 3);
+    screen->tileForRow(screen->scrollView(), row, col, screen->currentZoomLevel(), true);
+    settleTiles();
+    auto again = screen->cachedImageDescriptor(key);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->image());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapTileCacheEmptyingTest,
+    ::testing::Values(TileCacheEmptyingCase{"Shake", [](Device& device) { pf::ui::testing::TouchDriver(device.window()).shake(); }},
+                      TileCacheEmptyingCase{"MemoryWarning",
+                                            [](Device& device) {
+                                                auto& application = pf::ui::Application::shared();
+                                                application.setKeyWindow(device.windowPointer());
+                                                application.didReceiveMemoryWarning();
+                                                application.setKeyWindow(nullptr);
+                                            }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct VisibilityCase {
     const char* name;
