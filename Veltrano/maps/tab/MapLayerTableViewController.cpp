@@ -161,8 +161,16 @@ unsigned MapLayerTableViewController::supportedInterfaceOrientations() const {
 
 // ---- Content -------------------------------------------------------------------------------
 
+int MapLayerTableViewController::sectionCount() const {
+    if (!menuContent_ || menuContent_->empty()) return 0;
+    auto first = menuItems_.empty() ? nullptr : std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(menuItems_.front());
+    if (first && first->iGroupType() == kMenuGroupType) return static_cast<int>(menuContent_->size()) + 1;
+    return 1;
+}
+
+// A section the table does not have holds no group, so a path into it shows and chooses nothing.
 std::shared_ptr<vbase::MapGroupDescriptor> MapLayerTableViewController::sectionGroup(int section) const {
-    if (section < 1 || static_cast<std::size_t>(section - 1) >= menuItems_.size()) return nullptr;
+    if (section < 1 || section >= sectionCount() || static_cast<std::size_t>(section - 1) >= menuItems_.size()) return nullptr;
     return std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(menuItems_[static_cast<std::size_t>(section - 1)]);
 }
 
@@ -255,12 +263,7 @@ std::shared_ptr<pf::ui::View> MapLayerTableViewController::makeNoNetworkView() c
 
 // ---- Table ---------------------------------------------------------------------------------
 
-std::optional<int> MapLayerTableViewController::numberOfSectionsInTableView(TableView&) {
-    if (!menuContent_ || menuContent_->empty()) return 0;
-    auto first = menuItems_.empty() ? nullptr : std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(menuItems_.front());
-    if (first && first->iGroupType() == kMenuGroupType) return static_cast<int>(menuContent_->size()) + 1;
-    return 1;
-}
+std::optional<int> MapLayerTableViewController::numberOfSectionsInTableView(TableView&) { return sectionCount(); }
 
 int MapLayerTableViewController::numberOfRowsInSection(TableView&, int section) {
     if (section == 0) return 1;

@@ -114,6 +114,8 @@ public:
 private:
     std::shared_ptr<MapLayerTableViewController> self();
     std::shared_ptr<vbase::MapGroupDescriptor> sectionGroup(int section) const;
+    // Sections as the table counts them: the groups have theirs only after a type-3 first group.
+    int sectionCount() const;
     void configure(MapLayerCell& cell, const pf::ui::IndexPath& indexPath);
     void showIcon(MapLayerCell& cell, const pf::ui::IndexPath& indexPath);
     double fittedDescriptionHeight(const std::string& text, double width);

@@ -70,6 +70,10 @@ TEST_F(MapLayerMenuTest, SectionsFollowTheContent) {
     menu->setMenuContent(parsedMenu(menuXML(groupXML("fc", "Forecast", 1, layer("l1")))));
     EXPECT_EQ(sections(), 1);
     EXPECT_EQ(menu->tableView().numberOfRowsInSection(0), 1);
+    // Its group has no section, so nothing reaches its layers by a path.
+    EXPECT_FALSE(menu->itemAt({1, 0}));
+    EXPECT_EQ(menu->titleAt({1, 0}), "");
+    EXPECT_FALSE(menu->exists({1, 0}));
     menu->setMenuContent(parsedMenu(nestedMenu(3)));
     ASSERT_EQ(sections(), 4);
     EXPECT_EQ(menu->tableView().numberOfRowsInSection(1), 3);
