@@ -298,6 +298,7 @@ void WeatherPageViewController::observe(const char* name,
 
 void WeatherPageViewController::viewDidLoad() {
     PageViewController::viewDidLoad();
+    if (!store_ && neighbours_.store) store_ = neighbours_.store();
     view().setBackgroundColor(pf::Color::blackColor());
     auto self = weakSelf().lock();
     setDataSource(std::static_pointer_cast<pf::ui::PageViewControllerDataSource>(self));

@@ -57,7 +57,8 @@ public:
     WeatherPageViewController(TransitionStyle style, NavigationOrientation orientation);
     ~WeatherPageViewController() override;
 
-    // The central store and the delegate's services; the shared ones unless set before load.
+    // The central store and the delegate's services. Without a store set before load the tab
+    // shows the delegate's (the store the application launched with), else the shared one.
     void setStore(std::shared_ptr<DataStore> store) { store_ = std::move(store); }
     void setNeighbours(WeatherTabNeighbours neighbours) { neighbours_ = std::move(neighbours); }
 

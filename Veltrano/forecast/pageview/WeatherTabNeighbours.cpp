@@ -1,6 +1,7 @@
 #include "Veltrano/forecast/pageview/WeatherTabNeighbours.h"
 
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/store/DataStore.h"
 
 namespace app {
 
@@ -17,6 +18,11 @@ WeatherTabNeighbours WeatherTabNeighbours::ofApplication() {
     neighbours.welcome = []() -> std::shared_ptr<WelcomeTest> {
         auto delegate = AppDelegate::shared();
         return delegate ? delegate->neighbours().welcome : nullptr;
+    };
+    neighbours.store = []() -> std::shared_ptr<DataStore> {
+        auto delegate = AppDelegate::shared();
+        DataStore* store = delegate ? delegate->dataStore() : nullptr;
+        return store ? store->shared_from_this() : nullptr;
     };
     return neighbours;
 }

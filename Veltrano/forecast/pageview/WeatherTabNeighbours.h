@@ -10,6 +10,7 @@ class ViewController;
 
 namespace app {
 
+class DataStore;
 class WelcomeTest;
 
 // What the weather tab's page view asks of the application delegate, each with just the
@@ -20,6 +21,8 @@ struct WeatherTabNeighbours {
     std::function<bool()> networkAvailable;
     std::function<pf::ui::ViewController*()> rootViewController;
     std::function<std::shared_ptr<WelcomeTest>()> welcome;
+    // The delegate's central store: the tab's when none was set before it loaded.
+    std::function<std::shared_ptr<DataStore>()> store;
 
     static WeatherTabNeighbours ofApplication();
 };

@@ -176,7 +176,8 @@ TEST_F(WeatherPageViewTest, ASwipeMakesItsPageThePlaceOnlyWhenItCompletes) {
     const std::vector<Case> cases{
         {true, true, true, "Here", true, 1},     {true, true, false, "Garden", false, 0},
         {true, false, true, "Roof", false, 0},   {true, false, false, "Potsdam", false, 0},
-        {false, true, true, "", false, 0},       {false, false, false, "", false, 0},
+        {false, true, true, "", false, 0},       {false, true, false, "", false, 0},
+        {false, false, true, "", false, 0},      {false, false, false, "", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "completes " << c.completes << " onto 0 " << c.ontoZero << " smart " << c.smartOn);
