@@ -28,11 +28,28 @@ void requireFinite(bool finite, const char* what) {
 
 }  // namespace
 
+// A drag mostly across an axis the view cannot scroll along is not the view's: it goes to the
+// recognisers around it (a page view's sideways swipe over a list that only scrolls up and down).
+class ScrollView::PanDirectionRule : public GestureRecognizerDelegate {
+public:
+    explicit PanDirectionRule(ScrollView& view) : view_(view) {}
+    std::optional<bool> gestureRecognizerShouldBegin(GestureRecognizer&) override {
+        const Point moved = view_.pan_->translationInView(view_.superview());
+        if (std::abs(moved.x) > std::abs(moved.y)) return view_.scrollsHorizontally();
+        return std::nullopt;
+    }
+
+private:
+    ScrollView& view_;
+};
+
 ScrollView::ScrollView(const Rect& frame) : View(frame) {
     setClipsToBounds(true);
     // The recognisers live as long as the view, so their actions may hold it by pointer.
     pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer&) { panned(); });
     pinch_ = std::make_shared<PinchGestureRecognizer>([this](GestureRecognizer&) { pinched(); });
+    panRule_ = std::make_shared<PanDirectionRule>(*this);
+    pan_->setDelegate(panRule_);
     addGestureRecognizer(pan_);
     addGestureRecognizer(pinch_);
 }

@@ -153,7 +153,10 @@ private:
     void applyZoom(const Zoom& zoom);
     void animateZoom(const Zoom& target);
 
+    class PanDirectionRule;
+
     ScrollViewDelegate* delegate_ = nullptr;
+    std::shared_ptr<PanDirectionRule> panRule_;
     Size contentSize_;
     EdgeInsets contentInset_;
     EdgeInsets scrollIndicatorInsets_;

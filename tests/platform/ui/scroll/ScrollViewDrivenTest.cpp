@@ -5,6 +5,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/scroll/ScrollViewDelegate.h"
 #include "platform/ui/testing/TouchDriver.h"
@@ -111,6 +112,28 @@ TEST_F(ScrollViewDrivenTest, NoDragMovesAViewWhoseScrollingIsOff) {
     driver.drag({200, 500}, {200, 200});
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
     EXPECT_TRUE(calls.seen.empty());
+}
+
+// A sideways drag over a view that scrolls only up and down is left to the recognisers around it
+// (a page view's swipe); a drag along its axis stays its own.
+TEST_F(ScrollViewDrivenTest, ASidewaysDragOverAnUpAndDownViewGoesToTheViewAroundIt) {
+    int outerPans = 0;
+    window->addGestureRecognizer(std::make_shared<pf::ui::PanGestureRecognizer>([&](pf::ui::GestureRecognizer& pan) {
+        if (pan.state() == pf::ui::GestureRecognizer::State::Ended) ++outerPans;
+    }));
+    driver.drag({300, 400}, {60, 410});
+    EXPECT_EQ(outerPans, 1);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+    EXPECT_TRUE(calls.seen.empty());
+    driver.drag({200, 500}, {200, 300});
+    EXPECT_EQ(outerPans, 1);
+    EXPECT_GT(scroll->contentOffset().y, 0);
+    // Content wider than the view takes the sideways drag itself.
+    scroll->setContentOffset({0, 0});
+    scroll->setContentSize({1000, 3000});
+    driver.drag({300, 400}, {60, 410});
+    EXPECT_EQ(outerPans, 1);
+    EXPECT_GT(scroll->contentOffset().x, 0);
 }
 
 }  // namespace
