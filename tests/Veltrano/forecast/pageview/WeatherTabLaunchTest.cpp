@@ -220,8 +220,7 @@ TEST_F(WeatherTabLaunchTest, SearchedFavouritesDownloadOncePerPageUnderTheBandAn
     EXPECT_FALSE(bandShown());
 
     // Swipes forward go through the places, each page's first showing downloading it; back
-    // nothing is downloaded again. (Swiped as the demo host swipes the tab: a finger drag over a
-    // page is taken by its table, which scrolls instead.)
+    // nothing is downloaded again. Each swipe is a finger drag across the page, over its table.
     using Direction = pf::ui::PageViewController::NavigationDirection;
     struct Step {
         Direction direction;
@@ -234,7 +233,8 @@ TEST_F(WeatherTabLaunchTest, SearchedFavouritesDownloadOncePerPageUnderTheBandAn
                                   {Direction::Reverse, "Hamburg", {1, 1, 1}}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.place);
-        ASSERT_TRUE(tab->swipe(step.direction));
+        const bool forward = step.direction == Direction::Forward;
+        driver.drag(forward ? pf::Point{330, 420} : pf::Point{45, 420}, forward ? pf::Point{45, 420} : pf::Point{330, 420});
         settle();
         EXPECT_EQ(currentName(), step.place);
         EXPECT_EQ(shownName(), step.place);
