@@ -376,9 +376,14 @@ TEST_F(MapFramesTest, PlayingStepsEveryHalfSecondAndWrapsAndEveryCallCounts) {
     EXPECT_TRUE(screen->isPlaying());
     EXPECT_TRUE(screen->startStopButton().isSelected());
     EXPECT_FALSE(screen->scrollView().displaysWeather());
-    // Tiles of the frames are loading: each tick waits until they are in.
+    // Tiles of the frames are loading: each tick waits until they are in. A frame's tiles are asked
+    // for from the main queue, so the downloads are done only once the queue is idle with none left.
     auto tick = [&] {
-        pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+        for (int pass = 0; pass < 50; ++pass) {
+            pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+            pf::RunLoop::main().runUntilIdle();
+            if (!screen->mapService()->hasPendingDownloads()) break;
+        }
         pf::RunLoop::main().advance(OVMapViewController::kAnimationInterval);
         pf::RunLoop::main().runUntilIdle();
     };
