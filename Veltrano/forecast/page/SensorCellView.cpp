@@ -54,7 +54,7 @@ void SensorCellView::layoutSubviews() {
 
 void SensorCellView::willMoveToWindow(pf::ui::Window* window) {
     TableViewCell::willMoveToWindow(window);
-    // Leaving asks the device nothing: a window torn down at exit outlives the device stand-ins.
+    // Leaving asks the device nothing: a window torn down at exit outlives the simulated devices.
     if (!window) return stop();
     if (pf::Altimeter::isRelativeAltitudeAvailable()) start();
 }
