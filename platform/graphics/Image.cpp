@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -18,6 +22,19 @@ namespace {
 
 // Named pictures kept in memory at most; the least recently used go first.
 constexpr std::size_t kNamedCacheBytes = 64u << 20;
+
+// Pictures are megabytes and short-lived. glibc hands a block above its mapping threshold back to
+// the kernel when it is freed, so each new picture paid page faults on fresh zeroed pages (a map
+// picture took three times as long as the same drawing into one reused buffer). Kept in the heap,
+// freed picture memory is reused; the heap's top is given back past 128 MB.
+bool keepPictureMemory() {
+#if defined(__GLIBC__)
+    return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 128 << 20) == 1;
+#else
+    return false;
+#endif
+}
+[[maybe_unused]] const bool kPictureMemoryKept = keepPictureMemory();
 
 std::nullopt_t fail(Error* error, Image::ErrorCode code, const std::string& why) {
     Log::write("image: " + why);
