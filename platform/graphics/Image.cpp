@@ -218,8 +218,6 @@ Image Image::converted(PixelLayout layout) const {
 }
 
 std::optional<Data> Image::pngData(Error* error) const {
-    if (layout_ == PixelLayout::RGBA8Premultiplied) return converted(PixelLayout::RGBA8).pngData(error);
-    if (layout_ == PixelLayout::RGBX8) return converted(PixelLayout::RGB8).pngData(error);
     return PNGCodec::encode(*this, error);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/Log.h"
+#include "platform/graphics/PNGWriter.h"
 
 namespace pf {
 namespace {
@@ -82,24 +83,12 @@ std::optional<Image> PNGCodec::decode(const Data& bytes, int maximumDimension, E
 }
 
 std::optional<Data> PNGCodec::encode(const Image& source, Error* error) {
-    PNGImage png;
-    png_image& image = png.get();
-    image.width = static_cast<png_uint_32>(source.width());
-    image.height = static_cast<png_uint_32>(source.height());
-    image.format = formatFor(source.layout());
-    // Unfiltered rows at a low zlib level: several times faster to write than the default, for
-    // files of about the same size (screens and symbols are mostly flat colour).
-    image.flags |= PNG_IMAGE_FLAG_FAST;
-    const auto stride = static_cast<png_int_32>(source.bytesPerRow());
-    // Room for the largest file the picture can give, so the pixels are compressed once; asking
-    // for the size first would compress them twice. Left unset: zeroing megabytes that the
-    // encoder overwrites cost as much as a fast encode.
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    if (!png_image_write_to_memory(&image, room.get(), &size, 0, source.bytes().data(), stride, nullptr)) {
-        return fail(error, Image::kEncodingFailed, "cannot encode: " + png.message());
-    }
-    return Data(room.get(), room.get() + size);
+    if (source.layout() == Image::PixelLayout::RGBA8Premultiplied) return encode(source.converted(Image::PixelLayout::RGBA8), error);
+    if (source.layout() == Image::PixelLayout::RGBX8) return encode(source.converted(Image::PixelLayout::RGB8), error);
+    std::string why;
+    std::optional<Data> png = PNGWriter::encode(source, &why);
+    if (!png) return fail(error, Image::kEncodingFailed, "cannot encode: " + why);
+    return png;
 }
 
 }  // namespace pf

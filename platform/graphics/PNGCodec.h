@@ -8,12 +8,13 @@
 
 namespace pf {
 
-// PNG on libpng's simplified interface, which keeps its own error recovery inside the library.
+// PNG read on libpng's simplified interface, which keeps its own error recovery inside the
+// library; written by `PNGWriter`.
 class PNGCodec {
 public:
     static bool hasSignature(const Data& bytes);
     static std::optional<Image> decode(const Data& bytes, int maximumDimension, Error* error);
-    // Grey, RGB or straight RGBA; the caller converts premultiplied pixels first.
+    // Premultiplied and RGBX pictures are converted to straight RGBA and RGB first.
     static std::optional<Data> encode(const Image& image, Error* error);
 };
 

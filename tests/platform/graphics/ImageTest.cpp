@@ -99,6 +99,37 @@ TEST(ImageTest, PNGRoundTripsAreExactAndKeepTheLayout) {
     }
 }
 
+// Pictures past a megabyte of rows are compressed in bands on several threads: the joined stream
+// must read back exactly, whatever the row count per band and with padding after each row.
+TEST(ImageTest, LargePNGsWrittenInBandsReadBackExactly) {
+    struct Case {
+        Layout layout;
+        std::size_t padding;
+    };
+    for (const Case c : {Case{Layout::Grey8, 0}, Case{Layout::RGB8, 5}, Case{Layout::RGBA8, 0}}) {
+        constexpr int kWidth = 1031, kHeight = 1021;
+        const std::size_t bpp = Image::bytesPerPixel(c.layout);
+        const std::size_t bytesPerRow = kWidth * bpp + c.padding;
+        Data pixels(bytesPerRow * kHeight, 0xEE);
+        // Noise-like values, so no band compresses to nothing and a misplaced row shows.
+        std::uint32_t state = 12345;
+        for (int y = 0; y < kHeight; ++y) {
+            for (std::size_t i = 0; i < kWidth * bpp; ++i) {
+                state = state * 1103515245u + 12345u;
+                pixels[y * bytesPerRow + i] = static_cast<std::uint8_t>((state >> 16) % 7 * 37 + y % 3);
+            }
+        }
+        const std::optional<Image> original = Image::fromPixels(kWidth, kHeight, c.layout, bytesPerRow, std::move(pixels));
+        ASSERT_TRUE(original);
+        Error error;
+        const std::optional<Data> png = original->pngData(&error);
+        ASSERT_TRUE(png) << error.description();
+        const std::optional<Image> back = Image::decode(*png, &error);
+        ASSERT_TRUE(back) << static_cast<int>(c.layout) << ": " << error.description();
+        expectPixelsNear(*back, *original, 0);
+    }
+}
+
 TEST(ImageTest, JPEGRoundTripsAreClose) {
     for (Layout layout : {Layout::Grey8, Layout::RGB8}) {
         const Image original = gradient(32, 24, layout);
