@@ -6,6 +6,7 @@
 #include <functional>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "platform/geo/BaseMapPainter.h"
 #include "platform/graphics/BitmapContext.h"
@@ -50,12 +51,59 @@ bool insidePyramid(int zoom, std::int64_t col, std::int64_t row) {
 
 double hours(pf::Date date) { return date.timeIntervalSince1970() / 3600.0; }
 
-// Rain cells drifting east-north-east; 0 where it is dry, up to 1 in the heaviest echoes.
-double rain(double lon, double lat, double t) {
-    const double v = 0.5 * (std::sin(1.8 * lon - 0.35 * t) + std::sin(2.6 * lat + 0.25 * t + 0.5 * std::sin(0.8 * lon))) +
-                     0.3 * std::sin(4.2 * (lon + lat) - t);
-    return std::clamp((v - 0.45) / 0.8, 0.0, 1.0);
-}
+// Rain cells drifting east-north-east; 0 where it is dry, up to 1 in the heaviest echoes:
+//   v = ½ (sin(1.8 λ − 0.35 t) + sin(2.6 φ + 0.25 t + ½ sin 0.8 λ)) + 0.3 sin(4.2 (λ + φ) − t),
+// taken (v − 0.45) / 0.8 into [0, 1]. A tile asks for it pixel by pixel in rows, so the sums are
+// split into what the row gives and what the column gives: each sine is then worked out once per
+// row or column rather than four times per pixel (a radar tile took 20 ms of sines).
+class RainField {
+public:
+    explicit RainField(double t) : t_(t) {}
+
+    double operator()(double lon, double lat) {
+        const Row& r = rowAt(lat);
+        const Column& c = columnAt(lon);
+        const double v = 0.5 * (c.drift + r.sinA * c.cosB + r.cosA * c.sinB) + 0.3 * (c.sinC * r.cosD + c.cosC * r.sinD);
+        return std::clamp((v - 0.45) / 0.8, 0.0, 1.0);
+    }
+
+private:
+    struct Row {
+        double lat = NAN;
+        double sinA = 0, cosA = 0, sinD = 0, cosD = 0;
+    };
+    struct Column {
+        double lon = NAN;
+        double drift = 0, sinB = 0, cosB = 0, sinC = 0, cosC = 0;
+    };
+
+    const Row& rowAt(double lat) {
+        if (row_.lat == lat) return row_;
+        const double a = 2.6 * lat + 0.25 * t_;
+        const double d = 4.2 * lat - t_;
+        row_ = {lat, std::sin(a), std::cos(a), std::sin(d), std::cos(d)};
+        next_ = 0;
+        return row_;
+    }
+    // The columns of the first row, met again in the same order on every later one.
+    const Column& columnAt(double lon) {
+        if (next_ < columns_.size() && columns_[next_].lon == lon) return columns_[next_++];
+        const double b = 0.5 * std::sin(0.8 * lon);
+        const double c = 4.2 * lon;
+        const Column made{lon, std::sin(1.8 * lon - 0.35 * t_), std::sin(b), std::cos(b), std::sin(c), std::cos(c)};
+        if (next_ < columns_.size()) {
+            columns_[next_] = made;
+        } else {
+            columns_.push_back(made);
+        }
+        return columns_[next_++];
+    }
+
+    double t_;
+    Row row_;
+    std::vector<Column> columns_;
+    std::size_t next_ = 0;
+};
 
 Rgba echo(double intensity) {
     if (intensity <= 0) return {0, 0, 0, 0};
@@ -77,16 +125,18 @@ Rgba temperatureColour(double celsius) {
 
 Field fieldOf(std::string_view layerID, Kind kind, double t) {
     switch (kind) {
-        case Kind::Radar: return [t](double lon, double lat) { return echo(rain(lon, lat, t)); };
+        case Kind::Radar: return [rain = RainField(t)](double lon, double lat) mutable { return echo(rain(lon, lat)); };
         case Kind::Satellite:
-            return [t](double lon, double lat) {
-                const double cloud = std::clamp(rain(lon * 0.7, lat * 0.8, t) * 1.4 + 0.1 * std::sin(lon + lat), 0.0, 1.0);
+            return [rain = RainField(t)](double lon, double lat) mutable {
+                const double cloud = std::clamp(rain(lon * 0.7, lat * 0.8) * 1.4 + 0.1 * std::sin(lon + lat), 0.0, 1.0);
                 return Rgba{0.95, 0.95, 0.97, 0.85 * cloud};
             };
         case Kind::Forecast:
         case Kind::Observation:
         case Kind::UpperAir:
-            if (layerID.starts_with("rr")) return [t](double lon, double lat) { return echo(rain(lon, lat, t)); };
+            if (layerID.starts_with("rr")) {
+                return [rain = RainField(t)](double lon, double lat) mutable { return echo(rain(lon, lat)); };
+            }
             if (layerID.starts_with("ff") || layerID.ends_with("ff")) {
                 return [t](double lon, double lat) {
                     const double speed = 0.5 + 0.5 * std::sin(lat / 6 + t / 10) * std::cos(lon / 8);
