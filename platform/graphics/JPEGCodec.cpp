@@ -96,14 +96,17 @@ bool readHeader(Decompressor& decompressor, const Data& bytes) {
     return true;
 }
 
-// Reads every scanline into `pixels`, sized by the caller for the output dimensions.
-bool readPixels(Decompressor& decompressor, std::uint8_t* pixels, std::size_t bytesPerRow) {
+// Appends every scanline to `pixels`, which has room reserved for the whole picture. Each row is
+// decoded into `line` and copied on, so the picture's memory is written once instead of being
+// cleared first and then overwritten.
+bool readPixels(Decompressor& decompressor, Data& pixels, Data& line) {
     jpeg_decompress_struct& info = decompressor.info();
     if (setjmp(decompressor.errors().jump)) return false;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + bytesPerRow * info.output_scanline;
+        JSAMPROW row = line.data();
         jpeg_read_scanlines(&info, &row, 1);
+        pixels.insert(pixels.end(), line.begin(), line.end());
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -157,8 +160,10 @@ std::optional<Image> JPEGCodec::decode(const Data& bytes, int maximumDimension, 
     const bool grey = info.out_color_space == JCS_GRAYSCALE;
     const Image::PixelLayout layout = grey ? Image::PixelLayout::Grey8 : Image::PixelLayout::RGB8;
     const std::size_t bytesPerRow = static_cast<std::size_t>(info.output_width) * Image::bytesPerPixel(layout);
-    Data pixels(bytesPerRow * info.output_height);
-    if (!readPixels(decompressor, pixels.data(), bytesPerRow)) {
+    Data pixels;
+    pixels.reserve(bytesPerRow * info.output_height);
+    Data line(bytesPerRow);
+    if (!readPixels(decompressor, pixels, line)) {
         return fail(error, Image::kCorruptData, std::string("damaged picture: ") + decompressor.errors().message);
     }
     return Image::fromPixels(static_cast<int>(info.output_width), static_cast<int>(info.output_height), layout,
