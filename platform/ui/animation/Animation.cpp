@@ -72,6 +72,10 @@ void Animation::stop(bool finished, bool later) {
         tellStopped(finished);
         return;
     }
+    // With nobody to tell nothing is posted: a screen dropping hundreds of fading views posted as
+    // many turns of the loop.
+    std::erase_if(completions_, [](const std::shared_ptr<AnimationCompletion>& c) { return !c->hasHandler(); });
+    if (!didStop_ && completions_.empty()) return;
     // Whoever removed it finishes its own work before it hears of the stop.
     auto didStop = std::move(didStop_);
     auto completions = std::move(completions_);

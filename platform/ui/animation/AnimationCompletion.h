@@ -20,6 +20,9 @@ public:
     // Runs the handler on the next turn of the main loop whatever is pending (a block that ran
     // without animating anything).
     void finishLater(bool finished);
+    // Whether a stop can still be heard: a group without handler, or one that has run it, tells
+    // nobody.
+    bool hasHandler() const { return static_cast<bool>(handler_); }
 
 private:
     void fire();

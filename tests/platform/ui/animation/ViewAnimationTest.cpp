@@ -367,10 +367,15 @@ TEST_F(ViewAnimationTest, ALayerThatGoesEndsItsAnimationsUnfinished) {
     Outcome outcome;
     View::animateWithDuration(1, [&] { view->setAlpha(0); }, outcome.handler());
     view.reset();
-    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(RunLoop::main().runUntilIdle(), 1u);
     EXPECT_EQ(outcome.finished, false);
     advance(2);
     EXPECT_EQ(outcome.calls, 1);
+    // Without a completion nobody hears of the stop, and nothing waits on the loop for it.
+    auto faded = std::make_shared<View>(Rect{0, 0, 10, 10});
+    View::animateWithDuration(1, [&] { faded->setAlpha(0); });
+    faded.reset();
+    EXPECT_EQ(RunLoop::main().runUntilIdle(), 0u);
 }
 
 }  // namespace
