@@ -82,7 +82,7 @@ TEST_F(MapFeedRoutesTest, ServesAMenuOfRadarSatelliteAndForecastLayers) {
     ASSERT_TRUE(radar);
     EXPECT_EQ(radar->baseURL(), server.baseURL() + "/maptiles/rad_de/");
     EXPECT_EQ(radar->legend(), server.baseURL() + "/maplegends/radar.png");
-    EXPECT_EQ(radar->countryCodes(), (std::vector<std::string>{"DE"}));
+    EXPECT_EQ(radar->countryCodes(), (std::vector<std::string>{"49"}));
     ASSERT_TRUE(radar->keAlias());
     EXPECT_EQ(radar->keAlias()->integerValue(), 2);
     EXPECT_FALSE(radar->forecast());

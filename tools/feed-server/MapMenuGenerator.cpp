@@ -30,6 +30,7 @@ struct Layer {
     const Region* region;
     // The legend picture's name below "/maplegends/".
     const char* legend;
+    // Country numbers as the location feed gives places theirs (Germany 49).
     const char* countryCodes = nullptr;
     const char* keAlias = nullptr;
 };
@@ -60,7 +61,7 @@ const std::vector<Group>& groups() {
         {"obs", "Observations", "3", "obs", "observations.png", "Observed weather", {},
          {{"rad", "Radar", "1", "rad", "radar.png", "Precipitation radar",
            {{"rad_eu", "Europe", "Radar composite of Europe", Kind::Radar, &kEurope, "radar", nullptr, "1"},
-            {"rad_de", "Germany", "Radar of Germany", Kind::Radar, &kGermany, "radar", "DE", "2"},
+            {"rad_de", "Germany", "Radar of Germany", Kind::Radar, &kGermany, "radar", "49", "2"},
             {"rad_alps", "Alps", "Radar of the Alps", Kind::Radar, &kAlps, "radar"}},
            {}},
           {"sat-infrared", "Satellite", "1", "sat", "satellite.png", "Satellite pictures",
