@@ -188,7 +188,8 @@ void WeatherMapTileLoader::loadAvailableParametersWithCompletionHandler(std::fun
         if (!completion) return;
         completion(menu ? vbase::MapMenuUtilities::filterParameterList(*menu, kPictureGroupType) : Groups{});
     };
-    askForMenu(answer, [answer] { answer(std::nullopt); }, false);
+    // Like a picture request, it hears each answer: an older stored menu, then the download.
+    askForMenu(answer, [answer] { answer(std::nullopt); }, true);
 }
 
 // ---- The shared menu answer ---------------------------------------------------------------

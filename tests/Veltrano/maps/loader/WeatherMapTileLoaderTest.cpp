@@ -551,6 +551,14 @@ TEST_F(WeatherMapTileLoaderTest, AMenuAnsweredTwiceDeliversTwice) {
     });
     pf::RunLoop::main().runUntil([&] { return deliveries == 2; }, 20);
     EXPECT_EQ(deliveries, 2);
+    // So does the settings chooser.
+    world.env.clock().advance(2 * 86400);
+    int lists = 0;
+    loader->loadAvailableParametersWithCompletionHandler([&](app::MapPreviewParameterLoader::Groups groups) {
+        if (!groups.empty()) ++lists;
+    });
+    pf::RunLoop::main().runUntil([&] { return lists == 2; }, 20);
+    EXPECT_EQ(lists, 2);
 }
 
 TEST_F(WeatherMapTileLoaderTest, TheSettingsChooserGetsTheTypeOneGroups) {
