@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <future>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -165,12 +167,26 @@ unsigned bandCountFor(const Image& image) {
 }  // namespace
 
 std::optional<Data> PNGWriter::encode(const Image& image, std::string* why) {
+    return encode(image, bandCountFor(image), why);
+}
+
+std::optional<Data> PNGWriter::encode(const Image& image, unsigned bands, std::string* why) {
+    try {
+        return write(image, std::clamp(bands, 1u, static_cast<unsigned>(image.height())), why);
+    } catch (const std::exception& e) {
+        // Memory for the rows or a band's thread ran out: a failed write, not a crash.
+        if (why) *why = std::string("no memory to compress the rows: ") + e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<Data> PNGWriter::write(const Image& image, unsigned bandCount, std::string* why) {
     const std::optional<std::uint8_t> colourType = colourTypeOf(image.layout());
     if (!colourType) {
         if (why) *why = "only grey, RGB and straight RGBA pictures are written";
         return std::nullopt;
     }
-    std::vector<Band> bands = compressBands(image, bandCountFor(image));
+    std::vector<Band> bands = compressBands(image, bandCount);
     if (!std::all_of(bands.begin(), bands.end(), [](const Band& band) { return band.ok; })) {
         if (why) *why = "zlib refused the rows";
         return std::nullopt;

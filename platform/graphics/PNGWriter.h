@@ -14,11 +14,17 @@ namespace pf {
 // that writes screen pictures, all of it on one core.
 class PNGWriter {
 public:
-    // Nothing for another layout or a picture zlib refuses; `why` then says what failed.
+    // Nothing for another layout, a picture zlib refuses or memory that runs out; `why` then says
+    // what failed.
     static std::optional<Data> encode(const Image& image, std::string* why = nullptr);
+    // With this many bands whatever the picture's size and the machine's cores (tests).
+    static std::optional<Data> encode(const Image& image, unsigned bands, std::string* why);
 
     // Below this many bytes of rows a picture is compressed in one band, on the calling thread.
     static constexpr std::size_t kBandedBytes = 1u << 20;
+
+private:
+    static std::optional<Data> write(const Image& image, unsigned bands, std::string* why);
 };
 
 }  // namespace pf

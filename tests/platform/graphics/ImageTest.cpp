@@ -1,11 +1,14 @@
 #include "platform/graphics/Image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 
+#include "platform/graphics/PNGWriter.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -99,8 +102,23 @@ TEST(ImageTest, PNGRoundTripsAreExactAndKeepTheLayout) {
     }
 }
 
+// The zlib stream of a PNG's IDAT chunks, joined.
+Data idatOf(const Data& png) {
+    Data stream;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                                   std::size_t{png[at + 2]} << 8 | png[at + 3];
+        if (std::string(png.begin() + at + 4, png.begin() + at + 8) == "IDAT") {
+            stream.insert(stream.end(), png.begin() + at + 8, png.begin() + at + 8 + length);
+        }
+        at += 12 + length;
+    }
+    return stream;
+}
+
 // Pictures past a megabyte of rows are compressed in bands on several threads: the joined stream
-// must read back exactly, whatever the row count per band and with padding after each row.
+// must be one whole zlib stream (libpng only warns of a wrong check sum or a missing end) and read
+// back exactly, whatever the row count per band and with padding after each row.
 TEST(ImageTest, LargePNGsWrittenInBandsReadBackExactly) {
     struct Case {
         Layout layout;
@@ -109,24 +127,38 @@ TEST(ImageTest, LargePNGsWrittenInBandsReadBackExactly) {
     for (const Case c : {Case{Layout::Grey8, 0}, Case{Layout::RGB8, 5}, Case{Layout::RGBA8, 0}}) {
         constexpr int kWidth = 1031, kHeight = 1021;
         const std::size_t bpp = Image::bytesPerPixel(c.layout);
-        const std::size_t bytesPerRow = kWidth * bpp + c.padding;
+        const std::size_t rowBytes = kWidth * bpp;
+        const std::size_t bytesPerRow = rowBytes + c.padding;
         Data pixels(bytesPerRow * kHeight, 0xEE);
+        Data rows;  // as the stream must hold them: each row after its filter byte 0
         // Noise-like values, so no band compresses to nothing and a misplaced row shows.
         std::uint32_t state = 12345;
         for (int y = 0; y < kHeight; ++y) {
-            for (std::size_t i = 0; i < kWidth * bpp; ++i) {
+            rows.push_back(0);
+            for (std::size_t i = 0; i < rowBytes; ++i) {
                 state = state * 1103515245u + 12345u;
                 pixels[y * bytesPerRow + i] = static_cast<std::uint8_t>((state >> 16) % 7 * 37 + y % 3);
+                rows.push_back(pixels[y * bytesPerRow + i]);
             }
         }
         const std::optional<Image> original = Image::fromPixels(kWidth, kHeight, c.layout, bytesPerRow, std::move(pixels));
         ASSERT_TRUE(original);
-        Error error;
-        const std::optional<Data> png = original->pngData(&error);
-        ASSERT_TRUE(png) << error.description();
-        const std::optional<Image> back = Image::decode(*png, &error);
-        ASSERT_TRUE(back) << static_cast<int>(c.layout) << ": " << error.description();
-        expectPixelsNear(*back, *original, 0);
+        for (const unsigned bands : {0u, 1u, 3u, 4u}) {
+            std::string why;
+            Error error;
+            // 0: as the picture and the machine decide.
+            const std::optional<Data> png = bands == 0 ? original->pngData(&error) : pf::PNGWriter::encode(*original, bands, &why);
+            ASSERT_TRUE(png) << why << error.description();
+            const Data stream = idatOf(*png);
+            Data inflated(rows.size() + 1);
+            uLongf size = inflated.size();
+            ASSERT_EQ(uncompress(inflated.data(), &size, stream.data(), stream.size()), Z_OK) << bands << " bands";
+            inflated.resize(size);
+            EXPECT_TRUE(inflated == rows) << bands << " bands";
+            const std::optional<Image> back = Image::decode(*png, &error);
+            ASSERT_TRUE(back) << static_cast<int>(c.layout) << ": " << error.description();
+            expectPixelsNear(*back, *original, 0);
+        }
     }
 }
 
