@@ -22,7 +22,7 @@ public:
     void finishLater(bool finished);
     // Whether a stop can still be heard: a group without handler, or one that has run it, tells
     // nobody.
-    bool hasHandler() const { return static_cast<bool>(handler_); }
+    bool hasHandler() const { return !fired_ && static_cast<bool>(handler_); }
 
 private:
     void fire();
