@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 #include "platform/foundation/Log.h"
@@ -34,11 +33,12 @@ std::nullopt_t fail(Error* error, Image::ErrorCode code, const std::string& why)
     return std::nullopt;
 }
 
+// The format libpng reads a picture of `layout` in (decoding gives only grey, RGB and straight RGBA).
 png_uint_32 formatFor(Image::PixelLayout layout) {
     switch (layout) {
         case Image::PixelLayout::Grey8: return PNG_FORMAT_GRAY;
         case Image::PixelLayout::RGB8:
-        case Image::PixelLayout::RGBX8: return PNG_FORMAT_RGB;  // never reaches the encoder unconverted
+        case Image::PixelLayout::RGBX8: return PNG_FORMAT_RGB;
         case Image::PixelLayout::RGBA8:
         case Image::PixelLayout::RGBA8Premultiplied: return PNG_FORMAT_RGBA;
     }
