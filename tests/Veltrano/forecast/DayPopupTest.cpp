@@ -172,8 +172,9 @@ TEST_F(DayPopupTest, NotANumberOrInfiniteValuesShowAsDashes) {
                 const pf::ui::Label& label = *(panel.get()->*values[i]);
                 const bool dashed = std::find(test.dashed.begin(), test.dashed.end(), values[i]) != test.dashed.end();
                 EXPECT_EQ(label.text(), dashed ? std::string("-") : before[i]) << "value " << i;
-                if (std::find(described.begin(), described.end(), values[i]) != described.end())
+                if (std::find(described.begin(), described.end(), values[i]) != described.end()) {
                     EXPECT_EQ(label.accessibilityLabel(), label.text()) << "value " << i;
+                }
                 EXPECT_EQ(lower(label.text()).find("nan"), std::string::npos) << label.text();
                 EXPECT_EQ(lower(label.text()).find("inf"), std::string::npos) << label.text();
             }
