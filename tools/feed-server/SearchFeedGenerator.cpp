@@ -40,12 +40,21 @@ constexpr std::array kCountryNumbers = std::to_array<CountryNumber>({
 });
 
 // Latin letters without accents, lower case: what a user types is compared with what the place writes.
+// Making the transliterator compiles its rules, which costs far more than one name; a transliterator
+// is not to be shared between threads, so each server thread keeps its own.
+icu::Transliterator* folding() {
+    thread_local const std::unique_ptr<icu::Transliterator> fold = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(
+            icu::Transliterator::createInstance("Any-Latin; Latin-ASCII; Lower", UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return fold.get();
+}
+
 std::string folded(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Transliterator> fold(icu::Transliterator::createInstance(
-        "Any-Latin; Latin-ASCII; Lower", UTRANS_FORWARD, status));
     icu::UnicodeString value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    if (U_SUCCESS(status) && fold) {
+    if (icu::Transliterator* fold = folding()) {
         fold->transliterate(value);
     } else {
         value.toLower();
