@@ -9,6 +9,8 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
+#include "platform/geo/WorldAtlas.h"
 #include "tools/feed-server/AlertFeedGenerator.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/StationService.h"
@@ -115,6 +117,9 @@ int main(int argc, char** argv) {
         // The main thread is the one that first asks for the main loop.
         pf::RunLoop::main();
         host::HostEnvironment::prepare(*options);
+        // The finest world map, which the map pictures around the place draw from, is read on a
+        // worker while the first sections run: reading it is a tenth of a second on one core.
+        pf::WorkerPool::shared().submit([] { pf::geo::WorldAtlas::shared().layer(pf::geo::WorldAtlas::Detail::Large); });
         tools::FeedServer server;
         // Its clock runs three days ahead until the launched application has warned of it (the
         // featured configuration states the server's time; skewed answers are never cached).
