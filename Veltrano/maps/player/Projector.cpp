@@ -28,6 +28,19 @@ constexpr double kFarAway = 100000000;
 
 bool within(double value, double limit) { return -limit < value && value < limit; }
 
+struct SinCos {
+    double sin;
+    double cos;
+};
+
+// One call for both: the library gives the very values of its separate sin and cos at about the
+// price of one, and not every compiler pairs them up on its own.
+SinCos sinCos(double angle) {
+    SinCos r;
+    ::sincos(angle, &r.sin, &r.cos);
+    return r;
+}
+
 bool onQuarterTurn(double angle) { return std::fabs(std::fmod(angle, kPi / 2)) < kTiny; }
 
 }  // namespace
@@ -48,19 +61,25 @@ void Projector::setConfig(const ProjectorConf& conf) {
 }
 
 const Projector::Derived& Projector::derived() const {
+    const Derived& d = derived_;
+    const bool fresh = d.latitudeAngle == latitudeAngle && d.rotationAngle == rotationAngle &&
+                       d.standardParallel1 == standardParallel1 && d.standardParallel2 == standardParallel2;
+    return fresh ? d : rederive();
+}
+
+// Kept out of the flattened projections below: it runs once per change of the angles.
+[[gnu::noinline]] const Projector::Derived& Projector::rederive() const {
     Derived& d = derived_;
-    if (d.latitudeAngle == latitudeAngle && d.rotationAngle == rotationAngle &&
-        d.standardParallel1 == standardParallel1 && d.standardParallel2 == standardParallel2) {
-        return d;
-    }
     d.latitudeAngle = latitudeAngle;
     d.rotationAngle = rotationAngle;
     d.standardParallel1 = standardParallel1;
     d.standardParallel2 = standardParallel2;
-    d.cosLatitude = std::cos(latitudeAngle * kRad);
-    d.sinLatitude = std::sin(latitudeAngle * kRad);
-    d.cosRotation = std::cos(rotationAngle * kRad);
-    d.sinRotation = std::sin(rotationAngle * kRad);
+    const SinCos latitude = sinCos(latitudeAngle * kRad);
+    const SinCos rotation = sinCos(rotationAngle * kRad);
+    d.cosLatitude = latitude.cos;
+    d.sinLatitude = latitude.sin;
+    d.cosRotation = rotation.cos;
+    d.sinRotation = rotation.sin;
     d.forward = cone(false);
     d.inverse = cone(true);
     return d;
@@ -68,14 +87,15 @@ const Projector::Derived& Projector::derived() const {
 
 // ---- Forward -------------------------------------------------------------------------------------
 
-Geopoint Projector::getRotatedSphereCoords(const Geopoint& point) const {
-    const Derived& d = derived();
+Geopoint Projector::getRotatedSphereCoords(const Geopoint& point) const { return rotateSphere(point, derived()); }
+
+Geopoint Projector::rotateSphere(const Geopoint& point, const Derived& d) const {
     const double shifted = point.lon - longitudeAngle;
-    const double lambda = shifted * kRad;
-    const double phi = point.lat * kRad;
-    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi), cosLambda = std::cos(lambda);
+    const SinCos phi = sinCos(point.lat * kRad);
+    const SinCos lambda = sinCos(shifted * kRad);
+    const double cosPhi = phi.cos, sinPhi = phi.sin, cosLambda = lambda.cos;
     const double X = d.cosLatitude * cosPhi * cosLambda + d.sinLatitude * sinPhi;
-    const double Y = cosPhi * std::sin(lambda);
+    const double Y = cosPhi * lambda.sin;
     const double latitude = std::asin(d.cosLatitude * sinPhi - d.sinLatitude * cosPhi * cosLambda) * kDeg;
     double longitude = shifted;
     // The half-turn tests read the shifted longitude, not Y.
@@ -116,21 +136,29 @@ Projector::Cone Projector::cone(bool inverse) const {
 }
 
 pf::Point Projector::getLambertConicCoords(const Geopoint& rotated) const {
-    const Cone& k = derived().forward;
+    return lambertConic(rotated, derived().forward);
+}
+
+pf::Point Projector::lambertConic(const Geopoint& rotated, const Cone& k) {
     const double phi = rotated.lat * kRad;
     const double a = 3 * kPi / 4 + phi / 2;
     const double Tp = onQuarterTurn(a) ? kHuge : std::pow(-std::tan(a), k.n);
     const double rho = k.F * Tp;
     const double theta = k.n * rotated.lon * kRad;
-    return {rho * std::sin(theta), k.rho0 - rho * std::cos(theta)};
+    const SinCos turn = sinCos(theta);
+    return {rho * turn.sin, k.rho0 - rho * turn.cos};
 }
 
 pf::Point Projector::getRectangularCoords(const Geopoint& rotated) const {
-    // The rotation has already taken λ0 off once; this takes it off again.
-    return {derived().cosLatitude * (rotated.lon - longitudeAngle) * kRad, rotated.lat * kRad};
+    return rectangular(rotated, derived());
 }
 
-pf::Point Projector::project(const Geopoint& rotated) const {
+pf::Point Projector::rectangular(const Geopoint& rotated, const Derived& d) const {
+    // The rotation has already taken λ0 off once; this takes it off again.
+    return {d.cosLatitude * (rotated.lon - longitudeAngle) * kRad, rotated.lat * kRad};
+}
+
+pf::Point Projector::project(const Geopoint& rotated, const Derived& d) const {
     const double lambda = rotated.lon * kRad;
     const double phi = rotated.lat * kRad;
     switch (PType) {
@@ -138,29 +166,34 @@ pf::Point Projector::project(const Geopoint& rotated) const {
             const double x = rotated.lon / 180;
             if (rotated.lat > 85) return {x, 1};
             if (rotated.lat < -85) return {x, -1};
-            const double t = std::sin(phi / 2) / std::cos(phi / 2);
+            const SinCos half = sinCos(phi / 2);
+            const double t = half.sin / half.cos;
             // Divided by 3.15, not π.
             return {x, (std::log(1 + t) - std::log(1 - t)) / 3.15};
         }
         case 2: {
-            const double d = 1 + std::cos(phi) * std::cos(lambda);
+            const SinCos p = sinCos(phi), l = sinCos(lambda);
+            const double d = 1 + p.cos * l.cos;
             const double k = d < kNearZero ? kFarAway : 1 / d;
-            return {k * std::cos(phi) * std::sin(lambda), k * std::sin(phi)};
+            return {k * p.cos * l.sin, k * p.sin};
         }
-        case 3: return getLambertConicCoords(rotated);
+        case 3: return lambertConic(rotated, d.forward);
         case 4: {
             const double R = 2 * std::tan((kPi / 2 - phi) / 2);
             const double a = lambda - kPi / 2;
-            return {R * std::cos(a), R * std::sin(a)};
+            const SinCos turn = sinCos(a);
+            return {R * turn.cos, R * turn.sin};
         }
         case 5: {
-            const double k = kSixtyNorth / (1 + std::sin(phi));
-            return {k * std::cos(phi) * std::sin(lambda), -k * std::cos(phi) * std::cos(lambda)};
+            const SinCos p = sinCos(phi), l = sinCos(lambda);
+            const double k = kSixtyNorth / (1 + p.sin);
+            return {k * p.cos * l.sin, -k * p.cos * l.cos};
         }
-        case 6: return getRectangularCoords(rotated);
+        case 6: return rectangular(rotated, d);
         case 7: {
-            const double k = kSatelliteHeight / (kSatelliteDistance - std::cos(phi) * std::cos(lambda));
-            return {k * std::cos(phi) * std::sin(lambda), k * std::sin(phi)};
+            const SinCos p = sinCos(phi), l = sinCos(lambda);
+            const double k = kSatelliteHeight / (kSatelliteDistance - p.cos * l.cos);
+            return {k * p.cos * l.sin, k * p.sin};
         }
         default: return {0, 0};
     }
@@ -172,9 +205,10 @@ pf::Point Projector::finalAdaption(const pf::Point& plane) const {
     return {(plane.x + xTranslation + 0.5) * W, (1 - (plane.y + yTranslation + 0.5)) * H};
 }
 
-pf::Point Projector::projectionTransform(const Geopoint& point) const {
-    const pf::Point plane = project(getRotatedSphereCoords(point));
+// Flattened, as are the inverse's: the calls between the steps cost more than their arithmetic.
+[[gnu::flatten]] pf::Point Projector::projectionTransform(const Geopoint& point) const {
     const Derived& d = derived();
+    const pf::Point plane = project(rotateSphere(point, d), d);
     const double x = plane.x * xscale * 0.5;
     const double y = plane.y * yscale * 0.5;
     return finalAdaption({x * d.cosRotation + y * d.sinRotation, y * d.cosRotation - x * d.sinRotation});
@@ -182,19 +216,23 @@ pf::Point Projector::projectionTransform(const Geopoint& point) const {
 
 // ---- Inverse -------------------------------------------------------------------------------------
 
-pf::Point Projector::invTransform2D(const pf::Point& picture) const {
+pf::Point Projector::invTransform2D(const pf::Point& picture) const { return intoPlane(picture, derived()); }
+
+pf::Point Projector::intoPlane(const pf::Point& picture, const Derived& d) const {
     const double W = documentWidth;
     const double H = documentHeight;
     const double u = picture.x / W - (xTranslation + 0.5);
     const double v = (1 - picture.y / H) - (yTranslation + 0.5);
-    const Derived& d = derived();
     const double uTurned = u * d.cosRotation - v * d.sinRotation;
     const double vTurned = v * d.cosRotation + u * d.sinRotation;
     return {uTurned * 2 / xscale, vTurned * 2 / yscale};
 }
 
 Geopoint Projector::invLambertConicProject(const pf::Point& plane) const {
-    const Cone& k = derived().inverse;
+    return invLambertConic(plane, derived().inverse);
+}
+
+Geopoint Projector::invLambertConic(const pf::Point& plane, const Cone& k) {
     const double d = plane.x * plane.x + (k.rho0 - plane.y) * (k.rho0 - plane.y);
     double rho = d > 0 ? std::sqrt(d) : kTiny;
     if (k.n < 0) rho = -rho;
@@ -204,10 +242,14 @@ Geopoint Projector::invLambertConicProject(const pf::Point& plane) const {
 }
 
 Geopoint Projector::invRectangularProject(const pf::Point& plane) const {
-    return {(plane.x * kDeg) / derived().cosLatitude + longitudeAngle, plane.y * kDeg};
+    return invRectangular(plane, derived());
 }
 
-Geopoint Projector::inverseProject(const pf::Point& plane) const {
+Geopoint Projector::invRectangular(const pf::Point& plane, const Derived& d) const {
+    return {(plane.x * kDeg) / d.cosLatitude + longitudeAngle, plane.y * kDeg};
+}
+
+Geopoint Projector::inverseProject(const pf::Point& plane, const Derived& d) const {
     const double x = plane.x;
     const double y = plane.y;
     switch (PType) {
@@ -224,7 +266,7 @@ Geopoint Projector::inverseProject(const pf::Point& plane) const {
             if (s == 1) return {x == 0 ? 0.0 : x > 0 ? 90.0 : -90.0, std::asin(y) * kDeg};
             return {std::atan2(2 * x, 1 - s) * kDeg, std::asin(2 * y / (1 + s)) * kDeg};
         }
-        case 3: return invLambertConicProject(plane);
+        case 3: return invLambertConic(plane, d.inverse);
         case 4: {
             const double rho = std::sqrt(x * x + y * y);
             double a = rho > 0 ? std::asin(y / rho) : 0;
@@ -239,18 +281,19 @@ Geopoint Projector::inverseProject(const pf::Point& plane) const {
         }
         case 5:
             return {std::atan2(x, -y) * kDeg, (kPi / 2 - 2 * std::atan2(std::sqrt(x * x + y * y), kSixtyNorth)) * kDeg};
-        case 6: return invRectangularProject(plane);
+        case 6: return invRectangular(plane, d);
         default: return {0, 0};
     }
 }
 
-Geopoint Projector::invRotateSphere(const Geopoint& rotated) const {
-    const Derived& d = derived();
-    const double lambda = rotated.lon * kRad;
-    const double phi = rotated.lat * kRad;
-    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi), cosLambda = std::cos(lambda);
+Geopoint Projector::invRotateSphere(const Geopoint& rotated) const { return unrotateSphere(rotated, derived()); }
+
+Geopoint Projector::unrotateSphere(const Geopoint& rotated, const Derived& d) const {
+    const SinCos phi = sinCos(rotated.lat * kRad);
+    const SinCos lambda = sinCos(rotated.lon * kRad);
+    const double cosPhi = phi.cos, sinPhi = phi.sin, cosLambda = lambda.cos;
     const double X = d.cosLatitude * cosPhi * cosLambda - d.sinLatitude * sinPhi;
-    const double Y = cosPhi * std::sin(lambda);
+    const double Y = cosPhi * lambda.sin;
     const double latitude = std::asin(d.cosLatitude * sinPhi + d.sinLatitude * cosPhi * cosLambda) * kDeg;
     double longitude = rotated.lon;
     if (within(X, kEps) && within(Y, kEps)) {
@@ -267,8 +310,9 @@ Geopoint Projector::invRotateSphere(const Geopoint& rotated) const {
     return {longitudeAngle + longitude, latitude};
 }
 
-Geopoint Projector::XYToLongLat(const pf::Point& point) const {
-    return invRotateSphere(inverseProject(invTransform2D(point)));
+[[gnu::flatten]] Geopoint Projector::XYToLongLat(const pf::Point& point) const {
+    const Derived& d = derived();
+    return unrotateSphere(inverseProject(intoPlane(point, d), d), d);
 }
 
 std::string Projector::description() const {

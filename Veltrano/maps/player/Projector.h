@@ -86,10 +86,20 @@ private:
     // The cone's constants; `inverse` takes the inverse's guards for degenerate parallels.
     Cone cone(bool inverse) const;
     const Derived& derived() const;
+    const Derived& rederive() const;
 
     mutable Derived derived_;
-    pf::Point project(const Geopoint& rotated) const;
-    Geopoint inverseProject(const pf::Point& plane) const;
+
+    // The steps with the derived values checked once per point by the caller.
+    Geopoint rotateSphere(const Geopoint& point, const Derived& d) const;
+    pf::Point project(const Geopoint& rotated, const Derived& d) const;
+    static pf::Point lambertConic(const Geopoint& rotated, const Cone& k);
+    pf::Point rectangular(const Geopoint& rotated, const Derived& d) const;
+    pf::Point intoPlane(const pf::Point& picture, const Derived& d) const;
+    Geopoint inverseProject(const pf::Point& plane, const Derived& d) const;
+    static Geopoint invLambertConic(const pf::Point& plane, const Cone& k);
+    Geopoint invRectangular(const pf::Point& plane, const Derived& d) const;
+    Geopoint unrotateSphere(const Geopoint& rotated, const Derived& d) const;
 };
 
 }  // namespace app
