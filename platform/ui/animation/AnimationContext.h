@@ -53,6 +53,8 @@ public:
     };
 
     static AnimationContext& main();
+    // False once the main context is gone at exit: layers that outlive it still stop their animations.
+    static bool mainExists();
 
     // Null outside blocks.
     const Block* currentBlock() const { return blocks_.empty() ? nullptr : &blocks_.back(); }
@@ -66,6 +68,10 @@ public:
     // An animation added now joins the completions of the open transactions.
     void joinTransactions(Animation& animation) const;
     AnimationScheduler& scheduler() { return scheduler_; }
+
+    ~AnimationContext();
+    AnimationContext(const AnimationContext&) = delete;
+    AnimationContext& operator=(const AnimationContext&) = delete;
 
 private:
     AnimationContext() = default;
