@@ -29,6 +29,7 @@ public:
         // A spring block's damping ratio and initial velocity.
         std::optional<double> dampingRatio{};
         double velocity = 0;
+        // None when the block has no completion handler.
         std::shared_ptr<AnimationCompletion> completion{};
         // Set in a keyframe block: changes are collected, not animated one by one.
         KeyframeRecorder* keyframes = nullptr;
