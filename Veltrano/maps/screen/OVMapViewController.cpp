@@ -288,7 +288,7 @@ void OVMapViewController::viewDidLoad() {
 }
 
 void OVMapViewController::readCities() {
-    cities_ = readCitiesResource();
+    cities_ = std::make_shared<const MapCityMarkers::Cities>(readCitiesResource());
     weatherCities_.clear();
     const auto file = pf::FileManager::defaultManager().documentsDirectory() / kWeatherCitiesFileName;
     if (!std::filesystem::exists(file)) return;

@@ -277,7 +277,7 @@ public:
     bool isVisible() const { return isVisible_; }
     const std::string& currentRegion() const { return currentRegion_; }
     void setCurrentRegion(std::string region) { currentRegion_ = std::move(region); }
-    const MapCityMarkers::Cities& cities() const { return cities_; }
+    const MapCityMarkers::Cities& cities() const { return *cities_; }
     const MapCityMarkers::Cities& weatherCities() const { return weatherCities_; }
     std::size_t tileCacheCount() const { return tileCache_.size(); }
     std::int64_t tileCacheSize() const { return tileCacheSize_; }
@@ -398,7 +398,9 @@ private:
     std::shared_ptr<pf::ui::View> leftContainer_;
     std::shared_ptr<vbase::MapService> mapService_;
     std::shared_ptr<vbase::MapParameterDescriptor> currentParameterDesc_;
-    MapCityMarkers::Cities cities_;
+    // Read once and shared as it is with each background filter: a copy of the list cost every
+    // pan a count change per city on both threads.
+    std::shared_ptr<const MapCityMarkers::Cities> cities_ = std::make_shared<const MapCityMarkers::Cities>();
     MapCityMarkers::Cities weatherCities_;
     std::vector<pf::Dictionary> currentDisplayParameters_;
     std::int64_t lastObsIndex_ = 0;

@@ -86,10 +86,10 @@ Cities OVMapViewController::citiesInRect(const Cities& cities, const vbase::MapR
 void OVMapViewController::filterCities(const vbase::MapRect& rect, std::optional<std::int64_t> maximumLevel,
                                        std::function<void(OVMapViewController&, Cities)> then) {
     std::weak_ptr<OVMapViewController> weak = self();
-    pf::DispatchQueue::global().async([weak, all = cities_, rect, maximumLevel, then = std::move(then)] {
-        Cities found = citiesInRect(all, rect, maximumLevel);
-        pf::DispatchQueue::main().async([weak, found = std::move(found), then] {
-            if (auto screen = weak.lock()) then(*screen, found);
+    pf::DispatchQueue::global().async([weak, all = cities_, rect, maximumLevel, then = std::move(then)]() mutable {
+        Cities found = citiesInRect(*all, rect, maximumLevel);
+        pf::DispatchQueue::main().async([weak, found = std::move(found), then = std::move(then)]() mutable {
+            if (auto screen = weak.lock()) then(*screen, std::move(found));
         });
     });
 }

@@ -62,12 +62,24 @@ void Animation::run(const std::shared_ptr<Layer>& layer) {
     willRunOn(*layer);
     state_ = State::Running;
     const double end = endTime();
-    if (std::isfinite(end)) AnimationContext::main().scheduler().add(end, shared_from_this(), layer);
+    if (!std::isfinite(end)) return;
+    AnimationContext::main().scheduler().add(end, shared_from_this(), layer);
+    scheduledEnd_ = end;
+}
+
+void Animation::unschedule() {
+    if (!scheduledEnd_) return;
+    // Off the main thread the entry stays: the scheduler skips a stopped animation when its time comes.
+    if (RunLoop::isMainThread() && AnimationContext::mainExists()) {
+        AnimationContext::main().scheduler().remove(*scheduledEnd_, *this);
+    }
+    scheduledEnd_.reset();
 }
 
 void Animation::stop(bool finished, bool later) {
     if (state_ == State::Stopped) return;
     state_ = State::Stopped;
+    unschedule();
     if (!later) {
         tellStopped(finished);
         return;

@@ -86,6 +86,7 @@ private:
     // told at once, or on the next turn of the main loop when `later`).
     void run(const std::shared_ptr<Layer>& layer);
     void stop(bool finished, bool later);
+    void unschedule();
     void tellStopped(bool finished);
 
     std::string keyPath_;
@@ -98,6 +99,8 @@ private:
     std::function<void(bool)> didStop_;
     std::vector<std::shared_ptr<AnimationCompletion>> completions_;
     State state_ = State::Idle;
+    // The end it was scheduled for, to be taken off the schedule when it stops earlier.
+    std::optional<double> scheduledEnd_;
 };
 
 }  // namespace pf::ui

@@ -6,6 +6,16 @@
 #include "platform/ui/animation/Transaction.h"
 
 namespace pf::ui {
+namespace {
+
+// Set by the main context's end alone; read on the main thread.
+bool mainGone = false;
+
+}  // namespace
+
+AnimationContext::~AnimationContext() { mainGone = true; }
+
+bool AnimationContext::mainExists() { return !mainGone; }
 
 AnimationContext& AnimationContext::main() {
     static AnimationContext& context = [] () -> AnimationContext& {

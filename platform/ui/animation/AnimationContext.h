@@ -29,6 +29,7 @@ public:
         // A spring block's damping ratio and initial velocity.
         std::optional<double> dampingRatio{};
         double velocity = 0;
+        // None when the block has no completion handler.
         std::shared_ptr<AnimationCompletion> completion{};
         // Set in a keyframe block: changes are collected, not animated one by one.
         KeyframeRecorder* keyframes = nullptr;
@@ -53,6 +54,8 @@ public:
     };
 
     static AnimationContext& main();
+    // False once the main context is gone at exit: layers that outlive it still stop their animations.
+    static bool mainExists();
 
     // Null outside blocks.
     const Block* currentBlock() const { return blocks_.empty() ? nullptr : &blocks_.back(); }
@@ -66,6 +69,10 @@ public:
     // An animation added now joins the completions of the open transactions.
     void joinTransactions(Animation& animation) const;
     AnimationScheduler& scheduler() { return scheduler_; }
+
+    ~AnimationContext();
+    AnimationContext(const AnimationContext&) = delete;
+    AnimationContext& operator=(const AnimationContext&) = delete;
 
 private:
     AnimationContext() = default;

@@ -18,8 +18,14 @@ double now() { return Environment::current().clock().now().timeIntervalSince1970
 
 void AnimationScheduler::add(double endTime, const std::shared_ptr<Animation>& animation,
                              const std::shared_ptr<Layer>& layer) {
-    ends_.emplace(endTime, Entry{animation, layer});
+    ends_.emplace(endTime, Entry{animation.get(), animation, layer});
     if (!armedFor_ || endTime < *armedFor_) arm(endTime);
+}
+
+void AnimationScheduler::remove(double endTime, const Animation& animation) {
+    const auto [first, last] = ends_.equal_range(endTime);
+    const auto found = std::find_if(first, last, [&](const auto& entry) { return entry.second.key == &animation; });
+    if (found != last) ends_.erase(found);
 }
 
 void AnimationScheduler::arm(double endTime) {

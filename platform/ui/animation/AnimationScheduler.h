@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,14 +16,20 @@ class Layer;
 
 // Ends running animations when the environment's clock passes their end: one timer on the main
 // loop, set for the earliest end, however many animations run (each would otherwise cost the loop
-// a timer of its own). Animations removed before their end are skipped when their time comes.
-// Main thread only.
+// a timer of its own). An animation stopped before its end leaves the schedule at once: its entry
+// would keep the memory of the animation and of its layer (both held weakly, made together with
+// their counts) until the end time passed, however long ago the layer went. Main thread only.
 class AnimationScheduler {
 public:
     void add(double endTime, const std::shared_ptr<Animation>& animation, const std::shared_ptr<Layer>& layer);
+    // Forgets the animation added for `endTime`, if it is still waiting.
+    void remove(double endTime, const Animation& animation);
+    // Animations waiting for their end.
+    std::size_t waitingCount() const { return ends_.size(); }
 
 private:
     struct Entry {
+        const Animation* key;
         std::weak_ptr<Animation> animation;
         std::weak_ptr<Layer> layer;
     };

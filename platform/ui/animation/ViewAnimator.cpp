@@ -110,7 +110,9 @@ void addTransition(Layer& layer, double duration, const AnimationOptions& option
 void ViewAnimator::animate(double duration, double delay, const AnimationOptions& options,
                            const std::optional<Spring>& spring, const std::function<void()>& animations,
                            AnimationCompletionHandler completion) {
-    auto group = std::make_shared<AnimationCompletion>(std::move(completion));
+    // A block nobody waits for has no group to count its animations: a marker's fade made one
+    // for nothing, with a list on its animation to hold it.
+    auto group = completion ? std::make_shared<AnimationCompletion>(std::move(completion)) : nullptr;
     {
         Block block{.animated = animates(duration),
                     .duration = duration,
@@ -124,7 +126,7 @@ void ViewAnimator::animate(double duration, double delay, const AnimationOptions
         const AnimationContext::BlockScope scope(std::move(block));
         if (animations) animations();
     }
-    group->seal();
+    if (group) group->seal();
 }
 
 void ViewAnimator::animateKeyframes(double duration, double delay, const AnimationOptions& options,

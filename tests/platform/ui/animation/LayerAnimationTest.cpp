@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/animation/AnimationContext.h"
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/animation/TimingFunction.h"
 #include "platform/ui/animation/Transaction.h"
@@ -158,6 +159,28 @@ TEST_F(LayerAnimationTest, ExplicitAnimationsFillInTheModelValueAndAreToldHowThe
     layer->removeAllAnimations();
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST_F(LayerAnimationTest, AnAnimationStoppedBeforeItsEndLeavesTheScheduleAtOnce) {
+    // What the schedule holds keeps the memory of the animation and of its layer until the end.
+    const auto& schedule = pf::ui::AnimationContext::main().scheduler();
+    const std::size_t before = schedule.waitingCount();
+    layer->setOpacity(0.5);
+    layer->setPosition({3, 3});
+    EXPECT_EQ(schedule.waitingCount(), before + 2);
+    layer->removeAnimationForKey("opacity");
+    EXPECT_EQ(schedule.waitingCount(), before + 1);
+    auto gone = std::make_shared<Layer>();
+    root->addSublayer(gone);
+    gone->setOpacity(0.2);
+    EXPECT_EQ(schedule.waitingCount(), before + 2);
+    gone->removeFromSuperlayer();
+    gone.reset();
+    EXPECT_EQ(schedule.waitingCount(), before + 1);
+    // The one left still ends on time.
+    advance(Transaction::kDefaultDuration);
+    EXPECT_EQ(running("position"), nullptr);
+    EXPECT_EQ(schedule.waitingCount(), before);
 }
 
 TEST(TimingFunctionTest, NamedCurvesRunFromZeroToOneAtTheirOwnPace) {
