@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,20 @@ public:
     bool shouldRefreshRefetchedObjects() const { return refreshRefetched_; }
     void setShouldRefreshRefetchedObjects(bool refresh) { refreshRefetched_ = refresh; }
 
+    // A choice among the fetched objects made inside the store, so that only the chosen ones
+    // are read whole: the store reads the rows the request fetches (its predicate, order,
+    // offset and limit) with only `columns` (the other attributes null), `choose` answers the
+    // keys wanted among them, and those objects come back in that order, read within the same
+    // read transaction. A context that would show other values than the file's (unsaved
+    // changes of the entity, or, to a child, loaded objects of it) fails such a fetch with
+    // StoreError::kNeedsFileState, so that the caller chooses among whole objects instead.
+    struct Selection {
+        std::vector<std::string> columns;
+        std::function<std::vector<std::int64_t>(const std::vector<ObjectSnapshot>&)> choose;
+    };
+    const std::optional<Selection>& selection() const { return selection_; }
+    void setSelection(Selection selection) { selection_ = std::move(selection); }
+
     // The request with the predicate's variables filled in (see Predicate::substituting).
     FetchRequest substituting(const Dictionary& variables) const;
 
@@ -46,6 +63,7 @@ private:
     std::size_t fetchLimit_ = 0;
     std::size_t fetchOffset_ = 0;
     bool refreshRefetched_ = false;
+    std::optional<Selection> selection_;
 };
 
 }  // namespace pf

@@ -1,5 +1,6 @@
 #include "platform/store/FetchSQL.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/foundation/Exception.h"
@@ -47,11 +48,31 @@ FetchSQL::FetchSQL(const StoreSchema& schema, const EntityDescription& entity, c
     order += StoreSchema::quote(StoreSchema::kPrimaryKey);
     const std::string filter = where(request.predicate(), false);
     const std::string body = " FROM " + sql.table + " WHERE " + filter + " ORDER BY " + order + " LIMIT ? OFFSET ?";
-    select_ = "SELECT " + sql.columns + body;
-    count_ = "SELECT COUNT(*) FROM (SELECT " + StoreSchema::quote(StoreSchema::kPrimaryKey) + body + ")";
     const std::int64_t limit = request.fetchLimit() > 0 ? static_cast<std::int64_t>(request.fetchLimit()) : -1;
     bindings_.emplace_back(static_cast<long long>(limit));
     bindings_.emplace_back(static_cast<long long>(request.fetchOffset()));
+    count_ = "SELECT COUNT(*) FROM (SELECT " + StoreSchema::quote(StoreSchema::kPrimaryKey) + body + ")";
+    if (!request.selection()) {
+        select_ = "SELECT " + sql.columns + body;
+        return;
+    }
+    const std::string columns = columnsOf(request);
+    select_ = "SELECT " + columns + body;
+    unordered_ = "SELECT " + columns + " FROM " + sql.table + " WHERE " + filter;
+}
+
+// The selection's columns, then the sort keys it lacks, so that the rows can be ordered in memory.
+std::string FetchSQL::columnsOf(const FetchRequest& request) {
+    std::string columns = StoreSchema::quote(StoreSchema::kPrimaryKey);
+    auto add = [&](const std::string& name) {
+        const std::size_t index = entity_.requireAttribute(name);
+        if (std::find(columns_.begin(), columns_.end(), index) != columns_.end()) return;
+        columns_.push_back(index);
+        columns += ", " + StoreSchema::quote(name);
+    };
+    for (const std::string& name : request.selection()->columns) add(name);
+    for (const SortDescriptor& sort : request.sortDescriptors()) add(sort.key);
+    return columns;
 }
 
 std::string FetchSQL::bound(const Value& value) {

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/store/FetchRequest.h"
 
 namespace pf {
 
 class EntityDescription;
-class FetchRequest;
 class Predicate;
 class StoreSchema;
 
@@ -21,20 +22,28 @@ class FetchSQL {
 public:
     FetchSQL(const StoreSchema& schema, const EntityDescription& entity, const FetchRequest& request);
 
-    // Rows in the schema's column order, sorted, with LIMIT and OFFSET as the last two bindings.
+    // Rows in the schema's column order, sorted, with LIMIT and OFFSET as the last two bindings;
+    // for a request with a selection, the key and the selection's columns only.
     const std::string& select() const { return select_; }
+    // With a selection: the same rows unordered, uncut; the bindings but the last two.
+    const std::string& unorderedSelect() const { return unordered_; }
     // The number of those rows; the same bindings.
     const std::string& count() const { return count_; }
     const std::vector<Value>& bindings() const { return bindings_; }
+    // With a selection: the attribute index of each column after the key (the sort keys among them).
+    const std::vector<std::size_t>& selectedAttributes() const { return columns_; }
 
 private:
     std::string where(const Predicate& predicate, bool negated);
     std::string comparison(const Predicate& predicate, bool negated);
     std::string bound(const Value& value);
+    std::string columnsOf(const FetchRequest& request);
 
     const EntityDescription& entity_;
     std::vector<Value> bindings_;
+    std::vector<std::size_t> columns_;
     std::string select_;
+    std::string unordered_;
     std::string count_;
 };
 

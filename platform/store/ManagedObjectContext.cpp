@@ -459,30 +459,48 @@ bool ManagedObjectContext::hasPendingChanges(const EntityDescription& entity) co
     return false;
 }
 
+bool ManagedObjectContext::holdsLoadedObjects(const EntityDescription& entity) const {
+    auto [first, last] = entityRange(registry_, entity);
+    for (auto it = first; it != last; ++it) {
+        const std::shared_ptr<ManagedObject> object = it->second.lock();
+        if (object && object->loaded_) return true;
+    }
+    return false;
+}
+
 std::optional<std::vector<ObjectSnapshot>> ManagedObjectContext::viewFetch(const FetchRequest& request, bool ownValues,
                                                                           Error& error) {
     const EntityDescription& entity = model().requireEntity(request.entityName());
     const bool pending = hasPendingChanges(entity);
-    FetchRequest upstream = request;
+    // A choice made in the file would weigh values other than the ones this context shows.
+    if (request.selection() && (pending || (ownValues && holdsLoadedObjects(entity)))) {
+        error = StoreError::make(StoreError::kNeedsFileState, entity.name() + " differs here from the file");
+        return std::nullopt;
+    }
+    std::optional<FetchRequest> whole;
     if (pending) {
         // This context's changes may move objects in or out of the window: order and cut here.
-        upstream.setFetchLimit(0);
-        upstream.setFetchOffset(0);
+        whole = request;
+        whole->setFetchLimit(0);
+        whole->setFetchOffset(0);
     }
-    std::optional<std::vector<ObjectSnapshot>> rows = sourceFetch(upstream, error);
+    std::optional<std::vector<ObjectSnapshot>> rows = sourceFetch(whole ? *whole : request, error);
     if (!rows) return std::nullopt;
-    std::vector<ObjectSnapshot> result;
-    result.reserve(rows->size());
-    for (ObjectSnapshot& row : *rows) {
-        std::shared_ptr<ManagedObject> object = registered(row.id);
+    // The rows stay where they are, in their order, unless this context shows them otherwise.
+    std::vector<ObjectSnapshot>& result = *rows;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        std::shared_ptr<ManagedObject> object = registered(result[i].id);
         if (object && object->hasChanges()) continue;  // weighed below with this context's values
         if (ownValues && object && object->loaded_) {
-            result.push_back(snapshotOf(*object));
+            result[kept++] = snapshotOf(*object);
         } else {
-            result.push_back(std::move(row));
+            if (kept != i) result[kept] = std::move(result[i]);
+            ++kept;
         }
     }
-    if (!pending) return result;
+    result.resize(kept);
+    if (!pending) return rows;
     for (const ObjectMap* map : {&updated_, &inserted_}) {
         auto [first, last] = entityRange(*map, entity);
         for (auto it = first; it != last; ++it) {
@@ -490,11 +508,13 @@ std::optional<std::vector<ObjectSnapshot>> ManagedObjectContext::viewFetch(const
         }
     }
     request.orderAndLimit(entity, result);
-    return result;
+    return rows;
 }
 
 std::optional<std::size_t> ManagedObjectContext::viewCount(const FetchRequest& request, Error& error) {
-    if (!hasPendingChanges(model().requireEntity(request.entityName()))) return sourceCount(request, error);
+    if (!request.selection() && !hasPendingChanges(model().requireEntity(request.entityName()))) {
+        return sourceCount(request, error);
+    }
     std::optional<std::vector<ObjectSnapshot>> rows = viewFetch(request, false, error);
     if (!rows) return std::nullopt;
     return rows->size();

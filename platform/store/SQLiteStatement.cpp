@@ -65,6 +65,23 @@ void SQLiteStatement::reset() {
 
 bool SQLiteStatement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
+bool SQLiteStatement::holdsStoredClass(int column, AttributeType type) const {
+    const int stored = sqlite3_column_type(statement_, column);
+    if (stored == SQLITE_NULL) return true;
+    switch (type) {
+        case AttributeType::Integer16:
+        case AttributeType::Integer32:
+        case AttributeType::Integer64:
+        case AttributeType::Boolean: return stored == SQLITE_INTEGER;
+        case AttributeType::Double:
+        case AttributeType::Float:
+        case AttributeType::Date: return stored == SQLITE_FLOAT;
+        case AttributeType::String: return stored == SQLITE_TEXT;
+        case AttributeType::Binary: return stored == SQLITE_BLOB;
+    }
+    return false;
+}
+
 std::int64_t SQLiteStatement::columnInt64(int column) const { return sqlite3_column_int64(statement_, column); }
 
 std::optional<std::string> SQLiteStatement::columnText(int column) const {

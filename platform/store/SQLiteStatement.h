@@ -35,6 +35,8 @@ public:
     void reset();
 
     bool isNull(int column) const;
+    // Whether the column holds the storage class SQLite gives the attribute type (a null does).
+    bool holdsStoredClass(int column, AttributeType type) const;
     std::int64_t columnInt64(int column) const;
     std::optional<std::string> columnText(int column) const;
     // The column read as an attribute of `type`; null stays null.

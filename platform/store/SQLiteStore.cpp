@@ -198,9 +198,90 @@ ObjectSnapshot SQLiteStore::readRow(const SQLiteStatement& row, const EntityDesc
     return snapshot;
 }
 
+ObjectSnapshot SQLiteStore::readColumns(const SQLiteStatement& row, const EntityDescription& entity,
+                                        const std::vector<std::size_t>& attributes) const {
+    ObjectSnapshot snapshot;
+    snapshot.id = ObjectID{&entity, row.columnInt64(0)};
+    snapshot.attributes.resize(entity.attributes().size());
+    int column = 1;
+    for (std::size_t index : attributes) snapshot.attributes[index] = row.column(column++, entity.attributes()[index].type);
+    snapshot.relationships.resize(entity.relationships().size());
+    return snapshot;
+}
+
+std::optional<std::vector<ObjectSnapshot>> SQLiteStore::readCandidates(const std::string& text, const FetchSQL& sql,
+                                                                       std::size_t bindings,
+                                                                       const EntityDescription& entity,
+                                                                       const std::vector<std::size_t>& sortColumns,
+                                                                       bool& sortable, Error& error) {
+    SQLiteStatement* s = statement(text, error);
+    if (!s) return std::nullopt;
+    ResetOnExit reset(*s);
+    for (std::size_t i = 0; i < bindings; ++i) s->bind(static_cast<int>(i + 1), sql.bindings()[i]);
+    std::vector<ObjectSnapshot> rows;
+    int code;
+    while ((code = s->step()) == SQLITE_ROW) {
+        for (std::size_t column : sortColumns) {
+            const std::size_t index = sql.selectedAttributes()[column];
+            sortable = sortable && s->holdsStoredClass(static_cast<int>(column + 1), entity.attributes()[index].type);
+        }
+        rows.push_back(readColumns(*s, entity, sql.selectedAttributes()));
+    }
+    if (code != SQLITE_DONE) {
+        error = sqlError(StoreError::kSQLFailed, "fetching " + entity.name(), code);
+        return std::nullopt;
+    }
+    return rows;
+}
+
+std::optional<std::vector<ObjectSnapshot>> SQLiteStore::fetchChosen(const FetchRequest& request, const FetchSQL& sql,
+                                                                    const EntityDescription& entity, Error& error) {
+    // Both reads see one state of the file, which is locked once for them. Inside a transaction
+    // already, they belong to that one.
+    const bool own = sqlite3_get_autocommit(db_->handle()) != 0;
+    if (own) {
+        error = run("BEGIN", {});
+        if (error) return std::nullopt;
+    }
+    struct EndRead {
+        SQLiteStore& store;
+        bool own;
+        ~EndRead() {
+            if (own) store.run("COMMIT", {});
+        }
+    } end{*this, own};
+    // The few light rows are put in order here, as SQLite would order them, which spares it a
+    // sorting table; a sort value stored unlike its attribute (written by someone else) leaves
+    // the ordering to SQLite, whose rules for mixed kinds memory does not follow.
+    std::vector<std::size_t> sortColumns;
+    for (const SortDescriptor& sort : request.sortDescriptors()) {
+        const std::size_t index = entity.requireAttribute(sort.key);
+        const auto& attributes = sql.selectedAttributes();
+        sortColumns.push_back(static_cast<std::size_t>(std::find(attributes.begin(), attributes.end(), index) - attributes.begin()));
+    }
+    bool sortable = true;
+    std::optional<std::vector<ObjectSnapshot>> candidates =
+        readCandidates(sql.unorderedSelect(), sql, sql.bindings().size() - 2, entity, sortColumns, sortable, error);
+    if (!candidates) return std::nullopt;
+    if (sortable) {
+        request.orderAndLimit(entity, *candidates);
+    } else {
+        candidates = readCandidates(sql.select(), sql, sql.bindings().size(), entity, {}, sortable, error);
+        if (!candidates) return std::nullopt;
+    }
+    std::vector<ObjectSnapshot> rows;
+    for (std::int64_t key : request.selection()->choose(*candidates)) {
+        std::optional<ObjectSnapshot> row = snapshot(ObjectID{&entity, key}, error);
+        if (error) return std::nullopt;
+        if (row) rows.push_back(std::move(*row));
+    }
+    return rows;
+}
+
 std::optional<std::vector<ObjectSnapshot>> SQLiteStore::fetch(const FetchRequest& request, Error& error) {
     const EntityDescription& entity = model_.requireEntity(request.entityName());
     FetchSQL sql(schema_, entity, request);
+    if (request.selection()) return fetchChosen(request, sql, entity, error);
     SQLiteStatement* s = statement(sql.select(), error);
     if (!s) return std::nullopt;
     ResetOnExit reset(*s);
@@ -216,6 +297,11 @@ std::optional<std::vector<ObjectSnapshot>> SQLiteStore::fetch(const FetchRequest
 }
 
 std::optional<std::size_t> SQLiteStore::count(const FetchRequest& request, Error& error) {
+    if (request.selection()) {
+        const std::optional<std::vector<ObjectSnapshot>> rows = fetch(request, error);
+        if (!rows) return std::nullopt;
+        return rows->size();
+    }
     const EntityDescription& entity = model_.requireEntity(request.entityName());
     FetchSQL sql(schema_, entity, request);
     SQLiteStatement* s = statement(sql.count(), error);

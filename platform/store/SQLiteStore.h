@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/store/FetchRequest.h"
 #include "platform/store/MergePolicy.h"
 #include "platform/store/ObjectSnapshot.h"
 #include "platform/store/SQLiteDatabase.h"
@@ -23,7 +24,7 @@
 namespace pf {
 
 class EntityDescription;
-class FetchRequest;
+class FetchSQL;
 class ManagedObjectModel;
 
 // The SQL side of a coordinator: one open file laid out for one model. Not thread-safe; the
@@ -75,6 +76,17 @@ private:
     SQLiteStatement* statement(const std::string& sql, Error& error);
     Error sqlError(StoreError::Code code, const std::string& doing, int resultCode) const;
     ObjectSnapshot readRow(const SQLiteStatement& row, const EntityDescription& entity) const;
+    // The key, then the given attributes; the others null.
+    ObjectSnapshot readColumns(const SQLiteStatement& row, const EntityDescription& entity,
+                               const std::vector<std::size_t>& attributes) const;
+    std::optional<std::vector<ObjectSnapshot>> fetchChosen(const FetchRequest& request, const FetchSQL& sql,
+                                                           const EntityDescription& entity, Error& error);
+    // The light rows of a selection by `text` with the first `bindings`; `sortable` falls when a
+    // value of the `sortColumns` (positions among the light columns) is stored unlike its attribute.
+    std::optional<std::vector<ObjectSnapshot>> readCandidates(const std::string& text, const FetchSQL& sql,
+                                                              std::size_t bindings, const EntityDescription& entity,
+                                                              const std::vector<std::size_t>& sortColumns,
+                                                              bool& sortable, Error& error);
 
     std::filesystem::path path_;
     const ManagedObjectModel& model_;

@@ -22,6 +22,7 @@ public:
         kSQLFailed = 3,          // a statement failed; the transaction was rolled back
         kMergeConflict = 4,      // a saved object was changed or removed meanwhile
         kNoStore = 5,            // the context reaches no coordinator with a store
+        kNeedsFileState = 6,     // a choice made in the file, asked of a context that shows other values
     };
 
     static Error make(Code code, std::string description);

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/wind/common/GradientView.h"
 #include "VeltranoBaseFramework/data/location/Location.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
+#include "VeltranoBaseFramework/data/records/WeatherKeys.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/Calendar.h"
@@ -27,14 +27,6 @@ double storedEnd(const char* key, double fallback) {
     return number && std::isfinite(*number) ? *number : fallback;
 }
 
-// A missing or unusable speed reads as 0, so it never beats a real one.
-double speedOf(const vbase::WSHour& step) {
-    const auto ff = step.ff();
-    if (!ff) return 0;
-    const double value = ff->doubleValue();
-    return std::isfinite(value) ? value : 0;
-}
-
 bool hasIdentifier(const vbase::Location& location) {
     const auto uid = location.uid();
     return uid && uid->integerValue() != 0;
@@ -44,25 +36,15 @@ std::shared_ptr<vbase::WSHour> strongestIn(const vbase::OVTimeRange& range, std:
                                            vbase::WeatherService* service) {
     if (!range.isValid()) return nullptr;
     vbase::WeatherService& store = service ? *service : vbase::WeatherService::sharedManager();
-    // The store's answer also holds the step that ends as the day begins (the evening before).
-    std::vector<std::shared_ptr<vbase::WSHour>> stored;
     try {
-        stored = store.weatherDataHoursForRange(range, std::move(location));
+        // The store picks the hour as walking the day's hours would (the step that ends as the
+        // day begins left out, a missing speed as 0, the earliest of a tie), reading only that one.
+        return store.weatherDataTopHourForRange(range, std::move(location), vbase::WeatherKeys::ff);
     } catch (const std::exception& error) {
         // The store keeps its data; the day shows no top hour this time.
         pf::Log::write(pf::format("Wind top hour: the forecast steps could not be read: %@", std::string(error.what())));
         return nullptr;
     }
-    const auto steps = StepRules::within(std::move(stored), range);
-    std::shared_ptr<vbase::WSHour> top;
-    double topSpeed = 0;
-    for (const auto& step : steps) {
-        const double speed = speedOf(*step);
-        if (top && speed <= topSpeed) continue;
-        top = step;
-        topSpeed = speed;
-    }
-    return top;
 }
 
 pf::TimeZone zoneOf(const vbase::Location& location) {

@@ -693,6 +693,18 @@ std::vector<std::shared_ptr<WSHour>> WeatherService::weatherDataHoursForRange(co
     return hours;
 }
 
+std::shared_ptr<WSHour> WeatherService::weatherDataTopHourForRange(const OVTimeRange& range,
+                                                                  std::shared_ptr<const Location> location,
+                                                                  const std::string& key) {
+    const Number uid = requireUID(location, kNilLocationReason);
+    if (isParentReloading() || !range.isValid()) return nullptr;
+    WeatherStoreReader store = reader();
+    std::optional<std::shared_ptr<WSHour>> top = store.topHourOfNewestImport(uid, range, kHourLimit, key);
+    if (!top) top = WeatherStoreReader::topHourOf(store.hoursOfNewestImport(uid, range, kHourLimit), range, key);
+    if (!isUpdateNeededForLocation(*location, kModulePremium)) tellDownloadNotNeeded(uid.integerValue());
+    return *top;
+}
+
 std::vector<std::shared_ptr<WSRange>> WeatherService::weatherDataIntervalForRange(
     const OVTimeRange& range, std::shared_ptr<const Location> location) {
     const Number uid = requireUID(location, kNilLocationReason);

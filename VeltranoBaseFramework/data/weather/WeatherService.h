@@ -251,6 +251,11 @@ public:
     // during a clean-up or for a range that is not valid.
     std::vector<std::shared_ptr<WSHour>> weatherDataHoursForRange(const OVTimeRange& range,
                                                                   std::shared_ptr<const Location> location);
+    // Of those hours, the first ending after the range's start with the highest `key` (a
+    // missing or infinite value counts as 0), as walking them would find it; null when there is
+    // none. Read and tested for staleness as the hours are, but only that hour is read whole.
+    std::shared_ptr<WSHour> weatherDataTopHourForRange(const OVTimeRange& range, std::shared_ptr<const Location> location,
+                                                       const std::string& key);
     // The stored intervals (at most 15), earliest first; never downloads; empty as for hours.
     std::vector<std::shared_ptr<WSRange>> weatherDataIntervalForRange(const OVTimeRange& range,
                                                                       std::shared_ptr<const Location> location);

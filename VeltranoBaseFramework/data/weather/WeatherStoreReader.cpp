@@ -1,6 +1,7 @@
 #include "VeltranoBaseFramework/data/weather/WeatherStoreReader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
@@ -10,8 +11,10 @@
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreError.h"
 
 namespace vbase {
 
@@ -33,9 +36,9 @@ std::vector<std::shared_ptr<Record>> recordsOf(const pf::ManagedObjectList& obje
 
 // Records without a date come first, as the store sorts them. Each date is read once, not at
 // every comparison.
-template <class Record>
-std::vector<std::shared_ptr<Record>> sortedByDate(std::vector<std::shared_ptr<Record>> records) {
-    std::vector<std::pair<std::optional<pf::Date>, std::shared_ptr<Record>>> dated;
+template <class Pointer>
+std::vector<Pointer> sortedByDate(std::vector<Pointer> records) {
+    std::vector<std::pair<std::optional<pf::Date>, Pointer>> dated;
     dated.reserve(records.size());
     for (auto& record : records) {
         std::optional<pf::Date> date = record->date();
@@ -48,9 +51,8 @@ std::vector<std::shared_ptr<Record>> sortedByDate(std::vector<std::shared_ptr<Re
 
 // The records inserted after the newest insertion minus `window` (at that moment too unless `strict`).
 // Each insertion time is read once.
-template <class Record>
-std::vector<std::shared_ptr<Record>> ofNewestImport(const std::vector<std::shared_ptr<Record>>& records, double window,
-                                                    bool strict) {
+template <class Pointer>
+std::vector<Pointer> ofNewestImport(const std::vector<Pointer>& records, double window, bool strict) {
     std::vector<std::optional<pf::Date>> insertions;
     insertions.reserve(records.size());
     std::optional<pf::Date> newest;
@@ -61,7 +63,7 @@ std::vector<std::shared_ptr<Record>> ofNewestImport(const std::vector<std::share
     }
     if (!newest) return {};
     const pf::Date from = newest->dateByAddingTimeInterval(-window);
-    std::vector<std::shared_ptr<Record>> kept;
+    std::vector<Pointer> kept;
     kept.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::optional<pf::Date>& inserted = insertions[i];
@@ -69,6 +71,42 @@ std::vector<std::shared_ptr<Record>> ofNewestImport(const std::vector<std::share
     }
     return kept;
 }
+
+// A missing or infinite value weighs as 0, so that it never beats a real one.
+double weightOf(const pf::Value& value) {
+    const std::optional<Number> number = Number::fromValue(value);
+    const double weight = number ? number->doubleValue() : 0;
+    return std::isfinite(weight) ? weight : 0;
+}
+
+// The first step ending after the range's start with the highest weight (ties keep the earlier).
+template <class Pointer, class Weigh>
+Pointer strongestOf(const std::vector<Pointer>& hours, const OVTimeRange& range, const Weigh& weigh) {
+    const std::optional<pf::Date> start = range.startDtg();
+    Pointer top{};
+    double topWeight = 0;
+    for (const Pointer& hour : hours) {
+        if (!hour) continue;
+        const std::optional<pf::Date> date = hour->date();
+        if (start && (!date || *date <= *start)) continue;
+        const double weight = weigh(*hour);
+        if (top && weight <= topWeight) continue;
+        top = hour;
+        topWeight = weight;
+    }
+    return top;
+}
+
+// A fetched hour with only what the choice weighs, read as the records read them.
+struct HourFacts {
+    std::int64_t key = 0;
+    std::optional<pf::Date> end;
+    std::optional<pf::Date> inserted;
+    double weight = 0;
+
+    std::optional<pf::Date> date() const { return end; }
+    std::optional<pf::Date> insertDtg() const { return inserted; }
+};
 
 }  // namespace
 
@@ -110,6 +148,48 @@ std::vector<std::shared_ptr<WSHour>> WeatherStoreReader::hoursOfNewestImport(con
                                                                              std::size_t limit) {
     const auto hours = recordsOf<WSHour>(fetch(Model::kHoursFetchRequest, windowOf(uid, range), limit));
     return sortedByDate(ofNewestImport(hours, kHourImportWindow, true));
+}
+
+std::optional<std::shared_ptr<WSHour>> WeatherStoreReader::topHourOfNewestImport(const Number& uid,
+                                                                                 const OVTimeRange& range,
+                                                                                 std::size_t limit,
+                                                                                 const std::string& key) {
+    std::optional<pf::FetchRequest> request = newestFirst(Model::kHoursFetchRequest, windowOf(uid, range), limit);
+    if (!request) return nullptr;
+    const pf::EntityDescription& entity = model_.requireEntity(Model::kHourEntity);
+    const std::size_t date = entity.requireAttribute(WeatherKeys::date);
+    const std::size_t inserted = entity.requireAttribute(WeatherKeys::insertDtg);
+    const std::size_t weighed = entity.requireAttribute(key);
+    // The steps of walking the newest import's hours, over the light rows in fetch order.
+    auto choose = [=](const std::vector<pf::ObjectSnapshot>& rows) {
+        std::vector<HourFacts> facts;
+        facts.reserve(rows.size());
+        for (const pf::ObjectSnapshot& row : rows) {
+            facts.push_back({row.id.primaryKey, row.attributes[date].dateValue(), row.attributes[inserted].dateValue(),
+                             weightOf(row.attributes[weighed])});
+        }
+        std::vector<const HourFacts*> pointers;
+        pointers.reserve(facts.size());
+        for (const HourFacts& fact : facts) pointers.push_back(&fact);
+        const auto walked = sortedByDate(ofNewestImport(pointers, kHourImportWindow, true));
+        const HourFacts* top = strongestOf(walked, range, [](const HourFacts& fact) { return fact.weight; });
+        return top ? std::vector<std::int64_t>{top->key} : std::vector<std::int64_t>{};
+    };
+    request->setSelection({{WeatherKeys::date, WeatherKeys::insertDtg, key}, choose});
+    pf::Error error;
+    const std::optional<pf::ManagedObjectList> found = context_.fetch(*request, &error);
+    if (!found) {
+        if (error.domain() == pf::StoreError::kDomain && error.code() == pf::StoreError::kNeedsFileState) return std::nullopt;
+        pf::Log::write(std::string("weather store read of the top hour failed: ") + error.description());
+        return nullptr;
+    }
+    const auto hours = recordsOf<WSHour>(*found);
+    return hours.empty() ? nullptr : hours.front();
+}
+
+std::shared_ptr<WSHour> WeatherStoreReader::topHourOf(const std::vector<std::shared_ptr<WSHour>>& hours,
+                                                      const OVTimeRange& range, const std::string& key) {
+    return strongestOf(hours, range, [&key](const WSHour& hour) { return weightOf(hour.value(key)); });
 }
 
 std::vector<std::shared_ptr<WSRange>> WeatherStoreReader::intervals(const Number& uid, const OVTimeRange& range,

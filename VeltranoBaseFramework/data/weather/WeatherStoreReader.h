@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "VeltranoBaseFramework/data/records/Number.h"
@@ -49,6 +50,16 @@ public:
     // The hours inserted strictly less than 60 s before the newest one, earliest date first.
     std::vector<std::shared_ptr<WSHour>> hoursOfNewestImport(const Number& uid, const OVTimeRange& range,
                                                              std::size_t limit);
+    // Of the hours that hoursOfNewestImport answers, the first ending after the range's start
+    // whose `key` is highest, a missing or infinite value counting as 0 (so the earliest of a tie).
+    // Chosen inside the store over the rows' dates and `key` alone, so that only that hour is
+    // read whole; none when the contexts show other hours than the file (walk the hours with
+    // topHourOf then); null when there is no such hour or the store cannot answer.
+    std::optional<std::shared_ptr<WSHour>> topHourOfNewestImport(const Number& uid, const OVTimeRange& range,
+                                                                 std::size_t limit, const std::string& key);
+    // The same choice over hours of the newest import, earliest date first.
+    static std::shared_ptr<WSHour> topHourOf(const std::vector<std::shared_ptr<WSHour>>& hours, const OVTimeRange& range,
+                                             const std::string& key);
     // Earliest date first, whatever their insertion time.
     std::vector<std::shared_ptr<WSRange>> intervals(const Number& uid, const OVTimeRange& range, std::size_t limit);
 

@@ -1,6 +1,7 @@
 #include "platform/store/FetchRequest.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <vector>
@@ -189,6 +190,93 @@ TEST_F(FetchTest, ANaNSortsAsANullInMemoryAsInTheFile) {
     EXPECT_FALSE(stored[0]->doubleValue("ratio"));
     EXPECT_FALSE(stored[1]->doubleValue("ratio"));
     EXPECT_EQ(stored[2]->doubleValue("ratio"), 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// A choice among the odd readings in ratio order (bigs 9, 7, 5, 3, 1), recording what it saw.
+struct Choice {
+    std::vector<std::int64_t> seenBigs;
+    bool labelsLeftOut = true;
+    std::vector<std::int64_t> wanted;  // positions among the rows seen
+
+    pf::FetchRequest request() {
+        pf::FetchRequest request("Reading", Predicate::key("label") == Value("odd"));
+        request.setSortDescriptors({{"ratio", true}});
+        request.setFetchLimit(4);
+        request.setSelection({{"big"}, [this](const std::vector<pf::ObjectSnapshot>& rows) {
+                                  std::vector<std::int64_t> keys;
+                                  for (const auto& row : rows) {
+                                      seenBigs.push_back(*row.attributes[2].integerValue());
+                                      labelsLeftOut = labelsLeftOut && row.attributes[6].isNull();
+                                  }
+                                  for (std::int64_t at : wanted) keys.push_back(rows[static_cast<std::size_t>(at)].id.primaryKey);
+                                  return keys;
+                              }});
+        return request;
+    }
+};
+
+// The choice sees the fetched rows in order with only its columns, and only the chosen objects
+// come back, whole, in the order chosen: from the file and through a child without changes.
+TEST_F(FetchTest, ASelectionChoosesAmongLightRowsInFetchOrder) {
+    auto saved = savedContext();
+    for (const bool throughChild : {false, true}) {
+        auto context = throughChild ? child(rootContext(), Type::MainQueue) : rootContext();
+        Choice choice{{}, true, {3, 0}};
+        pf::Error error;
+        const auto chosen = context->fetch(choice.request(), &error);
+        ASSERT_TRUE(chosen) << error.description();
+        EXPECT_EQ(choice.seenBigs, (std::vector<std::int64_t>{9, 7, 5, 3})) << throughChild;
+        EXPECT_TRUE(choice.labelsLeftOut);
+        EXPECT_EQ(bigs(*chosen), (std::vector<std::int64_t>{3, 9}));
+        EXPECT_EQ((*chosen)[0]->stringValue("label"), "odd");
+        EXPECT_EQ(context->count(choice.request()), 2u);
+    }
+}
+
+// A choice made in the file would miss what a context shows otherwise: unsaved changes of the
+// entity, or a parent's loaded objects; such a fetch fails so that the caller chooses in memory.
+TEST_F(FetchTest, ASelectionFailsWhereAContextShowsOtherValues) {
+    auto saved = savedContext();
+    auto parent = rootContext();
+    auto viewer = child(parent, Type::MainQueue);
+    Choice choice{{}, true, {0}};
+    ASSERT_TRUE(viewer->fetch(choice.request()));
+
+    viewer->insertNewObject("Station");  // another entity's change does not matter
+    ASSERT_TRUE(viewer->fetch(choice.request()));
+
+    auto held = (*viewer->fetch(pf::FetchRequest("Reading")))[0];
+    held->setValue("ratio", 0.0);
+    pf::Error error;
+    EXPECT_FALSE(viewer->fetch(choice.request(), &error));
+    EXPECT_EQ(error.code(), pf::StoreError::kNeedsFileState);
+    ASSERT_FALSE(viewer->save());
+
+    EXPECT_FALSE(viewer->fetch(choice.request(), &error));  // unsaved in the parent now
+    ASSERT_FALSE(parent->save());
+    auto loadedAbove = (*parent->fetch(pf::FetchRequest("Reading")))[0];
+    EXPECT_FALSE(viewer->fetch(choice.request(), &error));
+    EXPECT_EQ(error.code(), pf::StoreError::kNeedsFileState);
+    EXPECT_TRUE(parent->fetch(choice.request()));  // it shows its own objects as they are
+    loadedAbove.reset();
+    EXPECT_TRUE(viewer->fetch(choice.request()));
+}
+
+// A sort value stored unlike its attribute (a text where a number belongs, written by another
+// program) is ordered as SQLite orders it, after every number.
+TEST_F(FetchTest, ASelectionOrdersForeignSortValuesAsTheFileDoes) {
+    auto saved = savedContext();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE Reading SET ratio = 'abc' WHERE big = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Choice choice{{}, true, {0}};
+    ASSERT_TRUE(rootContext()->fetch(choice.request()));
+    EXPECT_EQ(choice.seenBigs, (std::vector<std::int64_t>{9, 5, 3, 1}));
 }
 
 }  // namespace
