@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/graphics/text/FontSet.h"
 
@@ -53,6 +54,20 @@ PangoAttrList* attributesOf(const AttributedString& text) {
         }
     }
     return list;
+}
+
+// The text's only run when it covers the whole text in one font without letter spacing, on one
+// paragraph: an empty line after a break lies past every run and takes the context's font, not
+// the run's, so broken text keeps its attribute list.
+const AttributedString::Run* plainRun(const AttributedString& text) {
+    const std::string& string = text.string();
+    if (string.empty() || text.runs().size() != 1) return nullptr;
+    const AttributedString::Run& run = text.runs().front();
+    if (run.start != 0 || run.length != string.size() || run.attributes.kern != 0) return nullptr;
+    for (const std::string_view breaking : {"\n", "\r", "\v", "\f", "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9"}) {
+        if (string.find(breaking) != std::string::npos) return nullptr;
+    }
+    return &run;
 }
 
 double alignmentFactor(TextAlignment alignment) {
@@ -123,9 +138,17 @@ void TextLayout::layOut(const Options& options) {
     layout_.reset(pango_layout_new(FontSet::shared().contextForThisThread()));
     PangoLayout* layout = layout_.get();
     pango_layout_set_text(layout, text_.string().c_str(), static_cast<int>(text_.string().size()));
-    PangoAttrList* attributes = attributesOf(text_);
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
+    if (const AttributedString::Run* run = plainRun(text_)) {
+        // One font over the whole text is the layout's own: Pango itemises it without walking an
+        // attribute list, into the same runs.
+        PangoFontDescription* description = runFont(*run).makeDescription();
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+    } else {
+        PangoAttrList* attributes = attributesOf(text_);
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
     if (const std::optional<ParagraphStyle> style = text_.paragraphStyle(); style && style->lineSpacing > 0) {
         pango_layout_set_spacing(layout, static_cast<int>(style->lineSpacing * PANGO_SCALE));
     }
