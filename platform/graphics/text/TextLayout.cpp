@@ -130,6 +130,29 @@ TextLayout::TextLayout(const AttributedString& text, const Size& box, const Opti
     layOut(options);
 }
 
+TextLayout::TextLayout(const TextLayout& laidOut, const Size& box)
+    : text_(laidOut.text_),
+      box_(box),
+      layout_(static_cast<PangoLayout*>(g_object_ref(laidOut.layout_.get()))),
+      alignment_(laidOut.alignment_),
+      lines_(laidOut.lines_),
+      truncated_(laidOut.truncated_),
+      size_(laidOut.size_),
+      firstBaseline_(laidOut.firstBaseline_) {}
+
+std::optional<TextLayout> TextLayout::inBox(const Size& box) const {
+    if (!layout_ || bounded(box_.width) || truncated_ || alignment_ == TextAlignment::Justified) return std::nullopt;
+    // Letter spacing is trimmed at the ends of lines Pango breaks: kept out, to be sure of the widths.
+    for (const AttributedString::Run& run : text_.runs()) {
+        if (run.attributes.kern != 0) return std::nullopt;
+    }
+    // Compared in Pango's units, as the width is handed to Pango.
+    const long widest = std::lround(size_.width * PANGO_SCALE);
+    if (bounded(box.width) && widest > static_cast<int>(box.width * PANGO_SCALE)) return std::nullopt;
+    if (bounded(box.height) && size_.height > box.height + 1e-6) return std::nullopt;
+    return TextLayout(*this, box);
+}
+
 TextLayout::~TextLayout() = default;
 TextLayout::TextLayout(TextLayout&&) noexcept = default;
 TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
