@@ -102,6 +102,8 @@ void Path::addArc(const Point& center, double radius, double startAngle, double 
 
 void Path::addRect(const Rect& rect) {
     const Rect r = rect.standardized();
+    // A renderer builds one of these for every layer it fills: its five elements in one allocation.
+    elements_.reserve(elements_.size() + 5);
     moveTo({r.minX(), r.minY()});
     addLineTo({r.maxX(), r.minY()});
     addLineTo({r.maxX(), r.maxY()});

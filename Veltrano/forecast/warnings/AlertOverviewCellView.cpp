@@ -100,9 +100,11 @@ void AlertOverviewCellView::setData(const std::vector<std::shared_ptr<vbase::OVA
 
 void AlertOverviewCellView::showTimeLabels() {
     try {
-        for (std::size_t i = 0; i < timeLabels_.size(); ++i) {
-            timeLabels_[i]->setText(hourFormatter_->stringFromDate(pf::Date(43200.0 * static_cast<double>(i + 1))));
-        }
+        // The labels mark noon and midnight by turns on the formatter's clock, UTC: the first two
+        // texts serve all five.
+        const std::array<std::string, 2> texts = {hourFormatter_->stringFromDate(pf::Date(43200.0)),
+                                                  hourFormatter_->stringFromDate(pf::Date(86400.0))};
+        for (std::size_t i = 0; i < timeLabels_.size(); ++i) timeLabels_[i]->setText(texts[i % 2]);
     } catch (const std::exception& failure) {
         pf::Log::write(std::string("AlertOverviewCellView: time labels: ") + failure.what());
     }

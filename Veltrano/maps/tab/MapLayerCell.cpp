@@ -15,15 +15,11 @@ MapLayerCell::MapLayerCell(const std::string& reuseIdentifier)
     : TableViewCell(Style::Default, reuseIdentifier),
       rightImage_(std::make_shared<AsyncImageView>(pf::Rect{kIconX, 6, kIconSide, kIconSide})),
       titleLabel_(std::make_shared<Label>(pf::Rect{kTextX, kTitleY, 200, kTitleHeight})),
-      descLabel_(std::make_shared<Label>(pf::Rect{kTextX, kDescriptionY, 200, 0})),
+      descLabel_(makeDescriptionLabel()),
       infoButton_(std::make_shared<OVButton>()) {
     rightImage_->setContentMode(View::ContentMode::ScaleAspectFit);
     titleLabel_->setFont(pf::Font::boldSystemFontOfSize(16));
     titleLabel_->setTextColor(Colors::tint());
-    descLabel_->setFont(pf::Font::systemFontOfSize(13));
-    descLabel_->setTextColor(Colors::tint());
-    descLabel_->setNumberOfLines(0);
-    descLabel_->setHidden(true);
     infoButton_->setImage(MapTabImages::named(MapTabImages::kInfo));
     infoButton_->setHidden(true);
     contentView().addSubview(rightImage_);
@@ -33,10 +29,18 @@ MapLayerCell::MapLayerCell(const std::string& reuseIdentifier)
     doInit();
 }
 
-void MapLayerCell::awakeFromNib() {
-    TableViewCell::awakeFromNib();
-    doInit();
+std::shared_ptr<Label> MapLayerCell::makeDescriptionLabel() {
+    auto label = std::make_shared<Label>(pf::Rect{kTextX, kDescriptionY, 200, 0});
+    label->setFont(pf::Font::systemFontOfSize(13));
+    label->setTextColor(Colors::tint());
+    label->setNumberOfLines(0);
+    label->setHidden(true);
+    return label;
 }
+
+// A nib's row is made by the constructor too, which set it up: set up again, it would only trade
+// its backgrounds for equal new ones.
+void MapLayerCell::awakeFromNib() { TableViewCell::awakeFromNib(); }
 
 void MapLayerCell::doInit() {
     setBackgroundColor(Colors::background());

@@ -29,6 +29,8 @@ public:
     static constexpr double kDescriptionY = 38;
 
     explicit MapLayerCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    // A description label as a row holds it, hidden until its row is the open panel's selection.
+    static std::shared_ptr<pf::ui::Label> makeDescriptionLabel();
 
     AsyncImageView& rightImage() const { return *rightImage_; }
     pf::ui::Label& titleLabel() const { return *titleLabel_; }

@@ -305,7 +305,7 @@ void MapLayerTableViewController::configure(MapLayerCell& cell, const IndexPath&
             pf::Rect frame = cell.descLabel().frame();
             frame.height = fittedDescriptionHeight(cell.descLabel().text(), table.bounds().width - 2 * frame.x);
             // The row draws the text as the prototype measured it.
-            cell.descLabel().shareLayoutsOf(prototype_->descLabel());
+            cell.descLabel().shareLayoutsOf(*prototype_);
             cell.descLabel().setFrame(frame);
             cell.descLabel().setHidden(false);
         } else {
@@ -331,8 +331,8 @@ void MapLayerTableViewController::showIcon(MapLayerCell& cell, const IndexPath& 
 }
 
 double MapLayerTableViewController::fittedDescriptionHeight(const std::string& text, double width) {
-    if (!prototype_) prototype_ = std::make_shared<MapLayerCell>();
-    pf::ui::Label& label = prototype_->descLabel();
+    if (!prototype_) prototype_ = MapLayerCell::makeDescriptionLabel();
+    pf::ui::Label& label = *prototype_;
     label.setText(text);
     return label.sizeThatFits({std::max(0.0, width), 1e6}).height;
 }

@@ -15,6 +15,7 @@
 namespace pf::ui {
 class BarButtonItem;
 class Button;
+class Label;
 }
 namespace vbase {
 class MapGroupDescriptor;
@@ -135,8 +136,9 @@ private:
     std::weak_ptr<OVMapViewController> mapViewController_;
     OVMapViewContainer* mapViewContainer_ = nullptr;
     std::shared_ptr<pf::ui::BarButtonItem> legendItem_;
-    // Made once, for every measurement of the open panel's selected row.
-    std::shared_ptr<MapLayerCell> prototype_;
+    // Made once, for every measurement of the open panel's selected row: a description label as
+    // a row has it (the rest of a row plays no part in the measure).
+    std::shared_ptr<pf::ui::Label> prototype_;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/graphics/text/FontSet.h"
 
@@ -53,6 +54,20 @@ PangoAttrList* attributesOf(const AttributedString& text) {
         }
     }
     return list;
+}
+
+// The text's only run when it covers the whole text in one font without letter spacing, on one
+// paragraph: an empty line after a break lies past every run and takes the context's font, not
+// the run's, so broken text keeps its attribute list.
+const AttributedString::Run* plainRun(const AttributedString& text) {
+    const std::string& string = text.string();
+    if (string.empty() || text.runs().size() != 1) return nullptr;
+    const AttributedString::Run& run = text.runs().front();
+    if (run.start != 0 || run.length != string.size() || run.attributes.kern != 0) return nullptr;
+    for (const std::string_view breaking : {"\n", "\r", "\v", "\f", "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9"}) {
+        if (string.find(breaking) != std::string::npos) return nullptr;
+    }
+    return &run;
 }
 
 double alignmentFactor(TextAlignment alignment) {
@@ -115,6 +130,29 @@ TextLayout::TextLayout(const AttributedString& text, const Size& box, const Opti
     layOut(options);
 }
 
+TextLayout::TextLayout(const TextLayout& laidOut, const Size& box)
+    : text_(laidOut.text_),
+      box_(box),
+      layout_(static_cast<PangoLayout*>(g_object_ref(laidOut.layout_.get()))),
+      alignment_(laidOut.alignment_),
+      lines_(laidOut.lines_),
+      truncated_(laidOut.truncated_),
+      size_(laidOut.size_),
+      firstBaseline_(laidOut.firstBaseline_) {}
+
+std::optional<TextLayout> TextLayout::inBox(const Size& box) const {
+    if (!layout_ || bounded(box_.width) || truncated_ || alignment_ == TextAlignment::Justified) return std::nullopt;
+    // Letter spacing is trimmed at the ends of lines Pango breaks: kept out, to be sure of the widths.
+    for (const AttributedString::Run& run : text_.runs()) {
+        if (run.attributes.kern != 0) return std::nullopt;
+    }
+    // Compared in Pango's units, as the width is handed to Pango.
+    const long widest = std::lround(size_.width * PANGO_SCALE);
+    if (bounded(box.width) && widest > static_cast<int>(box.width * PANGO_SCALE)) return std::nullopt;
+    if (bounded(box.height) && size_.height > box.height + 1e-6) return std::nullopt;
+    return TextLayout(*this, box);
+}
+
 TextLayout::~TextLayout() = default;
 TextLayout::TextLayout(TextLayout&&) noexcept = default;
 TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
@@ -123,9 +161,17 @@ void TextLayout::layOut(const Options& options) {
     layout_.reset(pango_layout_new(FontSet::shared().contextForThisThread()));
     PangoLayout* layout = layout_.get();
     pango_layout_set_text(layout, text_.string().c_str(), static_cast<int>(text_.string().size()));
-    PangoAttrList* attributes = attributesOf(text_);
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
+    if (const AttributedString::Run* run = plainRun(text_)) {
+        // One font over the whole text is the layout's own: Pango itemises it without walking an
+        // attribute list, into the same runs.
+        PangoFontDescription* description = runFont(*run).makeDescription();
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+    } else {
+        PangoAttrList* attributes = attributesOf(text_);
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
     if (const std::optional<ParagraphStyle> style = text_.paragraphStyle(); style && style->lineSpacing > 0) {
         pango_layout_set_spacing(layout, static_cast<int>(style->lineSpacing * PANGO_SCALE));
     }

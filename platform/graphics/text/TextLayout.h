@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
@@ -55,10 +56,17 @@ public:
     // The first line only, its baseline's left end at the context's current point.
     void drawFirstLineAtCurrentPoint(cairo_t* cairo, bool fill, bool stroke) const;
 
+    // The same lines for another box, sharing what Pango laid out, where laying the text out in
+    // that box would give them again: this layout unbounded in width and nothing of it cut, its
+    // widest line within the box's width (so nothing wraps or is ellipsized) and its lines within
+    // the box's height. Lines are aligned in the new box. Only for the same options; none otherwise.
+    std::optional<TextLayout> inBox(const Size& box) const;
+
     // The size of `text` drawn into `constraint`: the platform's bounding rectangle, at the origin.
     static Rect boundingRect(const AttributedString& text, const Size& constraint, const Options& options = {});
 
 private:
+    TextLayout(const TextLayout& laidOut, const Size& box);
     void layOut(const Options& options);
     void measure();
 

@@ -201,11 +201,12 @@ TextLayout::Options Label::options(int lines) const { return {lines, lineBreakMo
 std::shared_ptr<const TextLayout> Label::layoutFor(const Size& box, int lines, double scale, bool shadow) const {
     const TextLayout::Options wanted = options(lines);
     const std::thread::id thread = std::this_thread::get_id();
-    const auto same = [&](const KeptLayout& kept) {
-        return kept.box.width == box.width && kept.scale == scale && kept.shadow == shadow && kept.thread == thread &&
-               kept.options.numberOfLines == wanted.numberOfLines &&
-               kept.options.lineBreakMode == wanted.lineBreakMode && kept.options.alignment == wanted.alignment;
+    const auto alike = [&](const KeptLayout& kept) {
+        return kept.scale == scale && kept.shadow == shadow && kept.thread == thread &&
+               kept.options.numberOfLines == wanted.numberOfLines && kept.options.lineBreakMode == wanted.lineBreakMode &&
+               kept.options.alignment == wanted.alignment;
     };
+    const auto same = [&](const KeptLayout& kept) { return alike(kept) && kept.box.width == box.width; };
     for (const KeptLayout& kept : kept_) {
         if (same(kept) && kept.box.height == box.height) return kept.layout;
     }
@@ -218,8 +219,20 @@ std::shared_ptr<const TextLayout> Label::layoutFor(const Size& box, int lines, d
             return kept.layout;
         }
     }
-    const AttributedString styled = styledText(scale);
-    auto layout = std::make_shared<const TextLayout>(shadow ? shadowText(styled) : styled, box, wanted);
+    // A text measured without a width holds the same lines in any box that fits them: a label
+    // sized to fit, then drawn in wider bounds, keeps its measured lines.
+    std::shared_ptr<const TextLayout> layout;
+    for (const KeptLayout& kept : kept_) {
+        if (!alike(kept)) continue;
+        if (std::optional<TextLayout> moved = kept.layout->inBox(box)) {
+            layout = std::make_shared<const TextLayout>(std::move(*moved));
+            break;
+        }
+    }
+    if (!layout) {
+        const AttributedString styled = styledText(scale);
+        layout = std::make_shared<const TextLayout>(shadow ? shadowText(styled) : styled, box, wanted);
+    }
     if (kept_.size() >= kKeptLayouts) kept_.erase(kept_.begin());
     kept_.push_back({box, wanted, scale, shadow, thread, layout});
     return layout;

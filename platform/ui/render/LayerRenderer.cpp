@@ -163,18 +163,23 @@ void drawPathShadow(const Layer& layer, const Path& path, GraphicsContext& conte
 // Everything of the layer that its opacity and mask apply to.
 void renderBody(Layer& layer, GraphicsContext& context, double zoom) {
     const Rect b = layer.bounds();
-    const Path outline = Path::roundedRect(b, layer.cornerRadius());
+    // Most layers neither clip nor fill: their outline is only built for one that does.
+    std::optional<Path> outline;
+    const auto outlined = [&]() -> const Path& {
+        if (!outline) outline = Path::roundedRect(b, layer.cornerRadius());
+        return *outline;
+    };
     context.saveGState();
     if (layer.masksToBounds()) {
         context.beginPath();
-        context.addPath(outline);
+        context.addPath(outlined());
         context.clip();
     }
     if (const std::optional<Color>& background = layer.backgroundColor(); background && (background->alpha() > 0 ||
                                                                                        background->patternImage())) {
         context.setFillColor(*background);
         context.beginPath();
-        context.addPath(outline);
+        context.addPath(outlined());
         context.fillPath();
     }
     if (const std::shared_ptr<const Image>& contents = layer.contents()) {
@@ -251,12 +256,19 @@ void renderTree(Layer& layer, GraphicsContext& context, double zoom) {
             clipToPixelsAround(context.cairo(), extent);
         }
     }
+    // The drawing holds one reference, small enough for the function to keep without allocating:
+    // this runs for every layer of every picture.
+    const struct {
+        Layer& layer;
+        GraphicsContext& context;
+        double zoom;
+    } body{layer, context, zoom};
     context.drawComposited(
-        [&] {
-            if (layer.mask()) {
-                renderMasked(layer, context, zoom);
+        [&body] {
+            if (body.layer.mask()) {
+                renderMasked(body.layer, body.context, body.zoom);
             } else {
-                renderBody(layer, context, zoom);
+                renderBody(body.layer, body.context, body.zoom);
             }
         },
         layer.opacity());

@@ -45,8 +45,6 @@ TableViewCell::TableViewCell(Style style, std::string reuseIdentifier)
     separator_ = std::make_shared<View>();
     separator_->setUserInteractionEnabled(false);
     addSubview(separator_);
-    defaultSelectedBackground_ = std::make_shared<View>();
-    defaultSelectedBackground_->setBackgroundColor(kSelectedGrey);
 }
 
 TableViewCell::~TableViewCell() = default;
@@ -137,11 +135,17 @@ void TableViewCell::setSelectionStyle(SelectionStyle style) {
 
 // Backgrounds lie below the content, the selected one above the plain one.
 void TableViewCell::updateBackgrounds() {
-    const std::shared_ptr<View>& selectedView = selectedBackgroundView_ ? selectedBackgroundView_ : defaultSelectedBackground_;
-    defaultSelectedBackground_->removeFromSuperview();
+    if (defaultSelectedBackground_) defaultSelectedBackground_->removeFromSuperview();
     if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
     if (backgroundView_) insertSubview(backgroundView_, 0);
     const bool showSelected = (selected_ || highlighted_) && selectionStyle_ != SelectionStyle::None;
+    if (showSelected && !selectedBackgroundView_ && !defaultSelectedBackground_) {
+        // The grey selection is made the first time a row without its own selected background
+        // shows it: most rows of most tables never do.
+        defaultSelectedBackground_ = std::make_shared<View>(bounds());
+        defaultSelectedBackground_->setBackgroundColor(kSelectedGrey);
+    }
+    const std::shared_ptr<View>& selectedView = selectedBackgroundView_ ? selectedBackgroundView_ : defaultSelectedBackground_;
     if (showSelected) insertSubview(selectedView, backgroundView_ ? 1 : 0);
     setNeedsLayout();
 }
