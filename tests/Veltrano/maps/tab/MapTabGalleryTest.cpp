@@ -34,6 +34,18 @@ protected:
         }
     }
 
+    // Every tile the shown frame asked for, however long a busy machine takes to serve them. The
+    // tiles are asked for from the main queue, so it runs dry before the downloads are counted.
+    static void waitForTiles(app::OVMapViewContainer& tab) {
+        const auto service = tab.mapViewController()->mapService();
+        if (!service) return;
+        for (int round = 0; round < 10; ++round) {
+            pf::RunLoop::main().runUntilIdle();
+            if (!service->hasPendingDownloads()) return;
+            pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, 15.0);
+        }
+    }
+
     // The maps tab in a tab bar, its menu in, `prepare` run, written under `name`.
     void write(const std::string& name, bool tablet, const Prepare& prepare) {
         mapstest::Idiom idiom(tablet);
@@ -51,8 +63,9 @@ protected:
                                                     settle(window, 1);
                                                     prepare(*tab, window);
                                                     settle(window, 1);
-                                                    // Icons and tiles from the server.
+                                                    // Icons from the server.
                                                     pf::RunLoop::main().runUntil([] { return false; }, 0.5);
+                                                    waitForTiles(*tab);
                                                     settle(window);
                                                 });
         EXPECT_FALSE(error) << error.description();
