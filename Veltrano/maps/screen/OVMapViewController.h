@@ -353,6 +353,7 @@ private:
     void menuArrivedByCompletion(const std::optional<pf::Array>& groups, bool first);
     void finishMenuRequest(bool success);
     void emptyLayerMenu();
+    bool isMenuFailure() const;
 
     // Choice steps (…Choice.cpp).
     void chooseAutomatically();

@@ -80,17 +80,26 @@ void OVMapViewController::didFailLoadForImageDescriptor(const pf::Object&,
     showNetworkActivity(false);
 }
 
-// Frame lists and grid tiles fail here too: only the screen's own menu request, open from its
-// call to its result, takes the menu away (an empty menu keeps the no-network notice up). Any
-// other failure still ends a pull on the layer menu: no list will come to end it.
-void OVMapViewController::downloadFailedForService(const pf::Object&, const pf::Error&) {
+// Frame lists and the identifier service's grid tiles fail here too: only the screen's own menu
+// request, open from its call to its result, takes the menu away (an empty menu keeps the
+// no-network notice up). A frame list's failure still ends a pull on the layer menu: no list will
+// come to end it.
+void OVMapViewController::downloadFailedForService(const pf::Object& service, const pf::Error&) {
     showNetworkActivity(false);
-    if (!menuRequestOpen_) {
+    if (&service != mapService_.get()) return;
+    if (!menuRequestOpen_ || !isMenuFailure()) {
         if (auto menu = layerController()) menu->didReloadData();
         return;
     }
     emptyLayerMenu();
     finishMenuRequest(false);
+}
+
+// The map service names the request of each failure it reports; one it names none for came from
+// outside its reports and counts as the menu's.
+bool OVMapViewController::isMenuFailure() const {
+    const auto failed = mapService_->failedRequest();
+    return !failed || *failed == vbase::MapService::Request::Menu;
 }
 
 void OVMapViewController::emptyLayerMenu() {

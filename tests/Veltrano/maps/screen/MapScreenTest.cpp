@@ -243,6 +243,24 @@ TEST_F(MapScreenTest, AFailedMenuRequestEmptiesTheMenuAndAnswersNo) {
     EXPECT_TRUE(screen->parameters().empty());
 }
 
+// The refresh's own request fails through the same notice as frame lists: the map service names
+// it the menu's, so the menu goes and a jump's handler that joined the request hears NO.
+TEST_F(MapScreenTest, AFailedRefreshMenuRequestEmptiesTheMenu) {
+    auto screen = MapScreenWorld::makeScreen();
+    auto menu = std::make_shared<RecordingLayerMenu>();
+    screen->setLayerController(menu);
+    screen->loadViewIfNeeded();
+    world.pointMapsAt("http://127.0.0.1:1");
+    screen->refreshView();
+    std::vector<bool> answers;
+    screen->refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+    pf::RunLoop::main().runUntil([&] { return !answers.empty(); }, 30.0);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<bool>{false}));
+    ASSERT_FALSE(menu->contents.empty());
+    EXPECT_FALSE(menu->contents.back());
+}
+
 // Frame lists and grid tiles fail through the same notice: they leave the menu alone.
 TEST_F(MapScreenTest, OtherFailuresOnlyHideTheIndicator) {
     auto screen = MapScreenWorld::makeScreen();
