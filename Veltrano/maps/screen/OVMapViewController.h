@@ -365,6 +365,7 @@ private:
                       std::function<void(OVMapViewController&, MapCityMarkers::Cities)> then);
     void setLegendEnabled(bool enabled);
     void removeLegend();
+    bool layerDisplayed(const std::shared_ptr<vbase::MapParameterDescriptor>& layer) const;
     void refreshCityLabels(const vbase::MapRect& bounds);
     std::optional<pf::Date> frameOnScreen() const;
     void showRegionIcon(const char* name);

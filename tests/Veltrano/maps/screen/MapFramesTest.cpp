@@ -19,6 +19,7 @@
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ImageRenderer.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/bars/BarButtonItem.h"
@@ -358,6 +359,38 @@ TEST_F(MapFramesTest, ObservationThenForecastAreMergedAndShownWithTheirLayers) {
     screen->forwardButtonPressed();
     EXPECT_EQ(screen->currentDtg(), 6);
     EXPECT_EQ(screen->currentParameterDesc()->paramID(), "ttfc_eu");
+}
+
+// The layers of a type-2 group are in play together: the observation layer's legend, asked by a
+// pan while the group's frames are on their way, is shown although the forecast layer was asked
+// for last.
+TEST_F(MapFramesTest, TheObservationLegendOfAGroupShownTogetherIsKept) {
+    std::string menuXML = cannedMenu();
+    const std::string observation = "<MapParameterDescriptor id=\"ttobs_eu\" name=\"ttobs_eu\"";
+    menuXML.insert(menuXML.find(observation) + observation.size(),
+                   " legend=\"" + world.server.baseURL() + "/legend.png\"");
+    serveMenu(menuXML);
+    const auto picture = pf::ImageRenderer({40, 10}, 1).image([](pf::GraphicsContext& c) {
+        c.setFillColor(pf::Color{1, 0, 0, 1});
+        c.fillRect({0, 0, 40, 10});
+    })->pngData();
+    const std::string png(picture->begin(), picture->end());
+    for (const char* path : {"/legend.png", "/legend@2x.png"})
+        world.server.answer(path, testsupport::FixtureServer::Answer{.body = png, .contentType = "image/png"});
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    auto device = show();
+    auto gate = std::make_shared<HeldAnswer>();
+    for (const char* layer : {"ttobs_eu", "ttfc_eu"}) {
+        serveFailure(layer, {.body = frameListXML(layer, framesAround(now, 4, 3)), .contentType = "text/xml"}, gate);
+    }
+    screen->setCurrentGroup(group("temperature"));
+    screen->legendButtonPressed();
+    ASSERT_FALSE(screen->legendView().isHidden());
+    screen->mapBoundDidChangeToRect(screen->scrollView(), screen->scrollView().currentBounds());
+    ASSERT_EQ(screen->currentParameterDesc()->paramID(), "ttfc_eu");
+    const bool shown = pf::RunLoop::main().runUntil([&] { return screen->legendView().image() != nullptr; }, 15.0);
+    gate->release();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(MapFramesTest, TheFrameShownBeforeASwitchWinsOnTheNextList) {
