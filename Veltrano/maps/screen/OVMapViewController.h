@@ -383,7 +383,6 @@ private:
     void serveTileTime(MapTile& tile, std::int64_t row, std::int64_t column, pf::Date time,
                        std::optional<pf::Date> mtime, bool first, bool allowBackgroundLoad);
     bool timeIsFrame(const std::optional<pf::Date>& time, std::int64_t index) const;
-    bool storedOnDisk(const vbase::KEImageDescriptor& request) const;
 
     // Layouts (…Layout.cpp).
     void installSmallSet();
