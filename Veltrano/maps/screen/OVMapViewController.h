@@ -353,6 +353,7 @@ private:
     void menuArrivedByCompletion(const std::optional<pf::Array>& groups, bool first);
     void finishMenuRequest(bool success);
     void emptyLayerMenu();
+    bool isMenuFailure() const;
 
     // Choice steps (…Choice.cpp).
     void chooseAutomatically();
@@ -364,6 +365,7 @@ private:
                       std::function<void(OVMapViewController&, MapCityMarkers::Cities)> then);
     void setLegendEnabled(bool enabled);
     void removeLegend();
+    bool layerDisplayed(const std::shared_ptr<vbase::MapParameterDescriptor>& layer) const;
     void refreshCityLabels(const vbase::MapRect& bounds);
     std::optional<pf::Date> frameOnScreen() const;
     void showRegionIcon(const char* name);
@@ -381,7 +383,6 @@ private:
     void serveTileTime(MapTile& tile, std::int64_t row, std::int64_t column, pf::Date time,
                        std::optional<pf::Date> mtime, bool first, bool allowBackgroundLoad);
     bool timeIsFrame(const std::optional<pf::Date>& time, std::int64_t index) const;
-    bool storedOnDisk(const vbase::KEImageDescriptor& request) const;
 
     // Layouts (…Layout.cpp).
     void installSmallSet();

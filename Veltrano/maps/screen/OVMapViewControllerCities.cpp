@@ -240,10 +240,18 @@ void OVMapViewController::fetchLegendForParameterDescriptor(const std::shared_pt
         pf::DispatchQueue::main().async([weak, layer, picture] {
             auto screen = weak.lock();
             // A legend that comes after its layer left the screen is not shown.
-            if (!screen || screen->currentParameterDesc_ != layer) return;
+            if (!screen || !screen->layerDisplayed(layer)) return;
             screen->legendView_->setImage(picture);
         });
     });
+}
+
+// The layers of a group of type 2 are shown together and take turns as the current one, frame by
+// frame: each stays in play while it is among the displayed ones.
+bool OVMapViewController::layerDisplayed(const std::shared_ptr<vbase::MapParameterDescriptor>& layer) const {
+    if (!layer || !currentParameterDesc_) return false;
+    return std::any_of(currentDisplayParameters_.begin(), currentDisplayParameters_.end(),
+                       [&](const pf::Dictionary& entry) { return displayedLayer(entry) == layer; });
 }
 
 // ---- Own position ---------------------------------------------------------------------------

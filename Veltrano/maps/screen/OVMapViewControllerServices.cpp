@@ -80,17 +80,26 @@ void OVMapViewController::didFailLoadForImageDescriptor(const pf::Object&,
     showNetworkActivity(false);
 }
 
-// Frame lists and grid tiles fail here too: only the screen's own menu request, open from its
-// call to its result, takes the menu away (an empty menu keeps the no-network notice up). Any
-// other failure still ends a pull on the layer menu: no list will come to end it.
-void OVMapViewController::downloadFailedForService(const pf::Object&, const pf::Error&) {
+// Frame lists and the identifier service's grid tiles fail here too: only the screen's own menu
+// request, open from its call to its result, takes the menu away (an empty menu keeps the
+// no-network notice up). A frame list's failure still ends a pull on the layer menu: no list will
+// come to end it.
+void OVMapViewController::downloadFailedForService(const pf::Object& service, const pf::Error&) {
     showNetworkActivity(false);
-    if (!menuRequestOpen_) {
+    if (&service != mapService_.get()) return;
+    if (!menuRequestOpen_ || !isMenuFailure()) {
         if (auto menu = layerController()) menu->didReloadData();
         return;
     }
     emptyLayerMenu();
     finishMenuRequest(false);
+}
+
+// The map service names the request of each failure it reports; one it names none for came from
+// outside its reports and counts as the menu's.
+bool OVMapViewController::isMenuFailure() const {
+    const auto failed = mapService_->failedRequest();
+    return !failed || *failed == vbase::MapService::Request::Menu;
 }
 
 void OVMapViewController::emptyLayerMenu() {
@@ -121,7 +130,9 @@ void OVMapViewController::applyMenu(const pf::Array& groups) {
 
 // A menu up to five days old answers at once and once more after the download; a request while
 // the screen's own one runs would not be answered at all. The handler therefore runs once, with
-// the first answer, and a handler that comes while a request is open waits for its outcome.
+// the first answer, and a handler that comes while a request is open waits for its outcome. A
+// download that fails after an old menu was applied leaves that menu in use: emptying it would
+// raise the no-network notice over a working menu.
 void OVMapViewController::refreshViewWithCompletionHandler(std::function<void(bool success)> completion) {
     auto handler = std::make_shared<Handler>(completion ? std::move(completion) : Handler([](bool) {}));
     if (menuRequestOpen_) {
@@ -132,25 +143,32 @@ void OVMapViewController::refreshViewWithCompletionHandler(std::function<void(bo
     const bool downloadFollows =
         !vbase::MapCacheEntry::isFresh(mapService_->mapParameterMenuCache(), vbase::MapCacheEntry::kMenuLifetime);
     auto inCall = std::make_shared<std::atomic<bool>>(true);
+    // Read and written on the main queue only.
+    auto applied = std::make_shared<bool>(false);
     std::weak_ptr<OVMapViewController> weak = self();
-    mapService_->startMapParameterMenuDownload([weak, handler, inCall, downloadFollows](std::optional<pf::Array> menu) {
+    mapService_->startMapParameterMenuDownload([weak, handler, inCall, applied,
+                                                downloadFollows](std::optional<pf::Array> menu) {
         // Only the stored menu is answered inside the call, on this thread; a download's answer
         // (a failure at once, on the transfer's thread, among them) can come while the call still
         // runs, and a failure is always the last answer.
         const bool storedAnswer = *inCall && pf::RunLoop::isMainThread();
         const bool last = !menu || !storedAnswer || !downloadFollows;
-        pf::DispatchQueue::main().async([weak, handler, menu = std::move(menu), last] {
+        pf::DispatchQueue::main().async([weak, handler, applied, menu = std::move(menu), last] {
             auto screen = weak.lock();
             if (!screen) return;
-            if (menu) screen->applyMenu(*menu);
+            if (menu) {
+                screen->applyMenu(*menu);
+                *applied = true;
+            }
             if (*handler) {
                 const Handler once = std::move(*handler);
                 *handler = nullptr;
                 once(menu.has_value());
             }
             if (!last) return;
-            if (!menu) screen->emptyLayerMenu();
-            if (screen->menuRequestOpen_) screen->finishMenuRequest(menu.has_value());
+            const bool success = menu.has_value() || *applied;
+            if (!success) screen->emptyLayerMenu();
+            if (screen->menuRequestOpen_) screen->finishMenuRequest(success);
         });
     });
     *inCall = false;

@@ -12,7 +12,6 @@
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/tiles/MapTileCache.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 
@@ -109,17 +108,8 @@ void OVMapViewController::serveTileTime(MapTile& tile, std::int64_t row, std::in
         // Requests of a playing animation change every tick: nothing to keep.
         if (!isPlaying_) cacheImageDescriptor(request, key);
     }
-    if (!first && storedOnDisk(*request)) return;
     if (!request->image() && !request->isLoading()) mapService_->loadImageForImageDescriptor(request, allowBackgroundLoad);
     if (first) tile.setOverlayImage(request->image() ? request : nullptr);
-}
-
-// The next frame is loaded so that its tiles are stored when it comes; one the map service
-// stores already would only be decoded for nobody (its arrival changes no tile). Whether it is
-// still fresh is judged when it is shown, by the load of that moment.
-bool OVMapViewController::storedOnDisk(const KEImageDescriptor& request) const {
-    const auto file = mapService_->tileCache().tileFile(request);
-    return file && pf::FileManager::defaultManager().fileExists(*file);
 }
 
 // ---- Level changes and the map service's questions ------------------------------------------

@@ -159,6 +159,16 @@ void MapService::postToDelegate(DelegateMessage message) {
     });
 }
 
+void MapService::postFailure(Request request, pf::Error error) {
+    pf::DispatchQueue::main().async([weakSelf = weak_from_this(), request, error = std::move(error)] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->failedRequest_ = request;
+        self->tellDelegate([&error](MapServiceDelegate& d, const MapService& s) { d.downloadFailedForService(s, error); });
+        self->failedRequest_.reset();
+    });
+}
+
 // --- caches ---------------------------------------------------------------------------------
 
 MapLockedDictionary& MapService::menuCache(Menu menu) {
@@ -291,8 +301,7 @@ void MapService::menuDownloadByDelegate() {
             pf::Log::write("no map menu address: the delegate names no server or path");
             // Without a request no parser reports, and the delegate would wait for ever.
             const pf::Error unsupported = pf::URLError::error(pf::URLError::kUnsupportedURL, "");
-            return self->postToDelegate(
-                [unsupported](MapServiceDelegate& d, const MapService& s) { d.downloadFailedForService(s, unsupported); });
+            return self->postFailure(Request::Menu, unsupported);
         }
         auto parser = std::make_shared<MapMenuFeedParser>();
         parser->setDelegate(std::weak_ptr<MapParserDelegate>(self));
@@ -379,9 +388,11 @@ void MapService::didFinishDownloadWithResult(const pf::Object& parser, const pf:
     if (dynamic_cast<const ProductionFeedParser*>(&parser)) receiveFrameList(result);
 }
 
-void MapService::didFailWithError(const pf::Object& /*parser*/, const pf::Error& error) {
+void MapService::didFailWithError(const pf::Object& parser, const pf::Error& error) {
     state_->downloadSet.clear();
-    postToDelegate([error](MapServiceDelegate& d, const MapService& s) { d.downloadFailedForService(s, error); });
+    if (dynamic_cast<const MapMenuFeedParser*>(&parser)) return postFailure(Request::Menu, error);
+    if (dynamic_cast<const MapGribMenuFeedParser*>(&parser)) return postFailure(Request::PressureLevelMenu, error);
+    postFailure(Request::FrameList, error);
 }
 
 // --- frame lists ----------------------------------------------------------------------------
@@ -524,7 +535,7 @@ void MapService::receiveFrameList(const pf::Dictionary& result) {
     if (!parameter) {
         const pf::Error invalid(kInvalidFeedDomain, kInvalidFeedError,
                                 {{kInvalidFeedDescriptionKey, "invalid feed data retrieved"}});
-        return postToDelegate([invalid](MapServiceDelegate& d, const MapService& s) { d.downloadFailedForService(s, invalid); });
+        return postFailure(Request::FrameList, invalid);
     }
     state_->downloadSet.erase(*parameter);
     storeFrameList(result);

@@ -82,6 +82,12 @@ public:
     std::shared_ptr<MapServiceDelegate> serviceDelegate() const;
     void setServiceDelegate(std::weak_ptr<MapServiceDelegate> delegate);
 
+    // The requests whose failures reach the delegate through downloadFailedForService.
+    enum class Request { Menu, PressureLevelMenu, FrameList };
+    // Inside downloadFailedForService (main thread): the request that failed; none outside it.
+    // One delegate hears the menu and the frame lists through the same message.
+    std::optional<Request> failedRequest() const { return failedRequest_; }
+
     // Tile work (at most two each), frame-list starts (two), menu starts (one each).
     pf::OperationQueue& imageQueueMap() const { return *imageQueueMap_; }
     pf::OperationQueue& imageQueueOverlay() const { return *imageQueueOverlay_; }
@@ -289,6 +295,8 @@ private:
     // Queues `message` on the main queue for the delegate of that moment.
     void postToDelegate(DelegateMessage message);
     void tellDelegate(const DelegateMessage& message);
+    // Queues downloadFailedForService, with failedRequest() naming `request` while it runs.
+    void postFailure(Request request, pf::Error error);
 
     MapLockedDictionary& menuCache(Menu menu);
     // Tells the delegate at once, lock held, when the stored menu is fresh for a day; the menu then.
@@ -326,6 +334,8 @@ private:
     std::shared_ptr<pf::OperationQueue> menuGribLoadingQueue_;
     mutable std::mutex delegateMutex_;
     std::weak_ptr<MapServiceDelegate> serviceDelegate_;
+    // Written and read on the main thread only, around one failure message.
+    std::optional<Request> failedRequest_;
     // Makes "no menu operation queued, so add one" a single step.
     std::mutex menuStartMutex_;
     MapTileCache tileCache_;

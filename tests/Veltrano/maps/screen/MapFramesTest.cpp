@@ -12,12 +12,14 @@
 #include "Veltrano/maps/screen/MapFrameWindow.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
 #include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
 #include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ImageRenderer.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/bars/BarButtonItem.h"
@@ -169,8 +171,15 @@ protected:
     void serveMenu(std::string menu) {
         auto lists = lists_;
         world.server.answer("//MapService.php", [menu, lists](const testsupport::FixtureServer::Request& request) {
-            if (request.query.find("getParameters") != std::string::npos)
+            if (request.query.find("getParameters") != std::string::npos) {
+                std::shared_ptr<HeldAnswer> gate;
+                {
+                    std::lock_guard lock(lists->mutex);
+                    gate = lists->menuGate;
+                }
+                if (gate) gate->wait();
                 return testsupport::FixtureServer::Answer{.body = menu, .contentType = "text/xml"};
+            }
             std::unique_lock lock(lists->mutex);
             for (const auto& [layer, failure] : lists->failing) {
                 if (request.query.find("=" + layer) == std::string::npos) continue;
@@ -199,6 +208,19 @@ protected:
                       std::shared_ptr<HeldAnswer> gate = nullptr) {
         std::lock_guard lock(lists_->mutex);
         lists_->failing[layer] = Failure{std::move(answer), std::move(gate)};
+    }
+
+    // The menu is answered once `gate` is released.
+    void holdMenu(std::shared_ptr<HeldAnswer> gate) {
+        std::lock_guard lock(lists_->mutex);
+        lists_->menuGate = std::move(gate);
+    }
+
+    int menuRequests() const {
+        int count = 0;
+        for (const auto& request : world.server.requests())
+            count += request.query.find("getParameters") != std::string::npos;
+        return count;
     }
 
     int frameListRequests(const std::string& layer) const {
@@ -249,6 +271,7 @@ protected:
         std::mutex mutex;
         std::map<std::string, std::string> byLayer;
         std::map<std::string, Failure> failing;
+        std::shared_ptr<HeldAnswer> menuGate;
     };
 
     MapScreenWorld world;
@@ -336,6 +359,38 @@ TEST_F(MapFramesTest, ObservationThenForecastAreMergedAndShownWithTheirLayers) {
     screen->forwardButtonPressed();
     EXPECT_EQ(screen->currentDtg(), 6);
     EXPECT_EQ(screen->currentParameterDesc()->paramID(), "ttfc_eu");
+}
+
+// The layers of a type-2 group are in play together: the observation layer's legend, asked by a
+// pan while the group's frames are on their way, is shown although the forecast layer was asked
+// for last.
+TEST_F(MapFramesTest, TheObservationLegendOfAGroupShownTogetherIsKept) {
+    std::string menuXML = cannedMenu();
+    const std::string observation = "<MapParameterDescriptor id=\"ttobs_eu\" name=\"ttobs_eu\"";
+    menuXML.insert(menuXML.find(observation) + observation.size(),
+                   " legend=\"" + world.server.baseURL() + "/legend.png\"");
+    serveMenu(menuXML);
+    const auto picture = pf::ImageRenderer({40, 10}, 1).image([](pf::GraphicsContext& c) {
+        c.setFillColor(pf::Color{1, 0, 0, 1});
+        c.fillRect({0, 0, 40, 10});
+    })->pngData();
+    const std::string png(picture->begin(), picture->end());
+    for (const char* path : {"/legend.png", "/legend@2x.png"})
+        world.server.answer(path, testsupport::FixtureServer::Answer{.body = png, .contentType = "image/png"});
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    auto device = show();
+    auto gate = std::make_shared<HeldAnswer>();
+    for (const char* layer : {"ttobs_eu", "ttfc_eu"}) {
+        serveFailure(layer, {.body = frameListXML(layer, framesAround(now, 4, 3)), .contentType = "text/xml"}, gate);
+    }
+    screen->setCurrentGroup(group("temperature"));
+    screen->legendButtonPressed();
+    ASSERT_FALSE(screen->legendView().isHidden());
+    screen->mapBoundDidChangeToRect(screen->scrollView(), screen->scrollView().currentBounds());
+    ASSERT_EQ(screen->currentParameterDesc()->paramID(), "ttfc_eu");
+    const bool shown = pf::RunLoop::main().runUntil([&] { return screen->legendView().image() != nullptr; }, 15.0);
+    gate->release();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(MapFramesTest, TheFrameShownBeforeASwitchWinsOnTheNextList) {
@@ -594,5 +649,42 @@ INSTANTIATE_TEST_SUITE_P(
         FrameListFailure{"CutTransfer", {.body = "<?xml version=\"1.0\"?><MapService>", .contentType = "text/xml",
                                          .announcedLength = 4096}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While the screen's menu request is open, a frame list's failure and a grid tile's failure (the
+// identifier service tells both through the same notice) are not the menu's: the menu stays, the
+// request waits for its own answer, and so does a jump's handler that joined it.
+TEST_F(MapFramesTest, OtherFailuresLeaveAnOpenMenuRequestAlone) {
+    serveFrames("rad_de", framesAround(now, 4, 3));
+    auto device = show();
+    // Two days on the stored menu is old: the next refresh downloads it, and the server holds it.
+    world.env.clock().advance(2 * 86400.0);
+    auto menuGate = std::make_shared<HeldAnswer>();
+    holdMenu(menuGate);
+    const int asked = menuRequests();
+    screen->refreshView();
+    std::vector<bool> answers;
+    screen->refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return menuRequests() > asked; }, 15.0));
+
+    auto identifiers = vbase::OVLocationIDService::create();
+    screen->downloadFailedForService(*identifiers, pf::Error());
+    serveFailure("rad_de", {.status = 500, .body = "<html><body>Internal Server Error</body></html>",
+                            .contentType = "text/html"});
+    menu->loadViewIfNeeded();
+    auto header = std::make_shared<app::PullToRefreshHeaderView>(pf::Rect{0, 0, 320, 60});
+    menu->refreshHeaderDidTriggerRefresh(*header);
+    ASSERT_TRUE(menu->isReloading());
+    // The failed list ends the pull.
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !menu->isReloading(); }, 15.0));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(std::all_of(menu->contents.begin(), menu->contents.end(), [](const auto& c) { return c.has_value(); }));
+    EXPECT_FALSE(screen->parameters().empty());
+
+    menuGate->release();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !answers.empty(); }, 15.0));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<bool>{true}));
+}
 
 }  // namespace

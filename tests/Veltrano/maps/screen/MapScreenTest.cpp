@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 
@@ -241,6 +243,54 @@ TEST_F(MapScreenTest, AFailedMenuRequestEmptiesTheMenuAndAnswersNo) {
     ASSERT_FALSE(menu->contents.empty());
     EXPECT_FALSE(menu->contents.back());
     EXPECT_TRUE(screen->parameters().empty());
+}
+
+// The refresh's own request fails through the same notice as frame lists: the map service names
+// it the menu's, so the menu goes and a jump's handler that joined the request hears NO.
+TEST_F(MapScreenTest, AFailedRefreshMenuRequestEmptiesTheMenu) {
+    auto screen = MapScreenWorld::makeScreen();
+    auto menu = std::make_shared<RecordingLayerMenu>();
+    screen->setLayerController(menu);
+    screen->loadViewIfNeeded();
+    world.pointMapsAt("http://127.0.0.1:1");
+    screen->refreshView();
+    std::vector<bool> answers;
+    screen->refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+    pf::RunLoop::main().runUntil([&] { return !answers.empty(); }, 30.0);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<bool>{false}));
+    ASSERT_FALSE(menu->contents.empty());
+    EXPECT_FALSE(menu->contents.back());
+}
+
+// A menu one to five days old answers at once and stays in use when the download after it fails:
+// the handler hears YES once, the menu is not emptied, and a handler that joined the request hears
+// the same.
+TEST_F(MapScreenTest, AFailedDownloadAfterAnOldMenuKeepsThatMenu) {
+    auto screen = MapScreenWorld::makeScreen();
+    auto menu = std::make_shared<RecordingLayerMenu>();
+    screen->setLayerController(menu);
+    screen->loadViewIfNeeded();
+    std::vector<bool> answers;
+    screen->refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+    pf::RunLoop::main().runUntil([&] { return !answers.empty(); }, 15.0);
+    pf::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(answers, (std::vector<bool>{true}));
+
+    answers.clear();
+    const std::size_t told = menu->contents.size();
+    world.env.clock().advance(2 * 86400.0);
+    // Nothing listens there: the download fails.
+    world.pointMapsAt("http://127.0.0.1:1");
+    screen->refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+    screen->refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+    pf::RunLoop::main().runUntil([&] { return answers.size() == 2; }, 30.0);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+    ASSERT_GT(menu->contents.size(), told);
+    EXPECT_TRUE(std::all_of(menu->contents.begin() + static_cast<std::ptrdiff_t>(told), menu->contents.end(),
+                            [](const auto& c) { return c.has_value(); }));
+    EXPECT_FALSE(screen->parameters().empty());
 }
 
 // Frame lists and grid tiles fail through the same notice: they leave the menu alone.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -9,6 +12,7 @@
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/testing/TouchDriver.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
@@ -127,6 +131,42 @@ TEST_F(MapTilesTest, WhilePlayingTheNextFrameLoadsAndNothingIsCached) {
     EXPECT_TRUE(shown->image());
     EXPECT_EQ(tile->contents(), shown->image());
     screen->stopAnimation();
+}
+
+// A stored tile of the next frame is no reason to skip it while playing: its load judges by the
+// frame's modification time whether the store is still good, and fetches a stale one ahead.
+TEST_F(MapTilesTest, WhilePlayingAStaleStoredNextFrameIsFetchedAhead) {
+    const auto [row, col] = visiblePlace();
+    auto next = request(screen->currentZoomLevel(), "rad_de", frames[0], row, col);
+    next->setMtime(pf::Date(frames[0].timeIntervalSince1970() + 60));
+    next->setName("tile_" + std::to_string(row));
+    const auto file = screen->mapService()->tileCache().tileFile(*next);
+    ASSERT_TRUE(file);
+    std::filesystem::create_directories(file->parent_path());
+    const pf::Data png = *mapstest::TileSource::picture()->pngData();
+    std::ofstream(*file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                 static_cast<std::streamsize>(png.size()));
+    // The frame's folder is older than the frame's last change.
+    const auto frameFolder = file->parent_path().parent_path().parent_path();
+    ASSERT_FALSE(pf::FileManager::defaultManager().setCreationDate(
+        frameFolder, pf::Date(frames[0].timeIntervalSince1970() - 3600)));
+    const auto address = screen->currentParameterDesc()->patternWithImageDescriptor(*next);
+    ASSERT_TRUE(address);
+    auto fetched = [&] {
+        const auto targets = world.maps.requestTargets();
+        return std::count_if(targets.begin(), targets.end(),
+                             [&](const std::string& target) { return target.find(*address) != std::string::npos; });
+    };
+    ASSERT_EQ(fetched(), 0);
+
+    screen->startStopButtonPressed(nullptr);
+    ASSERT_TRUE(screen->isPlaying());
+    ASSERT_EQ(screen->nextDtg(), 0);
+    screen->emptyTileCache();
+    screen->tileForRow(screen->scrollView(), row, col, screen->currentZoomLevel(), true);
+    settleTiles();
+    screen->stopAnimation();
+    EXPECT_GE(fetched(), 1);
 }
 
 TEST_F(MapTilesTest, WithoutFramesTilesShowNoDataOrNothing) {
