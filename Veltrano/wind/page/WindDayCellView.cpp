@@ -230,7 +230,7 @@ void WindDayCellView::describe() {
     for (std::size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at)) text.replace(at, 2, "%@");
     setAccessibilityLabel(ForecastTexts::localized("Day Overview"));
     setAccessibilityValue(pf::format(text, shortdate_->text(), weather, degrees(record.tn()), unit, degrees(record.tx()), unit,
-                                     WindRowParts::spoken(dd, pf::format("%d", static_cast<int>(std::clamp(dd, -1e9, 1e9)))),
+                                     WindRowParts::spokenWhole(dd),
                                      WindRowParts::spoken(ff, MeteoMapping::formattedWindString(ff, ForecastTexts::unit(vbase::kKeyWind))),
                                      record.formattedSunAccessible(), hourPrecprob_->text(), hourPrec_->text()));
 }

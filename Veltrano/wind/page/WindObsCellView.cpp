@@ -310,7 +310,7 @@ void WindObsCellView::describe(const vbase::WSObs& obs, double humidity) {
     label += pf::format(ForecastTexts::localized("Relative humidity: %@ %%."),
                         humidity < 1 ? std::string(ForecastTexts::kMissing) : pf::format("%0.0f", humidity));
     label += pf::format(ForecastTexts::localized("Wind: %@ degrees at %@, gusts:%@."),
-                        WindRowParts::spoken(dd, pf::format("%d", whole(dd))), windView_->windSpeed().value_or(ForecastTexts::kMissing),
+                        WindRowParts::spokenWhole(dd), windView_->windSpeed().value_or(ForecastTexts::kMissing),
                         ffg_->text());
     setAccessibilityLabel(label);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,14 +108,19 @@ TEST_F(WindRowsTest, HourRowShowsItsSpanBoxAndLook) {
     EXPECT_EQ(row.backgroundView()->backgroundColor(), app::Colors::nighttime());
     EXPECT_EQ(row.windBox().colorBarFF().layer().borderColor(), app::Colors::windThemeBorderDark());
     EXPECT_EQ(row.accessibilityLabel(), app::ForecastTexts::localized("Hour Overview"));
-    // Missing wind reads as a dash, never as a number.
-    EXPECT_NE(row.accessibilityValue().find("Wind:- degrees at: -.  Sunshine: "), std::string::npos) << row.accessibilityValue();
+    // Missing wind reads as a dash, never as a number: the mark, no number at all, or a direction
+    // no 32-bit integer holds.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [ff, dd] : {std::pair{-9999.0, -9999.0}, std::pair{nan, nan}, std::pair{inf, -inf}, std::pair{-9999.0, 1e12}}) {
+        row.setData(hour(end, 10800, ff, 22.6, dd), *nowhere, false);
+        EXPECT_NE(row.accessibilityValue().find("Wind:- degrees at: -.  Sunshine: "), std::string::npos) << row.accessibilityValue();
+    }
 }
 
-// Where a label's text is drawn, in its row's content view: its width as shown, placed by the
-// label's alignment.
-static std::pair<double, double> drawnSpan(const pf::ui::Label& label) {
-    const pf::Rect frame = label.frame();
+// Where a label's text is drawn along `frame` (the label's place in its row's content view): its
+// width as shown, placed by the label's alignment.
+static std::pair<double, double> drawnSpan(const pf::ui::Label& label, const pf::Rect& frame) {
     const double width = std::min(frame.width, label.intrinsicContentSize().width * label.actualScaleFactor());
     switch (label.textAlignment()) {
         case pf::TextAlignment::Center: return {frame.midX() - width / 2, frame.midX() + width / 2};
@@ -220,9 +226,11 @@ TEST_F(WindRowsTest, DayRowFollowsTheLocaleAndSpeaksOfTheDayItShows) {
     // A fill while the reader runs speaks of the new day at once.
     auto missing = day(kTuesday);
     missing->setTn(-9999);
+    missing->setDd(std::numeric_limits<double>::quiet_NaN()), missing->setFf(std::numeric_limits<double>::quiet_NaN());
     row.setData(missing, nullptr, berlin_);
     EXPECT_NE(row.accessibilityValue(), saturday);
     EXPECT_NE(row.accessibilityValue().find("Lows:- "), std::string::npos) << row.accessibilityValue();
+    EXPECT_NE(row.accessibilityValue().find("Wind:- degrees at: -."), std::string::npos) << row.accessibilityValue();
     EXPECT_EQ(row.accessibilityValue().find("-9999"), std::string::npos);
 }
 
