@@ -262,16 +262,25 @@ TEST_F(WindRowsTest, ObservationRowValues) {
     EXPECT_EQ(row->colorBarFF().backgroundColor(), app::Colors::windThemeLow());
 }
 
-TEST_F(WindRowsTest, ObservationRowSpeaksTheHumidityOnce) {
+TEST_F(WindRowsTest, ObservationRowSpeaksWhatItShows) {
     pf::ui::Device::currentDevice().setVoiceOverRunning(true);
     auto row = std::make_shared<app::WindObsCellView>();
     row->setFrame({0, 0, 375, 187});
-    row->setData(obs(), berlin_);
+    auto record = obs();
+    row->setData(record, berlin_);
     const std::string spoken = row->accessibilityLabel();
+    // The humidity once.
     EXPECT_EQ(spoken.find("% %"), std::string::npos) << spoken;
     std::string number = row->rh().text();
     number.pop_back();
     EXPECT_NE(spoken.find(": " + number + " %."), std::string::npos) << spoken;
+    // The amount with its unit; without its period, a dash and no unit.
+    const std::string unit = vbase::MeteoMapping::precipitationUnitForUnit(0);
+    EXPECT_NE(spoken.find(": 0.4" + unit + " "), std::string::npos) << spoken;
+    record->setRrrh(-9999);
+    row->setData(record, berlin_);
+    EXPECT_NE(row->accessibilityLabel().find(": - Relative"), std::string::npos) << row->accessibilityLabel();
+    EXPECT_EQ(row->accessibilityLabel().find(unit), std::string::npos) << row->accessibilityLabel();
 }
 
 TEST_F(WindRowsTest, ObservationRowTakesOnlyItsOwnPlacesMap) {
