@@ -192,14 +192,19 @@ void WindDayCellView::setData(std::shared_ptr<vbase::WSDay> day, std::shared_ptr
         shortdate_->setText(format.shortDate.stringFromDate(*date));
     } catch (const std::exception&) {
         day_->setText(ForecastTexts::kMissing);
+        shortdate_->setText("");
     }
+    // Without a date there is no noon to draw the symbol for, and a reused row shows none rather
+    // than the day before's.
+    std::shared_ptr<const pf::Image> symbol;
     if (date) {
         const double at = date->timeIntervalSince1970();
         const double noon = at - ForecastTexts::offsetOf(*location_, at) + 43200;
         const auto image = WindRowParts::symbols().symbolForCode(record.symbol() ? record.symbol()->integerValue() : -9999,
                                                                  symbol_->bounds().size(), pf::Date(noon));
-        symbol_->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
+        if (image) symbol = std::make_shared<const pf::Image>(*image);
     }
+    symbol_->setImage(symbol);
     // Told at each fill while the reader runs, so a reused row never speaks of another day.
     if (pf::ui::Device::currentDevice().isVoiceOverRunning()) describe();
 }

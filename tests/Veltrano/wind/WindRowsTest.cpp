@@ -207,6 +207,14 @@ TEST_F(WindRowsTest, DayRowWithAndWithoutItsTopHour) {
     EXPECT_EQ(row.windBox().windDirectionLabel().text(), "-");
     EXPECT_EQ(row.windView().windSpeed(), std::nullopt);
     EXPECT_TRUE(row.windView().windPfeil()->isHidden());
+    // A day without a date: a dash for its weekday, and nothing left of the day before.
+    ASSERT_NE(row.symbol().image(), nullptr);
+    auto undated = day(kTuesday);
+    undated->setDate(std::nullopt);
+    row.setData(undated, nullptr, berlin_);
+    EXPECT_EQ(row.day().text(), "-");
+    EXPECT_EQ(row.shortdate().text(), "");
+    EXPECT_EQ(row.symbol().image(), nullptr);
 }
 
 TEST_F(WindRowsTest, DayRowFollowsTheLocaleAndSpeaksOfTheDayItShows) {
