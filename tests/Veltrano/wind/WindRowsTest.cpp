@@ -15,11 +15,13 @@
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/common/WindBox.h"
+#include "Veltrano/wind/common/WindRowParts.h"
 #include "Veltrano/wind/day/WindHourCellView.h"
 #include "Veltrano/wind/page/WindDayCellView.h"
 #include "Veltrano/wind/page/WindObsCellView.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Format.h"
@@ -215,6 +217,25 @@ TEST_F(WindRowsTest, DayRowWithAndWithoutItsTopHour) {
     EXPECT_EQ(row.day().text(), "-");
     EXPECT_EQ(row.shortdate().text(), "");
     EXPECT_EQ(row.symbol().image(), nullptr);
+}
+
+TEST_F(WindRowsTest, DaySymbolIsDrawnForLocalNoon) {
+    // 18 January 2026 at midnight UTC is ten in the morning in Brisbane, whose noon is two hours
+    // later; the moon's phase changes between then and noon UTC, so the symbol tells which it took.
+    constexpr double kJanuary18 = 1768694400;
+    auto brisbane = ForecastWorld::placeAt(2174003, "Brisbane", -27.47, 153.03, "Australia/Brisbane");
+    app::WindDayCellView row;
+    row.awakeFromNib();
+    row.setFrame({0, 0, 375, app::WindDayCellView::cellHeight()});
+    auto night = day(kJanuary18);
+    night->setSymbol(2000000);
+    row.setData(night, nullptr, brisbane);
+    ASSERT_NE(row.symbol().image(), nullptr);
+    const auto drawnAt = [&](double at) {
+        return app::WindRowParts::symbols().symbolForCode(2000000, row.symbol().bounds().size(), pf::Date(at)).value().bytes();
+    };
+    ASSERT_FALSE(drawnAt(kJanuary18 + 7200) == drawnAt(kJanuary18 + 43200));
+    EXPECT_TRUE(row.symbol().image()->bytes() == drawnAt(kJanuary18 + 7200));
 }
 
 TEST_F(WindRowsTest, DayRowFollowsTheLocaleAndSpeaksOfTheDayItShows) {
