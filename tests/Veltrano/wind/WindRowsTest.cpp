@@ -131,23 +131,38 @@ static std::pair<double, double> drawnSpan(const pf::ui::Label& label, const pf:
     }
 }
 
-// The row's own texts (the columns of its content view) that are cut, and the pairs of them
-// beside each other that stand less than 3 points apart.
+// The row's shown texts: the columns of its content view and the wind box's numbers, sector, time
+// and "max", each with its frame in the content view.
+static std::vector<std::pair<const pf::ui::Label*, pf::Rect>> shownTexts(const pf::ui::TableViewCell& row) {
+    std::vector<std::pair<const pf::ui::Label*, pf::Rect>> found;
+    const auto take = [&](const pf::ui::View& view, const pf::ui::View& parent) {
+        const auto* label = dynamic_cast<const pf::ui::Label*>(&view);
+        if (!label || label->isHidden() || label->text().empty()) return;
+        found.emplace_back(label, parent.convertRectToView(label->frame(), &row.contentView()));
+    };
+    for (const auto& view : row.contentView().subviews()) {
+        take(*view, row.contentView());
+        const auto* box = dynamic_cast<const app::WindBox*>(view.get());
+        if (!box || box->isHidden()) continue;
+        for (const auto& part : box->subviews()) take(*part, *box);
+    }
+    return found;
+}
+
+// The row's texts that are cut, and the pairs of them beside each other that stand less than 3
+// points apart.
 static std::vector<std::string> crowdedTexts(const pf::ui::TableViewCell& row) {
     std::vector<std::string> found;
-    std::vector<const pf::ui::Label*> columns;
-    for (const auto& view : row.contentView().subviews()) {
-        const auto* label = dynamic_cast<const pf::ui::Label*>(view.get());
-        if (!label || label->isHidden() || label->text().empty()) continue;
-        if (label->intrinsicContentSize().width * label->actualScaleFactor() > label->bounds().width + 0.5)
+    const auto texts = shownTexts(row);
+    for (const auto& [label, frame] : texts) {
+        if (label->intrinsicContentSize().width * label->actualScaleFactor() > frame.width + 0.5)
             found.push_back("cut '" + label->text() + "'");
-        columns.push_back(label);
     }
-    for (const auto* a : columns) {
-        for (const auto* b : columns) {
-            if (a == b || a->frame().maxY() <= b->frame().y || b->frame().maxY() <= a->frame().y) continue;
-            const auto left = drawnSpan(*a);
-            const auto right = drawnSpan(*b);
+    for (const auto& [a, aFrame] : texts) {
+        for (const auto& [b, bFrame] : texts) {
+            if (a == b || aFrame.maxY() <= bFrame.y || bFrame.maxY() <= aFrame.y) continue;
+            const auto left = drawnSpan(*a, aFrame);
+            const auto right = drawnSpan(*b, bFrame);
             if (left.first < right.first && right.first - left.second < 3) found.push_back("'" + a->text() + "' by '" + b->text() + "'");
         }
     }
@@ -158,29 +173,36 @@ TEST_F(WindRowsTest, RowTextsKeepApartOnNarrowAndWidePhones) {
     pf::ui::Screen& screen = pf::ui::Screen::mainScreen();
     const pf::Rect phone = screen.bounds();
     for (const double width : {320.0, 375.0}) {
-        screen.setBounds({0, 0, width, 568});
-        // Wide values: a two-digit frost, a full probability, a two-digit amount, two-digit gusts.
-        auto step = hour(kTuesday + 14 * kHour, 10800, 15.4, 22.6, 270);
-        step->setTt(-10.0), step->setPrrr(100), step->setRrr(12.5), step->setSun(60);
-        app::WindHourCellView hourRow;
-        hourRow.setFrame({0, 0, width, app::WindHourCellView::cellHeight()});
-        hourRow.setData(step, *berlin_, true);
-        hourRow.layoutIfNeeded();
-        EXPECT_EQ(crowdedTexts(hourRow), std::vector<std::string>{}) << width;
-        // The symbol is square, as high as the row, on phones wider than 320 points.
-        if (width > 320) { EXPECT_EQ(hourRow.symbol().frame().size(), (pf::Size{60, 60})); }
-        EXPECT_LE(hourRow.symbol().frame().maxX(), hourRow.tt().frame().x) << width;
+        // A sector of three letters, and a variable direction's "Rot.".
+        for (const double direction : {292.0, 990.0}) {
+            const std::string at = std::to_string(width) + " " + std::to_string(direction);
+            screen.setBounds({0, 0, width, 568});
+            // Wide values: a two-digit frost, a full probability, a two-digit amount, two-digit gusts.
+            auto step = hour(kTuesday + 14 * kHour, 10800, 15.4, 22.6, direction);
+            step->setTt(-10.0), step->setPrrr(100), step->setRrr(12.5), step->setSun(60);
+            app::WindHourCellView hourRow;
+            hourRow.setFrame({0, 0, width, app::WindHourCellView::cellHeight()});
+            hourRow.setData(step, *berlin_, true);
+            hourRow.layoutIfNeeded();
+            EXPECT_EQ(hourRow.windBox().ffgLabel().text(), "42") << at;
+            EXPECT_EQ(crowdedTexts(hourRow), std::vector<std::string>{}) << at;
+            // The symbol is square, as high as the row, on phones wider than 320 points.
+            if (width > 320) { EXPECT_EQ(hourRow.symbol().frame().size(), (pf::Size{60, 60})); }
+            EXPECT_LE(hourRow.symbol().frame().maxX(), hourRow.tt().frame().x) << at;
 
-        auto wide = day(kTuesday);
-        wide->setTx(-12.0), wide->setTn(-18.0), wide->setPrrr(100), wide->setRrr(12.5), wide->setSun(12.5);
-        app::WindDayCellView dayRow;
-        dayRow.awakeFromNib();
-        dayRow.setFrame({0, 0, width, app::WindDayCellView::cellHeight()});
-        dayRow.setData(wide, step, berlin_);
-        dayRow.layoutIfNeeded();
-        EXPECT_EQ(crowdedTexts(dayRow), std::vector<std::string>{}) << width;
-        if (width > 320) { EXPECT_EQ(dayRow.symbol().frame().size(), (pf::Size{60, 60})); }
-        EXPECT_LE(dayRow.symbol().frame().maxX(), dayRow.tx().frame().x) << width;
+            auto wide = day(kTuesday);
+            wide->setTx(-12.0), wide->setTn(-18.0), wide->setPrrr(100), wide->setRrr(12.5), wide->setSun(12.5);
+            app::WindDayCellView dayRow;
+            dayRow.awakeFromNib();
+            dayRow.setFrame({0, 0, width, app::WindDayCellView::cellHeight()});
+            dayRow.setData(wide, step, berlin_);
+            dayRow.layoutIfNeeded();
+            EXPECT_FALSE(dayRow.windBox().timeLabel().isHidden()) << at;
+            EXPECT_EQ(crowdedTexts(dayRow), std::vector<std::string>{}) << at;
+            if (width > 320) { EXPECT_EQ(dayRow.symbol().frame().size(), (pf::Size{60, 60})); }
+            EXPECT_LE(dayRow.symbol().frame().maxX(), dayRow.tx().frame().x) << at;
+            if (direction == 990) { EXPECT_EQ(dayRow.windBox().windDirectionLabel().text(), "Rot."); }
+        }
     }
     screen.setBounds(phone);
 }
