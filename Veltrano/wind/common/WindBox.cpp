@@ -76,8 +76,9 @@ void WindBox::layoutSubviews() {
     ffgLabel_->setFrame({left + column + 2, 1, std::max(0.0, column - 2), 21});
     colorBarFF_->setFrame({left + 4, 24, column - 8, 6});
     colorBarFFG_->setFrame({left + column + 4, 24, column - 8, 6});
-    maxLabel_->setFrame({left + column, 31, column, 12});
-    timeLabel_->setFrame({left, h - 14, 2 * column, 13});
+    // "max" and the time share the right-hand column, one above the other without touching.
+    maxLabel_->setFrame({left + column, 31, column, 11});
+    timeLabel_->setFrame({left, h - 13, 2 * column, 12});
 }
 
 void WindBox::showEmpty() {

@@ -5,6 +5,7 @@
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "VeltranoBaseFramework/data/location/Location.h"
 #include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
+#include "platform/foundation/Format.h"
 
 namespace app {
 
@@ -33,6 +34,11 @@ vui::OVCompoundSymbol& WindRowParts::symbols() {
 
 std::string WindRowParts::spoken(double value, const std::string& text) {
     return !std::isfinite(value) || value <= -9999 ? std::string(ForecastTexts::kMissing) : text;
+}
+
+std::string WindRowParts::spokenWhole(double value) {
+    if (!std::isfinite(value) || value <= -9999 || value >= 2147483648.0) return std::string(ForecastTexts::kMissing);
+    return pf::format("%d", static_cast<int>(value));
 }
 
 }  // namespace app

@@ -28,6 +28,9 @@ public:
     static vui::OVCompoundSymbol& symbols();
     // The screen reader's text of a missing number.
     static std::string spoken(double value, const std::string& text);
+    // The screen reader's text of a whole number: what a 32-bit integer holds of it, a dash for a
+    // missing value and for what no such integer holds (no undefined cast of NaN or infinity).
+    static std::string spokenWhole(double value);
 };
 
 }  // namespace app

@@ -137,7 +137,7 @@ void WindHourCellView::describe(const vbase::WSHour& hour, const vbase::Location
     }
     const double dd = ForecastTexts::value(hour.dd());
     const double ff = ForecastTexts::value(hour.ff());
-    const std::string direction = WindRowParts::spoken(dd, pf::format("%d", static_cast<int>(std::clamp(dd, -1e9, 1e9))));
+    const std::string direction = WindRowParts::spokenWhole(dd);
     const std::string wind = WindRowParts::spoken(ff, MeteoMapping::formattedWindString(ff, ForecastTexts::unit(vbase::kKeyWind)));
     setAccessibilityLabel(ForecastTexts::localized("Hour Overview"));
     setAccessibilityValue(pf::format(

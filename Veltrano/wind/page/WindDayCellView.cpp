@@ -192,14 +192,19 @@ void WindDayCellView::setData(std::shared_ptr<vbase::WSDay> day, std::shared_ptr
         shortdate_->setText(format.shortDate.stringFromDate(*date));
     } catch (const std::exception&) {
         day_->setText(ForecastTexts::kMissing);
+        shortdate_->setText("");
     }
+    // Without a date there is no noon to draw the symbol for, and a reused row shows none rather
+    // than the day before's.
+    std::shared_ptr<const pf::Image> symbol;
     if (date) {
         const double at = date->timeIntervalSince1970();
         const double noon = at - ForecastTexts::offsetOf(*location_, at) + 43200;
         const auto image = WindRowParts::symbols().symbolForCode(record.symbol() ? record.symbol()->integerValue() : -9999,
                                                                  symbol_->bounds().size(), pf::Date(noon));
-        symbol_->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
+        if (image) symbol = std::make_shared<const pf::Image>(*image);
     }
+    symbol_->setImage(symbol);
     // Told at each fill while the reader runs, so a reused row never speaks of another day.
     if (pf::ui::Device::currentDevice().isVoiceOverRunning()) describe();
 }
@@ -230,7 +235,7 @@ void WindDayCellView::describe() {
     for (std::size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at)) text.replace(at, 2, "%@");
     setAccessibilityLabel(ForecastTexts::localized("Day Overview"));
     setAccessibilityValue(pf::format(text, shortdate_->text(), weather, degrees(record.tn()), unit, degrees(record.tx()), unit,
-                                     WindRowParts::spoken(dd, pf::format("%d", static_cast<int>(std::clamp(dd, -1e9, 1e9)))),
+                                     WindRowParts::spokenWhole(dd),
                                      WindRowParts::spoken(ff, MeteoMapping::formattedWindString(ff, ForecastTexts::unit(vbase::kKeyWind))),
                                      record.formattedSunAccessible(), hourPrecprob_->text(), hourPrec_->text()));
 }

@@ -305,12 +305,16 @@ void WindObsCellView::describe(const vbase::WSObs& obs, double humidity) {
     std::string label = pf::format(ForecastTexts::localized("%@, %@. Current conditions:"), name, time_->text());
     label += pf::format(ForecastTexts::localized("%@ Temperature: %@, "), weatherText_->text(), tt_->text());
     label += pf::format(ForecastTexts::localized("Feels Like: %@."), wc_->text());
-    label += pf::format(ForecastTexts::localized("Precipitation: %@%@ "), rrr_->text(), rrrUnits_->text());
+    // An amount cleared for want of its period is spoken as missing, without the unit that is
+    // only cleared after this.
+    const bool amount = !rrr_->text().empty();
+    label += pf::format(ForecastTexts::localized("Precipitation: %@%@ "), amount ? rrr_->text() : std::string(ForecastTexts::kMissing),
+                        amount ? rrrUnits_->text() : std::string());
     // The number alone: the format brings its own per-cent sign.
     label += pf::format(ForecastTexts::localized("Relative humidity: %@ %%."),
                         humidity < 1 ? std::string(ForecastTexts::kMissing) : pf::format("%0.0f", humidity));
     label += pf::format(ForecastTexts::localized("Wind: %@ degrees at %@, gusts:%@."),
-                        WindRowParts::spoken(dd, pf::format("%d", whole(dd))), windView_->windSpeed().value_or(ForecastTexts::kMissing),
+                        WindRowParts::spokenWhole(dd), windView_->windSpeed().value_or(ForecastTexts::kMissing),
                         ffg_->text());
     setAccessibilityLabel(label);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/common/WindBox.h"
+#include "Veltrano/wind/common/WindRowParts.h"
 #include "Veltrano/wind/day/WindHourCellView.h"
 #include "Veltrano/wind/page/WindDayCellView.h"
 #include "Veltrano/wind/page/WindObsCellView.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
+#include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Format.h"
@@ -107,14 +110,19 @@ TEST_F(WindRowsTest, HourRowShowsItsSpanBoxAndLook) {
     EXPECT_EQ(row.backgroundView()->backgroundColor(), app::Colors::nighttime());
     EXPECT_EQ(row.windBox().colorBarFF().layer().borderColor(), app::Colors::windThemeBorderDark());
     EXPECT_EQ(row.accessibilityLabel(), app::ForecastTexts::localized("Hour Overview"));
-    // Missing wind reads as a dash, never as a number.
-    EXPECT_NE(row.accessibilityValue().find("Wind:- degrees at: -.  Sunshine: "), std::string::npos) << row.accessibilityValue();
+    // Missing wind reads as a dash, never as a number: the mark, no number at all, or a direction
+    // no 32-bit integer holds.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [ff, dd] : {std::pair{-9999.0, -9999.0}, std::pair{nan, nan}, std::pair{inf, -inf}, std::pair{-9999.0, 1e12}}) {
+        row.setData(hour(end, 10800, ff, 22.6, dd), *nowhere, false);
+        EXPECT_NE(row.accessibilityValue().find("Wind:- degrees at: -.  Sunshine: "), std::string::npos) << row.accessibilityValue();
+    }
 }
 
-// Where a label's text is drawn, in its row's content view: its width as shown, placed by the
-// label's alignment.
-static std::pair<double, double> drawnSpan(const pf::ui::Label& label) {
-    const pf::Rect frame = label.frame();
+// Where a label's text is drawn along `frame` (the label's place in its row's content view): its
+// width as shown, placed by the label's alignment.
+static std::pair<double, double> drawnSpan(const pf::ui::Label& label, const pf::Rect& frame) {
     const double width = std::min(frame.width, label.intrinsicContentSize().width * label.actualScaleFactor());
     switch (label.textAlignment()) {
         case pf::TextAlignment::Center: return {frame.midX() - width / 2, frame.midX() + width / 2};
@@ -123,23 +131,38 @@ static std::pair<double, double> drawnSpan(const pf::ui::Label& label) {
     }
 }
 
-// The row's own texts (the columns of its content view) that are cut, and the pairs of them
-// beside each other that stand less than 3 points apart.
+// The row's shown texts: the columns of its content view and the wind box's numbers, sector, time
+// and "max", each with its frame in the content view.
+static std::vector<std::pair<const pf::ui::Label*, pf::Rect>> shownTexts(const pf::ui::TableViewCell& row) {
+    std::vector<std::pair<const pf::ui::Label*, pf::Rect>> found;
+    const auto take = [&](const pf::ui::View& view, const pf::ui::View& parent) {
+        const auto* label = dynamic_cast<const pf::ui::Label*>(&view);
+        if (!label || label->isHidden() || label->text().empty()) return;
+        found.emplace_back(label, parent.convertRectToView(label->frame(), &row.contentView()));
+    };
+    for (const auto& view : row.contentView().subviews()) {
+        take(*view, row.contentView());
+        const auto* box = dynamic_cast<const app::WindBox*>(view.get());
+        if (!box || box->isHidden()) continue;
+        for (const auto& part : box->subviews()) take(*part, *box);
+    }
+    return found;
+}
+
+// The row's texts that are cut, and the pairs of them beside each other that stand less than 3
+// points apart.
 static std::vector<std::string> crowdedTexts(const pf::ui::TableViewCell& row) {
     std::vector<std::string> found;
-    std::vector<const pf::ui::Label*> columns;
-    for (const auto& view : row.contentView().subviews()) {
-        const auto* label = dynamic_cast<const pf::ui::Label*>(view.get());
-        if (!label || label->isHidden() || label->text().empty()) continue;
-        if (label->intrinsicContentSize().width * label->actualScaleFactor() > label->bounds().width + 0.5)
+    const auto texts = shownTexts(row);
+    for (const auto& [label, frame] : texts) {
+        if (label->intrinsicContentSize().width * label->actualScaleFactor() > frame.width + 0.5)
             found.push_back("cut '" + label->text() + "'");
-        columns.push_back(label);
     }
-    for (const auto* a : columns) {
-        for (const auto* b : columns) {
-            if (a == b || a->frame().maxY() <= b->frame().y || b->frame().maxY() <= a->frame().y) continue;
-            const auto left = drawnSpan(*a);
-            const auto right = drawnSpan(*b);
+    for (const auto& [a, aFrame] : texts) {
+        for (const auto& [b, bFrame] : texts) {
+            if (a == b || aFrame.maxY() <= bFrame.y || bFrame.maxY() <= aFrame.y) continue;
+            const auto left = drawnSpan(*a, aFrame);
+            const auto right = drawnSpan(*b, bFrame);
             if (left.first < right.first && right.first - left.second < 3) found.push_back("'" + a->text() + "' by '" + b->text() + "'");
         }
     }
@@ -150,29 +173,36 @@ TEST_F(WindRowsTest, RowTextsKeepApartOnNarrowAndWidePhones) {
     pf::ui::Screen& screen = pf::ui::Screen::mainScreen();
     const pf::Rect phone = screen.bounds();
     for (const double width : {320.0, 375.0}) {
-        screen.setBounds({0, 0, width, 568});
-        // Wide values: a two-digit frost, a full probability, a two-digit amount, two-digit gusts.
-        auto step = hour(kTuesday + 14 * kHour, 10800, 15.4, 22.6, 270);
-        step->setTt(-10.0), step->setPrrr(100), step->setRrr(12.5), step->setSun(60);
-        app::WindHourCellView hourRow;
-        hourRow.setFrame({0, 0, width, app::WindHourCellView::cellHeight()});
-        hourRow.setData(step, *berlin_, true);
-        hourRow.layoutIfNeeded();
-        EXPECT_EQ(crowdedTexts(hourRow), std::vector<std::string>{}) << width;
-        // The symbol is square, as high as the row, on phones wider than 320 points.
-        if (width > 320) { EXPECT_EQ(hourRow.symbol().frame().size(), (pf::Size{60, 60})); }
-        EXPECT_LE(hourRow.symbol().frame().maxX(), hourRow.tt().frame().x) << width;
+        // A sector of three letters, and a variable direction's "Rot.".
+        for (const double direction : {292.0, 990.0}) {
+            const std::string at = std::to_string(width) + " " + std::to_string(direction);
+            screen.setBounds({0, 0, width, 568});
+            // Wide values: a two-digit frost, a full probability, a two-digit amount, two-digit gusts.
+            auto step = hour(kTuesday + 14 * kHour, 10800, 15.4, 22.6, direction);
+            step->setTt(-10.0), step->setPrrr(100), step->setRrr(12.5), step->setSun(60);
+            app::WindHourCellView hourRow;
+            hourRow.setFrame({0, 0, width, app::WindHourCellView::cellHeight()});
+            hourRow.setData(step, *berlin_, true);
+            hourRow.layoutIfNeeded();
+            EXPECT_EQ(hourRow.windBox().ffgLabel().text(), "42") << at;
+            EXPECT_EQ(crowdedTexts(hourRow), std::vector<std::string>{}) << at;
+            // The symbol is square, as high as the row, on phones wider than 320 points.
+            if (width > 320) { EXPECT_EQ(hourRow.symbol().frame().size(), (pf::Size{60, 60})); }
+            EXPECT_LE(hourRow.symbol().frame().maxX(), hourRow.tt().frame().x) << at;
 
-        auto wide = day(kTuesday);
-        wide->setTx(-12.0), wide->setTn(-18.0), wide->setPrrr(100), wide->setRrr(12.5), wide->setSun(12.5);
-        app::WindDayCellView dayRow;
-        dayRow.awakeFromNib();
-        dayRow.setFrame({0, 0, width, app::WindDayCellView::cellHeight()});
-        dayRow.setData(wide, step, berlin_);
-        dayRow.layoutIfNeeded();
-        EXPECT_EQ(crowdedTexts(dayRow), std::vector<std::string>{}) << width;
-        if (width > 320) { EXPECT_EQ(dayRow.symbol().frame().size(), (pf::Size{60, 60})); }
-        EXPECT_LE(dayRow.symbol().frame().maxX(), dayRow.tx().frame().x) << width;
+            auto wide = day(kTuesday);
+            wide->setTx(-12.0), wide->setTn(-18.0), wide->setPrrr(100), wide->setRrr(12.5), wide->setSun(12.5);
+            app::WindDayCellView dayRow;
+            dayRow.awakeFromNib();
+            dayRow.setFrame({0, 0, width, app::WindDayCellView::cellHeight()});
+            dayRow.setData(wide, step, berlin_);
+            dayRow.layoutIfNeeded();
+            EXPECT_FALSE(dayRow.windBox().timeLabel().isHidden()) << at;
+            EXPECT_EQ(crowdedTexts(dayRow), std::vector<std::string>{}) << at;
+            if (width > 320) { EXPECT_EQ(dayRow.symbol().frame().size(), (pf::Size{60, 60})); }
+            EXPECT_LE(dayRow.symbol().frame().maxX(), dayRow.tx().frame().x) << at;
+            if (direction == 990) { EXPECT_EQ(dayRow.windBox().windDirectionLabel().text(), "Rot."); }
+        }
     }
     screen.setBounds(phone);
 }
@@ -201,6 +231,33 @@ TEST_F(WindRowsTest, DayRowWithAndWithoutItsTopHour) {
     EXPECT_EQ(row.windBox().windDirectionLabel().text(), "-");
     EXPECT_EQ(row.windView().windSpeed(), std::nullopt);
     EXPECT_TRUE(row.windView().windPfeil()->isHidden());
+    // A day without a date: a dash for its weekday, and nothing left of the day before.
+    ASSERT_NE(row.symbol().image(), nullptr);
+    auto undated = day(kTuesday);
+    undated->setDate(std::nullopt);
+    row.setData(undated, nullptr, berlin_);
+    EXPECT_EQ(row.day().text(), "-");
+    EXPECT_EQ(row.shortdate().text(), "");
+    EXPECT_EQ(row.symbol().image(), nullptr);
+}
+
+TEST_F(WindRowsTest, DaySymbolIsDrawnForLocalNoon) {
+    // 18 January 2026 at midnight UTC is ten in the morning in Brisbane, whose noon is two hours
+    // later; the moon's phase changes between then and noon UTC, so the symbol tells which it took.
+    constexpr double kJanuary18 = 1768694400;
+    auto brisbane = ForecastWorld::placeAt(2174003, "Brisbane", -27.47, 153.03, "Australia/Brisbane");
+    app::WindDayCellView row;
+    row.awakeFromNib();
+    row.setFrame({0, 0, 375, app::WindDayCellView::cellHeight()});
+    auto night = day(kJanuary18);
+    night->setSymbol(2000000);
+    row.setData(night, nullptr, brisbane);
+    ASSERT_NE(row.symbol().image(), nullptr);
+    const auto drawnAt = [&](double at) {
+        return app::WindRowParts::symbols().symbolForCode(2000000, row.symbol().bounds().size(), pf::Date(at)).value().bytes();
+    };
+    ASSERT_FALSE(drawnAt(kJanuary18 + 7200) == drawnAt(kJanuary18 + 43200));
+    EXPECT_TRUE(row.symbol().image()->bytes() == drawnAt(kJanuary18 + 7200));
 }
 
 TEST_F(WindRowsTest, DayRowFollowsTheLocaleAndSpeaksOfTheDayItShows) {
@@ -220,9 +277,11 @@ TEST_F(WindRowsTest, DayRowFollowsTheLocaleAndSpeaksOfTheDayItShows) {
     // A fill while the reader runs speaks of the new day at once.
     auto missing = day(kTuesday);
     missing->setTn(-9999);
+    missing->setDd(std::numeric_limits<double>::quiet_NaN()), missing->setFf(std::numeric_limits<double>::quiet_NaN());
     row.setData(missing, nullptr, berlin_);
     EXPECT_NE(row.accessibilityValue(), saturday);
     EXPECT_NE(row.accessibilityValue().find("Lows:- "), std::string::npos) << row.accessibilityValue();
+    EXPECT_NE(row.accessibilityValue().find("Wind:- degrees at: -."), std::string::npos) << row.accessibilityValue();
     EXPECT_EQ(row.accessibilityValue().find("-9999"), std::string::npos);
 }
 
@@ -254,16 +313,25 @@ TEST_F(WindRowsTest, ObservationRowValues) {
     EXPECT_EQ(row->colorBarFF().backgroundColor(), app::Colors::windThemeLow());
 }
 
-TEST_F(WindRowsTest, ObservationRowSpeaksTheHumidityOnce) {
+TEST_F(WindRowsTest, ObservationRowSpeaksWhatItShows) {
     pf::ui::Device::currentDevice().setVoiceOverRunning(true);
     auto row = std::make_shared<app::WindObsCellView>();
     row->setFrame({0, 0, 375, 187});
-    row->setData(obs(), berlin_);
+    auto record = obs();
+    row->setData(record, berlin_);
     const std::string spoken = row->accessibilityLabel();
+    // The humidity once.
     EXPECT_EQ(spoken.find("% %"), std::string::npos) << spoken;
     std::string number = row->rh().text();
     number.pop_back();
     EXPECT_NE(spoken.find(": " + number + " %."), std::string::npos) << spoken;
+    // The amount with its unit; without its period, a dash and no unit.
+    const std::string unit = vbase::MeteoMapping::precipitationUnitForUnit(0);
+    EXPECT_NE(spoken.find(": 0.4" + unit + " "), std::string::npos) << spoken;
+    record->setRrrh(-9999);
+    row->setData(record, berlin_);
+    EXPECT_NE(row->accessibilityLabel().find(": - Relative"), std::string::npos) << row->accessibilityLabel();
+    EXPECT_EQ(row->accessibilityLabel().find(unit), std::string::npos) << row->accessibilityLabel();
 }
 
 TEST_F(WindRowsTest, ObservationRowTakesOnlyItsOwnPlacesMap) {
