@@ -228,39 +228,27 @@ TEST_F(MapScreenTest, RefreshWithCompletionAnswersOnceWithTheMenu) {
     EXPECT_EQ(answers, (std::vector<bool>{true}));
 }
 
-TEST_F(MapScreenTest, AFailedMenuRequestEmptiesTheMenuAndAnswersNo) {
-    auto screen = MapScreenWorld::makeScreen();
-    auto menu = std::make_shared<RecordingLayerMenu>();
-    screen->setLayerController(menu);
-    screen->loadViewIfNeeded();
-    // Nothing listens there: the transfer fails.
-    world.pointMapsAt("http://127.0.0.1:1");
-    std::vector<bool> answers;
-    screen->refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
-    pf::RunLoop::main().runUntil([&] { return !answers.empty(); }, 30.0);
-    pf::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(answers, (std::vector<bool>{false}));
-    ASSERT_FALSE(menu->contents.empty());
-    EXPECT_FALSE(menu->contents.back());
-    EXPECT_TRUE(screen->parameters().empty());
-}
-
 // The refresh's own request fails through the same notice as frame lists: the map service names
-// it the menu's, so the menu goes and a jump's handler that joined the request hears NO.
-TEST_F(MapScreenTest, AFailedRefreshMenuRequestEmptiesTheMenu) {
-    auto screen = MapScreenWorld::makeScreen();
-    auto menu = std::make_shared<RecordingLayerMenu>();
-    screen->setLayerController(menu);
-    screen->loadViewIfNeeded();
-    world.pointMapsAt("http://127.0.0.1:1");
-    screen->refreshView();
-    std::vector<bool> answers;
-    screen->refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
-    pf::RunLoop::main().runUntil([&] { return !answers.empty(); }, 30.0);
-    pf::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(answers, (std::vector<bool>{false}));
-    ASSERT_FALSE(menu->contents.empty());
-    EXPECT_FALSE(menu->contents.back());
+// it the menu's, so the menu goes and the handler, alone or joining a request under way, hears NO.
+TEST_F(MapScreenTest, AFailedMenuRequestEmptiesTheMenuAndAnswersNo) {
+    for (const bool joining : {false, true}) {
+        SCOPED_TRACE(joining ? "joining a refresh under way" : "its own request");
+        auto screen = MapScreenWorld::makeScreen();
+        auto menu = std::make_shared<RecordingLayerMenu>();
+        screen->setLayerController(menu);
+        screen->loadViewIfNeeded();
+        // Nothing listens there: the transfer fails.
+        world.pointMapsAt("http://127.0.0.1:1");
+        if (joining) screen->refreshView();
+        std::vector<bool> answers;
+        screen->refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+        pf::RunLoop::main().runUntil([&] { return !answers.empty(); }, 30.0);
+        pf::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(answers, (std::vector<bool>{false}));
+        ASSERT_FALSE(menu->contents.empty());
+        EXPECT_FALSE(menu->contents.back());
+        EXPECT_TRUE(screen->parameters().empty());
+    }
 }
 
 // A menu one to five days old answers at once and stays in use when the download after it fails:
