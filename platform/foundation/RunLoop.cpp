@@ -26,6 +26,9 @@ constexpr double kPollSlice = 0.01;
 constexpr double kRunSlice = 1.0;
 // Keeps a wait's deadline representable.
 constexpr double kLongestWait = 1e9;
+// How long a wait stays awake first: work handed over from a worker mostly comes within this, and
+// a thread put to sleep takes longer than that to wake.
+constexpr std::chrono::microseconds kAwakeWait{50};
 
 using Modes = std::vector<std::string>;
 
@@ -72,6 +75,13 @@ struct RunLoop::State {
     // Entered modes, latest last; the default mode when empty.
     std::vector<std::pair<std::uint64_t, std::string>> modeStack;
     std::uint64_t nextModeId = 1;
+    // Counts the wake-ups, so that a waiter can look for one without the lock.
+    std::atomic<std::uint64_t> signals{0};
+
+    void signal() {
+        signals.fetch_add(1, std::memory_order_release);
+        wake.notify_all();
+    }
 
     // Everything below under `mutex`.
     std::string mode() const { return modeStack.empty() ? RunLoop::kDefaultMode : modeStack.back().second; }
@@ -122,7 +132,7 @@ void RunLoop::dropWorkAtExit() {
         tasks.swap(state.tasks);
         timers.swap(state.timers);
     }
-    state.wake.notify_all();
+    state.signal();
     // Fire-and-forget timers must not call back into the loop.
     for (TimerEntry& entry : timers) {
         if (entry.retained) entry.retained->valid_ = false;
@@ -157,7 +167,7 @@ void RunLoop::post(std::function<void()> task, std::vector<std::string> modes) {
         if (state_->closed) return;  // the task goes outside the lock, unrun
         state_->tasks.push_back({std::move(task), std::move(modes)});
     }
-    state_->wake.notify_all();
+    state_->signal();
 }
 
 void RunLoop::postAfter(double seconds, std::function<void()> task) {
@@ -177,7 +187,7 @@ RunLoop::ModeScope RunLoop::enterMode(std::string mode) {
         id = state_->nextModeId++;
         state_->modeStack.emplace_back(id, std::move(mode));
     }
-    state_->wake.notify_all();
+    state_->signal();
     return ModeScope(id);
 }
 
@@ -186,7 +196,7 @@ void RunLoop::leaveMode(std::uint64_t id) {
         std::lock_guard lock(state_->mutex);
         std::erase_if(state_->modeStack, [id](const auto& entry) { return entry.first == id; });
     }
-    state_->wake.notify_all();
+    state_->signal();
 }
 
 RunLoop::ModeScope::ModeScope(ModeScope&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
@@ -222,7 +232,7 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer, bool retain, const s
                               {mode}});
         }
     }
-    state_->wake.notify_all();
+    state_->signal();
 }
 
 void RunLoop::removeTimer(const Timer* timer) {
@@ -336,14 +346,29 @@ void RunLoop::stop() {
         std::lock_guard lock(state_->mutex);
         state_->stopRequested = true;
     }
-    state_->wake.notify_all();
+    state_->signal();
 }
 
 void RunLoop::waitForWork(double realSeconds, bool wakeOnStop) {
-    std::unique_lock lock(state_->mutex);
-    state_->wake.wait_for(lock, std::chrono::duration<double>(realSeconds), [&] {
+    const auto ready = [&] {
         return state_->runnableTask() != state_->tasks.end() || (wakeOnStop && state_->stopRequested);
-    });
+    };
+    std::unique_lock lock(state_->mutex);
+    if (ready()) return;
+    const std::uint64_t seen = state_->signals.load(std::memory_order_acquire);
+    lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
+    const auto awake = std::min<std::chrono::steady_clock::duration>(
+        kAwakeWait, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(std::max(realSeconds, 0.0))));
+    while (state_->signals.load(std::memory_order_acquire) == seen &&
+           std::chrono::steady_clock::now() - start < awake) {
+        // Gives the core to the thread that may be about to hand work over, where the two share it.
+        std::this_thread::yield();
+    }
+    lock.lock();
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state_->wake.wait_for(lock, std::chrono::duration<double>(std::max(realSeconds - spent, 0.0)), ready);
 }
 
 }  // namespace pf
