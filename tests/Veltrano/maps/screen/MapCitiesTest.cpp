@@ -9,10 +9,12 @@
 
 #include "Veltrano/favourites/LocationManager.h"
 #include "Veltrano/maps/badges/OVMapWeatherDetailView.h"
+#include "Veltrano/maps/globe/GloboraHandOver.h"
 #include "Veltrano/maps/tiled/MapCityMarkers.h"
 #include "Veltrano/maps/tiled/MapScrollView.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
+#include "Veltrano/shell/interface/OVActivityViewController.h"
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
@@ -570,6 +572,27 @@ TEST_F(MapCitiesTest, TheActionButtonShowsTheActivityPopoverOnBlack) {
     ASSERT_TRUE(shown);
     ASSERT_TRUE(shown->popoverPresentationController());
     EXPECT_EQ(shown->popoverPresentationController()->backgroundColor(), std::optional<pf::Color>(pf::Color::colorWithWhite(0)));
+}
+
+// The popover's button hands the screen's layer and visible rectangle to the globe application,
+// the popover gone first.
+TEST_F(MapCitiesTest, ThePopoversButtonHandsTheShownLayerAndRectangleToTheGlobe) {
+    auto& application = pf::ui::Application::shared();
+    application.allowOpeningScheme("globora");
+    const std::size_t before = application.urlsOpenedOutside().size();
+    ASSERT_TRUE(screen->currentParameterDesc());
+    screen->actionButtonPressed();
+    device->settle();
+    auto* activity = dynamic_cast<app::OVActivityViewController*>(screen->presentedViewController());
+    ASSERT_TRUE(activity);
+    activity->actionButton()->sendActionsForControlEvents(pf::ui::Control::TouchUpInside);
+    device->settle();
+    EXPECT_FALSE(screen->presentedViewController());
+    ASSERT_EQ(application.urlsOpenedOutside().size(), before + 1);
+    const auto expected = app::GloboraHandOver::sceneAddress(screen->currentParameterDesc().get(),
+                                                            screen->scrollView().currentBounds());
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(application.urlsOpenedOutside().back().absoluteString(), expected->absoluteString());
 }
 
 }  // namespace
