@@ -287,8 +287,10 @@ void SettingsDVAlertsViewController::didSelectRowAtIndexPath(pf::ui::TableView& 
     table.deselectRowAtIndexPath(indexPath, false);
     if (const auto entry = entryIndexFor(indexPath)) {
         pf::Value copy = descriptorConfig_[*entry];
+        // The first equal entry takes the change; an entry equal to none (a stored value that is
+        // not a number never equals itself) is changed where it is.
         const auto first = std::find(descriptorConfig_.begin(), descriptorConfig_.end(), copy);
-        const auto position = static_cast<std::size_t>(first - descriptorConfig_.begin());
+        const auto position = first == descriptorConfig_.end() ? *entry : static_cast<std::size_t>(first - descriptorConfig_.begin());
         auto cell = table.cellForRowAtIndexPath(indexPath);
         const bool ticked = cell ? cell->accessoryView() != nullptr : isActive(copy);
         if (cell) showTick(*cell, !ticked);

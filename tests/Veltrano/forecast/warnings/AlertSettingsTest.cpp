@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
@@ -242,6 +244,30 @@ TEST_F(AlertSettingsTest, AStoredListOfOtherLevelsKeepsItsChoicesAndBadFilesCoun
         std::ifstream in(file());
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
     }
+}
+
+// A stored "active" that is not a number equals no copy of itself: a tap still changes that
+// entry, in place, and the list keeps its length.
+TEST_F(AlertSettingsTest, ATapOnAnEntryWhoseChoiceIsNotANumberChangesThatEntry) {
+    ASSERT_TRUE(world_.warnTypes());
+    auto first = screen();
+    first->loadViewIfNeeded();
+    pf::Array odd = first->descriptorConfig();
+    for (auto& entry : odd) (*entry.dictionary())["active"] = pf::Value(std::numeric_limits<double>::quiet_NaN());
+    ASSERT_TRUE(pf::PropertyList::writeFile(file(), pf::Value(odd), pf::PropertyList::Format::XML));
+
+    auto settings = screen();
+    settings->loadViewIfNeeded();
+    ASSERT_EQ(settings->descriptorConfig().size(), 28u);
+    ASSERT_TRUE(std::isnan(settings->descriptorConfig()[0]["active"].numberValue().value_or(0))) << "the file is taken as it is";
+    auto& table = settings->tableView();
+    for (const pf::ui::IndexPath path : {pf::ui::IndexPath{0, 0}, pf::ui::IndexPath{1, 1}}) settings->didSelectRowAtIndexPath(table, path);
+    const pf::Array written = stored();
+    ASSERT_EQ(written.size(), 28u);
+    int changed = 0;
+    for (const auto& entry : written) changed += !std::isnan(entry["active"].numberValue().value_or(0));
+    EXPECT_EQ(changed, 2);
+    EXPECT_FALSE(std::isnan(written[0]["active"].numberValue().value_or(0)));
 }
 
 TEST_F(AlertSettingsTest, TheMasterSwitchCoversTheRowsAndTurnsThePagesWarningsOff) {
