@@ -48,6 +48,19 @@ std::int64_t levelOf(const std::optional<vbase::MenuNumber>& number) {
 
 double nearestWhole(double value) { return nearestWholeInSinglePrecision(value); }
 
+// Raises a flag for a scope and puts back what it was.
+class OwnZoom {
+public:
+    explicit OwnZoom(bool& flag) : flag_(flag), outer_(flag) { flag_ = true; }
+    ~OwnZoom() { flag_ = outer_; }
+    OwnZoom(const OwnZoom&) = delete;
+    OwnZoom& operator=(const OwnZoom&) = delete;
+
+private:
+    bool& flag_;
+    bool outer_;
+};
+
 }  // namespace
 
 MapScrollView::MapScrollView(const pf::Rect& frame) : ScrollView(frame), cities_(*this) { commonSetup(); }
@@ -273,6 +286,15 @@ void MapScrollView::settleAreaZoom() {
     if (!zoomingToMapArea_ || zoomAnimationRunning_) return;
     zoomingToMapArea_ = false;
     updateResolution();
+}
+
+// No end notice comes for the stopped animation: the map no longer counts as zooming. Within its
+// own zoom calls a new zoom follows (and setMapArea and setVisibleArea settle the area zoom after
+// their last move); any other move (an offset set, a drag, a pinch) leaves the map where the
+// animation stopped, so an area zoom settles now.
+void MapScrollView::zoomAnimationStopped() {
+    animationReplaced();
+    if (!inOwnZoom_) settleAreaZoom();
 }
 
 void MapScrollView::animationReplaced() {
@@ -544,9 +566,10 @@ void MapScrollView::setZoomScale(double scale, bool animated) {
         crashReportLog(pf::format("zoom scale %@ refused", std::to_string(scale)));
         return;
     }
-    const std::uint64_t before = zoomStarts_;
-    ScrollView::setZoomScale(scale, animated);
-    if (zoomStarts_ == before) animationReplaced();
+    {
+        const OwnZoom own(inOwnZoom_);
+        ScrollView::setZoomScale(scale, animated);
+    }
     if (animated) return;
     restoreChecker();
     updateResolution();
@@ -558,9 +581,10 @@ void MapScrollView::zoomToRect(const pf::Rect& rect, bool animated) {
         crashReportLog("zoom rectangle refused: not finite");
         return;
     }
-    const std::uint64_t before = zoomStarts_;
-    ScrollView::zoomToRect(rect, animated);
-    if (!rect.standardized().isEmpty() && zoomStarts_ == before) animationReplaced();
+    {
+        const OwnZoom own(inOwnZoom_);
+        ScrollView::zoomToRect(rect, animated);
+    }
     if (animated) return;
     restoreChecker();
     updateResolution();
@@ -572,7 +596,6 @@ pf::ui::View* MapScrollView::viewForZoomingInScrollView(pf::ui::ScrollView&) { r
 void MapScrollView::scrollViewWillBeginZooming(pf::ui::ScrollView&, pf::ui::View*) {
     isZoomingAnimation_ = true;
     zoomAnimationRunning_ = true;
-    ++zoomStarts_;
 }
 
 void MapScrollView::scrollViewDidZoom(pf::ui::ScrollView&) {

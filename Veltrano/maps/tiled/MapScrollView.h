@@ -181,6 +181,9 @@ public:
     pf::ui::TapGestureRecognizer& twoFingerTapRecognizer() const { return *twoFingerTap_; }
     pf::ui::TapGestureRecognizer& singleTapRecognizer() const { return *singleTap_; }
 
+protected:
+    void zoomAnimationStopped() override;
+
 private:
     void commonSetup();
     std::shared_ptr<pf::ui::View> makeMarker(const pf::Color& colour, bool hidden);
@@ -195,7 +198,7 @@ private:
     // The map-area zoom flag is cleared, and the tiles asked again, once no animation of the call
     // that set it is running.
     void settleAreaZoom();
-    // A program move stopped the running animation without an end notice.
+    // A move stopped the running animation without an end notice.
     void animationReplaced();
     static std::int64_t clampedLevel(std::int64_t level);
 
@@ -212,7 +215,9 @@ private:
     // Whether a zoom animation that the platform will report the end of is running (the map
     // moves its offset only within a zoom, so no offset animation of its own is followed).
     bool zoomAnimationRunning_ = false;
-    std::uint64_t zoomStarts_ = 0;
+    // Set while this view's own setZoomScale or zoomToRect runs: they go on from an animation
+    // they stop themselves.
+    bool inOwnZoom_ = false;
     MapCityMarkers cities_;
     std::int64_t firstVisibleRow_ = kEmptyFirst;
     std::int64_t firstVisibleColumn_ = kEmptyFirst;

@@ -173,9 +173,17 @@ void ScrollView::setContentOffset(const Point& offset, bool animated) {
 }
 
 void ScrollView::stopMotion() {
-    ticker_.stop();
+    const bool zoomStopped = stopTicker();
     decelerating_ = false;
     updateTrackingMode();
+    if (zoomStopped) zoomAnimationStopped();
+}
+
+bool ScrollView::stopTicker() {
+    const bool zoomStopped = zoomAnimating_;
+    zoomAnimating_ = false;
+    ticker_.stop();
+    return zoomStopped;
 }
 
 void ScrollView::updateTrackingMode() {
@@ -240,6 +248,8 @@ void ScrollView::endDragging(const Point& velocity) {
 void ScrollView::startDeceleration(const Point& velocity) {
     velocity_ = velocity;
     lastStep_ = 0;
+    // A zoom animation started during the drag gives way to the deceleration.
+    if (stopTicker()) zoomAnimationStopped();
     if (delegate_) delegate_->scrollViewWillBeginDecelerating(*this);
     if (!decelerating_) return;
     ticker_.start([this](double elapsed) { return decelerationStep(elapsed); });
@@ -354,9 +364,11 @@ void ScrollView::animateZoom(const Zoom& target) {
         applyZoom({lerp(from.scale, target.scale, e),
                    {lerp(from.offset.x, target.offset.x, e), lerp(from.offset.y, target.offset.y, e)}});
         if (t < 1) return true;
+        zoomAnimating_ = false;
         if (delegate_) delegate_->scrollViewDidEndZooming(*this, zoomingView(), zoomScale_);
         return false;
     });
+    zoomAnimating_ = true;
 }
 
 void ScrollView::beginZooming(const Point& center) {

@@ -53,8 +53,9 @@ public:
     Size contentSize() const { return contentSize_; }
     void setContentSize(const Size& size);
     Point contentOffset() const { return bounds().origin(); }
-    // A program's move: it stops a running motion (no end notice); animated it ends with
-    // didEndScrollingAnimation. Non-finite offsets raise and leave the offset.
+    // A program's move: it stops a running motion (no end notice; a zoom animation stopped so is
+    // told to zoomAnimationStopped); animated it ends with didEndScrollingAnimation. Non-finite
+    // offsets raise and leave the offset.
     void setContentOffset(const Point& offset, bool animated = false);
     const EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset);
@@ -129,6 +130,10 @@ protected:
     // Moves the bounds, lays out again and tells the delegate; for subclasses that move the
     // content themselves.
     void applyContentOffset(const Point& offset);
+    // An animated zoom of this view was stopped before it arrived (by a program's move, a drag or
+    // a pinch), so no didEndZooming follows: a subclass that keeps state across the animation
+    // ends it here. Called once the motion has stopped, before the move that stopped it.
+    virtual void zoomAnimationStopped() {}
 
 private:
     enum class Lock { Free, Horizontal, Vertical };
@@ -144,6 +149,8 @@ private:
     Point clampedOffset(const Point& offset, const Size& content) const;
     Point dragTarget(const Point& translation);
     void stopMotion();
+    // Stops the ticker; answers whether it was running a zoom animation.
+    bool stopTicker();
     void updateTrackingMode();
     void startDeceleration(const Point& velocity);
     bool decelerationStep(double elapsed);
@@ -190,6 +197,7 @@ private:
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::shared_ptr<PinchGestureRecognizer> pinch_;
     FrameTicker ticker_;
+    bool zoomAnimating_ = false;
     std::optional<RunLoop::ModeScope> tracking_;
 };
 

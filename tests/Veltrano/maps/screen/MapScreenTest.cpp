@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/ui/bars/TabBar.h"
 #include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controller/TabBarController.h"
+#include "platform/ui/controller/TransitionCoordinator.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -466,6 +468,22 @@ TEST_F(MapScreenTest, TheMinimumZoomFillsTheGivenHeight) {
     world.env.clock().advance(1.0);
     phone.settle();
     EXPECT_DOUBLE_EQ(map.zoomScale(), scale * static_cast<float>(1.3));
+}
+
+// A new window size taller than the map starts the zoom that fills the height, then centres the
+// map again with a plain offset, which stops that zoom: the map must be left at rest, not zooming
+// (a zooming map never asks for tiles).
+TEST_F(MapScreenTest, ASizeChangeThatStopsTheFillingZoomLeavesTheMapAtRest) {
+    auto screen = MapScreenWorld::makeScreen();
+    Device phone(inNavigation(screen));
+    auto& map = screen->scrollView();
+    const double taller = std::ceil(map.contentSize().height * 1.3);
+    pf::ui::TransitionCoordinator::transitionWindowToSize(phone.window(), {375, taller});
+    EXPECT_FALSE(map.isZooming());
+    EXPECT_FALSE(map.isZoomingAnimation());
+    world.env.clock().advance(1.0);
+    phone.settle();
+    EXPECT_FALSE(map.isZooming());
 }
 
 TEST_F(MapScreenTest, GoingToTheBackgroundDismissesWithoutAnimation) {

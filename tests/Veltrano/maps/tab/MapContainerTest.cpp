@@ -10,6 +10,7 @@
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/input/SwipeGestureRecognizer.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
+#include "platform/ui/testing/TouchDriver.h"
 #include "platform/ui/view/Window.h"
 #include "tests/Veltrano/maps/tab/MapTabWorld.h"
 
@@ -198,6 +199,24 @@ TEST(MapContainer, WithoutAMenuThePanelOpensAndStaysOpen) {
     EXPECT_FALSE(world.menu().isReloading());
 }
 
+// Open, the no-network notice ends a pull under way. The screen is kept from telling the menu
+// when its frame list arrives, so only the notice can end the pull.
+TEST(MapContainer, TheNoNetworkNoticeEndsAPullUnderWayWhileOpen) {
+    MapTabWorld world;
+    ASSERT_TRUE(world.waitForMenu());
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !world.screen().currentParameterDescArray().empty(); }, 15.0));
+    auto& tab = *world.container;
+    tab.showLayerView();
+    world.advance(0.3);
+    world.screen().setLayerController({});
+    world.menu().refreshHeaderDidTriggerRefresh(*world.menu().refreshHeaderView());
+    ASSERT_TRUE(world.menu().isReloading());
+    tab.notifyNoNetwork();
+    EXPECT_FALSE(tab.isLayerMenuHidden());
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(world.menu().isReloading());
+}
+
 TEST(MapContainer, EachSenderOfTheGesturesAndButtons) {
     MapTabWorld world;
     ASSERT_TRUE(world.waitForMenu());
@@ -239,6 +258,54 @@ TEST(MapContainer, EachSenderOfTheGesturesAndButtons) {
     EXPECT_TRUE(tab.isLayerMenuHidden());
 }
 
+// A pan whose recogniser sends to navDidPan (as every state of it does) switches the panel once,
+// when it ends, whichever way it went; a cancelled pan switches nothing.
+TEST(MapContainer, AnEndedPanSwitchesThePanelOnceWhicheverWayItWent) {
+    MapTabWorld world;
+    ASSERT_TRUE(world.waitForMenu());
+    auto& tab = *world.container;
+    int sent = 0;
+    auto pan = std::make_shared<pf::ui::PanGestureRecognizer>([&](pf::ui::GestureRecognizer& gesture) {
+        ++sent;
+        tab.navDidPan(&gesture);
+    });
+    auto pad = std::make_shared<pf::ui::View>(pf::Rect{50, 200, 275, 200});
+    pad->addGestureRecognizer(pan);
+    world.device->window().addSubview(pad);
+    pf::ui::testing::TouchDriver touches(world.device->window());
+    struct Case {
+        const char* name;
+        double toX;
+        bool cancelled;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"rightwards while closed", 300, false, false},
+        {"rightwards while open", 300, false, true},
+        {"leftwards while closed", 80, false, false},
+        {"cancelled while open", 80, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool before = tab.isLayerMenuHidden();
+        sent = 0;
+        touches.down({{190, 300}});
+        touches.move({{(190 + c.toX) / 2, 300}});
+        EXPECT_EQ(sent, 1) << "heard as it began";
+        EXPECT_EQ(tab.isLayerMenuHidden(), before) << "nothing switches as it begins";
+        touches.move({{c.toX, 300}});
+        EXPECT_EQ(tab.isLayerMenuHidden(), before) << "nor while it moves";
+        if (c.cancelled) {
+            touches.cancel();
+        } else {
+            touches.up();
+        }
+        world.device->settle();
+        EXPECT_EQ(tab.isLayerMenuHidden(), c.hidden);
+    }
+    pad->removeFromSuperview();
+}
+
 TEST(MapContainer, ASwipeOverThePanelOpensIt) {
     MapTabWorld world;
     ASSERT_TRUE(world.waitForMenu());
@@ -276,10 +343,21 @@ TEST(MapContainer, CheckRotationHidesTheMenusBarAndTheTabBarInLandscapeWhileInAH
     EXPECT_FALSE(bar->isNavigationBarHidden());
     EXPECT_FALSE(world.tabs->tabBar().isHidden());
 
-    // Out of any hierarchy nothing changes; a tablet never changes.
+    // Out of any hierarchy nothing changes: a container with a menu bar and a tab bar whose view
+    // lies in no window leaves both shown. A tablet never changes.
     auto loose = std::make_shared<OVMapViewContainer>();
+    auto looseMenu = std::make_shared<pf::ui::NavigationController>();
+    looseMenu->setViewControllers({std::make_shared<app::MapLayerTableViewController>()});
+    loose->addChildViewController(looseMenu);
+    auto looseTabs = std::make_shared<pf::ui::TabBarController>();
+    looseTabs->setViewControllers({loose});
     loose->loadViewIfNeeded();
+    ASSERT_FALSE(loose->view().superview());
+    ASSERT_EQ(loose->mapLayerTableController()->navigationController(), looseMenu.get());
+    ASSERT_EQ(loose->tabBarController(), looseTabs.get());
     loose->checkRotation(pf::ui::InterfaceOrientation::LandscapeLeft);
+    EXPECT_FALSE(looseMenu->isNavigationBarHidden());
+    EXPECT_FALSE(looseTabs->tabBar().isHidden());
     {
         mapstest::Idiom tablet(true);
         tab.checkRotation(pf::ui::InterfaceOrientation::LandscapeRight);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Veltrano/maps/tiled/MapBackgroundView.h"
 #include "tests/Veltrano/maps/MapsWorld.h"
@@ -173,6 +174,41 @@ TEST_F(MapAreaTest, AnAnimatedPlaceArrivesAndThenAsksForTiles) {
     const pf::Point plane = MapScrollView::calculateScaledPosition({13.405, 52.52});
     EXPECT_NEAR(map->contentOffset().x, plane.x * 32 - 375 / 2.0, 1e-6);
     EXPECT_EQ(map->resolution(), 5);
+}
+
+// A plain offset set (as the screen's centring after a turn makes) stops a running zoom animation,
+// whose end then never comes: the map stops counting as zooming where the animation stopped, and
+// the next pass asks for tiles.
+TEST_F(MapAreaTest, AnOffsetSetDuringAZoomAnimationEndsTheZoomWhereItStopped) {
+    const auto berlin = MapsWorld::area({MapsWorld::rect(13.405, 52.52, 13.405, 52.52)}, 0, 5);
+    struct Case {
+        const char* name;
+        std::function<void()> zoom;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"a zoom, half-way", [&] { map->setZoomScale(2, true); }, 0.1},
+        {"a zoom to a place, before its first frame", [&] { map->setVisibleArea(berlin, true, true); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map->setZoomScale(1);
+        map->setContentOffset({0, 0});
+        map->layoutIfNeeded();
+        listener.zoomEnds = 0;
+        c.zoom();
+        pf::RunLoop::main().advance(c.seconds);
+        ASSERT_TRUE(map->isZooming());
+        // Shows the map's second column, which no pass has placed yet.
+        map->setContentOffset({700, 0});
+        const double stoppedAt = map->zoomScale();
+        EXPECT_FALSE(map->isZooming());
+        EXPECT_FALSE(map->isZoomingAnimation());
+        EXPECT_FALSE(map->zoomingToMapArea());
+        EXPECT_TRUE(tilesAskedAgain());
+        EXPECT_EQ(map->zoomScale(), stoppedAt) << "the stopped animation does not go on";
+        EXPECT_EQ(listener.zoomEnds, 0);
+    }
 }
 
 TEST_F(MapAreaTest, ANewContentSizeStartsAtLevelZeroFittingTheWidth) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
 #include "Veltrano/shell/screens/ShellScreens.h"
 #include "Veltrano/shell/web/OVWebViewController.h"
@@ -29,6 +30,21 @@ TEST(ShellScreensTest, TheApplicationGetsTheRealWelcomeTestAndWebPageUnlessAHost
     given.welcome = own;
     app::ShellScreens::fillNeighbours(given);
     EXPECT_EQ(given.welcome, own);
+}
+
+// The watch's map pictures come from the application's one shared loader, unless a host gave its own.
+TEST(ShellScreensTest, TheWatchGetsTheSharedMapPictureLoaderUnlessAHostGaveItsOwn) {
+    testsupport::TestEnvironment env;
+    app::AppNeighbours neighbours;
+    app::ShellScreens::fillNeighbours(neighbours);
+    ASSERT_TRUE(neighbours.mapTileLoader);
+    EXPECT_EQ(neighbours.mapTileLoader, app::WeatherMapTileLoader::shared());
+
+    app::AppNeighbours given;
+    given.mapTileLoader = app::WeatherMapTileLoader::create();
+    const auto own = given.mapTileLoader;
+    app::ShellScreens::fillNeighbours(given);
+    EXPECT_EQ(given.mapTileLoader, own);
 }
 
 }  // namespace

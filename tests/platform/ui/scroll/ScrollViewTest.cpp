@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,74 @@ TEST_F(ScrollViewZoomTest, WithoutAZoomingViewNothingZooms) {
     EXPECT_FALSE(scroll->isZooming());
     EXPECT_EQ(scroll->zoomScale(), 1);
     EXPECT_TRUE(recorder.calls.empty());
+}
+
+// Counts the zoom animations stopped before they arrived.
+class ZoomStopCounter : public ScrollView {
+public:
+    using ScrollView::ScrollView;
+    int stopped = 0;
+
+protected:
+    void zoomAnimationStopped() override { ++stopped; }
+};
+
+// Whatever cuts a zoom animation short tells the subclass once, before the new move; one that
+// arrives, an offset animation or a deceleration stopped tells nothing.
+TEST_F(ScrollViewZoomTest, AZoomAnimationCutShortIsToldOnce) {
+    using Step = std::function<void(ScrollView&)>;
+    const Step zoom = [](ScrollView& s) { s.setZoomScale(2, true); };
+    struct Case {
+        const char* name;
+        Step start;
+        Step stop;
+        int told;
+    };
+    const Case cases[] = {
+        {"an offset set", zoom, [](ScrollView& s) { s.setContentOffset({0, 10}); }, 1},
+        {"a drag", zoom, [](ScrollView& s) { s.beginDragging(); }, 1},
+        {"a pinch", zoom, [](ScrollView& s) { s.beginZooming({10, 10}); }, 1},
+        {"another zoom", zoom, [](ScrollView& s) { s.setZoomScale(1, true); }, 1},
+        {"a release into a deceleration",
+         [](ScrollView& s) {
+             s.beginDragging();
+             s.setZoomScale(2, true);
+             RunLoop::main().advance(0.1);
+         },
+         [](ScrollView& s) { s.endDragging({0, -1000}); }, 1},
+        {"an offset set after the zoom arrived",
+         [](ScrollView& s) {
+             s.setZoomScale(2, true);
+             RunLoop::main().advance(1);
+         },
+         [](ScrollView& s) { s.setContentOffset({0, 10}); }, 0},
+        {"an offset animation", [](ScrollView& s) { s.setContentOffset({0, 100}, true); },
+         [](ScrollView& s) { s.setContentOffset({0, 10}); }, 0},
+        {"a deceleration",
+         [](ScrollView& s) {
+             s.setZoomScale(2);
+             s.beginDragging();
+             s.endDragging({0, -1000});
+         },
+         [](ScrollView& s) { s.setContentOffset({0, 10}); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_shared<ZoomStopCounter>(Rect{0, 0, 320, 480});
+        recorder.zoomView = std::make_shared<View>(Rect{0, 0, 320, 480});
+        view->addSubview(recorder.zoomView);
+        view->setContentSize({320, 480});
+        view->setMinimumZoomScale(0.5);
+        view->setMaximumZoomScale(4);
+        view->setDelegate(&recorder);
+        c.start(*view);
+        EXPECT_EQ(view->stopped, 0);
+        c.stop(*view);
+        EXPECT_EQ(view->stopped, c.told);
+        RunLoop::main().advance(1);
+        EXPECT_EQ(view->stopped, c.told);
+        view->setDelegate(nullptr);
+    }
 }
 
 // A scroll view that is its own delegate and refuses any other.
