@@ -179,11 +179,13 @@ void OVMapViewController::viewWillTransitionToSize(const pf::Size& size, pf::ui:
     ViewController::viewWillTransitionToSize(size, coordinator);
     const pf::Point centre = getMapCenterPoint();
     std::weak_ptr<OVMapViewController> weak = self();
-    coordinator.animateAlongsideTransition([weak, centre](const pf::ui::TransitionCoordinator&) {
+    coordinator.animateAlongsideTransition([weak, centre, size](const pf::ui::TransitionCoordinator&) {
         auto screen = weak.lock();
         if (!screen) return;
         screen->checkRotation(pf::ui::Application::shared().statusBarOrientation());
         screen->setMapCenterPoint(centre);
+        // Centring stops the zoom that fills the taller view before it arrives; ask it again.
+        screen->applyMinimumZoomScaleForSize(size);
     });
     applyMinimumZoomScaleForSize(size);
 }

@@ -473,17 +473,19 @@ TEST_F(MapScreenTest, TheMinimumZoomFillsTheGivenHeight) {
 // A new window size taller than the map starts the zoom that fills the height, then centres the
 // map again with a plain offset, which stops that zoom: the map must be left at rest, not zooming
 // (a zooming map never asks for tiles).
-TEST_F(MapScreenTest, ASizeChangeThatStopsTheFillingZoomLeavesTheMapAtRest) {
+// The centring that goes with a size change stops the zoom that fills the taller window before
+// it arrives: the zoom is asked again, and the map ends filling the window, at rest.
+TEST_F(MapScreenTest, ASizeChangeFillsTheTallerWindowAndLeavesTheMapAtRest) {
     auto screen = MapScreenWorld::makeScreen();
     Device phone(inNavigation(screen));
     auto& map = screen->scrollView();
     const double taller = std::ceil(map.contentSize().height * 1.3);
     pf::ui::TransitionCoordinator::transitionWindowToSize(phone.window(), {375, taller});
-    EXPECT_FALSE(map.isZooming());
-    EXPECT_FALSE(map.isZoomingAnimation());
     world.env.clock().advance(1.0);
     phone.settle();
     EXPECT_FALSE(map.isZooming());
+    EXPECT_FALSE(map.isZoomingAnimation());
+    EXPECT_GE(map.contentSize().height, taller - 1) << "the map fills the taller window";
 }
 
 TEST_F(MapScreenTest, GoingToTheBackgroundDismissesWithoutAnimation) {
