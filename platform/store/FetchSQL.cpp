@@ -20,11 +20,6 @@ const Value& constantOf(const Expression& e) {
     return e.constant();
 }
 
-// Under a NOT, an unknown comparison must count as false rather than stay unknown.
-std::string known(const std::string& comparison, bool negated) {
-    return negated ? "coalesce(" + comparison + ", 0)" : comparison;
-}
-
 const char* sqlOperator(Predicate::Operator op) {
     switch (op) {
         case Predicate::Operator::Less: return " < ";
@@ -35,92 +30,191 @@ const char* sqlOperator(Predicate::Operator op) {
     }
 }
 
+void appendQuoted(std::string& out, std::string_view identifier) {
+    out += '"';
+    out += identifier;
+    out += '"';
+}
+
+// Under a NOT, an unknown comparison must count as false rather than stay unknown: what `write`
+// appends is then wrapped.
+template <class Write>
+void known(std::string& out, bool negated, const Write& write) {
+    if (negated) out += "coalesce(";
+    write();
+    if (negated) out += ", 0)";
+}
+
 }  // namespace
 
 FetchSQL::FetchSQL(const StoreSchema& schema, const EntityDescription& entity, const FetchRequest& request)
-    : entity_(entity) {
-    const StoreSchema::EntitySQL& sql = schema.entitySQL(entity);
-    std::string order;
+    : entity_(entity),
+      table_(schema.entitySQL(entity).table),
+      allColumns_(schema.entitySQL(entity).columns),
+      chosen_(request.selection().has_value()) {
     for (const SortDescriptor& sort : request.sortDescriptors()) {
         entity.requireAttribute(sort.key);
-        order += StoreSchema::quote(sort.key) + (sort.ascending ? " ASC, " : " DESC, ");
+        appendQuoted(order_, sort.key);
+        order_ += sort.ascending ? " ASC, " : " DESC, ";
     }
-    order += StoreSchema::quote(StoreSchema::kPrimaryKey);
-    const std::string filter = where(request.predicate(), false);
-    const std::string body = " FROM " + sql.table + " WHERE " + filter + " ORDER BY " + order + " LIMIT ? OFFSET ?";
+    appendQuoted(order_, StoreSchema::kPrimaryKey);
+    where(request.predicate(), false, filter_);
     const std::int64_t limit = request.fetchLimit() > 0 ? static_cast<std::int64_t>(request.fetchLimit()) : -1;
     bindings_.emplace_back(static_cast<long long>(limit));
     bindings_.emplace_back(static_cast<long long>(request.fetchOffset()));
-    count_ = "SELECT COUNT(*) FROM (SELECT " + StoreSchema::quote(StoreSchema::kPrimaryKey) + body + ")";
-    if (!request.selection()) {
-        select_ = "SELECT " + sql.columns + body;
-        return;
+    if (chosen_) columnsOf(request);
+}
+
+std::string FetchSQL::body() const {
+    std::string text = " FROM ";
+    text += table_;
+    text += " WHERE ";
+    text += filter_;
+    text += " ORDER BY ";
+    text += order_;
+    text += " LIMIT ? OFFSET ?";
+    return text;
+}
+
+const std::string& FetchSQL::select() const {
+    if (select_.empty()) select_ = "SELECT " + (chosen_ ? selected_ : allColumns_) + body();
+    return select_;
+}
+
+const std::string& FetchSQL::unorderedSelect() const {
+    if (chosen_ && unordered_.empty()) {
+        unordered_.reserve(selected_.size() + table_.size() + filter_.size() + 20);
+        unordered_ += "SELECT ";
+        unordered_ += selected_;
+        unordered_ += " FROM ";
+        unordered_ += table_;
+        unordered_ += " WHERE ";
+        unordered_ += filter_;
     }
-    const std::string columns = columnsOf(request);
-    select_ = "SELECT " + columns + body;
-    unordered_ = "SELECT " + columns + " FROM " + sql.table + " WHERE " + filter;
+    return unordered_;
+}
+
+const std::string& FetchSQL::count() const {
+    if (count_.empty()) {
+        count_ = "SELECT COUNT(*) FROM (SELECT ";
+        appendQuoted(count_, StoreSchema::kPrimaryKey);
+        count_ += body();
+        count_ += ")";
+    }
+    return count_;
 }
 
 // The selection's columns, then the sort keys it lacks, so that the rows can be ordered in memory.
-std::string FetchSQL::columnsOf(const FetchRequest& request) {
-    std::string columns = StoreSchema::quote(StoreSchema::kPrimaryKey);
+void FetchSQL::columnsOf(const FetchRequest& request) {
+    appendQuoted(selected_, StoreSchema::kPrimaryKey);
     auto add = [&](const std::string& name) {
         const std::size_t index = entity_.requireAttribute(name);
         if (std::find(columns_.begin(), columns_.end(), index) != columns_.end()) return;
         columns_.push_back(index);
-        columns += ", " + StoreSchema::quote(name);
+        selected_ += ", ";
+        appendQuoted(selected_, name);
     };
     for (const std::string& name : request.selection()->columns) add(name);
     for (const SortDescriptor& sort : request.sortDescriptors()) add(sort.key);
-    return columns;
 }
 
-std::string FetchSQL::bound(const Value& value) {
+void FetchSQL::bound(const Value& value, std::string& out) {
     bindings_.push_back(value);
-    return "?";
+    out += '?';
 }
 
-std::string FetchSQL::where(const Predicate& p, bool negated) {
+void FetchSQL::where(const Predicate& p, bool negated, std::string& out) {
     switch (p.kind()) {
-        case Predicate::Kind::True: return "1";
-        case Predicate::Kind::Comparison: return comparison(p, negated);
+        case Predicate::Kind::True: out += '1'; return;
+        case Predicate::Kind::Comparison: comparison(p, negated, out); return;
         case Predicate::Kind::And:
-        case Predicate::Kind::Or: {
+        case Predicate::Kind::Or:
             // Bindings follow the text: the left side is translated first.
-            const std::string left = where(p.children()[0], negated);
-            const std::string right = where(p.children()[1], negated);
-            return "(" + left + (p.kind() == Predicate::Kind::And ? " AND " : " OR ") + right + ")";
-        }
-        case Predicate::Kind::Not: return "(NOT " + where(p.children()[0], true) + ")";
+            out += '(';
+            where(p.children()[0], negated, out);
+            out += p.kind() == Predicate::Kind::And ? " AND " : " OR ";
+            where(p.children()[1], negated, out);
+            out += ')';
+            return;
+        case Predicate::Kind::Not:
+            out += "(NOT ";
+            where(p.children()[0], true, out);
+            out += ')';
+            return;
     }
-    return "0";
+    out += '0';
 }
 
-std::string FetchSQL::comparison(const Predicate& p, bool negated) {
+void FetchSQL::comparison(const Predicate& p, bool negated, std::string& out) {
     entity_.requireAttribute(p.keyName());
-    const std::string column = StoreSchema::quote(p.keyName());
+    const std::string& key = p.keyName();
     const Value& rhs = constantOf(p.operands().at(0));
     switch (p.op()) {
         case Predicate::Operator::Equal:
-            return rhs.isNull() ? column + " IS NULL" : known(column + " = " + bound(rhs), negated);
+            if (rhs.isNull()) {
+                appendQuoted(out, key);
+                out += " IS NULL";
+                return;
+            }
+            known(out, negated, [&] {
+                appendQuoted(out, key);
+                out += " = ";
+                bound(rhs, out);
+            });
+            return;
         case Predicate::Operator::NotEqual:
-            return rhs.isNull() ? column + " IS NOT NULL" : column + " IS NOT " + bound(rhs);
+            appendQuoted(out, key);
+            if (rhs.isNull()) {
+                out += " IS NOT NULL";
+                return;
+            }
+            out += " IS NOT ";
+            bound(rhs, out);
+            return;
         case Predicate::Operator::Between: {
-            const std::string low = bound(rhs);
-            const std::string high = bound(constantOf(p.operands().at(1)));
-            return known(column + " BETWEEN " + low + " AND " + high, negated);
+            const Value& high = constantOf(p.operands().at(1));
+            known(out, negated, [&] {
+                appendQuoted(out, key);
+                out += " BETWEEN ";
+                bound(rhs, out);
+                out += " AND ";
+                bound(high, out);
+            });
+            return;
         }
         case Predicate::Operator::In: {
             const Array* list = rhs.array();
             if (!list) throw Exception("InvalidArgumentException", "IN needs a list for " + p.keyName());
-            if (list->empty()) return "0";
-            std::string marks;
-            for (const Value& element : *list) marks += (marks.empty() ? "" : ", ") + bound(element);
-            return known(column + " IN (" + marks + ")", negated);
+            if (list->empty()) {
+                out += '0';
+                return;
+            }
+            known(out, negated, [&] {
+                appendQuoted(out, key);
+                out += " IN (";
+                for (std::size_t i = 0; i < list->size(); ++i) {
+                    if (i > 0) out += ", ";
+                    bound((*list)[i], out);
+                }
+                out += ')';
+            });
+            return;
         }
         case Predicate::Operator::LikeCD:
-            return std::string(LikePattern::kSQLFunctionName) + "(" + column + ", " + bound(rhs) + ")";
-        default: return known(column + sqlOperator(p.op()) + bound(rhs), negated);
+            out += LikePattern::kSQLFunctionName;
+            out += '(';
+            appendQuoted(out, key);
+            out += ", ";
+            bound(rhs, out);
+            out += ')';
+            return;
+        default:
+            known(out, negated, [&] {
+                appendQuoted(out, key);
+                out += sqlOperator(p.op());
+                bound(rhs, out);
+            });
+            return;
     }
 }
 

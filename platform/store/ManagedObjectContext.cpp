@@ -459,11 +459,18 @@ bool ManagedObjectContext::hasPendingChanges(const EntityDescription& entity) co
     return false;
 }
 
-bool ManagedObjectContext::holdsLoadedObjects(const EntityDescription& entity) const {
+// Entries of objects gone since are dropped on the way, so that a context asked at every fetch
+// does not walk the remains of an earlier import each time.
+bool ManagedObjectContext::holdsLoadedObjects(const EntityDescription& entity) {
     auto [first, last] = entityRange(registry_, entity);
-    for (auto it = first; it != last; ++it) {
+    for (auto it = first; it != last;) {
         const std::shared_ptr<ManagedObject> object = it->second.lock();
-        if (object && object->loaded_) return true;
+        if (!object) {
+            it = registry_.erase(it);
+            continue;
+        }
+        if (object->loaded_) return true;
+        ++it;
     }
     return false;
 }

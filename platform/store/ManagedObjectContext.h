@@ -150,7 +150,7 @@ private:
     // `read`: the rows read from the level above for objects this context had not loaded.
     Error checkChildChanges(StoreChanges& changes, MergePolicy policy, std::map<ObjectID, ObjectSnapshot>& read);
     bool hasPendingChanges(const EntityDescription& entity) const;
-    bool holdsLoadedObjects(const EntityDescription& entity) const;
+    bool holdsLoadedObjects(const EntityDescription& entity);
 
     // The level above: the parent on its queue, or the coordinator.
     std::optional<std::vector<ObjectSnapshot>> sourceFetch(const FetchRequest& request, Error& error);

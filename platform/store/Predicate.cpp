@@ -47,10 +47,16 @@ Predicate operator!(Predicate inner) {
     return p;
 }
 
+// Built node by node: copying the whole tree first would copy each subtree once more per level.
 Predicate Predicate::substituting(const Dictionary& variables) const {
-    Predicate p = *this;
-    for (Expression& e : p.operands_) e = e.substituting(variables);
-    for (Predicate& child : p.children_) child = child.substituting(variables);
+    Predicate p;
+    p.kind_ = kind_;
+    p.op_ = op_;
+    p.key_ = key_;
+    p.operands_.reserve(operands_.size());
+    for (const Expression& e : operands_) p.operands_.push_back(e.substituting(variables));
+    p.children_.reserve(children_.size());
+    for (const Predicate& child : children_) p.children_.push_back(child.substituting(variables));
     return p;
 }
 

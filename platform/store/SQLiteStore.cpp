@@ -20,6 +20,9 @@ namespace {
 // without end, so it starts afresh past this size.
 constexpr std::size_t kMaxCachedStatements = 128;
 
+// Enough kept attribute lists for the light rows of a usual choice; a larger fetch makes the rest.
+constexpr std::size_t kMaxSpareAttributes = 512;
+
 // A kept statement is made ready for the next use however its use ends.
 class ResetOnExit {
 public:
@@ -198,11 +201,33 @@ ObjectSnapshot SQLiteStore::readRow(const SQLiteStatement& row, const EntityDesc
     return snapshot;
 }
 
+std::vector<Value> SQLiteStore::nullAttributes(const EntityDescription& entity) {
+    if (entity.index() < spareAttributes_.size() && !spareAttributes_[entity.index()].empty()) {
+        std::vector<Value> attributes = std::move(spareAttributes_[entity.index()].back());
+        spareAttributes_[entity.index()].pop_back();
+        return attributes;
+    }
+    return std::vector<Value>(entity.attributes().size());
+}
+
+// Only `attributes` were filled in: nulled again, the lists are as nullAttributes gives them.
+void SQLiteStore::keepNullAttributes(const EntityDescription& entity, std::vector<ObjectSnapshot>& rows,
+                                     const std::vector<std::size_t>& attributes) {
+    if (spareAttributes_.size() <= entity.index()) spareAttributes_.resize(entity.index() + 1);
+    std::vector<std::vector<Value>>& spare = spareAttributes_[entity.index()];
+    for (ObjectSnapshot& row : rows) {
+        if (spare.size() >= kMaxSpareAttributes) return;
+        if (row.attributes.size() != entity.attributes().size()) continue;
+        for (std::size_t index : attributes) row.attributes[index] = Value();
+        spare.push_back(std::move(row.attributes));
+    }
+}
+
 ObjectSnapshot SQLiteStore::readColumns(const SQLiteStatement& row, const EntityDescription& entity,
-                                        const std::vector<std::size_t>& attributes) const {
+                                        const std::vector<std::size_t>& attributes) {
     ObjectSnapshot snapshot;
     snapshot.id = ObjectID{&entity, row.columnInt64(0)};
-    snapshot.attributes.resize(entity.attributes().size());
+    snapshot.attributes = nullAttributes(entity);
     int column = 1;
     for (std::size_t index : attributes) snapshot.attributes[index] = row.column(column++, entity.attributes()[index].type);
     snapshot.relationships.resize(entity.relationships().size());
@@ -266,11 +291,14 @@ std::optional<std::vector<ObjectSnapshot>> SQLiteStore::fetchChosen(const FetchR
     if (sortable) {
         request.orderAndLimit(entity, *candidates);
     } else {
+        keepNullAttributes(entity, *candidates, sql.selectedAttributes());
         candidates = readCandidates(sql.select(), sql, sql.bindings().size(), entity, {}, sortable, error);
         if (!candidates) return std::nullopt;
     }
+    const std::vector<std::int64_t> chosen = request.selection()->choose(*candidates);
+    keepNullAttributes(entity, *candidates, sql.selectedAttributes());
     std::vector<ObjectSnapshot> rows;
-    for (std::int64_t key : request.selection()->choose(*candidates)) {
+    for (std::int64_t key : chosen) {
         std::optional<ObjectSnapshot> row = snapshot(ObjectID{&entity, key}, error);
         if (error) return std::nullopt;
         if (row) rows.push_back(std::move(*row));

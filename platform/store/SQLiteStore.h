@@ -78,7 +78,12 @@ private:
     ObjectSnapshot readRow(const SQLiteStatement& row, const EntityDescription& entity) const;
     // The key, then the given attributes; the others null.
     ObjectSnapshot readColumns(const SQLiteStatement& row, const EntityDescription& entity,
-                               const std::vector<std::size_t>& attributes) const;
+                               const std::vector<std::size_t>& attributes);
+    // Light rows are many and short-lived: their all-null attribute lists are kept between
+    // fetches instead of being made and freed for every row.
+    std::vector<Value> nullAttributes(const EntityDescription& entity);
+    void keepNullAttributes(const EntityDescription& entity, std::vector<ObjectSnapshot>& rows,
+                            const std::vector<std::size_t>& attributes);
     std::optional<std::vector<ObjectSnapshot>> fetchChosen(const FetchRequest& request, const FetchSQL& sql,
                                                            const EntityDescription& entity, Error& error);
     // The light rows of a selection by `text` with the first `bindings`; `sortable` falls when a
@@ -93,6 +98,7 @@ private:
     StoreSchema schema_;
     std::unique_ptr<SQLiteDatabase> db_;
     std::map<std::string, SQLiteStatement, std::less<>> statements_;
+    std::vector<std::vector<std::vector<Value>>> spareAttributes_;  // by entity index
     bool laidOut_ = false;
 };
 

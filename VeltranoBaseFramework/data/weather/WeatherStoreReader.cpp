@@ -97,17 +97,6 @@ Pointer strongestOf(const std::vector<Pointer>& hours, const OVTimeRange& range,
     return top;
 }
 
-// A fetched hour with only what the choice weighs, read as the records read them.
-struct HourFacts {
-    std::int64_t key = 0;
-    std::optional<pf::Date> end;
-    std::optional<pf::Date> inserted;
-    double weight = 0;
-
-    std::optional<pf::Date> date() const { return end; }
-    std::optional<pf::Date> insertDtg() const { return inserted; }
-};
-
 }  // namespace
 
 WeatherStoreReader::WeatherStoreReader(pf::ManagedObjectContext& context, const pf::ManagedObjectModel& model)
@@ -160,20 +149,33 @@ std::optional<std::shared_ptr<WSHour>> WeatherStoreReader::topHourOfNewestImport
     const std::size_t date = entity.requireAttribute(WeatherKeys::date);
     const std::size_t inserted = entity.requireAttribute(WeatherKeys::insertDtg);
     const std::size_t weighed = entity.requireAttribute(key);
-    // The steps of walking the newest import's hours, over the light rows in fetch order.
+    // Walking the newest import's hours earliest first, in one pass over the light rows in fetch
+    // order: the highest weight wins, then the earlier date, then the earlier row, as a stable
+    // sort by date followed by the first-highest scan has it.
     auto choose = [=](const std::vector<pf::ObjectSnapshot>& rows) {
-        std::vector<HourFacts> facts;
-        facts.reserve(rows.size());
+        std::optional<pf::Date> newest;
         for (const pf::ObjectSnapshot& row : rows) {
-            facts.push_back({row.id.primaryKey, row.attributes[date].dateValue(), row.attributes[inserted].dateValue(),
-                             weightOf(row.attributes[weighed])});
+            const std::optional<pf::Date> at = row.attributes[inserted].dateValue();
+            if (at && (!newest || *at > *newest)) newest = at;
         }
-        std::vector<const HourFacts*> pointers;
-        pointers.reserve(facts.size());
-        for (const HourFacts& fact : facts) pointers.push_back(&fact);
-        const auto walked = sortedByDate(ofNewestImport(pointers, kHourImportWindow, true));
-        const HourFacts* top = strongestOf(walked, range, [](const HourFacts& fact) { return fact.weight; });
-        return top ? std::vector<std::int64_t>{top->key} : std::vector<std::int64_t>{};
+        if (!newest) return std::vector<std::int64_t>{};
+        const pf::Date from = newest->dateByAddingTimeInterval(-kHourImportWindow);
+        const std::optional<pf::Date> start = range.startDtg();
+        const pf::ObjectSnapshot* top = nullptr;
+        std::optional<pf::Date> topEnd;
+        double topWeight = 0;
+        for (const pf::ObjectSnapshot& row : rows) {
+            const std::optional<pf::Date> at = row.attributes[inserted].dateValue();
+            if (!at || !(*at > from)) continue;
+            const std::optional<pf::Date> end = row.attributes[date].dateValue();
+            if (start && (!end || *end <= *start)) continue;
+            const double weight = weightOf(row.attributes[weighed]);
+            if (top && (weight < topWeight || (weight == topWeight && !(end < topEnd)))) continue;
+            top = &row;
+            topEnd = end;
+            topWeight = weight;
+        }
+        return top ? std::vector<std::int64_t>{top->id.primaryKey} : std::vector<std::int64_t>{};
     };
     request->setSelection({{WeatherKeys::date, WeatherKeys::insertDtg, key}, choose});
     pf::Error error;

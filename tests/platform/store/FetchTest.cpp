@@ -280,3 +280,74 @@ TEST_F(FetchTest, ASelectionOrdersForeignSortValuesAsTheFileDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DateOrderCase {
+    const char* name;
+    bool ascending;
+    std::vector<std::int64_t> expected;  // bigs
+};
+
+class DateOrderTest : public testing::TestWithParam<DateOrderCase>, public StoreTest {};
+
+// Dates sort by instant, a missing one first (last when descending), ties by insertion, alike in
+// the file, in memory under unsaved changes and among the light rows of a choice.
+TEST_P(DateOrderTest, TheFileMemoryAndAChoiceAgree) {
+    const DateOrderCase& c = GetParam();
+    auto context = rootContext();
+    const std::vector<std::optional<double>> taken{20, std::nullopt, 10, 20, std::nullopt, -5};
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        auto reading = context->insertNewObject("Reading");
+        reading->setValue("big", static_cast<long long>(i + 1));
+        if (taken[i]) reading->setValue("taken", pf::Date(*taken[i]));
+    }
+    ASSERT_FALSE(context->save());
+    pf::FetchRequest request("Reading", Predicate::key("big") <= 6);
+    request.setSortDescriptors({{"taken", c.ascending}});
+    auto bigsOf = [](const pf::ManagedObjectList& list) {
+        std::vector<std::int64_t> out;
+        for (const auto& r : list) out.push_back(r->integerValue("big").value());
+        return out;
+    };
+    EXPECT_EQ(bigsOf(*context->fetch(request)), c.expected);
+
+    auto pending = StoreTest::child(context, Type::MainQueue);
+    pending->insertNewObject("Reading")->setValue("big", 7);  // outside the predicate
+    EXPECT_EQ(bigsOf(*pending->fetch(request)), c.expected);
+
+    std::vector<std::int64_t> seen;
+    request.setSelection({{"big"}, [&seen](const std::vector<pf::ObjectSnapshot>& rows) {
+                              for (const auto& row : rows) seen.push_back(*row.attributes[2].integerValue());
+                              return std::vector<std::int64_t>{};
+                          }});
+    ASSERT_TRUE(context->fetch(request));
+    EXPECT_EQ(seen, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DateOrderTest,
+                         testing::Values(DateOrderCase{"Ascending", true, {2, 5, 6, 3, 1, 4}},
+                                         DateOrderCase{"Descending", false, {1, 4, 3, 6, 2, 5}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every choice sees only its own columns, however many choices the store made before.
+TEST_F(FetchTest, ALightRowHoldsOnlyTheColumnsOfItsChoice) {
+    auto context = savedContext();
+    auto look = [&](const char* column, std::size_t filled, std::size_t empty) {
+        bool asked = true;
+        pf::FetchRequest request("Reading");
+        request.setSelection({{column}, [&](const std::vector<pf::ObjectSnapshot>& rows) {
+                                  for (const auto& row : rows) {
+                                      asked = asked && !row.attributes[filled].isNull() && row.attributes[empty].isNull();
+                                  }
+                                  return std::vector<std::int64_t>{};
+                              }});
+        EXPECT_TRUE(context->fetch(request));
+        return asked;
+    };
+    EXPECT_TRUE(look("big", 2, 6));
+    EXPECT_TRUE(look("label", 6, 2));
+    EXPECT_TRUE(look("big", 2, 6));
+}
+
+}  // namespace
