@@ -30,12 +30,6 @@ const char* sqlOperator(Predicate::Operator op) {
     }
 }
 
-void appendQuoted(std::string& out, std::string_view identifier) {
-    out += '"';
-    out += identifier;
-    out += '"';
-}
-
 // Under a NOT, an unknown comparison must count as false rather than stay unknown: what `write`
 // appends is then wrapped.
 template <class Write>
@@ -48,71 +42,67 @@ void known(std::string& out, bool negated, const Write& write) {
 }  // namespace
 
 FetchSQL::FetchSQL(const StoreSchema& schema, const EntityDescription& entity, const FetchRequest& request)
-    : entity_(entity),
-      table_(schema.entitySQL(entity).table),
-      allColumns_(schema.entitySQL(entity).columns),
-      chosen_(request.selection().has_value()) {
+    : entity_(entity), sql_(schema.entitySQL(entity)) {
     for (const SortDescriptor& sort : request.sortDescriptors()) {
         entity.requireAttribute(sort.key);
-        appendQuoted(order_, sort.key);
+        StoreSchema::appendQuoted(order_, sort.key);
         order_ += sort.ascending ? " ASC, " : " DESC, ";
     }
-    appendQuoted(order_, StoreSchema::kPrimaryKey);
+    StoreSchema::appendQuoted(order_, StoreSchema::kPrimaryKey);
     where(request.predicate(), false, filter_);
     const std::int64_t limit = request.fetchLimit() > 0 ? static_cast<std::int64_t>(request.fetchLimit()) : -1;
     bindings_.emplace_back(static_cast<long long>(limit));
     bindings_.emplace_back(static_cast<long long>(request.fetchOffset()));
-    if (chosen_) columnsOf(request);
+    if (request.selection()) columnsOf(request);
 }
 
-std::string FetchSQL::body() const {
-    std::string text = " FROM ";
-    text += table_;
+void FetchSQL::appendFromWhere(std::string& text) const {
+    text += " FROM ";
+    text += sql_.table;
     text += " WHERE ";
     text += filter_;
+}
+
+void FetchSQL::appendOrderAndCut(std::string& text) const {
     text += " ORDER BY ";
     text += order_;
     text += " LIMIT ? OFFSET ?";
+}
+
+std::string FetchSQL::select() const {
+    std::string text = "SELECT ";
+    text += selected_.empty() ? sql_.columns : selected_;
+    appendFromWhere(text);
+    appendOrderAndCut(text);
     return text;
 }
 
-const std::string& FetchSQL::select() const {
-    if (select_.empty()) select_ = "SELECT " + (chosen_ ? selected_ : allColumns_) + body();
-    return select_;
+std::string FetchSQL::unorderedSelect() const {
+    if (selected_.empty()) return {};
+    std::string text = "SELECT ";
+    text += selected_;
+    appendFromWhere(text);
+    return text;
 }
 
-const std::string& FetchSQL::unorderedSelect() const {
-    if (chosen_ && unordered_.empty()) {
-        unordered_.reserve(selected_.size() + table_.size() + filter_.size() + 20);
-        unordered_ += "SELECT ";
-        unordered_ += selected_;
-        unordered_ += " FROM ";
-        unordered_ += table_;
-        unordered_ += " WHERE ";
-        unordered_ += filter_;
-    }
-    return unordered_;
-}
-
-const std::string& FetchSQL::count() const {
-    if (count_.empty()) {
-        count_ = "SELECT COUNT(*) FROM (SELECT ";
-        appendQuoted(count_, StoreSchema::kPrimaryKey);
-        count_ += body();
-        count_ += ")";
-    }
-    return count_;
+std::string FetchSQL::count() const {
+    std::string text = "SELECT COUNT(*) FROM (SELECT ";
+    StoreSchema::appendQuoted(text, StoreSchema::kPrimaryKey);
+    appendFromWhere(text);
+    appendOrderAndCut(text);
+    text += ")";
+    return text;
 }
 
 // The selection's columns, then the sort keys it lacks, so that the rows can be ordered in memory.
 void FetchSQL::columnsOf(const FetchRequest& request) {
-    appendQuoted(selected_, StoreSchema::kPrimaryKey);
+    StoreSchema::appendQuoted(selected_, StoreSchema::kPrimaryKey);
     auto add = [&](const std::string& name) {
         const std::size_t index = entity_.requireAttribute(name);
         if (std::find(columns_.begin(), columns_.end(), index) != columns_.end()) return;
         columns_.push_back(index);
         selected_ += ", ";
-        appendQuoted(selected_, name);
+        StoreSchema::appendQuoted(selected_, name);
     };
     for (const std::string& name : request.selection()->columns) add(name);
     for (const SortDescriptor& sort : request.sortDescriptors()) add(sort.key);
@@ -152,18 +142,18 @@ void FetchSQL::comparison(const Predicate& p, bool negated, std::string& out) {
     switch (p.op()) {
         case Predicate::Operator::Equal:
             if (rhs.isNull()) {
-                appendQuoted(out, key);
+                StoreSchema::appendQuoted(out, key);
                 out += " IS NULL";
                 return;
             }
             known(out, negated, [&] {
-                appendQuoted(out, key);
+                StoreSchema::appendQuoted(out, key);
                 out += " = ";
                 bound(rhs, out);
             });
             return;
         case Predicate::Operator::NotEqual:
-            appendQuoted(out, key);
+            StoreSchema::appendQuoted(out, key);
             if (rhs.isNull()) {
                 out += " IS NOT NULL";
                 return;
@@ -174,7 +164,7 @@ void FetchSQL::comparison(const Predicate& p, bool negated, std::string& out) {
         case Predicate::Operator::Between: {
             const Value& high = constantOf(p.operands().at(1));
             known(out, negated, [&] {
-                appendQuoted(out, key);
+                StoreSchema::appendQuoted(out, key);
                 out += " BETWEEN ";
                 bound(rhs, out);
                 out += " AND ";
@@ -190,7 +180,7 @@ void FetchSQL::comparison(const Predicate& p, bool negated, std::string& out) {
                 return;
             }
             known(out, negated, [&] {
-                appendQuoted(out, key);
+                StoreSchema::appendQuoted(out, key);
                 out += " IN (";
                 for (std::size_t i = 0; i < list->size(); ++i) {
                     if (i > 0) out += ", ";
@@ -203,14 +193,14 @@ void FetchSQL::comparison(const Predicate& p, bool negated, std::string& out) {
         case Predicate::Operator::LikeCD:
             out += LikePattern::kSQLFunctionName;
             out += '(';
-            appendQuoted(out, key);
+            StoreSchema::appendQuoted(out, key);
             out += ", ";
             bound(rhs, out);
             out += ')';
             return;
         default:
             known(out, negated, [&] {
-                appendQuoted(out, key);
+                StoreSchema::appendQuoted(out, key);
                 out += sqlOperator(p.op());
                 bound(rhs, out);
             });

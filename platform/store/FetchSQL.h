@@ -6,12 +6,12 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/store/FetchRequest.h"
+#include "platform/store/StoreSchema.h"
 
 namespace pf {
 
 class EntityDescription;
 class Predicate;
-class StoreSchema;
 
 // A fetch request as SQL: the predicate becomes a WHERE clause whose values are all bound
 // parameters, in the order of `bindings`. Comparisons with a null never hold (as in memory),
@@ -24,11 +24,11 @@ public:
 
     // Rows in the schema's column order, sorted, with LIMIT and OFFSET as the last two bindings;
     // for a request with a selection, the key and the selection's columns only.
-    const std::string& select() const;
+    std::string select() const;
     // With a selection: the same rows unordered, uncut; the bindings but the last two.
-    const std::string& unorderedSelect() const;
+    std::string unorderedSelect() const;
     // The number of those rows; the same bindings.
-    const std::string& count() const;
+    std::string count() const;
     const std::vector<Value>& bindings() const { return bindings_; }
     // With a selection: the attribute index of each column after the key (the sort keys among them).
     const std::vector<std::size_t>& selectedAttributes() const { return columns_; }
@@ -38,22 +38,17 @@ private:
     void comparison(const Predicate& predicate, bool negated, std::string& out);
     void bound(const Value& value, std::string& out);
     void columnsOf(const FetchRequest& request);
-    std::string body() const;
+    void appendFromWhere(std::string& text) const;
+    void appendOrderAndCut(std::string& text) const;
 
     const EntityDescription& entity_;
-    const std::string& table_;
-    const std::string& allColumns_;
-    bool chosen_;
+    const StoreSchema::EntitySQL& sql_;
     std::vector<Value> bindings_;
     std::vector<std::size_t> columns_;
-    // The parts every statement shares; a fetch uses one or two of the statements, which are
-    // put together when first asked for.
+    // The parts the statements share, each put together only when asked for.
     std::string filter_;
     std::string order_;
-    std::string selected_;
-    mutable std::string select_;
-    mutable std::string unordered_;
-    mutable std::string count_;
+    std::string selected_;  // with a selection: the key and its columns; else empty
 };
 
 }  // namespace pf

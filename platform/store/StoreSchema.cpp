@@ -52,10 +52,14 @@ bool StoreSchema::sameIdentifier(std::string_view a, std::string_view b) {
 std::string StoreSchema::quote(std::string_view identifier) {
     std::string quoted;
     quoted.reserve(identifier.size() + 2);
-    quoted.push_back('"');
-    quoted.append(identifier);
-    quoted.push_back('"');
+    appendQuoted(quoted, identifier);
     return quoted;
+}
+
+void StoreSchema::appendQuoted(std::string& out, std::string_view identifier) {
+    out.push_back('"');
+    out.append(identifier);
+    out.push_back('"');
 }
 
 StoreSchema::StoreSchema(const ManagedObjectModel& model) : model_(model) {

@@ -27,6 +27,8 @@ public:
     // Whether two names are one identifier to SQLite, which ignores ASCII case.
     static bool sameIdentifier(std::string_view a, std::string_view b);
     static std::string quote(std::string_view identifier);
+    // `identifier` quoted at the end of `out`.
+    static void appendQuoted(std::string& out, std::string_view identifier);
 
     // The SQL of one entity. Rows are read as "Z_PK", the attributes, then the to-one
     // relationships, each in the entity's order.
