@@ -71,13 +71,6 @@ std::optional<int> ValueComparison::compare(const Value& a, const Value& b) {
 }
 
 int ValueComparison::sortOrder(const Value& a, const Value& b) {
-    // Two dates, the usual sort key, go straight to their instants; a NaN instant orders as
-    // equal to anything, as the general path has it.
-    if (a.type() == Value::Type::Date && b.type() == Value::Type::Date) {
-        const double x = a.dateValue()->timeIntervalSince1970();
-        const double y = b.dateValue()->timeIntervalSince1970();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
     if (isAbsent(a) || isAbsent(b)) return sign(!isAbsent(a), !isAbsent(b));
     if (auto order = compare(a, b)) return *order;
     return sign(static_cast<int>(a.type()), static_cast<int>(b.type()));
