@@ -49,6 +49,23 @@ std::vector<Pointer> sortedByDate(std::vector<Pointer> records) {
     return records;
 }
 
+// Whether a record inserted at `at` belongs to the import that began at `from`.
+bool insertedSince(const std::optional<pf::Date>& at, const pf::Date& from, bool strict) {
+    return at && (strict ? *at > from : *at >= from);
+}
+
+// Whether a step ending at `end` lies in a range starting at `start` (the step ending at the start
+// belongs to the day before).
+bool endsAfter(const std::optional<pf::Date>& end, const std::optional<pf::Date>& start) {
+    return !start || (end && *end > *start);
+}
+
+// Whether a step takes the lead from the strongest so far: a higher weight, or the same weight
+// ending earlier (over steps in date order that never happens, and the first highest stays).
+bool takesTheLead(double weight, const std::optional<pf::Date>& end, double topWeight, const std::optional<pf::Date>& topEnd) {
+    return weight > topWeight || (weight == topWeight && end < topEnd);
+}
+
 // The records inserted after the newest insertion minus `window` (at that moment too unless `strict`).
 // Each insertion time is read once.
 template <class Pointer>
@@ -66,8 +83,7 @@ std::vector<Pointer> ofNewestImport(const std::vector<Pointer>& records, double 
     std::vector<Pointer> kept;
     kept.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::optional<pf::Date>& inserted = insertions[i];
-        if (inserted && (strict ? *inserted > from : *inserted >= from)) kept.push_back(records[i]);
+        if (insertedSince(insertions[i], from, strict)) kept.push_back(records[i]);
     }
     return kept;
 }
@@ -79,19 +95,21 @@ double weightOf(const pf::Value& value) {
     return std::isfinite(weight) ? weight : 0;
 }
 
-// The first step ending after the range's start with the highest weight (ties keep the earlier).
+// The step ending after the range's start with the highest weight (ties keep the earlier).
 template <class Pointer, class Weigh>
 Pointer strongestOf(const std::vector<Pointer>& hours, const OVTimeRange& range, const Weigh& weigh) {
     const std::optional<pf::Date> start = range.startDtg();
     Pointer top{};
+    std::optional<pf::Date> topEnd;
     double topWeight = 0;
     for (const Pointer& hour : hours) {
         if (!hour) continue;
         const std::optional<pf::Date> date = hour->date();
-        if (start && (!date || *date <= *start)) continue;
+        if (!endsAfter(date, start)) continue;
         const double weight = weigh(*hour);
-        if (top && weight <= topWeight) continue;
+        if (top && !takesTheLead(weight, date, topWeight, topEnd)) continue;
         top = hour;
+        topEnd = date;
         topWeight = weight;
     }
     return top;
@@ -149,9 +167,9 @@ std::optional<std::shared_ptr<WSHour>> WeatherStoreReader::topHourOfNewestImport
     const std::size_t date = entity.requireAttribute(WeatherKeys::date);
     const std::size_t inserted = entity.requireAttribute(WeatherKeys::insertDtg);
     const std::size_t weighed = entity.requireAttribute(key);
-    // Walking the newest import's hours earliest first, in one pass over the light rows in fetch
-    // order: the highest weight wins, then the earlier date, then the earlier row, as a stable
-    // sort by date followed by the first-highest scan has it.
+    // The walk's choice (ofNewestImport, then strongestOf over the hours in date order) in one
+    // pass over the light rows in fetch order, by the same rules: the earlier date breaks a tie,
+    // then the earlier row, as the stable sort by date has it.
     auto choose = [=](const std::vector<pf::ObjectSnapshot>& rows) {
         std::optional<pf::Date> newest;
         for (const pf::ObjectSnapshot& row : rows) {
@@ -165,12 +183,11 @@ std::optional<std::shared_ptr<WSHour>> WeatherStoreReader::topHourOfNewestImport
         std::optional<pf::Date> topEnd;
         double topWeight = 0;
         for (const pf::ObjectSnapshot& row : rows) {
-            const std::optional<pf::Date> at = row.attributes[inserted].dateValue();
-            if (!at || !(*at > from)) continue;
+            if (!insertedSince(row.attributes[inserted].dateValue(), from, true)) continue;
             const std::optional<pf::Date> end = row.attributes[date].dateValue();
-            if (start && (!end || *end <= *start)) continue;
+            if (!endsAfter(end, start)) continue;
             const double weight = weightOf(row.attributes[weighed]);
-            if (top && (weight < topWeight || (weight == topWeight && !(end < topEnd)))) continue;
+            if (top && !takesTheLead(weight, end, topWeight, topEnd)) continue;
             top = &row;
             topEnd = end;
             topWeight = weight;
