@@ -17,6 +17,12 @@ using pf::Value;
 using storetest::StoreTest;
 using Type = pf::ManagedObjectContext::ConcurrencyType;
 
+std::vector<std::int64_t> bigs(const pf::ManagedObjectList& readings) {
+    std::vector<std::int64_t> out;
+    for (const auto& r : readings) out.push_back(r->integerValue("big").value());
+    return out;
+}
+
 class FetchTest : public testing::Test, public StoreTest {
 protected:
     // Readings big 1…10, ratio falling from 10 to 1, labels "odd"/"even"; saved.
@@ -30,12 +36,6 @@ protected:
         }
         EXPECT_FALSE(context->save());
         return context;
-    }
-
-    static std::vector<std::int64_t> bigs(const pf::ManagedObjectList& readings) {
-        std::vector<std::int64_t> out;
-        for (const auto& r : readings) out.push_back(r->integerValue("big").value());
-        return out;
     }
 };
 
@@ -63,17 +63,12 @@ TEST_P(FetchWindowTest, SortsAndCuts) {
     request.setSortDescriptors(c.sorts);
     request.setFetchOffset(c.offset);
     request.setFetchLimit(c.limit);
-    auto bigsOf = [](const pf::ManagedObjectList& list) {
-        std::vector<std::int64_t> out;
-        for (const auto& r : list) out.push_back(r->integerValue("big").value());
-        return out;
-    };
-    EXPECT_EQ(bigsOf(*context->fetch(request)), c.expected);
+    EXPECT_EQ(bigs(*context->fetch(request)), c.expected);
     EXPECT_EQ(context->count(request), c.expected.size());
 
     auto pending = StoreTest::child(context, Type::MainQueue);
     pending->insertNewObject("Reading")->setValue("big", 11);  // outside the predicate
-    EXPECT_EQ(bigsOf(*pending->fetch(request)), c.expected);
+    EXPECT_EQ(bigs(*pending->fetch(request)), c.expected);
     EXPECT_EQ(pending->count(request), c.expected.size());
 }
 
@@ -305,16 +300,11 @@ TEST_P(DateOrderTest, TheFileMemoryAndAChoiceAgree) {
     ASSERT_FALSE(context->save());
     pf::FetchRequest request("Reading", Predicate::key("big") <= 6);
     request.setSortDescriptors({{"taken", c.ascending}});
-    auto bigsOf = [](const pf::ManagedObjectList& list) {
-        std::vector<std::int64_t> out;
-        for (const auto& r : list) out.push_back(r->integerValue("big").value());
-        return out;
-    };
-    EXPECT_EQ(bigsOf(*context->fetch(request)), c.expected);
+    EXPECT_EQ(bigs(*context->fetch(request)), c.expected);
 
     auto pending = StoreTest::child(context, Type::MainQueue);
     pending->insertNewObject("Reading")->setValue("big", 7);  // outside the predicate
-    EXPECT_EQ(bigsOf(*pending->fetch(request)), c.expected);
+    EXPECT_EQ(bigs(*pending->fetch(request)), c.expected);
 
     std::vector<std::int64_t> seen;
     request.setSelection({{"big"}, [&seen](const std::vector<pf::ObjectSnapshot>& rows) {
@@ -335,14 +325,17 @@ TEST_F(FetchTest, ALightRowHoldsOnlyTheColumnsOfItsChoice) {
     auto context = savedContext();
     auto look = [&](const char* column, std::size_t filled, std::size_t empty) {
         bool asked = true;
+        std::size_t seen = 0;
         pf::FetchRequest request("Reading");
         request.setSelection({{column}, [&](const std::vector<pf::ObjectSnapshot>& rows) {
+                                  seen = rows.size();
                                   for (const auto& row : rows) {
                                       asked = asked && !row.attributes[filled].isNull() && row.attributes[empty].isNull();
                                   }
                                   return std::vector<std::int64_t>{};
                               }});
         EXPECT_TRUE(context->fetch(request));
+        EXPECT_EQ(seen, 10u) << "every saved reading is a light row of the choice";
         return asked;
     };
     EXPECT_TRUE(look("big", 2, 6));
