@@ -16,6 +16,8 @@ constexpr double kQuarterArc = 0.5522847498307936;
 
 Path Path::rect(const Rect& rect) {
     Path path;
+    // A renderer builds one of these for every layer it fills: its five elements in one allocation.
+    path.elements_.reserve(5);
     path.addRect(rect);
     return path;
 }
@@ -102,8 +104,6 @@ void Path::addArc(const Point& center, double radius, double startAngle, double 
 
 void Path::addRect(const Rect& rect) {
     const Rect r = rect.standardized();
-    // A renderer builds one of these for every layer it fills: its five elements in one allocation.
-    elements_.reserve(elements_.size() + 5);
     moveTo({r.minX(), r.minY()});
     addLineTo({r.maxX(), r.minY()});
     addLineTo({r.maxX(), r.maxY()});

@@ -131,7 +131,8 @@ void ViewAnimator::animate(double duration, double delay, const AnimationOptions
 
 void ViewAnimator::animateKeyframes(double duration, double delay, const AnimationOptions& options,
                                     const std::function<void()>& animations, AnimationCompletionHandler completion) {
-    auto group = std::make_shared<AnimationCompletion>(std::move(completion));
+    // As for a plain block: no handler, no group.
+    auto group = completion ? std::make_shared<AnimationCompletion>(std::move(completion)) : nullptr;
     KeyframeRecorder recorder;
     const bool animating = animates(duration);
     const double start = now() + (std::isfinite(delay) ? std::max(delay, 0.0) : 0);
@@ -144,7 +145,7 @@ void ViewAnimator::animateKeyframes(double duration, double delay, const Animati
         if (animations) animations();
     }
     if (animating) recorder.addAnimations(start, duration, options, group);
-    group->seal();
+    if (group) group->seal();
 }
 
 void ViewAnimator::addKeyframe(double relativeStart, double relativeDuration, const std::function<void()>& animations) {
