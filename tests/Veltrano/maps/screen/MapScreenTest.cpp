@@ -470,15 +470,15 @@ TEST_F(MapScreenTest, TheMinimumZoomFillsTheGivenHeight) {
     EXPECT_DOUBLE_EQ(map.zoomScale(), scale * static_cast<float>(1.3));
 }
 
-// A new window size taller than the map starts the zoom that fills the height, then centres the
-// map again with a plain offset, which stops that zoom: the map must be left at rest, not zooming
-// (a zooming map never asks for tiles).
 // The centring that goes with a size change stops the zoom that fills the taller window before
 // it arrives: the zoom is asked again, and the map ends filling the window, at rest.
 TEST_F(MapScreenTest, ASizeChangeFillsTheTallerWindowAndLeavesTheMapAtRest) {
     auto screen = MapScreenWorld::makeScreen();
     Device phone(inNavigation(screen));
     auto& map = screen->scrollView();
+    // From the same scale whatever the screen zoomed to on its own, so that the fill is in reach.
+    map.setZoomScale(1.0);
+    phone.settle();
     const double taller = std::ceil(map.contentSize().height * 1.3);
     pf::ui::TransitionCoordinator::transitionWindowToSize(phone.window(), {375, taller});
     world.env.clock().advance(1.0);
