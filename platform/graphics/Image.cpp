@@ -193,28 +193,32 @@ std::shared_ptr<const Image> Image::named(std::string_view name, const Bundle& b
 }
 
 Image Image::converted(PixelLayout layout) const {
-    const std::size_t from = bytesPerPixel();
-    const std::size_t to = bytesPerPixel(layout);
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * to;
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * bytesPerPixel(layout);
     Data out(rowBytes * static_cast<std::size_t>(height_));
-    const bool unpremultiplying = layout_ == PixelLayout::RGBA8Premultiplied && layout == PixelLayout::RGBA8;
-    for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* source = row(y);
-        std::uint8_t* target = out.data() + rowBytes * static_cast<std::size_t>(y);
-        if (unpremultiplying) {
-            unpremultiplyRow(source, target, width_);
-            continue;
-        }
-        for (int x = 0; x < width_; ++x) {
-            writePixel(readPixel(source + from * static_cast<std::size_t>(x), layout_),
-                       target + to * static_cast<std::size_t>(x), layout);
-        }
-    }
+    for (int y = 0; y < height_; ++y) copyRow(y, layout, out.data() + rowBytes * static_cast<std::size_t>(y));
     Image image(width_, height_, layout, rowBytes, std::move(out));
     image.scale_ = scale_;
     image.orientation_ = orientation_;
     image.renderingMode_ = renderingMode_;
     return image;
+}
+
+void Image::copyRow(int y, PixelLayout layout, std::uint8_t* target) const {
+    const std::uint8_t* source = row(y);
+    if (layout == layout_) {
+        std::memcpy(target, source, static_cast<std::size_t>(width_) * bytesPerPixel());
+        return;
+    }
+    if (layout_ == PixelLayout::RGBA8Premultiplied && layout == PixelLayout::RGBA8) {
+        unpremultiplyRow(source, target, width_);
+        return;
+    }
+    const std::size_t from = bytesPerPixel();
+    const std::size_t to = bytesPerPixel(layout);
+    for (int x = 0; x < width_; ++x) {
+        writePixel(readPixel(source + from * static_cast<std::size_t>(x), layout_),
+                   target + to * static_cast<std::size_t>(x), layout);
+    }
 }
 
 std::optional<Data> Image::pngData(Error* error) const {

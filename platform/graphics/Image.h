@@ -84,6 +84,8 @@ public:
     // The same picture in another layout, rows without padding. Grey comes from the luma of
     // the colours; dropping alpha keeps the straight colours.
     Image converted(PixelLayout layout) const;
+    // Row `y` in `layout`, written to `target`: width × bytesPerPixel(layout) bytes, no padding.
+    void copyRow(int y, PixelLayout layout, std::uint8_t* target) const;
 
     // PNG keeps grey, RGB and RGBA (premultiplied pixels are written straight, RGBX as RGB).
     std::optional<Data> pngData(Error* error = nullptr) const;

@@ -83,8 +83,6 @@ std::optional<Image> PNGCodec::decode(const Data& bytes, int maximumDimension, E
 }
 
 std::optional<Data> PNGCodec::encode(const Image& source, Error* error) {
-    if (source.layout() == Image::PixelLayout::RGBA8Premultiplied) return encode(source.converted(Image::PixelLayout::RGBA8), error);
-    if (source.layout() == Image::PixelLayout::RGBX8) return encode(source.converted(Image::PixelLayout::RGB8), error);
     std::string why;
     std::optional<Data> png = PNGWriter::encode(source, &why);
     if (!png) return fail(error, Image::kEncodingFailed, "cannot encode: " + why);

@@ -1,6 +1,7 @@
 #include "platform/graphics/PNGWriter.h"
 
 #define ZLIB_CONST
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,12 +26,24 @@ constexpr std::array<std::uint8_t, 8> kSignature{137, 80, 78, 71, 13, 10, 26, 10
 constexpr std::array<std::uint8_t, 2> kZlibHeader{0x78, 0x01};
 constexpr std::uint8_t kNoFilter = 0;
 
-std::optional<std::uint8_t> colourTypeOf(Image::PixelLayout layout) {
+// The layout a picture's rows take in the file: PNG holds straight alpha and no filler byte.
+std::optional<Image::PixelLayout> fileLayoutOf(Image::PixelLayout layout) {
+    using L = Image::PixelLayout;
     switch (layout) {
+        case L::Grey8: return L::Grey8;
+        case L::RGB8:
+        case L::RGBX8: return L::RGB8;
+        case L::RGBA8:
+        case L::RGBA8Premultiplied: return L::RGBA8;
+    }
+    return std::nullopt;
+}
+
+std::uint8_t colourTypeOf(Image::PixelLayout fileLayout) {
+    switch (fileLayout) {
         case Image::PixelLayout::Grey8: return 0;
         case Image::PixelLayout::RGB8: return 2;
-        case Image::PixelLayout::RGBA8: return 6;
-        default: return std::nullopt;
+        default: return 6;
     }
 }
 
@@ -116,17 +129,25 @@ private:
     std::size_t written_ = 0;
 };
 
-Band compressRows(const Image& image, int first, int end, bool last) {
+// Rows in another layout than the file's are converted here, one at a time, so the conversion
+// runs in the bands too and no converted copy of the picture is made.
+Band compressRows(const Image& image, Image::PixelLayout fileLayout, int first, int end, bool last) {
     Band band;
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * image.bytesPerPixel();
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * Image::bytesPerPixel(fileLayout);
     band.rawBytes = (rowBytes + 1) * static_cast<std::size_t>(end - first);
     // Screens shrink to a twentieth or less; the buffer grows when a picture does not.
     BandCompressor compressor(band.rawBytes / 16);
     if (!compressor.start()) return band;
+    const bool converting = image.layout() != fileLayout;
+    Data converted(converting ? rowBytes : 0);
     for (int y = first; y < end; ++y) {
         const std::uint8_t* row = image.row(y);
-        band.adler = adler32(band.adler, &kNoFilter, 1);
-        band.adler = adler32_z(band.adler, row, rowBytes);
+        if (converting) {
+            image.copyRow(y, fileLayout, converted.data());
+            row = converted.data();
+        }
+        band.adler = libdeflate_adler32(static_cast<std::uint32_t>(band.adler), &kNoFilter, 1);
+        band.adler = libdeflate_adler32(static_cast<std::uint32_t>(band.adler), row, rowBytes);
         if (!compressor.add(&kNoFilter, 1) || !compressor.add(row, rowBytes)) return band;
     }
     if (!compressor.finish(last)) return band;
@@ -135,24 +156,25 @@ Band compressRows(const Image& image, int first, int end, bool last) {
     return band;
 }
 
-std::vector<Band> compressBands(const Image& image, unsigned count) {
+std::vector<Band> compressBands(const Image& image, Image::PixelLayout fileLayout, unsigned count) {
     const int height = image.height();
     const auto firstRow = [&](unsigned band) { return static_cast<int>(static_cast<long long>(height) * band / count); };
     std::vector<std::future<Band>> others;
     std::vector<Band> bands(count);
     for (unsigned k = 1; k < count; ++k) {
         try {
-            others.push_back(std::async(std::launch::async, compressRows, std::cref(image), firstRow(k), firstRow(k + 1),
-                                        k + 1 == count));
+            others.push_back(std::async(std::launch::async, compressRows, std::cref(image), fileLayout, firstRow(k),
+                                        firstRow(k + 1), k + 1 == count));
         } catch (const std::system_error&) {
             // No thread to be had: this band is compressed here, after the first.
             others.emplace_back();
         }
     }
-    bands[0] = compressRows(image, 0, firstRow(1), count == 1);
+    bands[0] = compressRows(image, fileLayout, 0, firstRow(1), count == 1);
     for (unsigned k = 1; k < count; ++k) {
         std::future<Band>& pending = others[k - 1];
-        bands[k] = pending.valid() ? pending.get() : compressRows(image, firstRow(k), firstRow(k + 1), k + 1 == count);
+        bands[k] = pending.valid() ? pending.get()
+                                   : compressRows(image, fileLayout, firstRow(k), firstRow(k + 1), k + 1 == count);
     }
     return bands;
 }
@@ -181,12 +203,12 @@ std::optional<Data> PNGWriter::encode(const Image& image, unsigned bands, std::s
 }
 
 std::optional<Data> PNGWriter::write(const Image& image, unsigned bandCount, std::string* why) {
-    const std::optional<std::uint8_t> colourType = colourTypeOf(image.layout());
-    if (!colourType) {
-        if (why) *why = "only grey, RGB and straight RGBA pictures are written";
+    const std::optional<Image::PixelLayout> fileLayout = fileLayoutOf(image.layout());
+    if (!fileLayout) {
+        if (why) *why = "a picture of an unknown layout";
         return std::nullopt;
     }
-    std::vector<Band> bands = compressBands(image, bandCount);
+    std::vector<Band> bands = compressBands(image, *fileLayout, bandCount);
     if (!std::all_of(bands.begin(), bands.end(), [](const Band& band) { return band.ok; })) {
         if (why) *why = "zlib refused the rows";
         return std::nullopt;
@@ -204,7 +226,8 @@ std::optional<Data> PNGWriter::write(const Image& image, unsigned bandCount, std
     Data header;
     appendWord(header, static_cast<std::uint32_t>(image.width()));
     appendWord(header, static_cast<std::uint32_t>(image.height()));
-    header.insert(header.end(), {8, *colourType, 0, 0, 0});  // depth, colour, deflate, filters, no interlace
+    // Depth, colour, deflate, filters, no interlace.
+    header.insert(header.end(), {8, colourTypeOf(*fileLayout), 0, 0, 0});
     appendChunk(out, "IHDR", header.data(), header.size());
     const std::uint8_t perceptual = 0;
     appendChunk(out, "sRGB", &perceptual, 1);

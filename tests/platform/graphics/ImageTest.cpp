@@ -118,31 +118,45 @@ Data idatOf(const Data& png) {
 
 // Pictures past a megabyte of rows are compressed in bands on several threads: the joined stream
 // must be one whole zlib stream (libpng only warns of a wrong check sum or a missing end) and read
-// back exactly, whatever the row count per band and with padding after each row.
+// back exactly, whatever the row count per band and with padding after each row. Premultiplied
+// and RGBX rows are converted in the bands, to the same bytes a converted copy would give.
 TEST(ImageTest, LargePNGsWrittenInBandsReadBackExactly) {
     struct Case {
         Layout layout;
         std::size_t padding;
     };
-    for (const Case c : {Case{Layout::Grey8, 0}, Case{Layout::RGB8, 5}, Case{Layout::RGBA8, 0}}) {
+    for (const Case c : {Case{Layout::Grey8, 0}, Case{Layout::RGB8, 5}, Case{Layout::RGBA8, 0},
+                         Case{Layout::RGBA8Premultiplied, 4}, Case{Layout::RGBX8, 0}}) {
         constexpr int kWidth = 1031, kHeight = 1021;
         const std::size_t bpp = Image::bytesPerPixel(c.layout);
         const std::size_t rowBytes = kWidth * bpp;
         const std::size_t bytesPerRow = rowBytes + c.padding;
         Data pixels(bytesPerRow * kHeight, 0xEE);
-        Data rows;  // as the stream must hold them: each row after its filter byte 0
-        // Noise-like values, so no band compresses to nothing and a misplaced row shows.
+        // Noise-like values, so no band compresses to nothing and a misplaced row shows; a
+        // premultiplied colour never exceeds its alpha.
         std::uint32_t state = 12345;
         for (int y = 0; y < kHeight; ++y) {
-            rows.push_back(0);
             for (std::size_t i = 0; i < rowBytes; ++i) {
                 state = state * 1103515245u + 12345u;
                 pixels[y * bytesPerRow + i] = static_cast<std::uint8_t>((state >> 16) % 7 * 37 + y % 3);
-                rows.push_back(pixels[y * bytesPerRow + i]);
+            }
+            if (c.layout != Layout::RGBA8Premultiplied) continue;
+            for (std::size_t x = 0; x < rowBytes; x += 4) {
+                std::uint8_t* p = &pixels[y * bytesPerRow + x];
+                p[3] = std::max({p[0], p[1], p[2], p[3]});
             }
         }
         const std::optional<Image> original = Image::fromPixels(kWidth, kHeight, c.layout, bytesPerRow, std::move(pixels));
         ASSERT_TRUE(original);
+        const Layout fileLayout = c.layout == Layout::RGBA8Premultiplied ? Layout::RGBA8
+                                  : c.layout == Layout::RGBX8            ? Layout::RGB8
+                                                                         : c.layout;
+        const Image expected = original->converted(fileLayout);
+        Data rows;  // as the stream must hold them: each row after its filter byte 0
+        for (int y = 0; y < kHeight; ++y) {
+            rows.push_back(0);
+            rows.insert(rows.end(), expected.row(y), expected.row(y) + kWidth * Image::bytesPerPixel(fileLayout));
+        }
         for (const unsigned bands : {0u, 1u, 3u, 4u}) {
             std::string why;
             Error error;
@@ -157,7 +171,7 @@ TEST(ImageTest, LargePNGsWrittenInBandsReadBackExactly) {
             EXPECT_TRUE(inflated == rows) << bands << " bands";
             const std::optional<Image> back = Image::decode(*png, &error);
             ASSERT_TRUE(back) << static_cast<int>(c.layout) << ": " << error.description();
-            expectPixelsNear(*back, *original, 0);
+            expectPixelsNear(*back, expected, 0);
         }
     }
 }
