@@ -20,6 +20,7 @@
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
 #include "tools/host/StartupReport.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -81,8 +82,8 @@ std::string names(const pf::Placemark& mark) {
 }  // namespace
 
 DeviceReport::DeviceReport(std::shared_ptr<vbase::LocationResult> location, std::string server,
-                           std::filesystem::path out)
-    : location_(std::move(location)), server_(std::move(server)), out_(std::move(out)) {}
+                           std::filesystem::path out, PictureWriter& pictures)
+    : location_(std::move(location)), server_(std::move(server)), out_(std::move(out)), pictures_(pictures) {}
 
 bool DeviceReport::print(std::ostream& out) {
     out << "\n" << HostTexts::text("Device") << "\n";
@@ -147,7 +148,7 @@ bool DeviceReport::writeMap(std::ostream& out, const pf::Location& fix, const pf
     map->setRegion({where, {4, 4}});
     map->addAnnotation(place);
     pf::RunLoop::main().runUntilIdle();
-    const pf::ui::testing::Gallery gallery(out_ / "gallery");
+    const pf::ui::testing::Gallery gallery = pictures_.gallery(out_ / "gallery");
     if (const pf::Error error = gallery.write(*map, kMapName, 2)) {
         std::cerr << "host: the map view was not written: " << error.localizedDescription() << "\n";
         return false;

@@ -15,6 +15,8 @@ class LocationResult;
 
 namespace host {
 
+class PictureWriter;
+
 // The device page: a fix at the shown place from the sandbox's location hardware, as a location
 // manager receives it once the user allowed access; the place mark the geocoder finds for it
 // among the feed server's gazetteer, shown as a pin with its callout on a map view written as
@@ -26,7 +28,8 @@ public:
     static constexpr const char* kMapName = "device-map";
 
     // `server` is the feed server's address; the map goes into `out`'s "gallery" folder.
-    DeviceReport(std::shared_ptr<vbase::LocationResult> location, std::string server, std::filesystem::path out);
+    DeviceReport(std::shared_ptr<vbase::LocationResult> location, std::string server, std::filesystem::path out,
+                 PictureWriter& pictures);
 
     // False, with the reason on standard error, when no fix or place mark came.
     bool print(std::ostream& out);
@@ -40,6 +43,7 @@ private:
     std::shared_ptr<vbase::LocationResult> location_;
     std::string server_;
     std::filesystem::path out_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

@@ -21,6 +21,7 @@
 #include "tools/host/HostClock.h"
 #include "tools/host/HostPhone.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -43,7 +44,7 @@ bool FavouriteScreensReport::print(std::ostream& out) const {
     auto store = app::DataStore::current();
     if (!store) return fail("favourites: no central store");
     app::FavouritesScreens::registerInterface(store->context().settings);
-    HostPhone phone;
+    HostPhone phone(pictures_);
     auto root = std::make_shared<pf::ui::ViewController>();
     phone.show(root);
 
@@ -83,7 +84,7 @@ bool FavouriteScreensReport::print(std::ostream& out) const {
 }
 
 bool FavouriteScreensReport::writePinMap(std::ostream& out) const {
-    HostPhone phone;
+    HostPhone phone(pictures_);
     auto root = std::make_shared<pf::ui::ViewController>();
     phone.show(root);
     auto map = pf::ui::Storyboard::named(app::FavouritesScreens::kStoryboard)

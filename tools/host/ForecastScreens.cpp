@@ -15,6 +15,7 @@
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/testing/Gallery.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -32,8 +33,9 @@ bool written(const pf::Error& error, const std::filesystem::path& file, std::ost
 
 }  // namespace
 
-ForecastScreens::ForecastScreens(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder)
-    : location_(std::move(location)), folder_(std::move(folder)) {}
+ForecastScreens::ForecastScreens(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
+                                 PictureWriter& pictures)
+    : location_(std::move(location)), folder_(std::move(folder)), pictures_(pictures) {}
 
 bool ForecastScreens::print(std::ostream& out) const {
     if (!location_) return false;
@@ -51,7 +53,7 @@ bool ForecastScreens::print(std::ostream& out) const {
     day->setLocation(location_);
     day->setSelectedDay(0);
     day->setWs(vbase::WeatherService::sharedManager().shared_from_this());
-    const Gallery gallery(folder_);
+    const Gallery gallery = pictures_.gallery(folder_);
     bool shown = written(gallery.write(std::make_shared<pf::ui::NavigationController>(day), kDayFile, Gallery::Device::Phone),
                          folder_ / "day.png", out);
 

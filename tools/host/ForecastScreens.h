@@ -10,6 +10,8 @@ class LocationResult;
 
 namespace host {
 
+class PictureWriter;
+
 // The forecast screens of a location as phone pictures: "day.png" (the day screen of today) and
 // "hour.png" (the hour detail of the step that holds now) in the output folder.
 class ForecastScreens {
@@ -17,7 +19,8 @@ public:
     static constexpr const char* kDayFile = "day";
     static constexpr const char* kHourFile = "hour";
 
-    ForecastScreens(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder);
+    ForecastScreens(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
+                    PictureWriter& pictures);
 
     // False, with the reason on standard error, when a picture could not be written.
     bool print(std::ostream& out) const;
@@ -25,6 +28,7 @@ public:
 private:
     std::shared_ptr<vbase::LocationResult> location_;
     std::filesystem::path folder_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

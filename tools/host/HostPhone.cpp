@@ -3,15 +3,16 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controller/ViewController.h"
-#include "platform/ui/render/Snapshot.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 
-HostPhone::HostPhone()
+HostPhone::HostPhone(PictureWriter& pictures)
     : screen_(std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, 2, pf::EdgeInsets{20, 0, 0, 0})),
-      window_(std::make_shared<pf::ui::Window>(screen_)) {}
+      window_(std::make_shared<pf::ui::Window>(screen_)),
+      pictures_(pictures) {}
 
 HostPhone::~HostPhone() { window_->setRootViewController(nullptr); }
 
@@ -39,8 +40,7 @@ bool HostPhone::waitFor(const std::function<bool()>& done, double seconds) {
 
 bool HostPhone::write(const std::filesystem::path& file) {
     settle();
-    const auto picture = pf::ui::snapshot(*window_, 2);
-    return picture && !picture->writePNG(file);
+    return !pictures_.writeSnapshot(*window_, 2, file);
 }
 
 }  // namespace host

@@ -12,10 +12,12 @@ class Window;
 
 namespace host {
 
+class PictureWriter;
+
 // A phone's window for the demo's screens, one at a time: shown, settled, waited on and written.
 class HostPhone {
 public:
-    HostPhone();
+    explicit HostPhone(PictureWriter& pictures);
     ~HostPhone();
 
     pf::ui::Window& window() const { return *window_; }
@@ -28,6 +30,7 @@ public:
 private:
     std::shared_ptr<pf::ui::Screen> screen_;
     std::shared_ptr<pf::ui::Window> window_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "tools/host/HoursScreen.h"
 #include "tools/host/HoursScreenView.h"
 #include "tools/host/RadarReport.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -54,11 +55,11 @@ void restFinger() { HostClock::letTimePass(app::PullToRefreshDragRule::kMinimumD
 }  // namespace
 
 HoursPullDemo::HoursPullDemo(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder,
-                             std::string language)
-    : location_(std::move(location)), folder_(std::move(folder)), language_(std::move(language)) {}
+                             std::string language, PictureWriter& pictures)
+    : location_(std::move(location)), folder_(std::move(folder)), language_(std::move(language)), pictures_(pictures) {}
 
 bool HoursPullDemo::print(std::ostream& out) const {
-    const HoursScreen hours(location_, folder_, language_);
+    const HoursScreen hours(location_, folder_, language_, pictures_);
     const std::string title = HostTexts::format("Next %@ hours", HoursScreen::kHours) + " – " +
                               location_->name().value_or(HostTexts::text("the location"));
     auto screen = std::make_shared<HoursScreenView>(title, hours.rows(), radarPicture(folder_ / RadarReport::fileNameFor(*location_)));
@@ -74,7 +75,7 @@ bool HoursPullDemo::print(std::ostream& out) const {
     table.setDelegate(owner.get());
     owner->header->refreshLastUpdatedDate();
 
-    const pf::ui::testing::Gallery gallery(std::filesystem::absolute(folder_ / kGallery));
+    const pf::ui::testing::Gallery gallery = pictures_.gallery(std::filesystem::absolute(folder_ / kGallery));
     bool written = true;
     auto write = [&](const char* name) {
         if (const pf::Error error = gallery.write(*screen, name)) {

@@ -7,11 +7,11 @@
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/ui/render/Snapshot.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/LocalTime.h"
 #include "tools/host/RadarReport.h"
 #include "tools/host/WeatherReport.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -24,8 +24,8 @@ std::optional<double> valueOf(const std::optional<vbase::Number>& number) {
 }  // namespace
 
 HoursScreen::HoursScreen(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder,
-                         std::string language)
-    : location_(std::move(location)), folder_(std::move(folder)), language_(std::move(language)) {}
+                         std::string language, PictureWriter& pictures)
+    : location_(std::move(location)), folder_(std::move(folder)), language_(std::move(language)), pictures_(pictures) {}
 
 std::vector<HoursScreenView::Row> HoursScreen::rows() const {
     const pf::TimeZone zone = LocalTime::zoneOf(*location_);
@@ -60,7 +60,7 @@ bool HoursScreen::print(std::ostream& out) const {
                               location_->name().value_or(HostTexts::text("the location"));
     auto screen = std::make_shared<HoursScreenView>(title, rows(), picture);
     const std::filesystem::path file = std::filesystem::absolute(folder_ / kFileName);
-    if (const pf::Error error = pf::ui::writeSnapshotPNG(*screen, kScale, file)) {
+    if (const pf::Error error = pictures_.writeSnapshot(*screen, kScale, file)) {
         std::cerr << "host: the hours screen could not be written: " << error.description() << "\n";
         return false;
     }

@@ -14,6 +14,8 @@ class LocationResult;
 
 namespace host {
 
+class PictureWriter;
+
 // The next 24 hours of a location as a phone screen, "hours.png" in the output folder: the radar
 // picture the radar report wrote (a labelled box when there is none) over a table of the stored
 // hours, in the user's units and the chosen language.
@@ -23,7 +25,8 @@ public:
     static constexpr const char* kFileName = "hours.png";
     static constexpr double kScale = 2;
 
-    HoursScreen(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder, std::string language);
+    HoursScreen(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder,
+                std::string language, PictureWriter& pictures);
 
     // The rows of the stored hours from now on, at most kHours.
     std::vector<HoursScreenView::Row> rows() const;
@@ -34,6 +37,7 @@ private:
     std::shared_ptr<const vbase::LocationResult> location_;
     std::filesystem::path folder_;
     std::string language_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

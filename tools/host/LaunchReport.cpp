@@ -17,7 +17,6 @@
 #include "tools/host/MainLoopWait.h"
 #include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "platform/ui/controller/NavigationController.h"
-#include "platform/ui/render/Snapshot.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "platform/ui/presentation/AlertController.h"
 #include "Veltrano/shell/push/PushPayload.h"
@@ -45,6 +44,7 @@
 #include "tools/host/HostTexts.h"
 #include "tools/host/LaunchStandIns.h"
 #include "tools/host/RadarReport.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 
@@ -110,6 +110,7 @@ struct Run {
     tools::FeedServer& server;
     app::AppDelegate& shell;
     Application& application;
+    PictureWriter& pictures;
     pf::ui::testing::Gallery gallery;
     std::ostream& out;
     bool ok = true;
@@ -147,7 +148,7 @@ void settleTab(Run& run) {
 }
 
 void writePicture(Run& run, const std::filesystem::path& file) {
-    if (const pf::Error error = pf::ui::writeSnapshotPNG(*run.shell.window(), 2, file)) {
+    if (const pf::Error error = run.pictures.writeSnapshot(*run.shell.window(), 2, file)) {
         run.out << "  " << HostTexts::format("Picture %@ not written: %@", file.string(), error.localizedDescription()) << "\n";
         run.ok = false;
         return;
@@ -233,7 +234,7 @@ void showCharts(Run& run, const std::filesystem::path& folder) {
         run.out << "  " << HostTexts::format("Graphs row: %@ at %@", row, std::to_string(static_cast<int>(top))) << "\n";
     const auto file = std::filesystem::absolute(folder / "charts.png");
     // The first drawing starts the charts below the screen on a worker; the second shows them.
-    if (!pf::ui::writeSnapshotPNG(*run.shell.window(), 2, file))
+    if (!run.pictures.writeSnapshot(*run.shell.window(), 2, file))
         run.waitFor([chart] { return chart->backgroundRenderingsLanded(); });
     writePicture(run, file);
     tabs->setSelectedIndex(0);
@@ -379,8 +380,8 @@ void pushInUse(Run& run) {
 }  // namespace
 
 LaunchReport::LaunchReport(tools::FeedServer& server, std::filesystem::path out,
-                           std::shared_ptr<const vbase::LocationResult> location)
-    : server_(server), out_(std::move(out)), location_(std::move(location)) {}
+                           std::shared_ptr<const vbase::LocationResult> location, PictureWriter& pictures)
+    : server_(server), out_(std::move(out)), location_(std::move(location)), pictures_(pictures) {}
 
 bool LaunchReport::print(std::ostream& out) const {
     out << "\n" << HostTexts::text("Application launch") << "\n";
@@ -412,7 +413,8 @@ bool LaunchReport::print(std::ostream& out) const {
     for (const auto& line : *log) out << "  " << HostTexts::format("Launch: %@", line) << "\n";
     log->clear();
 
-    Run run{server_, *shell, application, pf::ui::testing::Gallery(std::filesystem::absolute(out_ / kGallery)), out};
+    Run run{server_, *shell, application, pictures_, pictures_.gallery(std::filesystem::absolute(out_ / kGallery)),
+            out};
     showClockAlert(run);
     run.write("shell-launched-tabs");
     showCharts(run, out_);

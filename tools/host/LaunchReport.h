@@ -14,6 +14,8 @@ class LocationResult;
 
 namespace host {
 
+class PictureWriter;
+
 // The application as the process starts it: the delegate launched against the feed server with
 // the demo's stand-ins, then a scripted run — the push permission granted and the token
 // registered at the feed server, two trips to the background and back, a background fetch, a
@@ -33,7 +35,7 @@ public:
     static constexpr double kServerClockSkew = 3 * 86400;
 
     LaunchReport(tools::FeedServer& server, std::filesystem::path out,
-                 std::shared_ptr<const vbase::LocationResult> location);
+                 std::shared_ptr<const vbase::LocationResult> location, PictureWriter& pictures);
 
     // False, with the reason, when a step did not come about; the application has terminated.
     bool print(std::ostream& out) const;
@@ -42,6 +44,7 @@ private:
     tools::FeedServer& server_;
     std::filesystem::path out_;
     std::shared_ptr<const vbase::LocationResult> location_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

@@ -16,6 +16,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/app/Application.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 
@@ -29,8 +30,9 @@ std::string fileNameFor(const vbase::LocationResult& location) {
 
 }  // namespace
 
-MapPictureReport::MapPictureReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder)
-    : location_(std::move(location)), folder_(std::move(folder)) {}
+MapPictureReport::MapPictureReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
+                                   PictureWriter& pictures)
+    : location_(std::move(location)), folder_(std::move(folder)), pictures_(pictures) {}
 
 bool MapPictureReport::print(std::ostream& out) const {
     out << "\n" << HostTexts::text("Map picture") << "\n";
@@ -44,10 +46,7 @@ bool MapPictureReport::print(std::ostream& out) const {
         return false;
     }
     const auto file = folder_ / fileNameFor(*location_);
-    if (const pf::Error error = got->image->writePNG(file)) {
-        std::cerr << "map picture: " << file << " could not be written: " << error.description() << "\n";
-        return false;
-    }
+    pictures_.write(*got->image, file);
     pf::DateFormatter time;
     time.setDateFormat("yyyy-MM-dd HH:mm 'UTC'");
     time.setTimeZone(pf::TimeZone::utc());

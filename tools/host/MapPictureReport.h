@@ -10,6 +10,8 @@ class LocationResult;
 
 namespace host {
 
+class PictureWriter;
+
 // The small map picture the observation rows show, from the application's shared picture loader
 // over the feed server's map service: written as "map-picture-<place>.png" into the output
 // folder, with its layer and frame printed; then the globe hand-over of that picture's view: the
@@ -20,7 +22,8 @@ public:
     static constexpr double kHeight = 200;
     static constexpr double kLimitSeconds = 30;
 
-    MapPictureReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder);
+    MapPictureReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
+                     PictureWriter& pictures);
 
     // False, with the reason on standard error, when no picture could be written.
     bool print(std::ostream& out) const;
@@ -28,6 +31,7 @@ public:
 private:
     std::shared_ptr<vbase::LocationResult> location_;
     std::filesystem::path folder_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

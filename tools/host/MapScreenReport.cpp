@@ -25,13 +25,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/render/Snapshot.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "tools/host/HostClock.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -127,8 +127,9 @@ std::string badgeLine(const OVMapViewController& screen) {
 
 }  // namespace
 
-MapScreenReport::MapScreenReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder)
-    : location_(std::move(location)), folder_(std::move(folder)) {}
+MapScreenReport::MapScreenReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
+                                 PictureWriter& pictures)
+    : location_(std::move(location)), folder_(std::move(folder)), pictures_(pictures) {}
 
 bool MapScreenReport::print(std::ostream& out) const {
     app::MapScreens::registerInterface();
@@ -184,7 +185,7 @@ bool MapScreenReport::print(std::ostream& out) const {
     settle(*screen, *window);
 
     const auto file = std::filesystem::absolute(folder_ / kFileName);
-    if (const pf::Error error = pf::ui::writeSnapshotPNG(*window, 2, file)) {
+    if (const pf::Error error = pictures_.writeSnapshot(*window, 2, file)) {
         std::cerr << "host: no map screen picture: " << error.description() << "\n";
         return close(false);
     }

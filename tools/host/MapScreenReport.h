@@ -10,6 +10,8 @@ class LocationResult;
 
 namespace host {
 
+class PictureWriter;
+
 // The maps tab's screen over the location on the feed's map menu: the radar group, its newest
 // frame, the city labels and the weather badges of two tapped cities, with the loop idle and
 // the tiles and merges in; written as "map.png" into the output folder, with the group, the
@@ -19,7 +21,8 @@ public:
     static constexpr const char* kFileName = "map.png";
     static constexpr double kLimitSeconds = 30;
 
-    MapScreenReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder);
+    MapScreenReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
+                    PictureWriter& pictures);
 
     // False, with the reason on standard error, when no picture could be written.
     bool print(std::ostream& out) const;
@@ -27,6 +30,7 @@ public:
 private:
     std::shared_ptr<vbase::LocationResult> location_;
     std::filesystem::path folder_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

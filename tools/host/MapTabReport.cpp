@@ -18,11 +18,13 @@
 #include "tools/host/HostClock.h"
 #include "tools/host/HostPhone.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 
-MapTabReport::MapTabReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder)
-    : location_(std::move(location)), folder_(std::move(folder)) {}
+MapTabReport::MapTabReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
+                           PictureWriter& pictures)
+    : location_(std::move(location)), folder_(std::move(folder)), pictures_(pictures) {}
 
 bool MapTabReport::print(std::ostream& out) const {
     out << "\n" << HostTexts::text("Maps tab") << "\n";
@@ -37,7 +39,7 @@ bool MapTabReport::print(std::ostream& out) const {
     }
     auto tabs = std::make_shared<pf::ui::TabBarController>();
     tabs->setViewControllers({tab});
-    HostPhone phone;
+    HostPhone phone(pictures_);
     phone.show(tabs);
     auto& menu = *tab->mapLayerTableController();
     auto& screen = *tab->mapViewController();

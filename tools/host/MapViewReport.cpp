@@ -19,10 +19,10 @@
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/render/Snapshot.h"
 #include "tools/host/HostClock.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -93,8 +93,8 @@ std::string badgeLine(const app::MapScrollView& map) {
 }  // namespace
 
 MapViewReport::MapViewReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
-                             std::weak_ptr<vbase::MapServiceDelegate> delegate)
-    : location_(std::move(location)), folder_(std::move(folder)), delegate_(std::move(delegate)) {}
+                             std::weak_ptr<vbase::MapServiceDelegate> delegate, PictureWriter& pictures)
+    : location_(std::move(location)), folder_(std::move(folder)), delegate_(std::move(delegate)), pictures_(pictures) {}
 
 bool MapViewReport::print(std::ostream& out) const {
     auto service = std::make_shared<vbase::MapService>();
@@ -140,7 +140,7 @@ bool MapViewReport::print(std::ostream& out) const {
     HostClock::letTimePass(1);
 
     const auto file = std::filesystem::absolute(folder_ / kFileName);
-    const pf::Error error = pf::ui::writeSnapshotPNG(*map, 2, file);
+    const pf::Error error = pictures_.writeSnapshot(*map, 2, file);
     pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, kLimitSeconds);
     if (error) {
         std::cerr << "host: no map view picture: " << error.description() << "\n";

@@ -11,6 +11,8 @@ class MapServiceDelegate;
 
 namespace host {
 
+class PictureWriter;
+
 // The tiled map view alone over the location, as the maps tab shows it at its deepest level:
 // the feed's background map, the markers and names of the application's cities around it, the
 // weather badges of the two cities nearest the place, and the station marker on the place;
@@ -24,7 +26,7 @@ public:
     static constexpr double kHeight = 667;
 
     MapViewReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
-                  std::weak_ptr<vbase::MapServiceDelegate> delegate);
+                  std::weak_ptr<vbase::MapServiceDelegate> delegate, PictureWriter& pictures);
 
     // False, with the reason on standard error, when no picture could be written.
     bool print(std::ostream& out) const;
@@ -33,6 +35,7 @@ private:
     std::shared_ptr<vbase::LocationResult> location_;
     std::filesystem::path folder_;
     std::weak_ptr<vbase::MapServiceDelegate> delegate_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

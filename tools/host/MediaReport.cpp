@@ -17,50 +17,19 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controls/ImageView.h"
-#include "platform/ui/render/Snapshot.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "platform/ui/web/BrowserViewController.h"
+#include "tools/host/HostPhone.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
 
 using pf::ui::IndexPath;
-
-// A phone's window for one screen at a time.
-struct Phone {
-    std::shared_ptr<pf::ui::Screen> screen =
-        std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, 2, pf::EdgeInsets{20, 0, 0, 0});
-    std::shared_ptr<pf::ui::Window> window = std::make_shared<pf::ui::Window>(screen);
-
-    void show(std::shared_ptr<pf::ui::ViewController> root) {
-        window->setRootViewController(std::move(root));
-        window->makeKeyAndVisible();
-        settle();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            pf::RunLoop::main().runUntilIdle();
-            window->layoutIfNeeded();
-        }
-    }
-    bool waitFor(const std::function<bool()>& done) {
-        return pf::RunLoop::main().runUntil(
-            [&] {
-                settle();
-                return done();
-            },
-            MediaReport::kLimitSeconds);
-    }
-    bool write(const std::filesystem::path& file) {
-        settle();
-        const auto picture = pf::ui::snapshot(*window, 2);
-        return picture && !picture->writePNG(file);
-    }
-};
 
 bool picturesIn(pf::ui::TableView& table) {
     const int rows = table.numberOfRowsInSection(0);
@@ -83,7 +52,7 @@ bool MediaReport::print(std::ostream& out) const {
     auto store = app::DataStore::current();
     if (!store) return fail("media: no central store");
     app::MediaScreens::registerInterface(store->context().settings);
-    Phone phone;
+    HostPhone phone(pictures_);
 
     auto root = std::make_shared<pf::ui::ViewController>();
     phone.show(root);
@@ -91,7 +60,8 @@ bool MediaReport::print(std::ostream& out) const {
     auto* navigation = dynamic_cast<pf::ui::NavigationController*>(presented.get());
     auto* webcams = navigation ? dynamic_cast<app::WebcamViewController*>(navigation->topViewController()) : nullptr;
     if (!webcams) return fail("media: no webcam list");
-    if (!phone.waitFor([&] { return picturesIn(webcams->tableView()); })) return fail("media: the webcams did not arrive");
+    if (!phone.waitFor([&] { return picturesIn(webcams->tableView()); }, kLimitSeconds))
+        return fail("media: the webcams did not arrive");
     const auto place = store->cityObject();
     out << "  " << HostTexts::format("Webcams near %@: %@", place ? place->name().value_or("?") : "?",
                                     webcams->webcamProviders().front()->getWebCams().size())
@@ -104,7 +74,7 @@ bool MediaReport::print(std::ostream& out) const {
     auto* tabNavigation = dynamic_cast<pf::ui::NavigationController*>(tab.get());
     phone.show(tab);
     auto* more = tabNavigation ? dynamic_cast<app::MoreViewController*>(tabNavigation->topViewController()) : nullptr;
-    if (!more || !phone.waitFor([&] { return more->tableView().numberOfSections() > 0; }))
+    if (!more || !phone.waitFor([&] { return more->tableView().numberOfSections() > 0; }, kLimitSeconds))
         return fail("media: the More tab stayed empty");
     out << "  " << HostTexts::format("More tab: %@ sections", more->sections().size()) << "\n";
     if (!phone.write(out_ / "more.png")) return fail("media: more.png not written");
@@ -113,15 +83,19 @@ bool MediaReport::print(std::ostream& out) const {
     more->didSelectRowAtIndexPath(more->tableView(), IndexPath{0, 0});
     phone.settle();
     auto* news = dynamic_cast<app::WeatherNewsViewController*>(tabNavigation->topViewController());
-    if (!news || !phone.waitFor([&] { return !news->content().empty(); })) return fail("media: the news list stayed empty");
+    if (!news || !phone.waitFor([&] { return !news->content().empty(); }, kLimitSeconds))
+        return fail("media: the news list stayed empty");
     // Its pictures in first, then the first article read as a tap reads it: the row selected.
-    phone.waitFor([&] {
-        for (int i = 0; i < news->tableView().numberOfRowsInSection(0); ++i) {
-            auto* row = dynamic_cast<app::RSSViewCell*>(news->tableView().cellForRowAtIndexPath(IndexPath{0, i}).get());
-            if (row && row->myImageView().isDownloading()) return false;
-        }
-        return true;
-    });
+    phone.waitFor(
+        [&] {
+            for (int i = 0; i < news->tableView().numberOfRowsInSection(0); ++i) {
+                auto* row =
+                    dynamic_cast<app::RSSViewCell*>(news->tableView().cellForRowAtIndexPath(IndexPath{0, i}).get());
+                if (row && row->myImageView().isDownloading()) return false;
+            }
+            return true;
+        },
+        kLimitSeconds);
     news->tableView().selectRowAtIndexPath(IndexPath{0, 0}, false, pf::ui::TableView::ScrollPosition::None);
     news->didSelectRowAtIndexPath(news->tableView(), IndexPath{0, 0});
     phone.settle();
@@ -131,7 +105,7 @@ bool MediaReport::print(std::ostream& out) const {
     }
     phone.settle();
     if (!phone.write(out_ / "news.png")) return fail("media: news.png not written");
-    phone.window->setRootViewController(nullptr);
+    phone.window().setRootViewController(nullptr);
     return true;
 }
 

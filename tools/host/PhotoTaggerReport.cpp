@@ -15,11 +15,11 @@
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/picker/CameraSimulator.h"
 #include "platform/ui/picker/ImagePickerController.h"
-#include "platform/ui/render/Snapshot.h"
 #include "platform/ui/view/Device.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -114,11 +114,12 @@ bool PhotoTaggerReport::print(std::ostream& out) const {
     if (!waitFor([&] { return pf::PhotoLibrarySimulator().assets().size() > before; }))
         return fail("photo tagger: the picture did not reach the album");
     settle();
-    const auto shot = pf::ui::snapshot(*window, 2);
-    if (!shot || shot->writePNG(out_ / "photo-tagger.png")) return fail("photo tagger: photo-tagger.png not written");
+    if (pictures_.writeSnapshot(*window, 2, out_ / "photo-tagger.png"))
+        return fail("photo tagger: photo-tagger.png not written");
 
     const auto picture = readBack(waitFor);
-    if (!picture || picture->writePNG(out_ / "photo.png")) return fail("photo tagger: photo.png not read back");
+    if (!picture) return fail("photo tagger: photo.png not read back");
+    pictures_.write(*picture, out_ / "photo.png");
     out << "  " << HostTexts::format("Saved into the album \"%@\": %@ × %@ pixels",
                                     app::PhotoTaggerViewController::kAlbumTitle, picture->width(), picture->height())
         << "\n";

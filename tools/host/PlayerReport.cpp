@@ -21,12 +21,12 @@
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/controls/ProgressView.h"
-#include "platform/ui/render/Snapshot.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 
@@ -41,12 +41,12 @@ std::string timeOf(pf::Date date) {
     return formatter.stringFromDate(date);
 }
 
-bool snapshot(pf::ui::Window& window, const std::filesystem::path& file, std::ostream& out) {
+bool snapshot(PictureWriter& pictures, pf::ui::Window& window, const std::filesystem::path& file, std::ostream& out) {
     for (int i = 0; i < 3; ++i) {
         pf::RunLoop::main().runUntilIdle();
         window.layoutIfNeeded();
     }
-    if (const pf::Error error = pf::ui::writeSnapshotPNG(window, 2, file)) {
+    if (const pf::Error error = pictures.writeSnapshot(window, 2, file)) {
         std::cerr << "host: " << file.string() << " not written: " << error.description() << "\n";
         return false;
     }
@@ -57,8 +57,8 @@ bool snapshot(pf::ui::Window& window, const std::filesystem::path& file, std::os
 }  // namespace
 
 PlayerReport::PlayerReport(std::shared_ptr<vbase::LocationResult> location, const tools::FeedServer& server,
-                           std::filesystem::path folder)
-    : location_(std::move(location)), server_(server), folder_(std::move(folder)) {}
+                           std::filesystem::path folder, PictureWriter& pictures)
+    : location_(std::move(location)), server_(server), folder_(std::move(folder)), pictures_(pictures) {}
 
 bool PlayerReport::print(std::ostream& out) const {
     out << "\n" << HostTexts::text("Radar and satellite player") << "\n";
@@ -122,10 +122,10 @@ bool PlayerReport::print(std::ostream& out) const {
     // The pictures are fetched one after the other; the loading bar gives way to the slider.
     player->updatePictures();
     MainLoopWait::until([&] { return player->outlets().loadbar->isHidden(); }, kLimitSeconds, "the player's pictures");
-    bool written = snapshot(*window, folder_ / kFileName, out);
+    bool written = snapshot(pictures_, *window, folder_ / kFileName, out);
     player->respondToForwardClick();
     player->respondToForwardClick();
-    written = snapshot(*window, folder_ / kForecastFileName, out) && written;
+    written = snapshot(pictures_, *window, folder_ / kForecastFileName, out) && written;
     std::string ticks;
     for (int tick = 0; tick < 3; ++tick) {
         player->moveon();
@@ -134,7 +134,7 @@ bool PlayerReport::print(std::ostream& out) const {
     }
     out << "  " << HostTexts::format("Three ticks: %@", ticks) << "\n";
     player->changeMapType();
-    written = snapshot(*window, folder_ / kSatelliteFileName, out) && written;
+    written = snapshot(pictures_, *window, folder_ / kSatelliteFileName, out) && written;
     window->setRootViewController(nullptr);
     return written;
 }

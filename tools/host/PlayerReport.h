@@ -14,6 +14,8 @@ class LocationResult;
 
 namespace host {
 
+class PictureWriter;
+
 // The radar and satellite player over the location, as the application makes it at start-up:
 // the feed's lists fetched through the central store, the last observed radar picture with the
 // forecast mark written as "player.png", a step into the forecast as "player-forecast.png" and
@@ -30,7 +32,7 @@ public:
     static constexpr int kNumProgImg = 3;
 
     PlayerReport(std::shared_ptr<vbase::LocationResult> location, const tools::FeedServer& server,
-                 std::filesystem::path folder);
+                 std::filesystem::path folder, PictureWriter& pictures);
 
     // False, with the reason on standard error, when the lists did not come or a picture could
     // not be written.
@@ -40,6 +42,7 @@ private:
     std::shared_ptr<vbase::LocationResult> location_;
     const tools::FeedServer& server_;
     std::filesystem::path folder_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

@@ -38,6 +38,7 @@
 #include "tools/host/HostTexts.h"
 #include "tools/host/HoursScreen.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -245,8 +246,8 @@ private:
 }  // namespace
 
 ScreensWalk::ScreensWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder,
-                         std::string language)
-    : location_(std::move(location)), folder_(std::move(folder)), language_(std::move(language)) {}
+                         std::string language, PictureWriter& pictures)
+    : location_(std::move(location)), folder_(std::move(folder)), language_(std::move(language)), pictures_(pictures) {}
 
 bool ScreensWalk::print(std::ostream& out) const {
     registerStoryboards();
@@ -265,7 +266,7 @@ bool ScreensWalk::print(std::ostream& out) const {
         std::cerr << "host: the screens' storyboards did not load\n";
         return false;
     }
-    hours->rows = HoursScreen(location_, folder_, language_).rows();
+    hours->rows = HoursScreen(location_, folder_, language_, pictures_).rows();
     // The graphs tab charts the walk's place, as a weather page would hand it over.
     if (auto* graphs = dynamic_cast<pf::ui::NavigationController*>(tabs[1].get()); graphs && location_) {
         if (auto* chart = dynamic_cast<app::OVChartViewController*>(graphs->topViewController()))
@@ -278,7 +279,7 @@ bool ScreensWalk::print(std::ostream& out) const {
     const HeldClock clock;
     const PhoneWindow phone(tabBar);
     pf::ui::testing::Driver driver(phone.window());
-    const pf::ui::testing::Gallery gallery(std::filesystem::absolute(folder_ / kGallery));
+    const pf::ui::testing::Gallery gallery = pictures_.gallery(std::filesystem::absolute(folder_ / kGallery));
     int step = 0;
     bool written = true;
     const auto picture = [&](const std::string& name) {

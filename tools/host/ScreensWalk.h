@@ -11,6 +11,8 @@ class LocationResult;
 
 namespace host {
 
+class PictureWriter;
+
 // The screens walked through as a person would, on a phone: four tabs of screens registered in
 // storyboards (placeholders, but for the weather tab's table of the coming hours), a tap into an
 // hour, and the alert its update shows once the feed server has stopped. Every step is a picture
@@ -19,7 +21,8 @@ class ScreensWalk {
 public:
     static constexpr const char* kGallery = "gallery";
 
-    ScreensWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder, std::string language);
+    ScreensWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder,
+                std::string language, PictureWriter& pictures);
 
     // False, with the reason on standard error, when a step could not be taken or written.
     bool print(std::ostream& out) const;
@@ -28,6 +31,7 @@ private:
     std::shared_ptr<const vbase::LocationResult> location_;
     std::filesystem::path folder_;
     std::string language_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

@@ -16,7 +16,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/render/Snapshot.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/view/Screen.h"
@@ -26,6 +25,7 @@
 #include "tools/host/HeldClock.h"
 #include "tools/host/HostClock.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 
@@ -60,7 +60,7 @@ bool waitForNews(app::DataStore& store) {
 
 // The settings root in a phone window, its "Alert Settings" row tapped: the warning settings with
 // the warn types of the feed server.
-bool showAlertSettings(const std::filesystem::path& file, std::ostream& out) {
+bool showAlertSettings(PictureWriter& pictures, const std::filesystem::path& file, std::ostream& out) {
     const HeldClock clock;
     auto root = pf::ui::Storyboard::named("settings")->instantiate<app::SettingsRootViewController>("SettingsViewController");
     auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 375, 667}, 2, pf::EdgeInsets{20, 0, 0, 0});
@@ -96,7 +96,7 @@ bool showAlertSettings(const std::filesystem::path& file, std::ostream& out) {
     }
     if (!shown) {
         std::cerr << "host: the settings row opened no warning settings\n";
-    } else if (const pf::Error error = pf::ui::writeSnapshotPNG(*window, 2, file)) {
+    } else if (const pf::Error error = pictures.writeSnapshot(*window, 2, file)) {
         std::cerr << "host: the warning settings could not be written: " << error.description() << "\n";
         shown = false;
     } else {
@@ -112,7 +112,7 @@ bool showAlertSettings(const std::filesystem::path& file, std::ostream& out) {
 bool SettingsScreens::print(std::ostream& out) const {
     app::SettingsStoryboard::registerStoryboard();
     app::SideViewController::registerScenes("weather", app::DataStore::sharedManager().context().settings.imprint);
-    const Gallery gallery(std::filesystem::absolute(out_ / "gallery"));
+    const Gallery gallery = pictures_.gallery(std::filesystem::absolute(out_ / "gallery"));
     auto storyboard = pf::ui::Storyboard::named("settings");
     bool shown = written(gallery, storyboard->instantiate<app::SettingsRootViewController>("SettingsViewController"), "settings-root");
     auto units = storyboard->instantiate<app::SettingsDVCWeatherUnits>(app::SettingsDVCWeatherUnits::kStoryboardIdentifier);
@@ -123,7 +123,7 @@ bool SettingsScreens::print(std::ostream& out) const {
     }) && shown;
     const bool news = waitForNews(app::DataStore::sharedManager());
     shown = written(gallery, std::make_shared<app::SideViewController>(), "side-menu") && shown;
-    shown = showAlertSettings(std::filesystem::absolute(out_ / kAlertSettingsFile), out) && shown;
+    shown = showAlertSettings(pictures_, std::filesystem::absolute(out_ / kAlertSettingsFile), out) && shown;
     out << "\nSettings: settings-root, settings-units-picker and side-menu" << (news ? " (with the news badge)" : "")
         << " in " << gallery.folder().string() << "\n";
     return shown;

@@ -24,6 +24,7 @@
 #include "tools/feed-server/FeedServer.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 
@@ -112,11 +113,12 @@ std::string channels(const pf::Color& colour) {
 
 }  // namespace
 
-ShellReport::ShellReport(std::string server, std::filesystem::path out, StationClient station)
+ShellReport::ShellReport(std::string server, std::filesystem::path out, PictureWriter& pictures, StationClient station)
     : server_(std::move(server)),
       out_(std::move(out)),
       station_(std::move(station)),
-      pictureFeeds_(std::make_shared<app::OVApplicationDelegate>()) {}
+      pictureFeeds_(std::make_shared<app::OVApplicationDelegate>()),
+      pictures_(pictures) {}
 
 void ShellReport::start(std::ostream& out, const std::shared_ptr<vbase::LocationResult>& location) const {
     app::ShellContext context;
@@ -215,10 +217,7 @@ bool ShellReport::writePalette(std::ostream& out) const {
     });
     const auto file = out_ / kPaletteFileName;
     if (!sheet) return false;
-    if (const pf::Error error = sheet->writePNG(file); error) {
-        std::cerr << "host: cannot write " << file.string() << ": " << error.description() << "\n";
-        return false;
-    }
+    pictures_.write(*sheet, file);
     out << "\n" << HostTexts::format("Palette: %@", file.string()) << "\n";
     return true;
 }

@@ -14,6 +14,8 @@ class OVApplicationDelegate;
 
 namespace host {
 
+class PictureWriter;
+
 // The application shell as the demo shows it: the central store started against the feed server
 // (its settings file, current location, group-suite mirror and defaults), the share text of the
 // current location, one background maintenance pass with what it deleted, and the palette sheet.
@@ -27,7 +29,7 @@ public:
         std::string identifier;
         std::string secret;
     };
-    ShellReport(std::string server, std::filesystem::path out, StationClient station = {});
+    ShellReport(std::string server, std::filesystem::path out, PictureWriter& pictures, StationClient station = {});
 
     // Starts the store and makes `location` current; the services ask the store from then on.
     void start(std::ostream& out, const std::shared_ptr<vbase::LocationResult>& location) const;
@@ -42,6 +44,7 @@ private:
     StationClient station_;
     // The picture-list requests' register and parse queue, as the application delegate keeps them.
     std::shared_ptr<app::OVApplicationDelegate> pictureFeeds_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

@@ -28,6 +28,7 @@
 #include "tools/host/HostPhone.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 
@@ -94,7 +95,7 @@ bool StationReport::signInOnTheLoginScreen(std::ostream& out) const {
     app::NALoginViewController::registerNib();
     // The screens as the application dresses them.
     app::ShellAppearance::setupAppearance(nullptr);
-    HostPhone phone;
+    HostPhone phone(pictures_);
     auto root = std::make_shared<pf::ui::ViewController>();
     phone.show(root);
     app::NALoginViewController::presentOver(*root, false);
@@ -125,7 +126,7 @@ bool StationReport::signInOnTheLoginScreen(std::ostream& out) const {
 }
 
 bool StationReport::showCharts(std::ostream& out, const std::string& deviceId) const {
-    HostPhone phone;
+    HostPhone phone(pictures_);
     auto charts = app::NAChartsViewController::initWithDeviceId(deviceId);
     auto navigation = std::make_shared<pf::ui::NavigationController>(charts);
     phone.show(navigation);

@@ -10,6 +10,8 @@ class FeedServer;
 
 namespace host {
 
+class PictureWriter;
+
 // The weather-station account against the feed server's station service: what an earlier run
 // left signed out, the fixture account typed into the login screen ("station-login.png" before
 // the press) and signed in there, the sync it starts that lists the stations with their place
@@ -21,7 +23,8 @@ class StationReport {
 public:
     static constexpr double kLimitSeconds = 20;
 
-    StationReport(tools::FeedServer& server, std::filesystem::path out) : server_(server), out_(std::move(out)) {}
+    StationReport(tools::FeedServer& server, std::filesystem::path out, PictureWriter& pictures)
+        : server_(server), out_(std::move(out)), pictures_(pictures) {}
 
     // False, with the reason on standard error, when a step did not come to its end.
     bool print(std::ostream& out) const;
@@ -33,6 +36,7 @@ private:
 
     tools::FeedServer& server_;
     std::filesystem::path out_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

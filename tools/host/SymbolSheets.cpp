@@ -17,6 +17,7 @@
 #include "platform/ui/view/Screen.h"
 #include "tools/feed-server/PresentWeather.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -126,10 +127,10 @@ std::optional<pf::Image> titled(const std::vector<std::pair<std::string, pf::Ima
 
 }  // namespace
 
-SymbolSheets::SymbolSheets(std::filesystem::path folder, std::filesystem::path picture)
-    : folder_(std::move(folder)), picture_(std::move(picture)) {}
+SymbolSheets::SymbolSheets(std::filesystem::path folder, std::filesystem::path picture, PictureWriter& pictures)
+    : folder_(std::move(folder)), picture_(std::move(picture)), pictures_(pictures) {}
 
-bool SymbolSheets::writeSymbols(const std::filesystem::path& file) const {
+std::optional<pf::Image> SymbolSheets::writeSymbols(const std::filesystem::path& file) const {
     const std::vector<Section> all = sections();
     double height = 0;
     for (const Section& section : all) height += sectionHeight(section);
@@ -156,17 +157,13 @@ bool SymbolSheets::writeSymbols(const std::filesystem::path& file) const {
                 top += sectionHeight(section);
             }
         });
-    if (!sheet) return false;
-    if (const pf::Error error = sheet->writePNG(file); error) {
-        std::cerr << "host: cannot write " << file.string() << ": " << error.description() << "\n";
-        return false;
-    }
-    return true;
+    if (sheet) pictures_.write(*sheet, file);
+    return sheet;
 }
 
-bool SymbolSheets::writeEffects(const std::filesystem::path& file) const {
+bool SymbolSheets::writeEffects(const std::filesystem::path& file, const std::optional<pf::Image>& symbols) const {
     std::optional<pf::Image> picture = pf::Image::readFile(picture_);
-    if (!picture) picture = pf::Image::readFile(folder_ / "symbols.png");
+    if (!picture) picture = symbols;
     if (!picture) {
         std::cerr << "host: no picture to show the image effects on\n";
         return false;
@@ -185,21 +182,18 @@ bool SymbolSheets::writeEffects(const std::filesystem::path& file) const {
     add("Rounded", vui::RoundedCorner::roundedCornerImage(*picture, 48, 8));
     const std::optional<pf::Image> sheet = titled(panels, 220);
     if (!sheet) return false;
-    if (const pf::Error error = sheet->writePNG(file); error) {
-        std::cerr << "host: cannot write " << file.string() << ": " << error.description() << "\n";
-        return false;
-    }
+    pictures_.write(*sheet, file);
     return true;
 }
 
 bool SymbolSheets::print(std::ostream& out) const {
     const std::filesystem::path symbols = std::filesystem::absolute(folder_ / "symbols.png");
     const std::filesystem::path effects = std::filesystem::absolute(folder_ / "effects.png");
-    const bool wroteSymbols = writeSymbols(symbols);
-    if (wroteSymbols) out << "\n" << HostTexts::format("Symbols: %@", symbols.string()) << "\n";
-    const bool wroteEffects = writeEffects(effects);
+    const std::optional<pf::Image> sheet = writeSymbols(symbols);
+    if (sheet) out << "\n" << HostTexts::format("Symbols: %@", symbols.string()) << "\n";
+    const bool wroteEffects = writeEffects(effects, sheet);
     if (wroteEffects) out << HostTexts::format("Image effects: %@", effects.string()) << "\n";
-    return wroteSymbols && wroteEffects;
+    return sheet && wroteEffects;
 }
 
 }  // namespace host

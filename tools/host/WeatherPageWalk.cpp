@@ -30,7 +30,6 @@
 #include "platform/graphics/text/AttributedString.h"
 #include "platform/ui/bars/NavigationBar.h"
 #include "platform/ui/controller/NavigationController.h"
-#include "platform/ui/render/Snapshot.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/testing/Driver.h"
@@ -41,6 +40,7 @@
 #include "tools/host/HostTexts.h"
 #include "tools/host/WindScreensWalk.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -61,8 +61,9 @@ void settle(pf::ui::Window& window) {
     }
 }
 
-bool write(pf::ui::Window& window, const std::filesystem::path& file, const std::string& what, std::ostream& out) {
-    if (const pf::Error error = pf::ui::writeSnapshotPNG(window, kScale, file)) {
+bool write(PictureWriter& pictures, pf::ui::Window& window, const std::filesystem::path& file, const std::string& what,
+           std::ostream& out) {
+    if (const pf::Error error = pictures.writeSnapshot(window, kScale, file)) {
         std::cerr << "host: the " << what << " could not be written: " << error.description() << "\n";
         return false;
     }
@@ -85,7 +86,8 @@ bool WeatherPageWalk::showDayPopup(app::WeatherDayViewController& day, pf::ui::t
         std::cerr << "host: a tap on the day column opened no popup\n";
         return false;
     }
-    const bool written = write(window, std::filesystem::absolute(folder_ / kDayPopupFile), HostTexts::text("Day popup"), out);
+    const bool written =
+        write(pictures_, window, std::filesystem::absolute(folder_ / kDayPopupFile), HostTexts::text("Day popup"), out);
     // The same column again closes it.
     driver.tap(middle);
     settle(window);
@@ -123,7 +125,8 @@ bool WeatherPageWalk::showAlertDetail(app::WeatherViewController& page, pf::ui::
         std::cerr << "host: a tap on a warning row opened no warning detail\n";
         return false;
     }
-    return write(window, std::filesystem::absolute(folder_ / kAlertDetailFile), HostTexts::text("Warning detail"), out);
+    return write(pictures_, window, std::filesystem::absolute(folder_ / kAlertDetailFile),
+                 HostTexts::text("Warning detail"), out);
 }
 
 // The title of the page opens the favourites list, as a person taps it.
@@ -147,15 +150,16 @@ bool WeatherPageWalk::showFavourites(app::WeatherPageViewController& pages, pf::
     }
     settle(window);
     out << HostTexts::format("Favourites listed: %@", static_cast<std::int64_t>(list->favorites().size())) << "\n";
-    const bool written =
-        write(window, std::filesystem::absolute(folder_ / kFavouritesFile), HostTexts::text("Favourites"), out);
+    const bool written = write(pictures_, window, std::filesystem::absolute(folder_ / kFavouritesFile),
+                               HostTexts::text("Favourites"), out);
     pages.dismissViewController(false);
     settle(window);
     return written;
 }
 
-WeatherPageWalk::WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder)
-    : location_(std::move(location)), folder_(std::move(folder)) {}
+WeatherPageWalk::WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder,
+                                 PictureWriter& pictures)
+    : location_(std::move(location)), folder_(std::move(folder)), pictures_(pictures) {}
 
 bool WeatherPageWalk::print(std::ostream& out) const {
     app::WeatherTabStoryboard::registerScenes();
@@ -214,7 +218,9 @@ bool WeatherPageWalk::print(std::ostream& out) const {
         window->setRootViewController(nullptr);
         return false;
     }
-    written = write(*window, std::filesystem::absolute(folder_ / kDayFile), HostTexts::text("Day screen"), out) && written;
+    written =
+        write(pictures_, *window, std::filesystem::absolute(folder_ / kDayFile), HostTexts::text("Day screen"), out) &&
+        written;
     written = showDayPopup(*day, driver, *window, out) && written;
     const auto rows = day->tableView->indexPathsForVisibleRows();
     if (rows.empty()) {
@@ -226,11 +232,14 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     settle(*window);
     const bool opened = dynamic_cast<app::WeatherHourDetailViewController*>(navigation->topViewController()) != nullptr;
     if (!opened) std::cerr << "host: a tap on an hour row opened no hour screen\n";
-    written = opened && write(*window, std::filesystem::absolute(folder_ / kHourFile), HostTexts::text("Hour screen"), out) && written;
+    written = opened &&
+              write(pictures_, *window, std::filesystem::absolute(folder_ / kHourFile), HostTexts::text("Hour screen"),
+                    out) &&
+              written;
     written = showAlertDetail(*page, *navigation, driver, *window, out) && written;
     navigation->popToRootViewController(false);
     settle(*window);
-    written = WindScreensWalk(*navigation, *pages, driver, *window, folder_).print(out) && written;
+    written = WindScreensWalk(*navigation, *pages, driver, *window, folder_, pictures_).print(out) && written;
     written = showFavourites(*pages, driver, *window, out) && written;
     window->setRootViewController(nullptr);
     pf::RunLoop::main().runUntilIdle();

@@ -22,6 +22,8 @@ class WeatherViewController;
 
 namespace host {
 
+class PictureWriter;
+
 // The weather tab on a phone, as a person uses it: the place made current and its page shown once
 // its data has come, a tap on tomorrow's day row ("day.png"), a tap on its day column
 // ("day-popup.png"), a tap on that day's first hour row ("hour.png"), the place's warning list
@@ -36,7 +38,8 @@ public:
     static constexpr const char* kAlertDetailFile = "alert-detail.png";
     static constexpr const char* kFavouritesFile = "favourites.png";
 
-    WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder);
+    WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> location, std::filesystem::path folder,
+                    PictureWriter& pictures);
 
     // False, with the reason on standard error, when a step could not be taken or written.
     bool print(std::ostream& out) const;
@@ -51,6 +54,7 @@ private:
 
     std::shared_ptr<const vbase::LocationResult> location_;
     std::filesystem::path folder_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

@@ -25,13 +25,13 @@
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Switch.h"
-#include "platform/ui/render/Snapshot.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/view/Window.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/PictureWriter.h"
 
 namespace host {
 namespace {
@@ -73,7 +73,7 @@ void WindScreensWalk::settle() const {
 
 bool WindScreensWalk::write(const char* file, const char* what, std::ostream& out) const {
     const auto path = std::filesystem::absolute(folder_ / file);
-    if (const pf::Error error = pf::ui::writeSnapshotPNG(window_, 2, path)) {
+    if (const pf::Error error = pictures_.writeSnapshot(window_, 2, path)) {
         std::cerr << "host: the " << HostTexts::text(what) << " could not be written: " << error.description() << "\n";
         return false;
     }

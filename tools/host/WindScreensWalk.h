@@ -16,6 +16,8 @@ class WeatherPageViewController;
 
 namespace host {
 
+class PictureWriter;
+
 // The wind look as a person turns it on: the wind settings opened from the weather tab, their
 // switch tapped ("wind-settings.png"), the lower thumb of the range dragged (the stored range
 // printed), the page in the wind look ("wind.png"), tomorrow's wind day ("wind-day.png") with its
@@ -30,8 +32,14 @@ public:
     static constexpr const char* kFavouritesFile = "favourites-wind.png";
 
     WindScreensWalk(pf::ui::NavigationController& navigation, app::WeatherPageViewController& pages,
-                    pf::ui::testing::Driver& driver, pf::ui::Window& window, std::filesystem::path folder)
-        : navigation_(navigation), pages_(pages), driver_(driver), window_(window), folder_(std::move(folder)) {}
+                    pf::ui::testing::Driver& driver, pf::ui::Window& window, std::filesystem::path folder,
+                    PictureWriter& pictures)
+        : navigation_(navigation),
+          pages_(pages),
+          driver_(driver),
+          window_(window),
+          folder_(std::move(folder)),
+          pictures_(pictures) {}
 
     // False, with the reason on standard error, when a step could not be taken or written.
     bool print(std::ostream& out) const;
@@ -48,6 +56,7 @@ private:
     pf::ui::testing::Driver& driver_;
     pf::ui::Window& window_;
     std::filesystem::path folder_;
+    PictureWriter& pictures_;
 };
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Environment.h"
@@ -31,6 +32,7 @@
 #include "tools/host/FavouriteScreensReport.h"
 #include "tools/host/MediaReport.h"
 #include "tools/host/PhotoTaggerReport.h"
+#include "tools/host/PictureWriter.h"
 #include "tools/host/PlayerReport.h"
 #include "tools/host/NewsReport.h"
 #include "tools/host/RadarReport.h"
@@ -62,12 +64,12 @@ void scriptWarning(tools::FeedServer& server, const vbase::LocationResult& locat
 // mirrors, a maintenance pass, a walk through the screens, the palette, and last the application
 // launched and scripted through its life cycle. A section that fails says why and the others
 // still run; without the weather nothing follows.
-bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
+bool showLocation(const host::HostOptions& options, tools::FeedServer& server, host::PictureWriter& pictures) {
     const auto location = host::LocationChoice::resolve(options, server.baseURL());
     if (!location) return false;
     scriptWarning(server, *location);
     // The weather and warning services ask the application's central store from here on.
-    const host::ShellReport shell(server.baseURL(), options.out,
+    const host::ShellReport shell(server.baseURL(), options.out, pictures,
                                   {server.stationService().clientID(), server.stationService().clientSecret()});
     shell.start(std::cout, location);
     if (!host::WeatherReport(location, host::HostEnvironment::language()).print(std::cout)) return false;
@@ -77,31 +79,34 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server) {
     shown = host::WarningReport(location).print(std::cout) && shown;
     shown = host::WindReport(location).print(std::cout) && shown;
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
-    shown = host::StationReport(server, options.out).print(std::cout) && shown;
+    shown = host::StationReport(server, options.out, pictures).print(std::cout) && shown;
     shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
-    shown = host::MapViewReport(location, options.out, delegate).print(std::cout) && shown;
-    shown = host::MapScreenReport(location, options.out).print(std::cout) && shown;
-    shown = host::MapTabReport(location, options.out).print(std::cout) && shown;
-    shown = host::MapPictureReport(location, options.out).print(std::cout) && shown;
-    shown = host::PlayerReport(location, server, options.out).print(std::cout) && shown;
-    shown = host::HoursScreen(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
-    shown = host::HoursPullDemo(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
+    shown = host::MapViewReport(location, options.out, delegate, pictures).print(std::cout) && shown;
+    shown = host::MapScreenReport(location, options.out, pictures).print(std::cout) && shown;
+    shown = host::MapTabReport(location, options.out, pictures).print(std::cout) && shown;
+    shown = host::MapPictureReport(location, options.out, pictures).print(std::cout) && shown;
+    shown = host::PlayerReport(location, server, options.out, pictures).print(std::cout) && shown;
+    shown =
+        host::HoursScreen(location, options.out, host::HostEnvironment::language(), pictures).print(std::cout) && shown;
+    shown = host::HoursPullDemo(location, options.out, host::HostEnvironment::language(), pictures).print(std::cout) &&
+            shown;
     const auto radar = options.out / host::RadarReport::fileNameFor(*location);
-    shown = host::SymbolSheets(options.out, radar).print(std::cout) && shown;
-    shown = host::DeviceReport(location, server.baseURL(), options.out).print(std::cout) && shown;
+    shown = host::SymbolSheets(options.out, radar, pictures).print(std::cout) && shown;
+    shown = host::DeviceReport(location, server.baseURL(), options.out, pictures).print(std::cout) && shown;
     shown = host::FavouritesReport(server.baseURL()).print(std::cout) && shown;
     shown = shell.runMaintenance(std::cout) && shown;
-    shown = host::ScreensWalk(location, options.out, host::HostEnvironment::language()).print(std::cout) && shown;
-    shown = host::SettingsScreens(options.out).print(std::cout) && shown;
+    shown =
+        host::ScreensWalk(location, options.out, host::HostEnvironment::language(), pictures).print(std::cout) && shown;
+    shown = host::SettingsScreens(options.out, pictures).print(std::cout) && shown;
     shown = shell.writePalette(std::cout) && shown;
-    shown = host::ForecastScreens(location, options.out).print(std::cout) && shown;
+    shown = host::ForecastScreens(location, options.out, pictures).print(std::cout) && shown;
     // The page's walk reaches the day and hour pictures by its taps, so it follows their own step.
-    shown = host::WeatherPageWalk(location, options.out).print(std::cout) && shown;
-    shown = host::MediaReport(options.out).print(std::cout) && shown;
-    shown = host::PhotoTaggerReport(location, options.out).print(std::cout) && shown;
-    shown = host::FavouriteScreensReport(options.out).print(std::cout) && shown;
+    shown = host::WeatherPageWalk(location, options.out, pictures).print(std::cout) && shown;
+    shown = host::MediaReport(options.out, pictures).print(std::cout) && shown;
+    shown = host::PhotoTaggerReport(location, options.out, pictures).print(std::cout) && shown;
+    shown = host::FavouriteScreensReport(options.out, pictures).print(std::cout) && shown;
     // Last: the scripted run ends with the application's termination.
-    return host::LaunchReport(server, options.out, location).print(std::cout) && shown;
+    return host::LaunchReport(server, options.out, location, pictures).print(std::cout) && shown;
 }
 
 }  // namespace
@@ -125,8 +130,13 @@ int main(int argc, char** argv) {
         // featured configuration states the server's time; skewed answers are never cached).
         server.setClockSkew(host::LaunchReport::kServerClockSkew);
         std::cout << "host: feed server on " << server.baseURL() << "\n";
-        const bool shown = options->search ? host::SearchReport(server.baseURL()).print(std::cout, *options->search)
-                                           : showLocation(*options, server);
+        host::PictureWriter pictures;
+        bool shown = options->search ? host::SearchReport(server.baseURL()).print(std::cout, *options->search)
+                                     : showLocation(*options, server, pictures);
+        for (const std::string& failure : pictures.finish()) {
+            std::cerr << "host: cannot write " << failure << "\n";
+            shown = false;
+        }
         // Wall time, whatever the host's clock ran ahead.
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::cout << "host: " << (shown ? "done" : "failed") << " in " << pf::format("%.2f", seconds) << " s\n";

@@ -15,7 +15,12 @@ Error Gallery::write(View& view, const std::string& name, double scale) const {
     std::error_code failure;
     std::filesystem::create_directories(folder_, failure);
     if (failure) return Error::withDescription("GalleryErrorDomain", 1, "cannot make " + folder_.string());
-    return writeSnapshotPNG(view, scale, folder_ / (name + ".png"));
+    const std::filesystem::path file = folder_ / (name + ".png");
+    if (!sink_) return writeSnapshotPNG(view, scale, file);
+    Error error;
+    const std::optional<Image> picture = snapshot(view, scale, &error);
+    if (!picture) return error;
+    return sink_(*picture, file);
 }
 
 Error Gallery::write(const std::shared_ptr<ViewController>& controller, const std::string& name, Device device,

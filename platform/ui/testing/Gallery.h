@@ -7,6 +7,10 @@
 
 #include "platform/foundation/Error.h"
 
+namespace pf {
+class Image;
+}
+
 namespace pf::ui {
 class View;
 class ViewController;
@@ -23,7 +27,11 @@ public:
     // both at scale 2 with a 20-point status bar.
     enum class Device { Phone, Tablet };
 
-    explicit Gallery(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    // What a picture is given to: by default it is written at once, as PNG.
+    using Sink = std::function<Error(const Image& picture, const std::filesystem::path& file)>;
+
+    explicit Gallery(std::filesystem::path folder, Sink sink = {})
+        : folder_(std::move(folder)), sink_(std::move(sink)) {}
 
     const std::filesystem::path& folder() const { return folder_; }
     // The snapshot of `view` at `scale`; an empty error on success.
@@ -37,6 +45,7 @@ public:
 
 private:
     std::filesystem::path folder_;
+    Sink sink_;
 };
 
 }  // namespace pf::ui::testing

@@ -14,6 +14,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/feed-server/FeedServer.h"
+#include "tools/host/PictureWriter.h"
 #include "tools/host/WeatherReport.h"
 
 namespace {
@@ -39,7 +40,8 @@ TEST(ShellReportTest, TheMaintenancePassReturnsOnceTheWeatherStoresCleanUpIsOver
     testsupport::TestEnvironment environment;
     pf::RunLoop::main();
     tools::FeedServer server;
-    const host::ShellReport shell(server.baseURL(), environment.sandbox() / "out");
+    host::PictureWriter pictures;
+    const host::ShellReport shell(server.baseURL(), environment.sandbox() / "out", pictures);
     const auto location = vbase::LocationResult::defaultSearchResult();
     std::ostringstream out;
     shell.start(out, location);
