@@ -8,7 +8,6 @@
 #include <iterator>
 #include <string>
 
-#include "platform/graphics/PNGWriter.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -116,11 +115,11 @@ Data idatOf(const Data& png) {
     return stream;
 }
 
-// Pictures past a megabyte of rows are compressed in bands on several threads: the joined stream
-// must be one whole zlib stream (libpng only warns of a wrong check sum or a missing end) and read
-// back exactly, whatever the row count per band and with padding after each row. Premultiplied
-// and RGBX rows are converted in the bands, to the same bytes a converted copy would give.
-TEST(ImageTest, LargePNGsWrittenInBandsReadBackExactly) {
+// A large picture's stream must be one whole zlib stream of its rows, each after filter byte 0
+// (libpng only warns of a wrong check sum or a missing end), and read back exactly, with padding
+// after each row. Premultiplied and RGBX rows are converted on the way, to the same bytes a
+// converted copy would give.
+TEST(ImageTest, LargePNGsHoldTheirRowsAndReadBackExactly) {
     struct Case {
         Layout layout;
         std::size_t padding;
@@ -132,7 +131,7 @@ TEST(ImageTest, LargePNGsWrittenInBandsReadBackExactly) {
         const std::size_t rowBytes = kWidth * bpp;
         const std::size_t bytesPerRow = rowBytes + c.padding;
         Data pixels(bytesPerRow * kHeight, 0xEE);
-        // Noise-like values, so no band compresses to nothing and a misplaced row shows; a
+        // Noise-like values, so the rows do not compress to nothing and a misplaced row shows; a
         // premultiplied colour never exceeds its alpha.
         std::uint32_t state = 12345;
         for (int y = 0; y < kHeight; ++y) {
@@ -157,22 +156,18 @@ TEST(ImageTest, LargePNGsWrittenInBandsReadBackExactly) {
             rows.push_back(0);
             rows.insert(rows.end(), expected.row(y), expected.row(y) + kWidth * Image::bytesPerPixel(fileLayout));
         }
-        for (const unsigned bands : {0u, 1u, 3u, 4u}) {
-            std::string why;
-            Error error;
-            // 0: as the picture and the machine decide.
-            const std::optional<Data> png = bands == 0 ? original->pngData(&error) : pf::PNGWriter::encode(*original, bands, &why);
-            ASSERT_TRUE(png) << why << error.description();
-            const Data stream = idatOf(*png);
-            Data inflated(rows.size() + 1);
-            uLongf size = inflated.size();
-            ASSERT_EQ(uncompress(inflated.data(), &size, stream.data(), stream.size()), Z_OK) << bands << " bands";
-            inflated.resize(size);
-            EXPECT_TRUE(inflated == rows) << bands << " bands";
-            const std::optional<Image> back = Image::decode(*png, &error);
-            ASSERT_TRUE(back) << static_cast<int>(c.layout) << ": " << error.description();
-            expectPixelsNear(*back, expected, 0);
-        }
+        Error error;
+        const std::optional<Data> png = original->pngData(&error);
+        ASSERT_TRUE(png) << error.description();
+        const Data stream = idatOf(*png);
+        Data inflated(rows.size() + 1);
+        uLongf size = inflated.size();
+        ASSERT_EQ(uncompress(inflated.data(), &size, stream.data(), stream.size()), Z_OK);
+        inflated.resize(size);
+        EXPECT_TRUE(inflated == rows) << static_cast<int>(c.layout);
+        const std::optional<Image> back = Image::decode(*png, &error);
+        ASSERT_TRUE(back) << static_cast<int>(c.layout) << ": " << error.description();
+        expectPixelsNear(*back, expected, 0);
     }
 }
 
