@@ -70,44 +70,46 @@ std::string RadarReport::fileNameFor(const vbase::LocationResult& location) {
     return "radar-" + slug + ".png";
 }
 
-bool RadarReport::print(std::ostream& out) const {
-    auto service = std::make_shared<vbase::MapService>();
-    service->setServiceDelegate(delegate_);
-    const auto layer = radarLayer(*service);
-    if (!layer) return false;
+void RadarReport::start(std::ostream& out) {
+    service_ = std::make_shared<vbase::MapService>();
+    service_->setServiceDelegate(delegate_);
+    const auto layer = radarLayer(*service_);
+    if (!layer) return;
     if (!covers(*layer, location_->coordinate())) {
         const std::string area = layer->mapArea()->name() ? *layer->mapArea()->name() : layer->name().value_or("-");
         out << "\n"
             << HostTexts::format("Radar: %@ lies outside the radar's area (%@)",
                                  location_->name().value_or(HostTexts::text("the location")), area)
             << "\n";
-        return true;
+        outside_ = true;
+        return;
     }
-    const bool written = write(service);
-    // Tile downloads the picture no longer waits for end with the service, not after it.
-    pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, kLimitSeconds);
-    if (written) out << "\n" << HostTexts::format("Radar: %@", file().string()) << "\n";
-    return written;
-}
-
-std::filesystem::path RadarReport::file() const { return std::filesystem::absolute(folder_ / fileNameFor(*location_)); }
-
-bool RadarReport::write(const std::shared_ptr<vbase::MapService>& service) const {
     // The picture of an earlier run goes first, so a file there afterwards is this run's.
     std::error_code ignored;
     std::filesystem::remove(file(), ignored);
     const vbase::LocationCoordinate2D place = location_->coordinate();
-    // Shared with the completion, which may still come after the wait has given up.
-    auto outcome = std::make_shared<std::optional<pf::Error>>();
-    vbase::MapPlacePicture::writePNG(service, {.layerID = kLayerID, .longitude = place.longitude, .latitude = place.latitude},
-                                     file(), [outcome](pf::Error error) { *outcome = std::move(error); });
-    if (!MainLoopWait::until([&] { return outcome->has_value(); }, kLimitSeconds, "the radar picture")) return false;
-    if (!std::filesystem::exists(file())) {
+    outcome_ = std::make_shared<std::optional<pf::Error>>();
+    vbase::MapPlacePicture::writePNG(service_, {.layerID = kLayerID, .longitude = place.longitude, .latitude = place.latitude},
+                                     file(), [outcome = outcome_](pf::Error error) { *outcome = std::move(error); });
+}
+
+std::filesystem::path RadarReport::file() const { return std::filesystem::absolute(folder_ / fileNameFor(*location_)); }
+
+bool RadarReport::finish(std::ostream& out) {
+    if (outside_) return true;
+    if (!outcome_) return false;
+    const auto outcome = outcome_;
+    bool written = MainLoopWait::until([&] { return outcome->has_value(); }, kLimitSeconds, "the radar picture");
+    if (written && !std::filesystem::exists(file())) {
         std::cerr << "host: no radar picture: " << (*outcome)->description() << "\n";
-        return false;
+        written = false;
+    } else if (written && **outcome) {
+        std::cerr << "host: the radar picture lacks tiles: " << (*outcome)->description() << "\n";
     }
-    if (**outcome) std::cerr << "host: the radar picture lacks tiles: " << (*outcome)->description() << "\n";
-    return true;
+    // Tile downloads the picture no longer waits for end with the service, not after it.
+    pf::RunLoop::main().runUntil([&] { return !service_->hasPendingDownloads(); }, kLimitSeconds);
+    if (written) out << "\n" << HostTexts::format("Radar: %@", file().string()) << "\n";
+    return written;
 }
 
 }  // namespace host

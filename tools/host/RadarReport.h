@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/foundation/Error.h"
 
 namespace vbase {
 class LocationResult;
@@ -17,7 +20,8 @@ namespace host {
 // European radar composite around the place over the background map, with the place's dot,
 // written as "radar-<place>.png" into the output folder; or that the place lies outside the
 // radar's area. The tiles stay in the caches folder, so a later run loads only the frames that
-// are new.
+// are new. The picture is asked for first and waited on later, so that the reports between the
+// two run while the tiles come.
 class RadarReport {
 public:
     // The radar layer the previews show.
@@ -31,18 +35,22 @@ public:
     // digits; the identifier when the place has no name.
     static std::string fileNameFor(const vbase::LocationResult& location);
 
-    // False, with the reason on standard error, when no picture could be written for a place
-    // within the radar's area.
-    bool print(std::ostream& out) const;
+    // Asks for the picture, or says that the place lies outside the radar's area.
+    void start(std::ostream& out);
+    // Waits for the picture start() asked for and says where it is; false, with the reason on
+    // standard error, when no picture could be written for a place within the radar's area.
+    bool finish(std::ostream& out);
 
 private:
     std::filesystem::path file() const;
-    // Composes and writes the picture; a picture with missing tiles is written and said so.
-    bool write(const std::shared_ptr<vbase::MapService>& service) const;
 
     std::shared_ptr<vbase::LocationResult> location_;
     std::filesystem::path folder_;
     std::weak_ptr<vbase::MapServiceDelegate> delegate_;
+    std::shared_ptr<vbase::MapService> service_;
+    // Set by the picture's completion, which may still come after the wait has given up.
+    std::shared_ptr<std::optional<pf::Error>> outcome_;
+    bool outside_ = false;
 };
 
 }  // namespace host

@@ -80,18 +80,21 @@ bool showLocation(const host::HostOptions& options, tools::FeedServer& server, h
     shown = host::WindReport(location).print(std::cout) && shown;
     shown = host::NewsReport(server.baseURL()).print(std::cout) && shown;
     shown = host::StationReport(server, options.out, pictures).print(std::cout) && shown;
-    shown = host::RadarReport(location, options.out, delegate).print(std::cout) && shown;
+    // The radar picture's tiles come while the map reports run; the hours screens show it.
+    host::RadarReport radar(location, options.out, delegate);
+    radar.start(std::cout);
     shown = host::MapViewReport(location, options.out, delegate, pictures).print(std::cout) && shown;
     shown = host::MapScreenReport(location, options.out, pictures).print(std::cout) && shown;
     shown = host::MapTabReport(location, options.out, pictures).print(std::cout) && shown;
     shown = host::MapPictureReport(location, options.out, pictures).print(std::cout) && shown;
     shown = host::PlayerReport(location, server, options.out, pictures).print(std::cout) && shown;
+    shown = radar.finish(std::cout) && shown;
     shown =
         host::HoursScreen(location, options.out, host::HostEnvironment::language(), pictures).print(std::cout) && shown;
     shown = host::HoursPullDemo(location, options.out, host::HostEnvironment::language(), pictures).print(std::cout) &&
             shown;
-    const auto radar = options.out / host::RadarReport::fileNameFor(*location);
-    shown = host::SymbolSheets(options.out, radar, pictures).print(std::cout) && shown;
+    const auto radarFile = options.out / host::RadarReport::fileNameFor(*location);
+    shown = host::SymbolSheets(options.out, radarFile, pictures).print(std::cout) && shown;
     shown = host::DeviceReport(location, server.baseURL(), options.out, pictures).print(std::cout) && shown;
     shown = host::FavouritesReport(server.baseURL()).print(std::cout) && shown;
     shown = shell.runMaintenance(std::cout) && shown;
