@@ -82,7 +82,7 @@ public:
     const std::uint8_t* row(int y) const { return storage_->bytes.data() + static_cast<std::size_t>(y) * bytesPerRow_; }
 
     // The same picture in another layout, rows without padding. Grey comes from the luma of
-    // the colours; dropping alpha keeps the straight colours.
+    // the colours; dropping alpha keeps the straight colours. To its own layout: the same bytes.
     Image converted(PixelLayout layout) const;
     // Row `y` in `layout`, written to `target`: width × bytesPerPixel(layout) bytes, no padding.
     void copyRow(int y, PixelLayout layout, std::uint8_t* target) const;

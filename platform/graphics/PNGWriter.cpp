@@ -19,6 +19,14 @@ constexpr std::size_t kChunkBytes = 1u << 20;
 constexpr std::array<std::uint8_t, 8> kSignature{137, 80, 78, 71, 13, 10, 26, 10};
 constexpr std::uint8_t kNoFilter = 0;
 
+// Memory every byte of which is written before it is read: no clearing first (a screen's rows
+// are 4 MB).
+struct Buffer {
+    explicit Buffer(std::size_t bytes) : data(std::make_unique_for_overwrite<std::uint8_t[]>(bytes)), size(bytes) {}
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size;
+};
+
 struct FreeCompressor {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
@@ -58,11 +66,11 @@ void appendChunk(Data& out, const char (&type)[5], const std::uint8_t* data, std
 
 // The rows as the stream holds them, each after its filter byte; rows in another layout than the
 // file's are converted on the way.
-Data filteredRows(const Image& image, Image::PixelLayout fileLayout) {
+Buffer filteredRows(const Image& image, Image::PixelLayout fileLayout) {
     const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * Image::bytesPerPixel(fileLayout);
-    Data rows((rowBytes + 1) * static_cast<std::size_t>(image.height()));
+    Buffer rows((rowBytes + 1) * static_cast<std::size_t>(image.height()));
     for (int y = 0; y < image.height(); ++y) {
-        std::uint8_t* row = rows.data() + (rowBytes + 1) * static_cast<std::size_t>(y);
+        std::uint8_t* row = rows.data.get() + (rowBytes + 1) * static_cast<std::size_t>(y);
         row[0] = kNoFilter;
         image.copyRow(y, fileLayout, row + 1);
     }
@@ -92,10 +100,10 @@ std::optional<Data> PNGWriter::write(const Image& image, std::string* why) {
         if (why) *why = "no memory for the compressor";
         return std::nullopt;
     }
-    const Data rows = filteredRows(image, *fileLayout);
-    Data stream(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+    const Buffer rows = filteredRows(image, *fileLayout);
+    const Buffer stream(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
     const std::size_t streamSize =
-        libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), stream.data(), stream.size());
+        libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size, stream.data.get(), stream.size);
     if (streamSize == 0) {
         if (why) *why = "the rows did not compress";
         return std::nullopt;
@@ -112,7 +120,7 @@ std::optional<Data> PNGWriter::write(const Image& image, std::string* why) {
     const std::uint8_t perceptual = 0;
     appendChunk(out, "sRGB", &perceptual, 1);
     for (std::size_t at = 0; at < streamSize; at += kChunkBytes) {
-        appendChunk(out, "IDAT", stream.data() + at, std::min(kChunkBytes, streamSize - at));
+        appendChunk(out, "IDAT", stream.data.get() + at, std::min(kChunkBytes, streamSize - at));
     }
     appendChunk(out, "IEND", nullptr, 0);
     return out;

@@ -19,6 +19,7 @@
 #include "platform/ui/controller/NavigationController.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "platform/ui/presentation/AlertController.h"
+#include "platform/ui/render/Snapshot.h"
 #include "Veltrano/shell/push/PushPayload.h"
 #include "Veltrano/shell/analytics/RunMode.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -234,7 +235,7 @@ void showCharts(Run& run, const std::filesystem::path& folder) {
         run.out << "  " << HostTexts::format("Graphs row: %@ at %@", row, std::to_string(static_cast<int>(top))) << "\n";
     const auto file = std::filesystem::absolute(folder / "charts.png");
     // The first drawing starts the charts below the screen on a worker; the second shows them.
-    if (!run.pictures.writeSnapshot(*run.shell.window(), 2, file))
+    if (pf::ui::snapshot(*run.shell.window(), 2))
         run.waitFor([chart] { return chart->backgroundRenderingsLanded(); });
     writePicture(run, file);
     tabs->setSelectedIndex(0);

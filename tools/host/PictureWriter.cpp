@@ -1,5 +1,6 @@
 #include "tools/host/PictureWriter.h"
 
+#include <exception>
 #include <utility>
 
 #include "platform/ui/render/Snapshot.h"
@@ -42,6 +43,16 @@ std::vector<std::string> PictureWriter::finish() {
     return std::exchange(failures_, {});
 }
 
+std::string PictureWriter::written(const Job& job) {
+    try {
+        const pf::Error error = job.picture.writePNG(job.file);
+        return error ? job.file.string() + ": " + error.description() : std::string();
+    } catch (const std::exception& e) {
+        // Memory ran out on the way: this file fails, the thread goes on.
+        return job.file.string() + ": " + e.what();
+    }
+}
+
 void PictureWriter::run(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
     while (changed_.wait(lock, stop, [&] { return !waiting_.empty(); })) {
@@ -50,10 +61,10 @@ void PictureWriter::run(const std::stop_token& stop) {
         writing_ = true;
         changed_.notify_all();
         lock.unlock();
-        const pf::Error error = job.picture.writePNG(job.file);
+        std::string failure = written(job);
         lock.lock();
         writing_ = false;
-        if (error) failures_.push_back(job.file.string() + ": " + error.description());
+        if (!failure.empty()) failures_.push_back(std::move(failure));
         changed_.notify_all();
     }
 }

@@ -49,6 +49,8 @@ private:
         std::filesystem::path file;
     };
 
+    // Nothing when the file is written, else "<file>: <why>".
+    static std::string written(const Job& job);
     void run(const std::stop_token& stop);
 
     std::mutex mutex_;

@@ -76,7 +76,8 @@ void RadarReport::start(std::ostream& out) {
     const auto layer = radarLayer(*service_);
     if (!layer) return;
     if (!covers(*layer, location_->coordinate())) {
-        const std::string area = layer->mapArea()->name() ? *layer->mapArea()->name() : layer->name().value_or("-");
+        const auto& mapArea = layer->mapArea();
+        const std::string area = mapArea && mapArea->name() ? *mapArea->name() : layer->name().value_or("-");
         out << "\n"
             << HostTexts::format("Radar: %@ lies outside the radar's area (%@)",
                                  location_->name().value_or(HostTexts::text("the location")), area)
@@ -108,6 +109,7 @@ bool RadarReport::finish(std::ostream& out) {
     }
     // Tile downloads the picture no longer waits for end with the service, not after it.
     pf::RunLoop::main().runUntil([&] { return !service_->hasPendingDownloads(); }, kLimitSeconds);
+    service_.reset();
     if (written) out << "\n" << HostTexts::format("Radar: %@", file().string()) << "\n";
     return written;
 }

@@ -21,7 +21,7 @@ namespace host {
 // written as "radar-<place>.png" into the output folder; or that the place lies outside the
 // radar's area. The tiles stay in the caches folder, so a later run loads only the frames that
 // are new. The picture is asked for first and waited on later, so that the reports between the
-// two run while the tiles come.
+// two run while its tiles come and it is composed.
 class RadarReport {
 public:
     // The radar layer the previews show.
@@ -35,7 +35,8 @@ public:
     // digits; the identifier when the place has no name.
     static std::string fileNameFor(const vbase::LocationResult& location);
 
-    // Asks for the picture, or says that the place lies outside the radar's area.
+    // Waits for the map menu, then asks for the picture or says that the place lies outside the
+    // radar's area.
     void start(std::ostream& out);
     // Waits for the picture start() asked for and says where it is; false, with the reason on
     // standard error, when no picture could be written for a place within the radar's area.

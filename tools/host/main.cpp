@@ -59,8 +59,9 @@ void scriptWarning(tools::FeedServer& server, const vbase::LocationResult& locat
 }
 
 // The pages of the chosen location: the application shell's start, its weather and share text,
-// then its warnings, the news, the radar, the tiled map view, the hours under it as a screen, the
-// symbol and image-effect sheets, the device's view of the place, the favourites and their
+// then its warnings, the news, the weather-station account, the radar picture (asked for here and
+// waited on after the map views, the map screen and tab, the map picture and the player), the
+// hours under it as a screen, the symbol and image-effect sheets, the device's view of the place, the favourites and their
 // mirrors, a maintenance pass, a walk through the screens, the palette, and last the application
 // launched and scripted through its life cycle. A section that fails says why and the others
 // still run; without the weather nothing follows.
