@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "Veltrano/media/more/CategoryCellView.h"
 #include "Veltrano/media/more/MoreViewController.h"
 #include "Veltrano/media/news/RSSViewCell.h"
 #include "Veltrano/media/news/WeatherNewsViewController.h"
@@ -38,6 +39,16 @@ bool picturesIn(pf::ui::TableView& table) {
         if (!row || !row->myImageView().image()) return false;
     }
     return rows > 1;
+}
+
+// Whether no row of the table's first section still downloads its picture.
+template <typename Row>
+bool picturesSettled(pf::ui::TableView& table) {
+    for (int i = 0; i < table.numberOfRowsInSection(0); ++i) {
+        auto* row = dynamic_cast<Row*>(table.cellForRowAtIndexPath(IndexPath{0, i}).get());
+        if (row && row->myImageView().isDownloading()) return false;
+    }
+    return true;
 }
 
 bool fail(const char* what) {
@@ -77,6 +88,8 @@ bool MediaReport::print(std::ostream& out) const {
     if (!more || !phone.waitFor([&] { return more->tableView().numberOfSections() > 0; }, kLimitSeconds))
         return fail("media: the More tab stayed empty");
     out << "  " << HostTexts::format("More tab: %@ sections", more->sections().size()) << "\n";
+    // Its rows' pictures in first, as for the news below.
+    phone.waitFor([&] { return picturesSettled<app::CategoryCellView>(more->tableView()); }, kLimitSeconds);
     if (!phone.write(out_ / "more.png")) return fail("media: more.png not written");
 
     // Taps as the table hands them on: the host's clock is real, the driver's runs virtual.
@@ -86,16 +99,7 @@ bool MediaReport::print(std::ostream& out) const {
     if (!news || !phone.waitFor([&] { return !news->content().empty(); }, kLimitSeconds))
         return fail("media: the news list stayed empty");
     // Its pictures in first, then the first article read as a tap reads it: the row selected.
-    phone.waitFor(
-        [&] {
-            for (int i = 0; i < news->tableView().numberOfRowsInSection(0); ++i) {
-                auto* row =
-                    dynamic_cast<app::RSSViewCell*>(news->tableView().cellForRowAtIndexPath(IndexPath{0, i}).get());
-                if (row && row->myImageView().isDownloading()) return false;
-            }
-            return true;
-        },
-        kLimitSeconds);
+    phone.waitFor([&] { return picturesSettled<app::RSSViewCell>(news->tableView()); }, kLimitSeconds);
     news->tableView().selectRowAtIndexPath(IndexPath{0, 0}, false, pf::ui::TableView::ScrollPosition::None);
     news->didSelectRowAtIndexPath(news->tableView(), IndexPath{0, 0});
     phone.settle();
