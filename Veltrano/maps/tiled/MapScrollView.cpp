@@ -16,6 +16,7 @@
 #include "VeltranoBaseFramework/maps/menu/MapArea.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
+#include "platform/foundation/FlagScope.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Path.h"
@@ -47,19 +48,6 @@ std::int64_t levelOf(const std::optional<vbase::MenuNumber>& number) {
 }
 
 double nearestWhole(double value) { return nearestWholeInSinglePrecision(value); }
-
-// Raises a flag for a scope and puts back what it was.
-class OwnZoom {
-public:
-    explicit OwnZoom(bool& flag) : flag_(flag), outer_(flag) { flag_ = true; }
-    ~OwnZoom() { flag_ = outer_; }
-    OwnZoom(const OwnZoom&) = delete;
-    OwnZoom& operator=(const OwnZoom&) = delete;
-
-private:
-    bool& flag_;
-    bool outer_;
-};
 
 }  // namespace
 
@@ -567,7 +555,7 @@ void MapScrollView::setZoomScale(double scale, bool animated) {
         return;
     }
     {
-        const OwnZoom own(inOwnZoom_);
+        const pf::FlagScope own(inOwnZoom_);
         ScrollView::setZoomScale(scale, animated);
     }
     if (animated) return;
@@ -582,7 +570,7 @@ void MapScrollView::zoomToRect(const pf::Rect& rect, bool animated) {
         return;
     }
     {
-        const OwnZoom own(inOwnZoom_);
+        const pf::FlagScope own(inOwnZoom_);
         ScrollView::zoomToRect(rect, animated);
     }
     if (animated) return;

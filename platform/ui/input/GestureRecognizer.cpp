@@ -2,25 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/foundation/FlagScope.h"
 #include "platform/ui/input/Touch.h"
 #include "platform/ui/view/View.h"
 
 namespace pf::ui {
 namespace {
-
-// Marks a recogniser as delivering while it runs its gesture's rules, so that it starts again only
-// once the event is through.
-class Delivering {
-public:
-    explicit Delivering(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~Delivering() { flag_ = before_; }
-    Delivering(const Delivering&) = delete;
-    Delivering& operator=(const Delivering&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
 
 bool contains(const Touches& touches, const Touch* touch) {
     return std::ranges::any_of(touches, [touch](const auto& t) { return t.get() == touch; });
@@ -95,27 +82,27 @@ void GestureRecognizer::deliverBegan(const Touches& touches, const Event* event)
     if (!enabled_ || isOver()) return;
     if (active_.empty()) last_.clear();
     for (const auto& touch : touches) active_.push_back(touch);
-    Delivering scope(delivering_);
+    const FlagScope delivering(delivering_);
     touchesBegan(touches, event);
 }
 
 void GestureRecognizer::deliverMoved(const Touches& touches, const Event* event) {
     if (!enabled_ || isOver()) return;
-    Delivering scope(delivering_);
+    const FlagScope delivering(delivering_);
     touchesMoved(touches, event);
 }
 
 void GestureRecognizer::deliverEnded(const Touches& touches, const Event* event) {
     forget(touches);
     if (!enabled_ || isOver()) return;
-    Delivering scope(delivering_);
+    const FlagScope delivering(delivering_);
     touchesEnded(touches, event);
 }
 
 void GestureRecognizer::deliverCancelled(const Touches& touches, const Event* event) {
     forget(touches);
     if (!enabled_ || isOver()) return;
-    Delivering scope(delivering_);
+    const FlagScope delivering(delivering_);
     touchesCancelled(touches, event);
 }
 

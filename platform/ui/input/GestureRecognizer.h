@@ -132,6 +132,8 @@ private:
     std::weak_ptr<void> viewAlive_;
     std::vector<std::weak_ptr<GestureRecognizer>> requirements_;
     std::vector<std::weak_ptr<GestureRecognizer>> dependents_;
+    // Set while the gesture's rules run for an event, so that it starts again only once the event
+    // is through.
     bool delivering_ = false;
     Touches active_;
     Touches last_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/FlagScope.h"
 #include "platform/ui/appearance/AppearanceValues.h"
 #include "platform/ui/controller/ViewController.h"
 #include "platform/ui/controls/Label.h"
@@ -23,18 +24,6 @@ void requireFiniteHeight(double height, const char* what) {
         throw Exception(Layer::kInvalidGeometryException, std::string("table ") + what + " is no height");
     }
 }
-
-// Keeps a flag set while it lives, so that a pass cannot run inside itself.
-class Reentry {
-public:
-    explicit Reentry(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Reentry() { flag_ = false; }
-    Reentry(const Reentry&) = delete;
-    Reentry& operator=(const Reentry&) = delete;
-
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -313,7 +302,7 @@ void TableView::ensureTiled() { tile(); }
 
 void TableView::tile() {
     if (tiling_) return;
-    const Reentry guard(tiling_);
+    const FlagScope guard(tiling_);  // a pass does not run inside itself
     ensureLayout();
     const Rect visible = bounds();
     const std::vector<IndexPath> wanted = layout_.rowsIn(visible.minY(), visible.maxY());
