@@ -12,6 +12,9 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/layer/Layer.h"
+#include "Veltrano/maps/loader/MapParameterImage.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
+#include "tests/Veltrano/forecast/TiltGroup.h"
 
 using pagetest::PageWorld;
 using pagetest::Phone;
@@ -150,6 +153,20 @@ TEST_F(SmallCellsTest, TheMapPreviewAsksForOnePictureAMinute) {
     cell->layoutIfNeeded();
     EXPECT_EQ(cell->requests(), asked + 1);
     pf::RunLoop::main().runUntilIdle();
+}
+
+TEST_F(SmallCellsTest, TheMapPreviewTiltsAsOneGroupWhileParallaxIsOn) {
+    Phone phone(host_);
+    auto cell = shown<app::WeatherMapPreviewCell>(173);
+    const app::MapParameterImage picture{};
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setBool(true, app::keys::kParallax);
+    cell->setMapViewForMapParameterImage(picture);
+    EXPECT_TRUE(forecasttest::tiltsAsOneGroup(cell->mapView()));
+    defaults.setBool(false, app::keys::kParallax);
+    cell->setMapViewForMapParameterImage(picture);
+    EXPECT_TRUE(cell->mapView().motionEffects().empty());
+    defaults.removeObjectForKey(app::keys::kParallax);
 }
 
 }  // namespace
