@@ -27,10 +27,11 @@ protected:
         pf::MotionSimulator::current()->setMotionAccessAllowed(true);
         pf::UserDefaults::standardUserDefaults().removeObjectForKey("pressure");
     }
+    // `fromNib` as the page's prototype is made; otherwise as code makes a row.
     template <class Cell>
-    std::shared_ptr<Cell> shown(double height) {
+    std::shared_ptr<Cell> shown(double height, bool fromNib = true) {
         auto cell = std::make_shared<Cell>();
-        cell->awakeFromNib();  // as the page's prototype does
+        if (fromNib) cell->awakeFromNib();
         cell->setFrame({0, 40, 375, height});
         host_->view().addSubview(cell);
         cell->layoutIfNeeded();
@@ -83,6 +84,19 @@ TEST_F(SmallCellsTest, WithoutMotionAccessTheBarometerKeepsItsFirstText) {
     pf::MotionSimulator::current()->deliverAltitude(0, 100);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_EQ(cell->pressure().text(), "Pressure: - ");
+    EXPECT_FALSE(cell->latestAltData());
+    cell->removeFromSuperview();
+}
+
+TEST_F(SmallCellsTest, ABarometerRowMadeInCodeReadsNothingInAWindow) {
+    auto simulator = pf::MotionSimulator::current();
+    Phone phone(host_);
+    auto cell = shown<app::SensorCellView>(60, false);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(cell->isReading());
+    EXPECT_EQ(simulator->runningAltimeters(), 0u);
+    simulator->deliverAltitude(0, 101.325);
+    pf::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(cell->latestAltData());
     cell->removeFromSuperview();
 }
