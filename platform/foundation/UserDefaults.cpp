@@ -47,7 +47,10 @@ UserDefaults& UserDefaults::standardUserDefaults() { return suite(Environment::c
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
 void UserDefaults::load() {
-    if (!FileManager::defaultManager().fileExists(file_)) return;
+    FileManager& files = FileManager::defaultManager();
+    // A write a kill left unfinished in the folder would stay for good: nothing else looks there.
+    files.removeStaleTemporaryFiles(file_.parent_path());
+    if (!files.fileExists(file_)) return;
     Error error;
     auto stored = PropertyList::readFile(file_, &error);
     if (stored && stored->dictionary()) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/FileManager.h"
@@ -85,6 +86,10 @@ TEST(UserDefaultsTest, EachSandboxHasItsOwnDefaults) {
     EXPECT_FALSE(UserDefaults::standardUserDefaults().hasObjectForKey("temperature"));
 }
 
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    return pf::FileManager::defaultManager().contentsOfDirectory(folder).value_or(std::vector<std::string>());
+}
+
 TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
     const std::vector<std::string> contents = {
         "bplist00 not really",
@@ -101,6 +106,22 @@ TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
         defaults.setInteger(1, "temperature");
         EXPECT_EQ(UserDefaults(file).integerForKey("temperature"), 1) << content;
     }
+}
+
+// Loading a suite sweeps its folder of the temporary files that killed writes left there.
+TEST(UserDefaultsTest, LoadingASuiteRemovesTheStaleTemporaryFilesOfItsFolder) {
+    testsupport::TestEnvironment env;
+    const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
+    const auto folder = file.parent_path();
+    std::filesystem::create_directories(folder);
+    const pf::FileManager& files = pf::FileManager::defaultManager();
+    for (const auto& [name, age] : {std::pair{".de.orvenna.veltrano.plist.Ab3dE9", 7200.0},
+                                    std::pair{".de.orvenna.veltrano.plist.Qw3rTy", 10.0}}) {
+        std::ofstream(folder / name) << "bplist00";
+        ASSERT_FALSE(files.setModificationDate(folder / name, pf::Date::now().dateByAddingTimeInterval(-age)));
+    }
+    UserDefaults::standardUserDefaults();
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{".de.orvenna.veltrano.plist.Qw3rTy"});
 }
 
 // Each write hands the values to the file's writer; whether it fails or succeeds, every value
