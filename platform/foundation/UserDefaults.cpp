@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
@@ -57,8 +58,9 @@ void UserDefaults::load() {
         values_ = std::move(*stored->dictionary());
         return;
     }
-    Log::write("User defaults " + file_.string() + " unreadable, starting empty: " +
-               (error ? error.localizedDescription() : std::string("not a dictionary")));
+    // Kept aside, so the first change does not write the empty suite over what the user had.
+    DamagedFile::keepAside(file_, "The user defaults file " + file_.string(),
+                           error ? error.localizedDescription() : std::string("not a dictionary"));
 }
 
 Value UserDefaults::objectForKey(std::string_view key) const {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -90,7 +93,15 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     return pf::FileManager::defaultManager().contentsOfDirectory(folder).value_or(std::vector<std::string>());
 }
 
-TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
+std::optional<std::string> loggedLineWith(const std::string& text) {
+    for (const std::string& line : pf::CrashReporter::shared().lines())
+        if (line.find(text) != std::string::npos) return line;
+    return std::nullopt;
+}
+
+// What the damaged file held is kept beside it under a name no write takes, and a notice says so;
+// the suite starts empty and its next write leaves the kept file alone.
+TEST(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheSuiteStartsEmpty) {
     const std::vector<std::string> contents = {
         "bplist00 not really",
         // A property list, but of the wrong type: defaults are a dictionary.
@@ -98,6 +109,7 @@ TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
     };
     for (const std::string& content : contents) {
         testsupport::TestEnvironment env;
+        pf::CrashReporter::shared().clear();
         const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << content;
@@ -105,6 +117,17 @@ TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
         EXPECT_FALSE(defaults.hasObjectForKey("temperature")) << content;
         defaults.setInteger(1, "temperature");
         EXPECT_EQ(UserDefaults(file).integerForKey("temperature"), 1) << content;
+
+        // The clock's time, in UTC.
+        const std::string aside = "de.orvenna.veltrano.corrupt-20260101-000000.plist";
+        EXPECT_EQ(namesIn(file.parent_path()), (std::vector<std::string>{aside, "de.orvenna.veltrano.plist"}));
+        std::ifstream kept(file.parent_path() / aside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), content);
+        const std::optional<std::string> notice = loggedLineWith("; kept as " + aside);
+        ASSERT_TRUE(notice) << content;
+        EXPECT_TRUE(notice->starts_with("UserDefaults.load line ")) << *notice;
+        EXPECT_NE(notice->find("The user defaults file " + file.string() + " does not read ("), std::string::npos)
+            << *notice;
     }
 }
 
