@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
@@ -47,15 +48,19 @@ UserDefaults& UserDefaults::standardUserDefaults() { return suite(Environment::c
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
 void UserDefaults::load() {
-    if (!FileManager::defaultManager().fileExists(file_)) return;
+    FileManager& files = FileManager::defaultManager();
+    // A write a kill left unfinished in the folder would stay for good: nothing else looks there.
+    files.removeStaleTemporaryFiles(file_.parent_path());
+    if (!files.fileExists(file_)) return;
     Error error;
     auto stored = PropertyList::readFile(file_, &error);
     if (stored && stored->dictionary()) {
         values_ = std::move(*stored->dictionary());
         return;
     }
-    Log::write("User defaults " + file_.string() + " unreadable, starting empty: " +
-               (error ? error.localizedDescription() : std::string("not a dictionary")));
+    // Kept aside, so the first change does not write the empty suite over what the user had.
+    DamagedFile::keepAside(file_, "The user defaults file " + file_.string(),
+                           error ? error.localizedDescription() : std::string("not a dictionary"));
 }
 
 Value UserDefaults::objectForKey(std::string_view key) const {

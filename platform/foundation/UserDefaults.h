@@ -16,7 +16,9 @@ namespace pf {
 //   "group.*" suites    <sandbox>/AppGroup/<suite>/Library/Preferences/<suite>.plist
 //   other suites        <sandbox>/Library/Preferences/<suite>.plist
 // Every change is written through at once (atomically), so nothing is lost without a
-// synchronize. A file that cannot be read starts the suite empty, with a log line. Thread-safe.
+// synchronize. A file that cannot be read is kept aside ("<suite>.corrupt-<time>.plist") and the
+// suite starts empty, with a notice. Loading a suite also removes the temporary files that
+// interrupted writes left in its folder, once they are an hour old. Thread-safe.
 class UserDefaults {
 public:
     // One instance per file: a test's fresh sandbox therefore gets fresh defaults.

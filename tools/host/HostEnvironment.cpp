@@ -5,6 +5,7 @@
 
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tools/host/HostClock.h"
@@ -16,6 +17,9 @@ void HostEnvironment::prepare(const HostOptions& options) {
     std::filesystem::create_directories(sandbox);
     pf::Environment& environment = pf::Environment::current();
     environment.setClock(std::make_shared<HostClock>());
+    // A killed run leaves its pictures' unfinished writes (".<name>.png.XXXXXX") for good otherwise.
+    for (const auto& folder : {options.out, options.out / "gallery"})
+        pf::FileManager::defaultManager().removeStaleTemporaryFiles(folder);
     environment.setSandboxRoot(sandbox);
     environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
     environment.setLocaleIdentifier(kLocale);

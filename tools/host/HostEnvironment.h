@@ -7,7 +7,8 @@ namespace host {
 // Sets up the process as the application finds it on a device: the host's clock (the system's
 // time, run ahead where a step would otherwise wait), the sandbox below the output folder (kept
 // between runs, so the weather store and settings survive), the resources, the locale and
-// language, and the unit choices in the standard user defaults.
+// language, and the unit choices in the standard user defaults. Pictures a killed run left
+// half-written in the output folder and its gallery go.
 class HostEnvironment {
 public:
     // The host runs as a British English device unless told another language.

@@ -291,7 +291,7 @@ void OVMapViewController::readCities() {
     cities_ = std::make_shared<const MapCityMarkers::Cities>(readCitiesResource());
     weatherCities_.clear();
     const auto file = pf::FileManager::defaultManager().documentsDirectory() / kWeatherCitiesFileName;
-    if (!std::filesystem::exists(file)) return;
+    if (!pf::FileManager::defaultManager().fileExists(file)) return;
     pf::Error error;
     const auto list = pf::PropertyList::readFile(file, &error);
     if (!list || !list->array()) {

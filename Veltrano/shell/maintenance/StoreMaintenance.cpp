@@ -41,6 +41,9 @@ std::vector<std::string> StoreMaintenance::filesBelow(const std::filesystem::pat
 
 bool StoreMaintenance::checkAndDeletePathItem(const std::string& relativePath, const std::filesystem::path& basePath,
                                               pf::Date now) {
+    // A write's temporary file goes by its own age only: a forecast picture's, under way on a
+    // download's queue, would otherwise be taken from under its rename.
+    if (pf::FileManager::isTemporaryFileName(std::filesystem::path(relativePath).filename().string())) return false;
     const std::string full = pf::format("%@/%@", basePath.string(), relativePath);
     // The item's own attributes: a link is judged, and removed, as a link.
     struct stat attributes {};

@@ -31,7 +31,8 @@ public:
     // Every file below `folder`, at any depth, relative to it; links are listed, never followed.
     static std::vector<std::string> filesBelow(const std::filesystem::path& folder);
     // Deletes the item when it is a file (or link) due for deletion; true when it was deleted.
-    // Items that cannot be read or deleted are skipped.
+    // Items that cannot be read or deleted are skipped, and so are the temporary files of atomic
+    // writes, which the file manager's sweep of stale ones removes.
     static bool checkAndDeletePathItem(const std::string& relativePath, const std::filesystem::path& basePath,
                                        pf::Date now);
 };

@@ -624,6 +624,7 @@ void DataStore::cleanupDatabase(std::function<void(bool cleaned)> ended) {
 
 void DataStore::cleanupFileSystem() {
     for (const auto& folder : StoreMaintenance::pictureFolders()) {
+        pf::FileManager::defaultManager().removeStaleTemporaryFiles(folder, true);
         for (const auto& relative : StoreMaintenance::filesBelow(folder)) checkAndDeletePathItem(relative, folder);
     }
     std::make_shared<vbase::MapService>()->clearCache();

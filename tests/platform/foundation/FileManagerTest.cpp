@@ -55,6 +55,45 @@ TEST_F(FileManagerTest, FailuresAreErrorValues) {
     EXPECT_EQ(error.code(), EISDIR);
 }
 
+// A write killed between its temporary file and the rename leaves ".<name>.XXXXXX" behind. The
+// sweep takes those an hour old from the folder (and below it only when asked), never a write
+// under way, another name, or anything a link leads to.
+TEST_F(FileManagerTest, SweepRemovesTheStaleTemporaryFilesOfUnfinishedWrites) {
+    const auto folder = files.cachesDirectory() / "owner";
+    const auto outside = env.sandbox() / "outside";
+    struct Case {
+        std::filesystem::path file;
+        double age;
+        bool keptByFolderSweep;
+        bool keptBySweepBelow;
+    };
+    const std::vector<Case> cases{
+        {folder / ".de.orvenna.veltrano.plist.Ab3dE9", 3601, false, false},
+        {folder / ".de.orvenna.veltrano.plist.Qw3rTy", 60, true, true},  // a write under way
+        {folder / "de.orvenna.veltrano.plist", 900000, true, true},
+        {folder / ".de.orvenna.veltrano.plist.Ab3dE", 7200, true, true},  // five characters: not the writer's
+        {folder / "gallery" / ".screens-3-maps.png.Xy7zQ2", 7200, true, false},
+        {outside / ".day-popup.png.Lk9mN0", 7200, true, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(files.createDirectory(c.file.parent_path()));
+        std::ofstream(c.file) << "part of a file";
+        ASSERT_FALSE(files.setModificationDate(c.file, pf::Date::now().dateByAddingTimeInterval(-c.age)));
+    }
+    std::filesystem::create_directory_symlink(outside, folder / "link");
+    std::filesystem::create_symlink(outside / ".day-popup.png.Lk9mN0", folder / ".day-popup.png.Zz9zZ9");
+
+    EXPECT_FALSE(files.removeStaleTemporaryFiles(folder, true, [] { return true; }));
+    for (const Case& c : cases) EXPECT_TRUE(files.fileExists(c.file)) << "out of time: " << c.file;
+
+    EXPECT_TRUE(files.removeStaleTemporaryFiles(folder));
+    for (const Case& c : cases) EXPECT_EQ(files.fileExists(c.file), c.keptByFolderSweep) << c.file;
+    EXPECT_TRUE(files.removeStaleTemporaryFiles(folder, true));
+    for (const Case& c : cases) EXPECT_EQ(files.fileExists(c.file), c.keptBySweepBelow) << "below: " << c.file;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ".day-popup.png.Zz9zZ9"));
+    EXPECT_TRUE(files.removeStaleTemporaryFiles(env.sandbox() / "missing"));
+}
+
 TEST_F(FileManagerTest, CreatesFoldersWithTheirParents) {
     const auto folder = files.cachesDirectory() / "de.orvenna.veltrano" / "map";
     EXPECT_FALSE(files.createDirectory(folder));

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -85,7 +89,19 @@ TEST(UserDefaultsTest, EachSandboxHasItsOwnDefaults) {
     EXPECT_FALSE(UserDefaults::standardUserDefaults().hasObjectForKey("temperature"));
 }
 
-TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    return pf::FileManager::defaultManager().contentsOfDirectory(folder).value_or(std::vector<std::string>());
+}
+
+std::optional<std::string> loggedLineWith(const std::string& text) {
+    for (const std::string& line : pf::CrashReporter::shared().lines())
+        if (line.find(text) != std::string::npos) return line;
+    return std::nullopt;
+}
+
+// What the damaged file held is kept beside it under a name no write takes, and a notice says so;
+// the suite starts empty and its next write leaves the kept file alone.
+TEST(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheSuiteStartsEmpty) {
     const std::vector<std::string> contents = {
         "bplist00 not really",
         // A property list, but of the wrong type: defaults are a dictionary.
@@ -93,6 +109,7 @@ TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
     };
     for (const std::string& content : contents) {
         testsupport::TestEnvironment env;
+        pf::CrashReporter::shared().clear();
         const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << content;
@@ -100,7 +117,34 @@ TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplaced) {
         EXPECT_FALSE(defaults.hasObjectForKey("temperature")) << content;
         defaults.setInteger(1, "temperature");
         EXPECT_EQ(UserDefaults(file).integerForKey("temperature"), 1) << content;
+
+        // The clock's time, in UTC.
+        const std::string aside = "de.orvenna.veltrano.corrupt-20260101-000000.plist";
+        EXPECT_EQ(namesIn(file.parent_path()), (std::vector<std::string>{aside, "de.orvenna.veltrano.plist"}));
+        std::ifstream kept(file.parent_path() / aside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), content);
+        const std::optional<std::string> notice = loggedLineWith("; kept as " + aside);
+        ASSERT_TRUE(notice) << content;
+        EXPECT_TRUE(notice->starts_with("UserDefaults.load line ")) << *notice;
+        EXPECT_NE(notice->find("The user defaults file " + file.string() + " does not read ("), std::string::npos)
+            << *notice;
     }
+}
+
+// Loading a suite sweeps its folder of the temporary files that killed writes left there.
+TEST(UserDefaultsTest, LoadingASuiteRemovesTheStaleTemporaryFilesOfItsFolder) {
+    testsupport::TestEnvironment env;
+    const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
+    const auto folder = file.parent_path();
+    std::filesystem::create_directories(folder);
+    const pf::FileManager& files = pf::FileManager::defaultManager();
+    for (const auto& [name, age] : {std::pair{".de.orvenna.veltrano.plist.Ab3dE9", 7200.0},
+                                    std::pair{".de.orvenna.veltrano.plist.Qw3rTy", 10.0}}) {
+        std::ofstream(folder / name) << "bplist00";
+        ASSERT_FALSE(files.setModificationDate(folder / name, pf::Date::now().dateByAddingTimeInterval(-age)));
+    }
+    UserDefaults::standardUserDefaults();
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{".de.orvenna.veltrano.plist.Qw3rTy"});
 }
 
 // Each write hands the values to the file's writer; whether it fails or succeeds, every value

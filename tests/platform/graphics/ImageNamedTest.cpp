@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
@@ -70,6 +71,23 @@ TEST_F(ImageNamedTest, ImageSetsListTheirFilesAndMayAskForTemplates) {
     EXPECT_EQ(image->scale(), 3);
     EXPECT_EQ(image->renderingMode(), Image::RenderingMode::AlwaysTemplate);
     EXPECT_EQ(image->size(), (pf::Size{5, 2.0 / 3}));
+}
+
+// A name longer than the file system allows, from a set's Contents.json or from the caller,
+// names no picture and spoils none of the set's other files; it never ends the program.
+TEST_F(ImageNamedTest, NamesTooLongForTheFileSystemNameNoPicture) {
+    const std::string tooLong(256, 'b');
+    for (const char* set : {"long", "mixed"}) fs::create_directories(root_ / (std::string(set) + ".imageset"));
+    std::ofstream(root_ / "long.imageset" / "Contents.json") << R"({"images":[{"filename":")" + tooLong + R"("}]})";
+    std::ofstream(root_ / "mixed.imageset" / "Contents.json")
+        << R"({"images":[{"filename":")" + tooLong + R"(","scale":"2x"},{"filename":"a1.png","scale":"1x"}]})";
+    fs::copy_file(root_ / "arrow.imageset" / "a1.png", root_ / "mixed.imageset" / "a1.png");
+
+    for (const std::string& name : {std::string("long"), tooLong, tooLong + ".png", "symbols_0/" + tooLong})
+        EXPECT_FALSE(Image::named(name, *bundle_, 2)) << name;
+    const std::shared_ptr<const Image> mixed = Image::named("mixed", *bundle_, 2);
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(mixed->width(), 5);
 }
 
 TEST_F(ImageNamedTest, PicturesAreSharedFromMemoryUntilAMemoryWarning) {

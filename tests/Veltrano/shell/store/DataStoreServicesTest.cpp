@@ -282,6 +282,11 @@ TEST_F(DataStoreServicesTest, FileCleanUpByAgeAndForecastMarker) {
         {caches / "player/49h.png", 49 * 3600, false},
         {documents / "URLCache/a/b/c/49h.cache", 49 * 3600, false},
         {documents / "elsewhere/prog.png", 49 * 3600, true},
+        // Temporary files of picture writes: an unfinished one an hour old goes whatever its
+        // folder, one under way stays even among the forecast pictures.
+        {caches / "player/eu/radar/.eu_202601010000.png.Ab3dE9", 3601, false},
+        {documents / "URLCache/a/.b.cache.Xy7zQ2", 7200, false},
+        {caches / "player/eu/progradar/.eu_202601010100.png.Qw3rTy", 30, true},
     };
     for (const auto& c : cases) makeFile(c.file, t.dateByAddingTimeInterval(-c.age));
     // A link out of the folder: the link may go, what it points to stays.
