@@ -10,7 +10,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/services/CorruptFile.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/services/FileShared.h"
 #include "platform/services/KeychainKey.h"
 
@@ -216,12 +216,14 @@ Error Keychain::loadLocked() {
     if (loaded_) return {};
     loaded_ = true;
     FileManager& files = FileManager::defaultManager();
+    // A write a kill left unfinished would keep its items, sealed or from before sealing, for good.
+    files.removeStaleTemporaryFiles(file_.parent_path());
     if (!files.fileExists(file_)) return {};
     const auto stored = PropertyList::readFile(file_);
     const auto version = stored ? (*stored)["version"].integerValue() : std::nullopt;
     if (version == kSealedFormatVersion && loadSealedLocked(*stored)) return {};
     if (version == kPlainFormatVersion && loadPlainLocked(*stored)) return {};
-    CorruptFile::moveAside(file_, "Keychain file");
+    DamagedFile::keepAside(file_, "The keychain file");
     return keychainError(kDecodeError, "the keychain file was unreadable and has been moved aside");
 }
 
@@ -250,7 +252,7 @@ bool Keychain::loadSealedLocked(const Value& stored) {
                " item(s) could not be opened (changed, or sealed under another install's key)");
     // Kept as it was for whoever holds the right key, and written again with what could be read,
     // so the next launch does not meet the same items again.
-    if (!CorruptFile::moveAside(file_, "Keychain file").empty()) writeLocked(items_);
+    if (DamagedFile::keepAside(file_, "The keychain file", "some of its items do not open")) writeLocked(items_);
     return true;
 }
 

@@ -12,7 +12,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
-#include "platform/services/CorruptFile.h"
+#include "platform/foundation/DamagedFile.h"
 
 namespace pf {
 
@@ -62,7 +62,7 @@ std::optional<KeychainKey> KeychainKey::obtain(const fs::path& file) {
     Error error;
     if (auto stored = FileManager::defaultManager().readFile(file, &error)) {
         if (auto key = fromFile(*stored)) return key;
-        CorruptFile::moveAside(file, "Keychain key file");
+        DamagedFile::keepAside(file, "The keychain key file");
     } else if (error.code() != ENOENT) {
         Log::write("Keychain key file " + file.string() + " could not be read: " + error.localizedDescription());
         return std::nullopt;

@@ -9,7 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SandboxShared.h"
-#include "platform/services/CorruptFile.h"
+#include "platform/foundation/DamagedFile.h"
 
 namespace pf {
 
@@ -273,7 +273,7 @@ void PhotoLibrary::loadLocked() const {
         contents_ = std::move(read);
         return;
     }
-    CorruptFile::moveAside(file, "Photo library file");
+    DamagedFile::keepAside(file, "The photo library file");
 }
 
 Error PhotoLibrary::storeLocked(const Contents& contents) const {

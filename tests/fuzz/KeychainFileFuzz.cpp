@@ -17,6 +17,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/KeychainKey.h"
+#include "tests/support/KeptAside.h"
 
 namespace {
 
@@ -69,8 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path file = folder() / "Keychains" / "fuzz.keychain";
     write(file, data, size);
     write(pf::KeychainKey::fileFor(file), kFuzzKey.data(), kFuzzKey.size());
-    fs::path aside = file;
-    aside += ".corrupt";
 
     const pf::Data added{'f', 'u', 'z', 'z', '-', 's', 'e', 'c', 'r', 'e', 't'};
     std::optional<pf::Keychain::Item> stored;
@@ -81,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(stored.has_value() == !error);
         // What could not be read is kept aside as it came, never overwritten.
         if (error.code() == pf::Keychain::kDecodeError)
-            check(pf::FileManager::defaultManager().readFile(aside) == pf::Data(data, data + size));
+            check(pf::FileManager::defaultManager().readFile(testsupport::keptAside(file).value_or(fs::path{})) ==
+                  pf::Data(data, data + size));
         const pf::Error addedError = keychain.add({"fuzz-service", "fuzz-account", added});
         check(!addedError || addedError.code() == pf::Keychain::kDuplicateItemError);
         if (!addedError) checkSealed(file);

@@ -15,6 +15,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/KeychainKey.h"
+#include "tests/support/KeptAside.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -45,11 +46,7 @@ bool holds(const pf::Data& haystack, const pf::Data& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
-fs::path asideOf(const fs::path& file) {
-    fs::path aside = file;
-    aside += ".corrupt";
-    return aside;
-}
+fs::path asideOf(const fs::path& file) { return testsupport::keptAside(file).value_or(fs::path{}); }
 
 // The boxes of the file's items, in order, changed by `change` and written back as they were.
 void changeBoxes(const fs::path& file, const std::function<void(std::vector<pf::Data>&)>& change) {
@@ -133,9 +130,7 @@ TEST_F(KeychainTest, ACorruptFileIsAnErrorAndIsMovedAside) {
     pf::Error error;
     EXPECT_FALSE(opened.read("netatmo", "user@example.org", &error));
     EXPECT_EQ(error, pf::Error(pf::Keychain::kErrorDomain, pf::Keychain::kDecodeError));
-    fs::path aside = file;
-    aside += ".corrupt";
-    EXPECT_EQ(pf::FileManager::defaultManager().readFile(aside), bytes(damaged));
+    EXPECT_EQ(contentsOf(asideOf(file)), bytes(damaged));
     EXPECT_FALSE(fs::exists(file));
 
     // The keychain goes on empty, and a new item lands in a fresh file.
@@ -345,6 +340,24 @@ TEST_F(KeychainTest, ItemsSealedUnderAKeyThisInstallDoesNotHoldAreLostAsADamaged
     }
 }
 
+// A write a kill cut short leaves its temporary file, which may hold items from before sealing;
+// the keychain's first load removes those an hour old, and leaves a write that may be under way.
+TEST_F(KeychainTest, LoadingRemovesTheStaleTemporaryFilesOfItsFolder) {
+    const fs::path file = keychain.file();
+    const fs::path folder = file.parent_path();
+    ASSERT_FALSE(pf::FileManager::defaultManager().createDirectory(folder));
+    const std::string stale = "." + file.filename().string() + ".Ab3dE9";
+    const std::string recent = "." + file.filename().string() + ".Qw3rTy";
+    for (const auto& [name, age] : {std::pair{stale, 7200.0}, std::pair{recent, 10.0}}) {
+        ASSERT_FALSE(pf::FileManager::defaultManager().writeAtomically(folder / name, bytes(kSecret)));
+        ASSERT_FALSE(pf::FileManager::defaultManager().setModificationDate(
+            folder / name, pf::Date::now().dateByAddingTimeInterval(-age)));
+    }
+    EXPECT_FALSE(keychain.read("netatmo", "user@example.org"));
+    EXPECT_FALSE(fs::exists(folder / stale));
+    EXPECT_TRUE(fs::exists(folder / recent));
+}
+
 TEST_F(KeychainTest, AFileWrittenBeforeSealingIsReadAndWrittenAgainSealed) {
     const fs::path file = keychain.file();
     ASSERT_FALSE(pf::FileManager::defaultManager().createDirectory(file.parent_path()));
@@ -362,7 +375,7 @@ TEST_F(KeychainTest, AFileWrittenBeforeSealingIsReadAndWrittenAgainSealed) {
     EXPECT_FALSE(holds(rewritten, bytes(kSecret)));
     EXPECT_FALSE(holds(rewritten, kWidgetToken.value));
     EXPECT_EQ(modeOf(file), 0600u);
-    EXPECT_FALSE(fs::exists(asideOf(file)));
+    EXPECT_FALSE(testsupport::keptAside(file));
 
     pf::Keychain relaunched(file);
     EXPECT_EQ(relaunched.read("netatmo", "user@example.org")->value, bytes(kSecret));

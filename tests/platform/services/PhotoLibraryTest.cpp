@@ -13,6 +13,7 @@
 #include "platform/services/ImageManager.h"
 #include "platform/services/PhotoLibrarySimulator.h"
 #include "tests/support/CompletionOutcome.h"
+#include "tests/support/KeptAside.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -291,7 +292,7 @@ TEST(PhotoLibraryFileTest, AnUnreadableLibraryFileIsMovedAsideAndTheLibraryStart
     ASSERT_FALSE(pf::FileManager::defaultManager().writeAtomically(folder / "Photos.plist", pf::Data{'x', 'y'}));
     pf::PhotoLibrarySimulator user;
     EXPECT_TRUE(user.albums().empty());
-    EXPECT_TRUE(pf::FileManager::defaultManager().fileExists(folder / "Photos.plist.corrupt"));
+    EXPECT_TRUE(testsupport::keptAside(folder / "Photos.plist"));
 }
 
 }  // namespace
