@@ -343,6 +343,12 @@ void OVMapViewController::viewWillAppear(bool animated) {
         zoomedFlag_ = true;
         zoomToCurrentFavorite();
     }
+    // Before the automatic choice below, which a jump's group then makes needless.
+    if (pendingJump_) {
+        const PendingJump jump = std::move(*pendingJump_);
+        pendingJump_.reset();
+        zoomToLocation(*jump.location, jump.parameter);
+    }
     appearing_ = false;
     if (!choiceAfterAppearing_) return;
     choiceAfterAppearing_ = false;

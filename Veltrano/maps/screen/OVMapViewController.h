@@ -122,7 +122,8 @@ public:
     void refreshView();
     // The handler runs exactly once, on the main queue: YES once a menu is in.
     virtual void refreshViewWithCompletionHandler(std::function<void(bool success)> completion);
-    // The jump: the group holding the layer is chosen for the place (see …Choice.cpp).
+    // The jump: the group holding the layer is chosen for the place (see …Choice.cpp). Before the
+    // view has loaded, the latest jump is kept and made when the screen appears.
     virtual void zoomToLocation(const vbase::LocationResult& location, const std::string& parameter);
     void setLocationMarkers();
     void zoomToCurrentFavorite();
@@ -456,6 +457,12 @@ private:
     bool appearing_ = false;
     bool choiceAfterAppearing_ = false;
     std::vector<Handler> waitingHandlers_;
+    struct PendingJump {
+        std::shared_ptr<vbase::LocationResult> location;
+        std::string parameter;
+    };
+    // A jump that came before the view was loaded, for the screen's appearance.
+    std::optional<PendingJump> pendingJump_;
 };
 
 }  // namespace app

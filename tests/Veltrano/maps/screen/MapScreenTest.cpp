@@ -27,6 +27,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/web/StoreProductViewController.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
+#include "tests/support/FixtureServer.h"
 
 namespace {
 
@@ -281,6 +282,63 @@ TEST_F(MapScreenTest, AFailedDownloadAfterAnOldMenuKeepsThatMenu) {
     EXPECT_TRUE(std::all_of(menu->contents.begin() + static_cast<std::ptrdiff_t>(told), menu->contents.end(),
                             [](const auto& c) { return c.has_value(); }));
     EXPECT_FALSE(screen->parameters().empty());
+}
+
+// An error answer is a failed download whatever its body reads as: a stored menu stays in use
+// while it may (the handler hears YES once, from it), and without one the handler hears NO once;
+// the stored menu is never replaced.
+TEST_F(MapScreenTest, AnErrorAnswerNeitherReplacesTheMenuNorAnswersYes) {
+    testsupport::FixtureServer failing;
+    struct Case {
+        const char* name;
+        testsupport::FixtureServer::Answer answer;
+    };
+    const Case cases[] = {
+        {"500 with a readable menu",
+         {.status = 500,
+          .body = "<MapService><MapGroup id=\"err\"><MapParameterDescriptor id=\"err_eu\"/></MapGroup></MapService>",
+          .contentType = "text/xml"}},
+        {"404 page", {.status = 404, .body = "<html><body><h1>Not Found</h1></body></html>", .contentType = "text/html"}},
+        {"garbage", {.body = "%PDF-1.4 \x01\x02"}},
+        {"empty 200", {}},
+    };
+    // A second handler joins the request and hears its outcome: once both have answered, the
+    // request, its download included, is over.
+    auto refresh = [](OVMapViewController& screen) {
+        std::vector<bool> answers;
+        screen.refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+        screen.refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+        pf::RunLoop::main().runUntil([&] { return answers.size() >= 2; }, 15.0);
+        pf::RunLoop::main().runUntilIdle();
+        return answers;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        failing.answer("//MapService.php", c.answer);
+        auto screen = MapScreenWorld::makeScreen();
+        auto menu = std::make_shared<RecordingLayerMenu>();
+        screen->setLayerController(menu);
+        screen->loadViewIfNeeded();
+        world.pointMapsAt(world.maps.baseURL());
+        ASSERT_EQ(refresh(*screen), (std::vector<bool>{true, true}));
+        const pf::Array good = screen->parameters();
+        const pf::Dictionary stored = screen->mapService()->mapParameterMenuCache();
+        ASSERT_FALSE(good.empty());
+
+        // Two days old: the stored menu answers, the download after it fails.
+        world.env.clock().advance(2 * 86400.0);
+        world.pointMapsAt(failing.baseURL());
+        menu->contents.clear();
+        EXPECT_EQ(refresh(*screen), (std::vector<bool>{true, true}));
+        EXPECT_EQ(pf::Value(screen->parameters()), pf::Value(good));
+        for (const auto& content : menu->contents) EXPECT_EQ(content, std::optional<pf::Array>(good));
+
+        // Too old to answer: the failure is the only answer.
+        world.env.clock().advance(4 * 86400.0);
+        EXPECT_EQ(refresh(*screen), (std::vector<bool>{false, false}));
+        EXPECT_EQ(pf::Value(screen->mapService()->mapParameterMenuCache()), pf::Value(stored));
+        world.env.clock().advance(2 * 86400.0);
+    }
 }
 
 // Frame lists and grid tiles fail through the same notice: they leave the menu alone.
