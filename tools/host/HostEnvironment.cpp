@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "Veltrano/shell/store/SettingsKeys.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
@@ -28,6 +29,18 @@ void HostEnvironment::prepare(const HostOptions& options) {
 }
 
 std::string HostEnvironment::language() { return pf::Environment::current().preferredLocalization(); }
+
+bool HostEnvironment::useStandardLook() {
+    pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
+    bool changed = defaults.stringForKey(app::keys::kLastTheme) != std::optional<std::string>(app::keys::kThemeStandard);
+    if (changed) defaults.setObject(pf::Value(std::string(app::keys::kThemeStandard)), app::keys::kLastTheme);
+    for (const char* key : {app::keys::kThresholdMin, app::keys::kThresholdMax}) {
+        if (defaults.objectForKey(key).isNull()) continue;
+        defaults.removeObjectForKey(key);
+        changed = true;
+    }
+    return changed;
+}
 
 // The application's first values: on a metric locale everything 0 but wind in km/h (2);
 // otherwise °F, mph, inHg and inches. Altitude starts in metres either way.

@@ -19,6 +19,11 @@ public:
     static void prepare(const HostOptions& options);
     // The language the weather texts are read in.
     static std::string language();
+    // Stores the standard look with the wind range at its defaults, as the walks through the
+    // weather tab need them at their start: the application keeps the look a person chose, so a
+    // run ended inside the wind walk would leave the wind look to every later run. True when
+    // something stored changed, so that screens already shown must be told.
+    static bool useStandardLook();
 
 private:
     static void setUnits(HostOptions::Units units);

@@ -122,6 +122,10 @@ int main(int argc, char** argv) {
         std::cerr << host::HostOptions::usage() << "\n";
         return 2;
     }
+    if (options->help) {
+        std::cout << host::HostOptions::usage() << "\n";
+        return 0;
+    }
     try {
         // The main thread is the one that first asks for the main loop.
         pf::RunLoop::main();
