@@ -9,7 +9,6 @@
 // one launch made: before its first query, and in all, its main loop's last turns included.
 
 #include <benchmark/benchmark.h>
-#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -38,6 +37,7 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controller/ViewController.h"
 #include "platform/ui/storyboard/Storyboard.h"
+#include "tests/support/FileSaves.h"
 #include "tools/feed-server/FeedServer.h"
 
 namespace {
@@ -94,45 +94,6 @@ private:
     }
 };
 
-// The saves of one file as the kernel saw them: each lands by a rename onto its name. The moves
-// from the temporary files are watched too, so no two events in a row are alike and none is folded
-// into the one before.
-class SavesOf {
-public:
-    explicit SavesOf(const fs::path& file) : name_(file.filename().string()) {
-        fs::create_directories(file.parent_path());
-        watcher_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (watcher_ >= 0 && inotify_add_watch(watcher_, file.parent_path().c_str(), IN_MOVED_FROM | IN_MOVED_TO) < 0) {
-            ::close(watcher_);
-            watcher_ = -1;
-        }
-    }
-    ~SavesOf() {
-        if (watcher_ >= 0) ::close(watcher_);
-    }
-    SavesOf(const SavesOf&) = delete;
-    SavesOf& operator=(const SavesOf&) = delete;
-
-    bool watching() const { return watcher_ >= 0; }
-    // The saves since the last call.
-    int take() {
-        int saves = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t got; watcher_ >= 0 && (got = ::read(watcher_, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                saves += (event->mask & IN_MOVED_TO) && event->len > 0 && name_ == event->name;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return saves;
-    }
-
-private:
-    std::string name_;
-    int watcher_ = -1;
-};
-
 // What a launch did to the two suites' files.
 struct SuiteWrites {
     std::array<int, FolderFsyncs::kFolders> saves{}, fsyncs{};
@@ -142,8 +103,9 @@ struct SuiteWrites {
 class SuiteWriteCount {
 public:
     SuiteWriteCount()
-        : files_{pf::UserDefaults::standardUserDefaults().file(), pf::UserDefaults::suite(app::keys::kGroupSuite).file()},
-          saves_{std::make_unique<SavesOf>(files_[0]), std::make_unique<SavesOf>(files_[1])} {
+        : files_{pf::UserDefaults::standardUserDefaults().file(),
+                 pf::UserDefaults::suite(app::keys::kGroupSuite).file()},
+          saves_{std::make_unique<testsupport::FileSaves>(files_[0]), std::make_unique<testsupport::FileSaves>(files_[1])} {
         FolderFsyncs::watch({files_[0].parent_path(), files_[1].parent_path()});
     }
     bool watching() const { return saves_[0]->watching() && saves_[1]->watching(); }
@@ -165,7 +127,7 @@ public:
 
 private:
     std::array<fs::path, FolderFsyncs::kFolders> files_;
-    std::array<std::unique_ptr<SavesOf>, FolderFsyncs::kFolders> saves_;
+    std::array<std::unique_ptr<testsupport::FileSaves>, FolderFsyncs::kFolders> saves_;
     std::array<int, FolderFsyncs::kFolders> fsyncsAtStart_{};
     SuiteWrites counted_;
 };
@@ -300,7 +262,9 @@ void BM_LaunchToFirstMerge(benchmark::State& state) {
 
 void BM_WarmLaunchToFirstQuery(benchmark::State& state) {
     Setup& s = setup();
-    auto location = s.freshLocation();
+    // In the form a store reads it back from the group suite, as a warm launch finds the place it
+    // mirrored there: a place of fewer fields would be mirrored anew, durably, at every launch.
+    auto location = std::make_shared<vbase::LocationResult>(s.freshLocation()->asDict());
     if (!download(s, location)) {
         state.SkipWithError("the location's weather was not stored");
         return;
