@@ -46,8 +46,7 @@ struct UserDefaults::State {
     std::shared_ptr<Timer> saveBehind;
 
     void load();
-    // A change was made: the main loop saves it, and the changes that follow it, once it has run
-    // the work that was ready (a timer due at once fires only then).
+    // A change was made: the main loop saves it kSaveDelay later, with the changes made until then.
     void changed(const std::shared_ptr<State>& self);
     // Saves now whatever is not saved; true when the file holds the current values.
     bool saveNow();
@@ -235,10 +234,10 @@ bool UserDefaults::synchronize() {
 
 void UserDefaults::State::changed(const std::shared_ptr<State>& self) {
     dirty = true;
-    // A clock set back since (a test's, or the demo's held clock giving way) would keep the save
-    // waiting: it is made again from now.
-    if (saveBehind && !(saveBehind->fireDate().timeIntervalSinceNow() > RunLoop::kFireTolerance)) return;
-    saveBehind = Timer::timerWithTimeInterval(0, false, [weak = std::weak_ptr<State>(self)] {
+    // A clock set back since the save was planned (a test's, or the demo's held clock giving way
+    // to the real one) would keep it waiting longer than the delay: it is planned again from now.
+    if (saveBehind && saveBehind->fireDate().timeIntervalSinceNow() <= kSaveDelay + RunLoop::kFireTolerance) return;
+    saveBehind = Timer::timerWithTimeInterval(kSaveDelay, false, [weak = std::weak_ptr<State>(self)] {
         const std::shared_ptr<State> state = weak.lock();
         if (!state) return;
         std::lock_guard lock(state->mutex);

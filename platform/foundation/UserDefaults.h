@@ -15,9 +15,9 @@ namespace pf {
 //   standard suite      <sandbox>/Library/Preferences/<main bundle identifier>.plist
 //   "group.*" suites    <sandbox>/AppGroup/<suite>/Library/Preferences/<suite>.plist
 //   other suites        <sandbox>/Library/Preferences/<suite>.plist
-// A change is read back at once, on every thread, and saved behind: once the main loop has run
-// the work that was ready, one save takes every change made until then. `synchronize`, entering
-// the background, termination and the process's exit save at once. Each save is atomic and
+// A change is read back at once, on every thread, and saved behind: the main loop saves it
+// kSaveDelay later, with every change made until then. `synchronize`, entering the background,
+// termination, the end of an instance and the process's exit save at once. Each save is atomic and
 // durable, so a process killed at any moment leaves the last saved values readable; what it had
 // not saved yet is lost. A file that cannot be read is kept aside
 // ("<suite>.corrupt-<time>.plist") and the suite starts empty, with a notice. Loading a suite
@@ -25,6 +25,10 @@ namespace pf {
 // hour old. Thread-safe.
 class UserDefaults {
 public:
+    // Seconds from the first change not saved yet to the save that takes it on the main loop (by
+    // the environment's clock): a drag, or a screen's settings written one by one, is one save.
+    static constexpr double kSaveDelay = 0.5;
+
     // One instance per file: a test's fresh sandbox therefore gets fresh defaults.
     static UserDefaults& standardUserDefaults();
     static UserDefaults& suite(const std::string& suiteName);

@@ -63,9 +63,9 @@ struct SavesOf : testsupport::FileSaves {
 
 pf::RunLoop& loop() { return pf::RunLoop::main(); }
 
-// Changes are read back at once; the file takes them all in one save once the main loop has run
-// what was ready, the work they posted included, and is not written again without a change.
-TEST(UserDefaultsTest, ABurstOfChangesIsReadAtOnceAndSavedOnceTheLoopHasRunWhatWasReady) {
+// Changes are read back at once; the main loop saves them, with all those made until then, one
+// delay after the first, and writes the file no more without a change.
+TEST(UserDefaultsTest, ABurstOfChangesIsReadAtOnceAndSavedOnceAfterTheDelay) {
     testsupport::TestEnvironment env;
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
     SavesOf saves(defaults.file());
@@ -75,19 +75,14 @@ TEST(UserDefaultsTest, ABurstOfChangesIsReadAtOnceAndSavedOnceTheLoopHasRunWhatW
     defaults.setBool(true, "deleteDB");
     EXPECT_EQ(defaults.dictionaryForKey("location"), location);
     EXPECT_EQ(defaults.integerForKey("numImg"), 2);
-    bool fileDuringTheBurst = true;
-    loop().post([&] {
-        defaults.removeObjectForKey("deleteDB");
-        loop().post([&] {
-            defaults.setObject(pf::Array{"a", "b"}, "premiumMapTileParameters");
-            defaults.setObject(Value(), "numImg");  // null removes
-            fileDuringTheBurst = std::filesystem::exists(defaults.file());
-        });
-    });
+    loop().post([&] { defaults.removeObjectForKey("deleteDB"); });
+    loop().advance(UserDefaults::kSaveDelay / 2);
+    EXPECT_FALSE(defaults.hasObjectForKey("deleteDB"));
     EXPECT_FALSE(std::filesystem::exists(defaults.file()));
+    defaults.setObject(pf::Array{"a", "b"}, "premiumMapTileParameters");
+    defaults.setObject(Value(), "numImg");  // null removes
 
-    loop().runUntilIdle();
-    EXPECT_FALSE(fileDuringTheBurst);
+    loop().advance(UserDefaults::kSaveDelay / 2);
     EXPECT_EQ(saves.take(), 1);
     EXPECT_EQ(defaults.file(), env.sandbox() / "Library/Preferences/de.orvenna.veltrano.plist");
     UserDefaults reloaded(defaults.file());
@@ -127,12 +122,12 @@ TEST(UserDefaultsTest, SynchronizeTheBackgroundTerminationAndTheEndOfAnInstanceS
         save(defaults);
         EXPECT_EQ(saves.take(), 1) << name;
         EXPECT_EQ(UserDefaults(file).integerForKey("wind"), 3) << name;
-        loop().runUntilIdle();
+        loop().advance(UserDefaults::kSaveDelay);
         EXPECT_EQ(saves.take(), 0) << name;
     }
 }
 
-// A save waits for a timer on the environment's clock; a clock set back under it (a test's, or the
+// The save waits for a timer on the environment's clock; a clock set back under it (a test's, or the
 // demo's held clock giving way to the real one) must not keep the next changes from being saved.
 TEST(UserDefaultsTest, AClockSetBackKeepsNoSaveWaiting) {
     testsupport::TestEnvironment env;
@@ -140,10 +135,10 @@ TEST(UserDefaultsTest, AClockSetBackKeepsNoSaveWaiting) {
     SavesOf saves(defaults.file());
     defaults.setInteger(3, "wind");
     env.clock().advance(-3600);
-    loop().runUntilIdle();
+    loop().advance(UserDefaults::kSaveDelay);
     EXPECT_EQ(saves.take(), 0);
     defaults.setInteger(1, "temperature");
-    loop().runUntilIdle();
+    loop().advance(UserDefaults::kSaveDelay);
     EXPECT_EQ(saves.take(), 1);
     UserDefaults reloaded(defaults.file());
     EXPECT_EQ(reloaded.integerForKey("wind"), 3);
@@ -176,7 +171,7 @@ TEST(UserDefaultsTest, SuitesAreSharedPerNameAndGroupsLiveInTheirContainer) {
     EXPECT_NE(&group, &UserDefaults::standardUserDefaults());
     EXPECT_EQ(group.file(), env.sandbox() / "AppGroup/group.Veltrano/Library/Preferences/group.Veltrano.plist");
     group.setBool(true, "widgetInstalled");
-    loop().runUntilIdle();
+    loop().advance(UserDefaults::kSaveDelay);
     EXPECT_TRUE(pf::FileManager::defaultManager().fileExists(group.file()));
     EXPECT_FALSE(UserDefaults::standardUserDefaults().boolForKey("widgetInstalled"));
 }
@@ -291,7 +286,7 @@ TEST(UserDefaultsTest, ConcurrentWritersLoseNothing) {
             for (int i = 0; i < 5; ++i) defaults.setInteger(i, "k" + std::to_string(t * 10 + i));
         });
     for (auto& w : writers) w.join();
-    loop().runUntilIdle();
+    loop().advance(UserDefaults::kSaveDelay);
     UserDefaults reloaded(defaults.file());
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 5; ++i) EXPECT_EQ(reloaded.integerForKey("k" + std::to_string(t * 10 + i)), i);

@@ -61,8 +61,8 @@ TEST_F(RatingPromptScheduleTest, TheCountsOutliveTheProcessInTheDefaults) {
     EXPECT_EQ(again.useCount(), 10);
     ASSERT_TRUE(again.firstUseDate());
     EXPECT_DOUBLE_EQ(pf::Date::now().timeIntervalSinceDate(*again.firstUseDate()), 2 * kDay);
-    // Saved once the main loop has run what was ready.
-    pf::RunLoop::main().runUntilIdle();
+    // Saved by the main loop, a moment after the changes.
+    pf::RunLoop::main().advance(pf::UserDefaults::kSaveDelay);
     pf::UserDefaults file(pf::UserDefaults::standardUserDefaults().file());
     EXPECT_EQ(file.integerForKey(RatingPromptSchedule::kUseCountKey), 10);
 }
