@@ -6,7 +6,8 @@
 // Each iteration launches a new delegate on a new store; the cold one takes a location the store
 // has not seen, so it downloads. Both report the ratio of the medians. The warm one also prints the
 // most saves and fsyncs of the user defaults' files (the standard suite and the group suite) that
-// one launch made: before its first query, and in all, its main loop's last turns included.
+// one launch made: before its first query, and in all, with the save of what the delay had not
+// saved yet that a move to the background makes.
 
 #include <benchmark/benchmark.h>
 #include <sys/syscall.h>
@@ -299,6 +300,7 @@ void BM_WarmLaunchToFirstQuery(benchmark::State& state) {
             ours.push_back(seconds(start, Clock::now()));
             keepMost(mostToQuery, writes.sinceStart());
         }
+        pf::UserDefaults::synchronizeAll();
         keepMost(mostInAll, writes.sinceStart());
         state.SetIterationTime(ours.back());
     }
