@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -277,19 +278,23 @@ TEST(UserDefaultsTest, ValuesNoPropertyListCanHoldAreRefused) {
     EXPECT_FALSE(defaults.hasObjectForKey("records"));
 }
 
+// Writers on other threads while the main loop saves behind them: every change reaches the file.
 TEST(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     testsupport::TestEnvironment env;
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    std::atomic<int> writing{4};
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
-        writers.emplace_back([&defaults, t] {
-            for (int i = 0; i < 5; ++i) defaults.setInteger(i, "k" + std::to_string(t * 10 + i));
+        writers.emplace_back([&defaults, &writing, t] {
+            for (int i = 0; i < 50; ++i) defaults.setInteger(i, "k" + std::to_string(t * 100 + i));
+            --writing;
         });
+    while (writing > 0) loop().advance(UserDefaults::kSaveDelay);
     for (auto& w : writers) w.join();
     loop().advance(UserDefaults::kSaveDelay);
     UserDefaults reloaded(defaults.file());
     for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(reloaded.integerForKey("k" + std::to_string(t * 10 + i)), i);
+        for (int i = 0; i < 50; ++i) EXPECT_EQ(reloaded.integerForKey("k" + std::to_string(t * 100 + i)), i);
 }
 
 }  // namespace
