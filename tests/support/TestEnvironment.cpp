@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WorkerPool.h"
 
 #include <chrono>
@@ -51,6 +52,9 @@ TestEnvironment::~TestEnvironment() {
     if (!pf::WorkerPool::shared().waitUntilIdle(std::chrono::seconds(5))) {
         std::cerr << "test environment: background work still running after 5 s\n";
     }
+    // Saves the user defaults waiting for the main loop, whose saves would otherwise run in a later
+    // test's loop, or at exit into a sandbox gone by then.
+    pf::UserDefaults::synchronizeAll();
     pf::Environment& env = pf::Environment::current();
     env.setClock(saved_->clock);
     env.setLocaleIdentifier(saved_->locale);
