@@ -23,10 +23,10 @@ constexpr std::array<std::string_view, 1> kWrittenExtensions{".png"};
 
 }  // namespace
 
-void HostEnvironment::prepare(const HostOptions& options) {
+pf::Error HostEnvironment::prepare(const HostOptions& options) {
     const pf::FileManager& files = pf::FileManager::defaultManager();
     const std::filesystem::path sandbox = std::filesystem::absolute(options.out / "sandbox");
-    std::filesystem::create_directories(sandbox);
+    if (const pf::Error error = files.createDirectory(sandbox)) return error;
     pf::Environment& environment = pf::Environment::current();
     environment.setClock(std::make_shared<HostClock>());
     // A killed run leaves its pictures' unfinished writes (".<name>.png.XXXXXX") for good
@@ -38,6 +38,7 @@ void HostEnvironment::prepare(const HostOptions& options) {
     environment.setLocaleIdentifier(kLocale);
     if (options.language) environment.setPreferredLocalization(*options.language);
     setUnits(options.units);
+    return {};
 }
 
 std::string HostEnvironment::language() { return pf::Environment::current().preferredLocalization(); }

@@ -44,7 +44,7 @@ TEST(HostEnvironmentTest, TheStartRemovesThePicturesAKilledRunLeftUnfinished) {
         ASSERT_FALSE(
             pf::FileManager::defaultManager().setModificationDate(c.file, now.dateByAddingTimeInterval(-c.age)));
     }
-    host::HostEnvironment::prepare(options);
+    ASSERT_FALSE(host::HostEnvironment::prepare(options));
     for (const Case& c : cases) EXPECT_EQ(fs::exists(c.file), c.kept) << c.file;
 }
 
