@@ -8,6 +8,7 @@
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkerPool.h"
@@ -129,7 +130,10 @@ int main(int argc, char** argv) {
     try {
         // The main thread is the one that first asks for the main loop.
         pf::RunLoop::main();
-        host::HostEnvironment::prepare(*options);
+        if (const pf::Error error = host::HostEnvironment::prepare(*options)) {
+            std::cerr << "host: cannot use the output folder: " << error.localizedDescription() << "\n";
+            return 2;
+        }
         // The finest world map, which the map pictures around the place draw from, is read on a
         // worker while the first sections run: reading it is a tenth of a second on one core.
         pf::WorkerPool::shared().submit([] { pf::geo::WorldAtlas::shared().layer(pf::geo::WorldAtlas::Detail::Large); });
