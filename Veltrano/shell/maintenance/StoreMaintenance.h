@@ -13,7 +13,8 @@ class SQLiteConnection;
 namespace app {
 
 // The background clean-up of what the legacy pictures leave behind: database rows older than a
-// day and cached files older than two days (forecast pictures at any age).
+// day and cached files older than two days (forecast pictures at any age); and of what
+// interrupted writes leave in the application's folders.
 class StoreMaintenance {
 public:
     static constexpr double kPictureRowLifetime = 86400;
