@@ -20,8 +20,10 @@
 namespace pf {
 namespace {
 
-// Named pictures kept in memory at most; the least recently used go first.
-constexpr std::size_t kNamedCacheBytes = 64u << 20;
+// Named pictures kept in memory at most, each counted with the form it is drawn from (four bytes
+// a pixel, kept once it is drawn again); the least recently used go first. The interface's
+// symbols and icons fit; a picture still in use lives on with its users anyway.
+constexpr std::size_t kNamedCacheBytes = 16u << 20;
 
 // Pictures are megabytes and short-lived. glibc hands a block above its mapping threshold back to
 // the kernel when it is freed, so each new picture paid page faults on fresh zeroed pages (a map
@@ -188,7 +190,8 @@ std::shared_ptr<const Image> Image::named(std::string_view name, const Bundle& b
     image->setScale(choice->scale);
     if (choice->isTemplate) image->renderingMode_ = RenderingMode::AlwaysTemplate;
     auto shared = std::make_shared<const Image>(std::move(*image));
-    cache.setObject(key, shared, shared->bytes().size());
+    const std::size_t pixels = static_cast<std::size_t>(shared->width()) * static_cast<std::size_t>(shared->height());
+    cache.setObject(key, shared, shared->bytes().size() + 4 * pixels);
     return shared;
 }
 

@@ -96,13 +96,17 @@ public:
 
 private:
     friend class CairoSurface;
-    // The pixels, shared by the copies, and the form Cairo draws them from, made by the first
-    // drawing on any thread and kept as long as the pixels.
+    // The pixels, shared by the copies, and the form Cairo draws them from: made by the first
+    // drawing on any thread, kept as long as the pixels once the picture is drawn again. A picture
+    // drawn once (a map tile, a photo) lets it go with that drawing, instead of carrying a second
+    // copy of its pixels for the rest of its life.
     struct Storage {
         explicit Storage(Data pixels) : bytes(std::move(pixels)) {}
         const Data bytes;
         mutable std::mutex drawingMutex;
         mutable std::shared_ptr<const Data> drawingWords;
+        mutable std::weak_ptr<const Data> firstDrawingWords;
+        mutable bool drawn = false;
     };
 
     Image(int width, int height, PixelLayout layout, std::size_t bytesPerRow, Data bytes);
