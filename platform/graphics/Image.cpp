@@ -224,8 +224,12 @@ void Image::copyRow(int y, PixelLayout layout, std::uint8_t* target) const {
     }
 }
 
-std::optional<Data> Image::pngData(Error* error) const {
+std::optional<Data> Image::pngData(Error* error) const& {
     return PNGCodec::encode(*this, error);
+}
+
+std::optional<Data> Image::pngData(Error* error) && {
+    return PNGCodec::encode(std::move(*this), error);
 }
 
 Error Image::writePNG(const std::filesystem::path& path) const {

@@ -88,7 +88,10 @@ public:
     void copyRow(int y, PixelLayout layout, std::uint8_t* target) const;
 
     // PNG keeps grey, RGB and RGBA (premultiplied pixels are written straight, RGBX as RGB).
-    std::optional<Data> pngData(Error* error = nullptr) const;
+    std::optional<Data> pngData(Error* error = nullptr) const&;
+    // The same from a picture given up: its pixels go (unless other copies hold them) once they
+    // are in the file's rows, instead of staying beside them while they compress.
+    std::optional<Data> pngData(Error* error = nullptr) &&;
     // JPEG keeps grey and RGB; alpha and the fourth byte of RGBX are dropped. `quality` from 1 to 100.
     std::optional<Data> jpegData(int quality, Error* error = nullptr) const;
     // The PNG written atomically: a reader sees the old file or the whole new one. The folder must exist.
