@@ -32,6 +32,7 @@
 #include "tools/host/MapViewReport.h"
 #include "tools/host/FavouriteScreensReport.h"
 #include "tools/host/MediaReport.h"
+#include "tools/host/PeakMemory.h"
 #include "tools/host/PhotoTaggerReport.h"
 #include "tools/host/PictureWriter.h"
 #include "tools/host/PlayerReport.h"
@@ -149,9 +150,10 @@ int main(int argc, char** argv) {
             std::cerr << "host: cannot write " << failure << "\n";
             shown = false;
         }
-        // Wall time, whatever the host's clock ran ahead.
+        // Wall time, whatever the host's clock ran ahead, and the most memory the run held.
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::cout << "host: " << (shown ? "done" : "failed") << " in " << pf::format("%.2f", seconds) << " s\n";
+        std::cout << "host: " << (shown ? "done" : "failed") << " in " << pf::format("%.2f", seconds) << " s"
+                  << host::PeakMemory::sentence() << "\n";
         return shown ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "host: " << e.what() << "\n";
