@@ -57,7 +57,7 @@ fs::path KeychainKey::fileFor(const fs::path& keychainFile) {
 KeychainKey::Obtained KeychainKey::obtain(const fs::path& file) {
     if (!sodiumReady()) {
         Log::write("The keychain key is not available: libsodium could not be set up");
-        return {.unavailable = true};
+        return {.key = std::nullopt, .unavailable = true};
     }
     Error error;
     if (auto stored = FileManager::defaultManager().readFile(file, &error)) {
@@ -67,7 +67,7 @@ KeychainKey::Obtained KeychainKey::obtain(const fs::path& file) {
         // Only a key that is gone or damaged is replaced; one that does not read now may read
         // next time, and every item sealed under it with it.
         Log::write("Keychain key file " + file.string() + " could not be read: " + error.localizedDescription());
-        return {.unavailable = true};
+        return {.key = std::nullopt, .unavailable = true};
     }
     return {.key = make(file)};
 }
