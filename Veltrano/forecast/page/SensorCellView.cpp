@@ -60,7 +60,8 @@ void SensorCellView::willMoveToWindow(pf::ui::Window* window) {
 }
 
 void SensorCellView::start() {
-    if (reading_) return;
+    // The sensors come with the row's set-up from its nib: a row made otherwise reads nothing.
+    if (reading_ || !alt_ || !altManager_) return;
     reading_ = true;
     const unsigned generation = generation_;
     const pf::Date now = pf::Environment::current().clock().now();

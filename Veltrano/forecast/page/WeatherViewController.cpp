@@ -160,6 +160,8 @@ void WeatherViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->alertButtonAction(sender);
     });
     view().addSubview(alertButton_);
+    // Warnings that came before the view did.
+    applyAlerts(false);
 
     auto& center = pf::NotificationCenter::defaultCenter();
     const auto observe = [&](const char* name, std::function<void(WeatherViewController&, const pf::Notification&)> act) {
@@ -370,10 +372,11 @@ void WeatherViewController::loadData() {
         pf::Log::write(std::string("WeatherViewController: the store could not be read: ") + failure.what());
         return;
     }
+    if (!forecastArray_->empty()) lastUpdate_ = forecastArray_->front()->insertDtg();
+    // A page read before its view loaded shows the records as its table first loads.
+    if (!isViewLoaded()) return;
     if (!forecastArray_->empty()) {
-        lastUpdate_ = forecastArray_->front()->insertDtg();
         updateRefreshControl();
-        // A page read before its view loaded has no header yet.
         if (refreshHeaderView_) refreshHeaderView_->refreshScrollViewDataSourceDidFinishLoading(tableView());
     }
     tableView().reloadData();
@@ -385,12 +388,11 @@ void WeatherViewController::loadAlerts() {
     const bool hadAlerts = !alerts_.empty();
     alerts_.clear();
     if (pf::UserDefaults::standardUserDefaults().boolForKey(keys::kAlertsDisabled)) {
-        showAlertButton(false);
         // Rows that showed warning icons lose them.
-        if (hadAlerts) tableView().reloadData();
+        if (isViewLoaded()) applyAlerts(hadAlerts);
         return;
     }
-    if (hadAlerts) tableView().reloadData();
+    if (hadAlerts && isViewLoaded()) tableView().reloadData();
     const auto uid = uidOf(location_.get());
     if (!uid || *uid == 0) return;
     auto weak = weakSelf();
@@ -411,20 +413,16 @@ void WeatherViewController::loadAlerts() {
 void WeatherViewController::showAlerts(pf::Array alerts) {
     const bool hadAlerts = !alerts_.empty();
     alerts_ = std::move(alerts);
-    if (!location_) {
-        showAlertButton(false);
-        return;
-    }
-    const auto level = levelIn(vbase::OVTimeRange::timeRangeFromDay(0, 3, zoneFor(*location_)), alerts_);
-    if (!level) {
-        showAlertButton(false);
-        // Rows beyond the button's days may still carry a warning, and icons of warnings gone must go.
-        if (hadAlerts || !alerts_.empty()) tableView().reloadData();
-        return;
-    }
-    alertButton_->setImage(PageImages::named(pf::format("warn-open-lev%@", *level)));
-    showAlertButton(true);
-    tableView().reloadData();
+    // A page whose view has not loaded yet keeps them; its view shows them as it loads.
+    if (isViewLoaded()) applyAlerts(hadAlerts || !alerts_.empty());
+}
+
+void WeatherViewController::applyAlerts(bool rowsChanged) {
+    const auto level = location_ ? levelIn(vbase::OVTimeRange::timeRangeFromDay(0, 3, zoneFor(*location_)), alerts_) : std::nullopt;
+    if (level) alertButton_->setImage(PageImages::named(pf::format("warn-open-lev%@", *level)));
+    showAlertButton(level.has_value());
+    // Rows beyond the button's days may still carry a warning, and icons of warnings gone must go.
+    if (level || rowsChanged) tableView().reloadData();
 }
 
 void WeatherViewController::showAlertButton(bool shown) {

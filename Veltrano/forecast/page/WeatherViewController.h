@@ -168,7 +168,11 @@ private:
     void fillFeedbackCell(pf::ui::TableViewCell& cell);
     void toggleFeedbackRow();
     void closeFeedbackRow(const char* key, const char* action);
+    // Keeps the warnings and, once the view has loaded, shows them.
     void showAlerts(pf::Array alerts);
+    // The banner and the rows' icons for the kept warnings; only on a loaded view. The rows
+    // reload when a warning shows or `rowsChanged`.
+    void applyAlerts(bool rowsChanged);
     // Shows or hides the warning banner; while it shows, the rows begin below it.
     void showAlertButton(bool shown);
     void startUpdateTimer();

@@ -36,6 +36,7 @@
 #include "platform/ui/view/MotionEffect.h"
 #include "platform/ui/view/Screen.h"
 #include "tests/Veltrano/forecast/ForecastWorld.h"
+#include "tests/Veltrano/forecast/TiltGroup.h"
 
 using forecasttest::ForecastWorld;
 
@@ -357,7 +358,7 @@ TEST_F(WindRowsTest, ObservationRowTakesOnlyItsOwnPlacesMap) {
     EXPECT_NE(row->mapView().image(), nullptr);
     EXPECT_EQ(row->imageTitle().text(), app::ForecastTexts::localized("Radar"));
     EXPECT_EQ(row->imageDtg().text(), shortTime(forecasttest::kMarch10, "Europe/Berlin") + "  ");
-    EXPECT_EQ(row->mapView().motionEffects().size(), 2u);
+    EXPECT_TRUE(forecasttest::tiltsAsOneGroup(row->mapView()));
     EXPECT_EQ(row->mapView().transform().a, 1.1);
     pf::UserDefaults::standardUserDefaults().setBool(false, app::keys::kParallax);
     post(berlin_, "sat");

@@ -16,6 +16,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "tests/Veltrano/forecast/TiltGroup.h"
 
 using app::WeatherObsCellView;
 using pagetest::PageWorld;
@@ -228,8 +229,11 @@ TEST_F(ObsCellTest, ParallaxFollowsTheSettingAtTheNextPicture) {
     picture.descriptor->setName(std::string("Clouds"));
     pf::UserDefaults::standardUserDefaults().setBool(true, WeatherObsCellView::kParallaxKey);
     cell->setMapViewForMapParameterImage(picture);
-    EXPECT_EQ(cell->mapView().motionEffects().size(), 2u);
+    EXPECT_TRUE(forecasttest::tiltsAsOneGroup(cell->mapView()));
     EXPECT_EQ(cell->mapView().transform(), pf::AffineTransform::scale(1.1, 1.1));
+    // The next picture keeps the one group.
+    cell->setMapViewForMapParameterImage(picture);
+    EXPECT_TRUE(forecasttest::tiltsAsOneGroup(cell->mapView()));
     EXPECT_EQ(cell->imageTitle().text(), "Clouds");
     pf::UserDefaults::standardUserDefaults().setBool(false, WeatherObsCellView::kParallaxKey);
     cell->setMapViewForMapParameterImage(picture);

@@ -12,6 +12,9 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/layer/Layer.h"
+#include "Veltrano/maps/loader/MapParameterImage.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
+#include "tests/Veltrano/forecast/TiltGroup.h"
 
 using pagetest::PageWorld;
 using pagetest::Phone;
@@ -24,10 +27,11 @@ protected:
         pf::MotionSimulator::current()->setMotionAccessAllowed(true);
         pf::UserDefaults::standardUserDefaults().removeObjectForKey("pressure");
     }
+    // `fromNib` as the page's prototype is made; otherwise as code makes a row.
     template <class Cell>
-    std::shared_ptr<Cell> shown(double height) {
+    std::shared_ptr<Cell> shown(double height, bool fromNib = true) {
         auto cell = std::make_shared<Cell>();
-        cell->awakeFromNib();  // as the page's prototype does
+        if (fromNib) cell->awakeFromNib();
         cell->setFrame({0, 40, 375, height});
         host_->view().addSubview(cell);
         cell->layoutIfNeeded();
@@ -80,6 +84,19 @@ TEST_F(SmallCellsTest, WithoutMotionAccessTheBarometerKeepsItsFirstText) {
     pf::MotionSimulator::current()->deliverAltitude(0, 100);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_EQ(cell->pressure().text(), "Pressure: - ");
+    EXPECT_FALSE(cell->latestAltData());
+    cell->removeFromSuperview();
+}
+
+TEST_F(SmallCellsTest, ABarometerRowMadeInCodeReadsNothingInAWindow) {
+    auto simulator = pf::MotionSimulator::current();
+    Phone phone(host_);
+    auto cell = shown<app::SensorCellView>(60, false);
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(cell->isReading());
+    EXPECT_EQ(simulator->runningAltimeters(), 0u);
+    simulator->deliverAltitude(0, 101.325);
+    pf::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(cell->latestAltData());
     cell->removeFromSuperview();
 }
@@ -150,6 +167,20 @@ TEST_F(SmallCellsTest, TheMapPreviewAsksForOnePictureAMinute) {
     cell->layoutIfNeeded();
     EXPECT_EQ(cell->requests(), asked + 1);
     pf::RunLoop::main().runUntilIdle();
+}
+
+TEST_F(SmallCellsTest, TheMapPreviewTiltsAsOneGroupWhileParallaxIsOn) {
+    Phone phone(host_);
+    auto cell = shown<app::WeatherMapPreviewCell>(173);
+    const app::MapParameterImage picture{};
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    defaults.setBool(true, app::keys::kParallax);
+    cell->setMapViewForMapParameterImage(picture);
+    EXPECT_TRUE(forecasttest::tiltsAsOneGroup(cell->mapView()));
+    defaults.setBool(false, app::keys::kParallax);
+    cell->setMapViewForMapParameterImage(picture);
+    EXPECT_TRUE(cell->mapView().motionEffects().empty());
+    defaults.removeObjectForKey(app::keys::kParallax);
 }
 
 }  // namespace

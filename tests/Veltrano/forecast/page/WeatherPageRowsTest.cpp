@@ -206,6 +206,39 @@ TEST_F(WeatherPageRowsTest, WarningsOfTheComingDaysFillTheButtonAndTheRowsByLeve
     EXPECT_TRUE(rowsWithWarnings(*page).empty());
 }
 
+// A page checked before its view loads (the page view does so with a page it has just made) hears
+// the warning answer at once from the cache: it keeps the warnings, and its view shows them as it
+// loads, before it first appears.
+TEST_F(WeatherPageRowsTest, WarningsAnsweredBeforeTheViewLoadsShowAsItLoads) {
+    const double today = PageWorld::berlinDay(0);
+    world_.setWarnings({{today + 14 * kHour, today + 20 * kHour, 2}});
+    bool cached = false;
+    vbase::OVAlertService::sharedManager().getAlertsForLocation(berlin_, [&](std::optional<pf::Array>, pf::Error) { cached = true; });
+    PageWorld::settle();
+    ASSERT_TRUE(cached);
+    struct Case {
+        const char* name;
+        bool disabled;
+        std::size_t kept;
+        bool banner;
+        std::vector<int> icons;
+    };
+    for (const Case& c : {Case{"warnings on", false, 1, true, {0}}, Case{"warnings switched off", true, 0, false, {}}}) {
+        SCOPED_TRACE(c.name);
+        pf::UserDefaults::standardUserDefaults().setBool(c.disabled, app::keys::kAlertsDisabled);
+        auto page = world_.page(berlin_);
+        page->checkIfUpdateNecessary();
+        EXPECT_FALSE(page->isViewLoaded());
+        EXPECT_EQ(page->alerts().size(), c.kept);
+        page->loadViewIfNeeded();
+        EXPECT_EQ(page->alertButton().isHidden(), !c.banner);
+        Phone phone(page);
+        PageWorld::settle();
+        EXPECT_EQ(page->alertButton().isHidden(), !c.banner);
+        EXPECT_EQ(rowsWithWarnings(*page), c.icons);
+    }
+}
+
 TEST_F(WeatherPageRowsTest, AFailingWarningFeedShowsNoButtonAndNoIcon) {
     world_.setWarnings({{PageWorld::berlinDay(0) + 14 * kHour, PageWorld::berlinDay(0) + 20 * kHour, 2}});
     world_.warningsFailing = true;

@@ -16,6 +16,7 @@
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
+#include "Veltrano/wind/page/WindThemeLocationViewController.h"
 #include "VeltranoBaseFramework/data/records/Number.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -245,6 +246,50 @@ TEST_F(WeatherTabLaunchTest, SearchedFavouritesDownloadOncePerPageUnderTheBandAn
         EXPECT_FALSE(bandShown());
     }
     EXPECT_EQ(bands(), (std::vector<std::optional<bool>>{true, true, true}));
+}
+
+// The location-based favourite on and current, its warnings in the cache: a new fix that finds
+// the same place again posts the notice once more, on which the tab makes page 0 anew, has it
+// check before it is shown (the warning answer comes from the cache at once) and shows it with
+// its banner, in either look of the pages.
+TEST_F(WeatherTabLaunchTest, TheSmartFavouriteNoticeWithCachedWarningsShowsPageZeroWithItsBanner) {
+    auto* tab = pages();
+    ASSERT_TRUE(tab);
+    auto& defaults = pf::UserDefaults::standardUserDefaults();
+    const auto here = [] { return PageWorld::berlin(); };
+    const pf::Date now = env_.clock().now();
+    feed_.scriptWarning(std::to_string(here()->uid()->integerValue()),
+                        {tools::AlertFeedGenerator::kWind, 3, pf::Date(now.timeIntervalSince1970() + pagetest::kHour),
+                         pf::Date(now.timeIntervalSince1970() + 5 * pagetest::kHour)});
+    defaults.setBool(true, app::keys::kEnableSmartFavorite);
+    store_->setSmartFavoriteActive(true);
+    const auto shownName = [tab] {
+        auto* page = tab->shownPage();
+        return page && page->location() ? page->location()->name().value_or("") : "<none>";
+    };
+    for (const char* theme : {app::keys::kThemeStandard, app::keys::kThemeWind}) {
+        SCOPED_TRACE(theme);
+        defaults.setObject(pf::Value(theme), app::keys::kLastTheme);
+        pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification, nullptr, {});
+        store_->setSmartFavorite(here());
+        settle();
+        ASSERT_EQ(shownName(), "Berlin");
+        ASSERT_FALSE(tab->shownPage()->alerts().empty());
+        const std::weak_ptr<pf::ui::ViewController> before = tab->shownPage()->shared_from_this();
+
+        store_->setSmartFavorite(here());
+        settle();
+        auto* page = tab->shownPage();
+        ASSERT_TRUE(page);
+        EXPECT_NE(before.lock().get(), page);
+        EXPECT_EQ(shownName(), "Berlin");
+        EXPECT_EQ(store_->cityObject()->name(), "Berlin");
+        EXPECT_EQ(dynamic_cast<app::WindThemeLocationViewController*>(page) != nullptr, std::string(theme) == app::keys::kThemeWind);
+        EXPECT_FALSE(page->alerts().empty());
+        EXPECT_FALSE(page->alertButton().isHidden());
+    }
+    defaults.removeObjectForKey(app::keys::kLastTheme);
+    pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification, nullptr, {});
 }
 
 }  // namespace
