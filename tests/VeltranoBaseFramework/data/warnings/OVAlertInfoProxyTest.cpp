@@ -9,6 +9,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Gate.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServiceDelegate.h"
 
@@ -135,13 +136,19 @@ TEST_F(OVAlertInfoProxyTest, TextsComeFromTheLastWarnTypeOfTheSameTypeAndLevel) 
 TEST_F(OVAlertInfoProxyTest, UnknownTypeAndLevelStartsAnotherDownload) {
     const auto proxy = makeProxy();
     waitForDownload(*proxy);
-    server.answer(kFeedPath, FixtureServer::Answer{.body = warnTypeFeed("Storm")});
+    // The answer waits for the gate, so the download is still running when the text is read.
+    testsupport::Gate gate;
+    server.answer(kFeedPath, [wait = gate.waiter()](const FixtureServer::Request&) {
+        wait();
+        return FixtureServer::Answer{.body = warnTypeFeed("Storm")};
+    });
     auto alert = warning(7, 2);
     alert->setDelegate(proxy);
     EXPECT_EQ(alert->title(), std::nullopt);
     EXPECT_TRUE(proxy->downloadInProgress());
     // While it runs, no second download starts.
     EXPECT_EQ(alert->alertText(), std::nullopt);
+    gate.open();
     waitForDownload(*proxy);
     EXPECT_EQ(feedRequests(), 2u);
     EXPECT_EQ(alert->title(), "Storm");
