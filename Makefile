@@ -23,7 +23,7 @@ endif
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: setup configure build run test test-plain test-tsan bench fuzz clean
+.PHONY: setup configure build run test test-plain test-stress test-tsan bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -49,6 +49,16 @@ test-plain: setup
 	@cmake -S . -B $(PLAIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_BENCH=OFF >/dev/null
 	@cmake --build $(PLAIN_BUILD) -j $(JOBS)
 	@cd $(PLAIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Hunts the tests that pass only on a quiet machine or in the order they were written: rounds of
+# `make test` and of every program whole and shuffled while stress-ng keeps the cores busy, then
+# each program alone on one core, shuffled and repeated (scripts/test-stress.sh). Hours, not
+# minutes; on a shared machine give it some of the cores (STRESS_CPUS=8-15). CI runs `make test`.
+STRESS_ROUNDS ?= 10
+STRESS_REPEAT ?= 20
+STRESS_CPUS ?= 0-$(shell echo $$(( $(shell nproc) - 1 )))
+test-stress: build
+	@bash scripts/test-stress.sh $(BUILD) $(STRESS_ROUNDS) $(STRESS_CPUS) $(STRESS_REPEAT)
 
 # The programs whose checks run work on several threads, built with ThreadSanitizer (clang) in a
 # folder of their own; a race reported fails the run. GLib's slice allocator hands memory between
