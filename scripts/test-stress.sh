@@ -87,10 +87,20 @@ finish_all() {
   while [ ${#label[@]} -gt 0 ]; do finish_one; done
 }
 
+# An interrupted run leaves neither the load nor a program behind.
+load=
+stop() {
+  [ -n "$load" ] && kill -KILL -- "-$load" 2>/dev/null
+  for pid in "${!label[@]}"; do pkill -P "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
 for ((round = 1; round <= rounds; round++)); do
   dir="$out/round-$round"
   mkdir -p "$dir"
-  taskset -c "$cpus" stress-ng --cpu "${#cores[@]}" --cpu-load 100 --timeout 0 --quiet &
+  # In a process group of its own, so that it ends with all its workers, however soon.
+  setsid taskset -c "$cpus" stress-ng --cpu "${#cores[@]}" --cpu-load 100 --timeout 0 --quiet &
   load=$!
   (cd "$build" && taskset -c "$cpus" ctest -j "$jobs" --timeout 1200 --output-on-failure >"$dir/ctest.log" 2>&1)
   record $? "round $round: ctest -j $jobs" "$dir/ctest.log"
@@ -101,8 +111,9 @@ for ((round = 1; round <= rounds; round++)); do
     logfile[$!]="$dir/$program.log"
   done
   finish_all
-  kill "$load" 2>/dev/null
+  kill -KILL -- "-$load" 2>/dev/null
   wait "$load" 2>/dev/null
+  load=
   echo "stress: round $round of $rounds over; $failures failures so far"
 done
 
