@@ -60,22 +60,20 @@ STRESS_CPUS ?= 0-$(shell echo $$(( $(shell nproc) - 1 )))
 test-stress: build
 	@bash scripts/test-stress.sh $(BUILD) $(STRESS_ROUNDS) $(STRESS_CPUS) $(STRESS_REPEAT)
 
-# The programs whose checks run work on several threads, built with ThreadSanitizer (clang) in a
-# folder of their own; a race reported fails the run. GLib's slice allocator hands memory between
-# threads unseen, so it gives way to malloc; tests/tsan.supp says what else is set aside and why.
+# Every test program, built with ThreadSanitizer (clang) in a folder of its own; a race reported
+# fails the run. Most programs hand work to workers somewhere (downloads, parsing, store queues,
+# off-screen drawing), and all of them run under it in minutes, so none is left out;
+# TSAN_TESTS="<program> ..." builds and runs only those. GLib's slice allocator hands memory
+# between threads unseen, so it gives way to malloc; tests/tsan.supp says what else is set aside
+# and why.
 TSAN_BUILD ?= build-tsan
-TSAN_TESTS ?= pf_foundation_tests pf_net_tests pf_graphics_tests pf_store_tests pf_services_tests pf_reactive_tests \
-  base_data_tests
-# Application programs with the suites of theirs that draw on workers (program=filter): the charts
-# render off screen and land on the main thread.
-TSAN_APP_TESTS ?= app_wind_tests=Chart*
+TSAN_TESTS ?=
 TSAN_ENV := G_SLICE=always-malloc TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 test-tsan: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_TSAN=ON -DVELTRANO_BENCH=OFF >/dev/null
-	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS) $(foreach p,$(TSAN_APP_TESTS),$(firstword $(subst =, ,$(p))))
-	@for t in $(TSAN_TESTS); do $(TSAN_ENV) $(TSAN_BUILD)/tests/$$t --gtest_brief=1 || exit 1; done
-	@for p in $(TSAN_APP_TESTS); do \
-	  $(TSAN_ENV) $(TSAN_BUILD)/tests/$${p%%=*} --gtest_brief=1 --gtest_filter="$${p#*=}" || exit 1; \
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) $(if $(TSAN_TESTS),--target $(TSAN_TESTS))
+	@for t in $(if $(TSAN_TESTS),$(addprefix $(TSAN_BUILD)/tests/,$(TSAN_TESTS)),$(TSAN_BUILD)/tests/*_tests); do \
+	  echo "tsan: $$(basename $$t)"; $(TSAN_ENV) $$t --gtest_brief=1 || exit 1; \
 	done
 
 bench: setup
