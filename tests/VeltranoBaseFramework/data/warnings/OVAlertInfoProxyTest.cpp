@@ -9,7 +9,6 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/FixtureServer.h"
-#include "tests/support/Gate.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServiceDelegate.h"
 
@@ -138,10 +137,7 @@ TEST_F(OVAlertInfoProxyTest, UnknownTypeAndLevelStartsAnotherDownload) {
     waitForDownload(*proxy);
     // The answer waits for the gate, so the download is still running when the text is read.
     testsupport::Gate gate;
-    server.answer(kFeedPath, [wait = gate.waiter()](const FixtureServer::Request&) {
-        wait();
-        return FixtureServer::Answer{.body = warnTypeFeed("Storm")};
-    });
+    server.answerOnceOpen(kFeedPath, FixtureServer::Answer{.body = warnTypeFeed("Storm")}, gate);
     auto alert = warning(7, 2);
     alert->setDelegate(proxy);
     EXPECT_EQ(alert->title(), std::nullopt);
