@@ -26,6 +26,7 @@
 #include "tests/Veltrano/maps/MapsWorld.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "tests/support/Gate.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ TEST_F(WeatherMapTileLoaderTest, AMinuteWithoutMenuGivesThePlaceholderAndFreesTh
     EXPECT_TRUE(isPlaceholder(*got));
     EXPECT_FALSE(loader->isLoading("{18228265}"));
     gate.open();
-    pf::RunLoop::main().runUntil([&] { return !world.service->hasPendingDownloads(); }, 5);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*world.service); }, 15.0);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_EQ(notices.size(), 1u) << "the late answer delivers nothing more";
 }
@@ -345,7 +346,7 @@ TEST_F(WeatherMapTileLoaderTest, TilesThatFailLeaveNoActivityIndicator) {
     const std::string refused = "http://127.0.0.1:1/maptiles/";
     serve(radarMenu(refused, refused + "background"), {{"rad_de", mapstest::framesAround(now, 4, 3)}});
     ASSERT_TRUE(load(berlin));
-    pf::RunLoop::main().runUntil([&] { return !world.service->hasPendingDownloads(); }, 5);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*world.service); }, 15.0);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(pf::ui::Application::shared().isNetworkActivityIndicatorVisible());
 }
