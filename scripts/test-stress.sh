@@ -51,9 +51,11 @@ record() {
   runs=$((runs + 1))
   [ "$status" -eq 0 ] && return
   local failed
-  failed=$(grep -a '^\[  FAILED  \] [^ ]*\.[^ ]* (' "$log" | sed 's/^\[  FAILED  \] //; s/ (.*//' | sort | uniq -c)
+  # A failed test's line ends in its time; a parameterized one names its parameter first.
+  local line='^\[  FAILED  \] [^ ]+\.[^ ,]+(, .*)? \([0-9]+ ms\)$'
+  failed=$(grep -aE "$line" "$log" | sed 's/^\[  FAILED  \] //; s/[, ].*//' | sort | uniq -c)
   if [ -n "$failed" ]; then
-    failures=$((failures + $(grep -ac '^\[  FAILED  \] [^ ]*\.[^ ]* (' "$log")))
+    failures=$((failures + $(grep -acE "$line" "$log")))
     echo "stress: $what: failed"
     echo "$failed" | sed 's/^/    /'
   else
