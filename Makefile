@@ -110,7 +110,8 @@ FUZZ_SEEDS ?= GzipFuzz=tests/fixtures/gzip PropertyListFuzz=tests/fixtures/plist
   StationAnswerFuzz=tests/fixtures/station StationMeasureFuzz=tests/fixtures/station StationTokenFuzz=tests/fixtures/station \
   StationChartFuzz=tests/fixtures/station StationInputFuzz=tests/fixtures/station \
   WebcamAnswerFuzz=tests/fixtures/webcams FeaturedTabFuzz=tests/fixtures/maps PhotoItemDataFuzz=tests/fixtures/images \
-  ChartSeriesFuzz=tests/fixtures/feeds
+  ChartSeriesFuzz=tests/fixtures/feeds GUIDStoreFuzz=tests/fixtures/fuzz/guid-store \
+  PhotoLibraryIndexFuzz=tests/fixtures/fuzz/photo-library
 fuzz: configure
 	@[ "$(HAVE_CLANG)" = yes ] || { echo "fuzz: needs clang (scripts/setup.sh installs it)"; exit 1; }
 	@cmake --build $(BUILD) -j $(JOBS) --target fuzzers

@@ -353,6 +353,22 @@ inline void markSharedPictures(std::vector<Item>& items, const std::vector<Item>
     }
 }
 
+// What a screen shows, gathered by `gathered` (which makes or rebuilds a screen at every call),
+// with the pictures that the second screen shows again marked shared.
+template <typename Gathered>
+std::vector<Item> gatherScreen(const Gathered& gathered) {
+    std::vector<Item> items = gathered();
+    markSharedPictures(items, gathered());
+    return items;
+}
+
+// The pictures among `items` whose converted pixels outlive the screen.
+inline double sharedPictureCount(const std::vector<Item>& items) {
+    return static_cast<double>(std::count_if(items.begin(), items.end(), [](const Item& item) {
+        return item.kind == Item::Kind::Picture && item.sharedPicture;
+    }));
+}
+
 // Cairo's premultiplied words of a picture, converted by hand.
 inline cairo_surface_t* surfaceOf(const pf::Image& image) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());

@@ -142,9 +142,12 @@ void BM_ChartScreenRebuild(benchmark::State& state) {
     BareChartQueries bare(w.storePath);
     auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
     ShownChart shown(w, screen);
-    shown.chart->createChart();
-    shown.window->layoutIfNeeded();
-    const std::vector<barescreen::Item> items = barescreen::gather(*shown.window);
+    // Pictures the rebuilt screen shows again keep their converted pixels on our side.
+    const std::vector<barescreen::Item> items = barescreen::gatherScreen([&] {
+        shown.chart->createChart();
+        shown.window->layoutIfNeeded();
+        return barescreen::gather(*shown.window);
+    });
     barescreen::Drawer drawer;
     const double now = pf::Date::now().timeIntervalSince1970();
     const std::int64_t uid = w.location->uid()->integerValue();
@@ -172,6 +175,9 @@ void BM_ChartScreenRebuild(benchmark::State& state) {
     state.counters["days"] = static_cast<double>(shown.chart->dayData().size());
     state.counters["bare_rows"] = bareRows;
     state.counters["bare_items"] = static_cast<double>(items.size());
+    state.counters["kept_pictures"] = barescreen::sharedPictureCount(items);
+    state.counters["ours_ms"] = 1e3 * median(ours);
+    state.counters["bare_ms"] = 1e3 * median(raw);
     if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
     state.counters["ratio_to_raw"] = median(ours) / median(raw);
     state.counters["goal"] = kGoal;

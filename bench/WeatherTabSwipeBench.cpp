@@ -2,13 +2,19 @@
 // phone window and swipes from the first place to the last (the making pass: every page is new)
 // and back (the cached pass: every page comes from the page cache), each page shown, laid out and
 // taken as a snapshot. Beside it, in the same iterations: bare SQLite reading the same records of
-// the five places, bare Cairo and Pango drawing a page as the tab shows it (see BareScreen.h), and
-// the shared suite's file written durably as ours keeps it (each swipe mirrors the place there),
-// once per page shown. Goal: each pass at most 1.5 times its bare side; both ratios printed.
+// the five places on the making pass (a cached page keeps its records), and on both passes the
+// page's weather text from the mapping database, as ours looks it up whenever a page is shown (the
+// statements our passes run are counted and printed); bare Cairo and Pango drawing a page as the
+// tab shows it (see BareScreen.h), and the shared suite's file written durably as ours keeps it
+// (each swipe mirrors the place there), once per page shown. Goal: each pass at most 1.5 times
+// its bare side; both ratios printed.
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -21,6 +27,7 @@
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
+#include "VeltranoBaseFramework/data/meteodb/MeteoDB.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareDurableWrite.h"
 #include "bench/BareQueries.h"
@@ -80,10 +87,75 @@ struct World {
     ~World() { fs::remove_all(sandbox); }
 };
 
+// Statements SQLite has begun on any connection of the process opened after the first call of
+// world(), counted to show what each of our passes reads.
+std::atomic<long> statements{0};
+
+int countStatement(unsigned, void*, void*, void*) {
+    statements.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+int traceConnection(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, countStatement, nullptr);
+    return SQLITE_OK;
+}
+
 World& world() {
-    static World made;
+    static World made = [] {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceConnection));
+        return World();
+    }();
     return made;
 }
+
+// The weather text a page looks up in the mapping database each time it is shown (a cached page
+// too), as one bare query of the same row: by the place's newest cloud cover and weather code.
+class BareWeatherText {
+public:
+    BareWeatherText(const fs::path& mapping, const fs::path& store) {
+        sqlite3_open_v2(mapping.c_str(), &mapping_, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(mapping_, "SELECT * from t_list_mapping where id_map =? and n = ? and ww = ? limit 1", -1, &text_,
+                           nullptr);
+        sqlite3_open_v2(store.c_str(), &store_, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(store_, "SELECT n, ww FROM WSObs WHERE uid = ? ORDER BY date DESC LIMIT 1", -1, &newest_, nullptr);
+    }
+    ~BareWeatherText() {
+        sqlite3_finalize(text_);
+        sqlite3_finalize(newest_);
+        sqlite3_close(mapping_);
+        sqlite3_close(store_);
+    }
+    BareWeatherText(const BareWeatherText&) = delete;
+    BareWeatherText& operator=(const BareWeatherText&) = delete;
+
+    // The cloud cover and weather code the text of `uid` is looked up by (read before timing).
+    std::pair<int, int> codesOf(std::int64_t uid) {
+        sqlite3_bind_int64(newest_, 1, uid);
+        std::pair<int, int> codes{0, 0};
+        if (sqlite3_step(newest_) == SQLITE_ROW) codes = {sqlite3_column_int(newest_, 0), sqlite3_column_int(newest_, 1)};
+        sqlite3_reset(newest_);
+        return codes;
+    }
+
+    std::string text(const std::pair<int, int>& codes) {
+        sqlite3_bind_int(text_, 1, 2910);
+        sqlite3_bind_int(text_, 2, codes.first);
+        sqlite3_bind_int(text_, 3, codes.second);
+        std::string found;
+        if (sqlite3_step(text_) == SQLITE_ROW) {
+            if (const unsigned char* column = sqlite3_column_text(text_, 3)) found = reinterpret_cast<const char*>(column);
+        }
+        sqlite3_reset(text_);
+        return found;
+    }
+
+private:
+    sqlite3* mapping_ = nullptr;
+    sqlite3* store_ = nullptr;
+    sqlite3_stmt* text_ = nullptr;
+    sqlite3_stmt* newest_ = nullptr;
+};
 
 // Wall and processor seconds of one pass.
 struct Spent {
@@ -167,12 +239,18 @@ void BM_WeatherTabSwipe(benchmark::State& state) {
     const fs::path bareSuiteFile = w.sandbox / "bare-suite.plist";
     barescreen::Drawer drawer;
     const double now = pf::Date::now().timeIntervalSince1970();
-    // The bare side of one pass: each place's records read, the suite written and a page drawn,
-    // once per page shown.
+    BareWeatherText bareText(vbase::MeteoDB::sharedManager().databasePath(),
+                             vbase::WeatherService::sharedManager().persistentStorePath());
+    std::vector<std::pair<int, int>> codes;
+    for (const auto& place : w.places) codes.push_back(bareText.codesOf(place->uid()->integerValue()));
+    // The bare side of one pass, once per page shown: the page's weather text looked up, the suite
+    // written and a page drawn, and on the making pass each place's records read (a cached page
+    // keeps its records).
     std::optional<pf::Image> bareShot;
     const auto barePass = [&](bool fresh) {
-        for (int k = 1; k < kPlaces; ++k) {
-            benchmark::DoNotOptimize(bare.run(w.places[static_cast<std::size_t>(k)]->uid()->integerValue(), now));
+        for (std::size_t k = 1; k < static_cast<std::size_t>(kPlaces); ++k) {
+            if (fresh) benchmark::DoNotOptimize(bare.run(w.places[k]->uid()->integerValue(), now));
+            benchmark::DoNotOptimize(bareText.text(codes[k]));
             barefiles::durableWrite(bareSuiteFile, suite);
             if (fresh) drawer.forget();
             bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
@@ -182,12 +260,16 @@ void BM_WeatherTabSwipe(benchmark::State& state) {
     std::vector<Spent> making, cached, bareMaking, bareCached;
     std::optional<pf::Image> shot;
     int reached = 0;
+    long makingStatements = 0, cachedStatements = 0;
     for (auto _ : state) {
         bareMaking.push_back(spent([&] { barePass(true); }));
         bareCached.push_back(spent([&] { barePass(false); }));
         auto shown = std::make_unique<ShownTab>(w, screen);
+        statements = 0;
         making.push_back(spent([&] { reached = shown->pass(Direction::Forward, kPlaces - 1, shot); }));
+        makingStatements = statements.exchange(0);
         cached.push_back(spent([&] { reached += shown->pass(Direction::Reverse, kPlaces - 1, shot); }));
+        cachedStatements = statements.exchange(0);
         shown.reset();
         state.SetIterationTime(making.back().wall + cached.back().wall);
     }
@@ -195,6 +277,10 @@ void BM_WeatherTabSwipe(benchmark::State& state) {
     if (suite.empty()) state.SkipWithError("the shared suite was never written");
     barescreen::writePictures("weather-tab-swipe", shot, bareShot);
     state.counters["pages_shown"] = reached;
+    // What our passes asked of SQLite, per page: the bare side runs four queries for a made page
+    // (three for its records, one for its weather text) and one for a cached page.
+    state.counters["making_statements_per_page"] = static_cast<double>(makingStatements) / (kPlaces - 1);
+    state.counters["cached_statements_per_page"] = static_cast<double>(cachedStatements) / (kPlaces - 1);
     const auto ratio = [](const std::vector<Spent>& ours, const std::vector<Spent>& bare, double Spent::*part) {
         std::vector<double> a, b;
         for (const Spent& s : ours) a.push_back(s.*part);

@@ -146,16 +146,17 @@ struct ShownDay {
 };
 
 // Each iteration makes a new screen (every read and every row the first), shows it and takes
-// the snapshot; the bare reading and drawing run in the same iteration from nothing kept.
+// the snapshot; the bare reading and drawing run in the same iteration, keeping only what outlives
+// a screen (the converted pixels of the pictures a second screen shows again).
 void BM_WindDayScreenFirstRender(benchmark::State& state) {
     World& w = world();
     BareDayQueries bare(w.storePath);
     auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
-    std::vector<barescreen::Item> items;
-    {
+    // The pictures a second page shows again are the ones ours keeps converted between pages.
+    const std::vector<barescreen::Item> items = barescreen::gatherScreen([&] {
         const ShownDay shown(w, screen);
-        items = barescreen::gather(*shown.window);
-    }
+        return barescreen::gather(*shown.window);
+    });
     barescreen::Drawer drawer;
     std::vector<double> ours, raw, oursCpu, rawCpu;
     std::optional<pf::Image> shot, bareShot;
@@ -188,6 +189,9 @@ void BM_WindDayScreenFirstRender(benchmark::State& state) {
     state.counters["hour_rows"] = static_cast<double>(hours);
     state.counters["bare_rows"] = bareRows;
     state.counters["bare_items"] = static_cast<double>(items.size());
+    state.counters["kept_pictures"] = barescreen::sharedPictureCount(items);
+    state.counters["ours_ms"] = 1e3 * median(ours);
+    state.counters["bare_ms"] = 1e3 * median(raw);
     if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
     state.counters["median_ms"] = 1e3 * median(ours);
     state.counters["bare_median_ms"] = 1e3 * median(raw);

@@ -155,18 +155,18 @@ struct ShownPage {
 
 // Each iteration makes a new page (so every read and every cell is the first), shows it in a
 // phone window and takes the snapshot; the bare reading and drawing of what such a page shows run
-// in the same iteration, starting without kept layouts or pictures as the new page does, and the
-// ratio is that of the medians.
+// in the same iteration, starting as the new page does: without kept layouts, and with only the
+// pictures converted that outlive a page (the named ones). The ratio is that of the medians.
 void BM_WindPageFirstRender(benchmark::State& state) {
     World& w = world();
     barequeries::BareQueries bare(w.storePath);
     BareWindQueries bareWind(w.storePath);
     auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
-    std::vector<barescreen::Item> items;
-    {
+    // The pictures a second page shows again are the ones ours keeps converted between pages.
+    const std::vector<barescreen::Item> items = barescreen::gatherScreen([&] {
         const ShownPage shown(w, screen);
-        items = barescreen::gather(*shown.window);
-    }
+        return barescreen::gather(*shown.window);
+    });
     barescreen::Drawer drawer;
     const double now = pf::Date::now().timeIntervalSince1970();
     std::vector<double> ours, raw, oursCpu, rawCpu;
@@ -199,6 +199,9 @@ void BM_WindPageFirstRender(benchmark::State& state) {
     barescreen::writePictures("wind-page", shot, bareShot);
     state.counters["day_rows"] = rows;
     state.counters["bare_items"] = static_cast<double>(items.size());
+    state.counters["kept_pictures"] = barescreen::sharedPictureCount(items);
+    state.counters["ours_ms"] = 1e3 * median(ours);
+    state.counters["bare_ms"] = 1e3 * median(raw);
     if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
     state.counters["ratio_to_raw"] = median(ours) / median(raw);
     state.counters["cpu_ratio"] = median(oursCpu) / median(rawCpu);

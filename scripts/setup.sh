@@ -8,7 +8,7 @@ packages=(
   cmake g++ make ninja-build pkg-config
   libicu-dev libcurl4-openssl-dev libexpat1-dev nlohmann-json3-dev
   libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev libpng-dev libjpeg-dev libcairo2-dev
-  libpango1.0-dev libfontconfig-dev fonts-dejavu-core libopencv-imgproc-dev libxml2-dev
+  libpango1.0-dev libfontconfig-dev fonts-dejavu-core libopencv-imgproc-dev libxml2-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev lld
   # the load of `make test-stress`

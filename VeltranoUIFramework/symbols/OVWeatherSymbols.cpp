@@ -63,7 +63,7 @@ const pf::Bundle* OVWeatherSymbols::symbolBundle() {
     const long set = static_cast<long>(pf::UserDefaults::standardUserDefaults().integerForKey(kSymbolSetKey));
     const std::optional<std::filesystem::path> path =
         pf::Bundle::forDeliverable(kFrameworkDeliverable).pathForResource(pf::format("symbols_%ld", set), "bundle");
-    if (!path || !std::filesystem::is_directory(*path)) return nullptr;
+    if (!path || !pf::FileManager::defaultManager().isDirectory(*path)) return nullptr;
     kept.bundle = std::make_unique<pf::Bundle>(*path);
     kept.bundleRoot = root;
     return kept.bundle.get();

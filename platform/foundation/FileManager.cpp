@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
 
 namespace pf {
 
@@ -244,6 +245,52 @@ bool FileManager::isTemporaryFileName(std::string_view name) {
     const std::size_t suffix = name.size() - kTemporarySuffixLength;
     if (name[suffix - 1] != '.') return false;
     return name.substr(suffix).find_first_not_of(kTemporarySuffixCharacters) == std::string_view::npos;
+}
+
+namespace {
+
+// The temporary's name is "." + the name of the file it was to become + "." + six characters.
+bool isTemporaryOfOneOf(std::string_view name, std::span<const std::string_view> extensions) {
+    if (extensions.empty()) return true;
+    const fs::path target(name.substr(1, name.size() - kTemporarySuffixLength - 2));
+    const std::string extension = target.extension().string();
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+}  // namespace
+
+bool FileManager::removeStaleTemporaryFiles(const Path& folder, bool subfolders, const std::function<bool()>& outOfTime,
+                                            std::span<const std::string_view> ofExtensions) const {
+    // Age is the only sign a temporary file gives of its write: the writer holds no lock on it.
+    // Should a process stopped for longer still come back to one, its rename fails and says so,
+    // and the file it meant to replace is untouched.
+    const Date oldest = Date::now().dateByAddingTimeInterval(-kStaleTemporaryFileAge);
+    std::size_t removed = 0;
+    bool finished = true;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (!subfolders) it.disable_recursion_pending();
+        if (outOfTime && outOfTime()) {
+            finished = false;
+            break;
+        }
+        const std::string name = it->path().filename().string();
+        if (!isTemporaryFileName(name) || !isTemporaryOfOneOf(name, ofExtensions)) continue;
+        std::error_code kind;
+        if (it->symlink_status(kind).type() != fs::file_type::regular) continue;
+        const auto attributes = attributesOfItem(it->path());
+        if (!attributes || !(attributes->modificationDate < oldest)) continue;
+        if (const Error error = removeItem(it->path())) {
+            Log::write("temporary file of an unfinished write not removed: " + error.description());
+            continue;
+        }
+        ++removed;
+    }
+    if (removed > 0)
+        Log::write("removed " + std::to_string(removed) + " temporary files of unfinished writes in " +
+                   folder.string());
+    return finished;
 }
 
 Error FileManager::writeAtomically(const Path& path, const Data& data, fs::perms permissions) const {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,19 @@ public:
     // True for the name of writeAtomically's temporary file (".<name>.XXXXXX"): one a process
     // killed between the write and the rename leaves behind for whoever cleans the folder.
     static bool isTemporaryFileName(std::string_view name);
+    // A write holds its temporary file only while it writes and flushes one file, and stamps it
+    // with "now" just before the rename: one last modified this long before now belongs to no
+    // write under way.
+    static constexpr double kStaleTemporaryFileAge = 3600;
+    // Removes the temporary files of writeAtomically in `folder` (and in every folder below it
+    // with `subfolders`; links are never followed) last modified more than kStaleTemporaryFileAge
+    // before now, with a log line for what it removed or could not. `outOfTime`, asked between
+    // entries, stops the sweep; false when it did. `ofExtensions` (".png"), when given, leaves
+    // every temporary but those of files with one of them: a folder a person chose holds dot-files
+    // of their own whose names read as temporaries (".env.sample", ".zshrc.backup").
+    bool removeStaleTemporaryFiles(const Path& folder, bool subfolders = false,
+                                   const std::function<bool()>& outOfTime = nullptr,
+                                   std::span<const std::string_view> ofExtensions = {}) const;
     std::optional<Data> readFile(const Path& path, Error* error = nullptr) const;
 
     std::optional<Attributes> attributesOfItem(const Path& path, Error* error = nullptr) const;

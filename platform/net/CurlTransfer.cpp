@@ -62,10 +62,21 @@ bool isLoopbackHost(std::string host) {
 }
 
 // The address a transfer is on: the one it began with, or the one a redirect led it to.
-bool isPlainHttp(CURL* easy) {
+std::string currentAddress(CURL* easy) {
     char* current = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || !current) return true;
-    return ::strncasecmp(current, "https://", 8) != 0;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || !current) return {};
+    return current;
+}
+
+bool isPlainHttp(CURL* easy) { return ::strncasecmp(currentAddress(easy).c_str(), "https://", 8) != 0; }
+
+// A refused redirect from https to http is the transport security's refusal, not a scheme we
+// cannot speak: it gets that code, and words that say what happened.
+Error insecureRedirectError(const std::string& failingURL, const std::string& target) {
+    Dictionary info = URLError::error(URLError::kAppTransportSecurityRequiresSecureConnection, failingURL).userInfo();
+    info[Error::kLocalizedDescriptionKey] =
+        Value("A secure request was redirected to an insecure address (" + target + "); the redirect was not followed.");
+    return Error(URLError::kDomain, URLError::kAppTransportSecurityRequiresSecureConnection, std::move(info));
 }
 
 }  // namespace
@@ -203,6 +214,13 @@ URLTransferResult CurlTransfer::finish(CURLcode code) {
     if (code != CURLE_OK && insecureRefused_) {
         result.error = URLError::error(URLError::kAppTransportSecurityRequiresSecureConnection, url_);
         return result;
+    }
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && secure_) {
+        const std::string target = currentAddress(easy_.get());
+        if (::strncasecmp(target.c_str(), "http://", 7) == 0) {
+            result.error = insecureRedirectError(url_, target);
+            return result;
+        }
     }
     if (code != CURLE_OK) {
         long osErrno = 0;

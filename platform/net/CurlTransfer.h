@@ -19,6 +19,8 @@ namespace pf {
 // it collects, and its outcome as a URLTransferResult. As the platform's transport security does
 // by default, plain http goes only to this machine's loopback addresses (the fixture servers):
 // to any other host, at the start or after a redirect, the transfer fails before anything is sent.
+// A transfer begun on https is never led to plain http at all; both fail with
+// kAppTransportSecurityRequiresSecureConnection.
 class CurlTransfer {
 public:
     CurlTransfer(std::uint64_t taskIdentifier, const URLRequest& request, const URLSessionConfiguration& configuration);

@@ -25,7 +25,8 @@ public:
         kNetworkConnectionLost = -1005,
         kNotConnectedToInternet = -1009,
         kBadServerResponse = -1011,
-        // Plain http to a host other than this machine's loopback address.
+        // Plain http to a host other than this machine's loopback address, or any redirect of a
+        // transfer begun on https to plain http.
         kAppTransportSecurityRequiresSecureConnection = -1022,
         kDataLengthExceedsMaximum = -1103,
         kSecureConnectionFailed = -1200,

@@ -7,7 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/services/CorruptFile.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/services/FileShared.h"
 
 namespace pf {
@@ -45,7 +45,7 @@ void KeyValueStore::load() {
         usedBytes_ = *used;
         return;
     }
-    CorruptFile::moveAside(file_, "Cloud key-value file");
+    DamagedFile::keepAside(file_, "The cloud key-value file");
     openError_ = Error::withDescription(kErrorDomain, kUnreadableFileError,
                                         "the key-value file was unreadable and has been moved aside");
 }

@@ -9,7 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SandboxShared.h"
-#include "platform/services/CorruptFile.h"
+#include "platform/foundation/DamagedFile.h"
 
 namespace pf {
 
@@ -93,6 +93,11 @@ std::optional<std::vector<std::string>> decodeTexts(const Value& value) {
         texts.push_back(*entry.string());
     }
     return texts;
+}
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 template <class Stored, class Decode>
@@ -241,7 +246,9 @@ std::optional<PhotoLibrary::StoredAsset> PhotoLibrary::decodeAsset(const Value& 
     const auto type = entry["mediaType"].integerValue();
     const auto date = entry["creationDate"].dateValue();
     const auto file = entry["file"].stringValue();
-    if (!id || !type || !date || !file) return std::nullopt;
+    // The library reads and deletes the file under its assets folder: a name that leads anywhere
+    // else (a path, "..", nothing) marks the index as damaged rather than reaching outside.
+    if (!id || !type || !date || !file || !isPlainFileName(*file)) return std::nullopt;
     const PhotoAsset asset{*id, static_cast<PhotoAsset::MediaType>(*type), *date, entry["hidden"].boolValue().value_or(false),
                            static_cast<int>(entry["width"].integerValue().value_or(0)),
                            static_cast<int>(entry["height"].integerValue().value_or(0))};
@@ -259,21 +266,27 @@ std::optional<PhotoLibrary::StoredCollection> PhotoLibrary::decodeCollection(con
     return StoredCollection{collection, std::move(*members)};
 }
 
+std::optional<PhotoLibrary::Contents> PhotoLibrary::decodeContents(const Value& stored) {
+    Contents read;
+    const bool decoded = stored["version"].integerValue() == kFormatVersion &&
+                         decodeEach<StoredAsset>(stored["assets"], read.assets, decodeAsset) &&
+                         decodeEach<StoredCollection>(stored["collections"], read.collections, decodeCollection);
+    if (!decoded) return std::nullopt;
+    return read;
+}
+
 void PhotoLibrary::loadLocked() const {
     if (loaded_) return;
     loaded_ = true;
     const fs::path file = folder_ / kContentsFile;
     if (!FileManager::defaultManager().fileExists(file)) return;
     const auto stored = PropertyList::readFile(file);
-    Contents read;
-    const bool decoded = stored && (*stored)["version"].integerValue() == kFormatVersion &&
-                         decodeEach<StoredAsset>((*stored)["assets"], read.assets, decodeAsset) &&
-                         decodeEach<StoredCollection>((*stored)["collections"], read.collections, decodeCollection);
-    if (decoded) {
-        contents_ = std::move(read);
+    auto read = stored ? decodeContents(*stored) : std::nullopt;
+    if (read) {
+        contents_ = std::move(*read);
         return;
     }
-    CorruptFile::moveAside(file, "Photo library file");
+    DamagedFile::keepAside(file, "The photo library file");
 }
 
 Error PhotoLibrary::storeLocked(const Contents& contents) const {

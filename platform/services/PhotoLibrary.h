@@ -68,13 +68,10 @@ public:
     std::vector<PhotoAsset> fetchAssetsInAssetCollection(const PhotoAssetCollection& collection,
                                                          const PhotoFetchOptions& options = {}) const;
 
-private:
-    friend class ImageManager;
-    friend class PhotoLibrarySimulator;
-
+    // What the library's index file ("Photos.plist") holds.
     struct StoredAsset {
         PhotoAsset asset;
-        std::string file;  // name below the assets folder
+        std::string file;  // a plain name in the assets folder
     };
     struct StoredCollection {
         PhotoAssetCollection collection;
@@ -84,6 +81,13 @@ private:
         std::vector<StoredAsset> assets;
         std::vector<StoredCollection> collections;
     };
+    // The index as the library reads it; none for a value that is not an index of this format,
+    // or has an entry that cannot be read, which the library treats as a damaged file.
+    static std::optional<Contents> decodeContents(const Value& stored);
+
+private:
+    friend class ImageManager;
+    friend class PhotoLibrarySimulator;
 
     static std::optional<StoredAsset> decodeAsset(const Value& entry);
     static std::optional<StoredCollection> decodeCollection(const Value& entry);

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/services/CorruptFile.h"
+#include "platform/foundation/DamagedFile.h"
 
 namespace pf {
 
@@ -11,7 +11,7 @@ std::optional<RemoteConfigStore> RemoteConfigStore::read(const std::filesystem::
     const auto stored = PropertyList::readFile(file);
     const Dictionary* active = stored ? (*stored)["active"].dictionary() : nullptr;
     if (!active) {
-        CorruptFile::moveAside(file, "Remote configuration file");
+        DamagedFile::keepAside(file, "The remote configuration file");
         return std::nullopt;
     }
     RemoteConfigStore store{*active, std::nullopt, (*stored)["lastFetch"].dateValue()};

@@ -1,6 +1,7 @@
-// Builds warnings and a location's zone name from arbitrary bytes and lays out the warning list's
-// timeline row and the warning detail's rows with them: nothing may crash, and every bar and row
-// must have a finite frame.
+// Builds warnings and a location's zone name from arbitrary bytes. Every input goes through what
+// the warning list's timeline row computes of them: the day's sunlight stops, and each warning's
+// bar and colour. A few (FewInputs.h) also lay out the timeline row and the warning detail's
+// rows with them. Nothing may crash, and every bar, stop and row must be finite.
 #include <unistd.h>
 
 #include <cmath>
@@ -9,11 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "ClosedHosts.h"
+#include "FewInputs.h"
+#include "Veltrano/forecast/common/SunlightGradient.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
+#include "Veltrano/forecast/warnings/AlertLevels.h"
 #include "Veltrano/forecast/warnings/AlertOverviewCellView.h"
-#include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "platform/foundation/Environment.h"
@@ -29,11 +35,8 @@ void setUp() {
         environment.setSandboxRoot(folder);
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
-        app::ShellContext context;
-        // Nothing leaves the machine: the services' hosts are the discard port on the loopback address.
-        for (auto* host : {&context.settings.contentHost, &context.settings.warningHost, &context.settings.weatherHost})
-            *host = "http://127.0.0.1:9";
-        static auto store = app::DataStore::create(context);
+        // The detail asks the process's store for the current place: this one, whose hosts are closed.
+        closedhosts::store();
         return true;
     }();
     (void)done;
@@ -67,33 +70,32 @@ private:
     std::size_t at_ = 0;
 };
 
-}  // namespace
+// A layout costs a few hundred readings.
+constexpr std::uint32_t kScreenOneIn = 64;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    setUp();
-    Bytes bytes(data, size);
-    const std::string zone = bytes.text(bytes.byte() % 40);
-    auto location = std::make_shared<vbase::LocationResult>();
-    location->setUid(4711);
-    location->setName("Fuzz");
-    // Up to the poles, for polar days and nights.
-    location->setLatitude(static_cast<double>(bytes.byte() % 180) - 90);
-    location->setLongitude(10);
-    location->setTimezone(zone);
-    std::vector<std::shared_ptr<vbase::OVAlertDescriptor>> alerts;
-    app::AlertGroups groups;
-    while (bytes.more() && alerts.size() < 16) {
-        const std::uint8_t flags = bytes.byte();
-        auto alert = std::make_shared<vbase::OVAlertDescriptor>();
-        // Around 2026, with extreme values now and then.
-        const double base = flags & 0x10 ? 0 : 1.77e9;
-        if (flags & 1) alert->setStartDTG(pf::Date(base + bytes.word()));
-        if (flags & 2) alert->setEndDTG(pf::Date(base + bytes.word()));
-        if (flags & 4) alert->setSeverity(static_cast<std::int8_t>(bytes.byte()));
-        alert->setType(bytes.byte() % 8);
-        alerts.push_back(alert);
-        groups[alert->type()->integerValue()].push_back(alert);
+using Alerts = std::vector<std::shared_ptr<vbase::OVAlertDescriptor>>;
+
+// What the row computes without its views; whether any warning got a bar.
+bool readTimeline(const Alerts& alerts, const vbase::LocationResult& location) {
+    const pf::Date now = pf::Environment::current().clock().now();
+    const pf::Date day = app::AlertOverviewCellView::gradientDayStart(now, location);
+    const auto stops = app::SunlightGradient::forDrawing(
+        app::AlertOverviewCellView::gradientStops(day, day.dateByAddingTimeInterval(app::AlertOverviewCellView::kDay), location));
+    for (const double at : stops.locations) {
+        if (!std::isfinite(at)) std::abort();
     }
+    const pf::Date origin = app::AlertOverviewCellView::timelineStart(now, location);
+    bool barred = false;
+    for (const auto& alert : alerts) {
+        (void)app::AlertLevels::colourFor(app::AlertLevels::levelOf(*alert));
+        const auto bar = app::AlertOverviewCellView::barFrame(*alert, origin, location, 320, app::AlertOverviewCellView::kHeight);
+        if (bar && !finite(*bar)) std::abort();
+        barred = barred || bar.has_value();
+    }
+    return barred;
+}
+
+void layOut(const Alerts& alerts, const app::AlertGroups& groups, const std::shared_ptr<vbase::LocationResult>& location) {
     auto row = std::make_shared<app::AlertOverviewCellView>();
     row->setFrame({0, 0, 320, app::AlertOverviewCellView::kHeight});
     row->setData(alerts, location);
@@ -114,5 +116,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!finite(table.rectForRowAtIndexPath({section, index}))) std::abort();
         }
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    setUp();
+    Bytes bytes(data, size);
+    const std::string zone = bytes.text(bytes.byte() % 40);
+    auto location = std::make_shared<vbase::LocationResult>();
+    location->setUid(4711);
+    location->setName("Fuzz");
+    // Up to the poles, for polar days and nights.
+    location->setLatitude(static_cast<double>(bytes.byte() % 180) - 90);
+    location->setLongitude(10);
+    location->setTimezone(zone);
+    Alerts alerts;
+    app::AlertGroups groups;
+    while (bytes.more() && alerts.size() < 16) {
+        const std::uint8_t flags = bytes.byte();
+        auto alert = std::make_shared<vbase::OVAlertDescriptor>();
+        // Around 2026, with extreme values now and then.
+        const double base = flags & 0x10 ? 0 : 1.77e9;
+        if (flags & 1) alert->setStartDTG(pf::Date(base + bytes.word()));
+        if (flags & 2) alert->setEndDTG(pf::Date(base + bytes.word()));
+        if (flags & 4) alert->setSeverity(static_cast<std::int8_t>(bytes.byte()));
+        alert->setType(bytes.byte() % 8);
+        alerts.push_back(alert);
+        groups[alert->type()->integerValue()].push_back(alert);
+    }
+    const bool barred = readTimeline(alerts, *location);
+    if (fewinputs::chosen(barred, data, size, kScreenOneIn)) layOut(alerts, groups, location);
     return 0;
 }

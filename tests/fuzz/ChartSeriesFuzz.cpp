@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes through the forecast feed parser, turns the days and hours it read into
-// the chart series in several unit combinations, fits the axis of every chart type and draws the
-// plot and its axis values into a small picture. Each input gets a fresh context that is never
-// saved, so the store stays small.
+// Feeds arbitrary bytes through the forecast feed parser and turns the days and hours it read
+// into the chart series in one of several unit combinations. A few inputs that gave days or hours
+// (FewInputs.h) get the series in every combination, fit the axis of every chart type and draw
+// the plot and its axis values into a small picture. Each input gets a fresh context that is
+// never saved, so the store stays small.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FewInputs.h"
 #include "Veltrano/wind/graph/HorizontalChartGraphView.h"
 #include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"
 #include "Veltrano/wind/graph/HorizontalChartViewController.h"
@@ -76,23 +78,15 @@ std::vector<std::shared_ptr<Record>> dated(const pf::ManagedObjectList& objects)
     return records;
 }
 
-}  // namespace
+// Thirty small pictures cost a few hundred readings.
+constexpr std::uint32_t kDrawingOneIn = 64;
+constexpr int kUnitCombinations = 5;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Store& weather = store();
-    auto context = weather.context();
-    vbase::WeatherModuleServiceParser parser;
-    try {
-        parser.getWeatherForSearchResult(weather.place, pf::Data(data, data + size), context, false);
-    } catch (const pf::Exception&) {
-        // A malformed document ends the import; what was read so far still goes to the charts.
-    }
-    const auto objects = context->insertedObjects();
-    const auto days = dated<vbase::WSDay>(objects);
-    const auto hours = dated<vbase::WSHour>(objects);
-    if (days.size() > 20) return 0;
-    for (int units = 0; units < 5; ++units) {
-        auto series = std::make_shared<const app::HorizontalGraphData>(days, hours, units % 3, units, units % 3, units % 2, weather.place);
+using Series = std::shared_ptr<const app::HorizontalGraphData>;
+
+// Every chart type over each unit combination's series, fitted and drawn.
+void draw(const std::vector<Series>& combinations) {
+    for (const Series& series : combinations) {
         for (long long type = 0; type <= 5; ++type) {
             app::HorizontalChartGraphView view(pf::Rect{0, 0, 160, 48});
             view.setGraphdata(series);
@@ -111,5 +105,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)labels.rowTexts();
         }
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Store& weather = store();
+    auto context = weather.context();
+    vbase::WeatherModuleServiceParser parser;
+    try {
+        parser.getWeatherForSearchResult(weather.place, pf::Data(data, data + size), context, false);
+    } catch (const pf::Exception&) {
+        // A malformed document ends the import; what was read so far still goes to the charts.
+    }
+    const auto objects = context->insertedObjects();
+    const auto days = dated<vbase::WSDay>(objects);
+    const auto hours = dated<vbase::WSHour>(objects);
+    if (days.size() > 20) return 0;
+    const auto series = [&](int units) {
+        return std::make_shared<const app::HorizontalGraphData>(days, hours, units % 3, units, units % 3, units % 2, weather.place);
+    };
+    const bool read = !days.empty() || !hours.empty();
+    if (!fewinputs::chosen(read, data, size, kDrawingOneIn)) {
+        // One unit combination per input, picked by its length: the series cost as much as the parse.
+        (void)series(static_cast<int>(size % kUnitCombinations));
+        return 0;
+    }
+    std::vector<Series> combinations;
+    for (int units = 0; units < kUnitCombinations; ++units) combinations.push_back(series(units));
+    draw(combinations);
     return 0;
 }

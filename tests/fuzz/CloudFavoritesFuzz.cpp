@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ClosedHosts.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -25,9 +26,7 @@ std::shared_ptr<app::DataStore> store() {
         environment.setSandboxRoot(folder);
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
-        app::ShellContext context;
-        context.settings.weatherHost = "http://127.0.0.1:9";
-        return app::DataStore::create(context);
+        return closedhosts::store();
     }();
     return instance;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ClosedHosts.h"
 #include "Veltrano/favourites/FavoritesManager.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/watch/WatchChannel.h"
@@ -27,9 +28,7 @@ app::DataStore& store() {
         environment.setSandboxRoot(folder);
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
-        app::ShellContext context;
-        context.settings.weatherHost = "http://127.0.0.1:9";
-        return app::DataStore::create(context);
+        return closedhosts::store();
     }();
     return *instance;
 }

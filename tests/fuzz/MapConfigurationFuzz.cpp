@@ -9,8 +9,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "FreshSandbox.h"
 #include "VeltranoBaseFramework/data/protocols/MapServiceDelegate.h"
 #include "VeltranoBaseFramework/maps/menu/MapMenuFeedParser.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
@@ -42,17 +42,10 @@ private:
 };
 
 // The service keeps what it read in the state of its caches folder, so every input gets a sandbox
-// of its own; the one before is removed.
+// of its own.
 fs::path freshSandbox() {
-    static const fs::path base = fs::temp_directory_path() / ("veltrano-map-config-fuzz-" + std::to_string(::getpid()));
-    static std::uint64_t count = 0;
-    std::error_code ignored;
-    fs::remove_all(base / std::to_string(count), ignored);
-    const fs::path sandbox = base / std::to_string(++count);
-    fs::create_directories(sandbox);
-    auto& environment = pf::Environment::current();
-    environment.setSandboxRoot(sandbox);
-    environment.setMainBundleIdentifier("de.orvenna.veltrano");
+    const fs::path sandbox = freshsandbox::enter("map-config");
+    pf::Environment::current().setMainBundleIdentifier("de.orvenna.veltrano");
     return sandbox;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ClosedHosts.h"
 #include "Veltrano/favourites/FavoritesManager.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
@@ -32,10 +33,7 @@ std::shared_ptr<app::DataStore> store() {
         environment.setSandboxRoot(folder);
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
-        app::ShellContext context;
-        context.settings.weatherHost = "http://127.0.0.1:9";
-        context.settings.warningHost = "http://127.0.0.1:9";
-        auto made = app::DataStore::create(context);
+        auto made = closedhosts::store();
         app::WeatherTabStoryboard::registerScenes();
         return made;
     }();

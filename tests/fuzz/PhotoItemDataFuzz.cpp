@@ -1,16 +1,19 @@
-// Feeds arbitrary bytes to the photo album as picture data: decoding, saving into the album with
-// access allowed, and the JPEG round trip. Data that decodes is saved; data that does not fails
-// with -774; neither may crash or hang.
+// Feeds arbitrary bytes to the photo album as picture data. Every input goes through the album's
+// decoding; a few (FewInputs.h) also through the JPEG round trip and a save into the album with
+// access allowed. A decoded picture survives the round trip; data that decodes is saved, data that
+// does not fails with -774; nothing may crash or hang.
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "FewInputs.h"
 #include "Veltrano/media/photos/PHPhotoLibraryVeltrano.h"
 #include "platform/foundation/Environment.h"
 #include "platform/services/PhotoLibrary.h"
@@ -29,15 +32,17 @@ void enterSandbox() {
     (void)entered;
 }
 
-}  // namespace
+using Album = app::PHPhotoLibraryVeltrano;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// A JPEG round trip and a save into the album (its own queue, a picture file and the album's index
+// written) cost a few hundred decodings.
+constexpr std::uint32_t kSaveOneIn = 64;
+
+// Saves the bytes into the album and checks the answer against the decoding.
+void save(const pf::Data& bytes, const std::shared_ptr<pf::Image>& image) {
     enterSandbox();
-    using Album = app::PHPhotoLibraryVeltrano;
-    const pf::Data bytes(data, data + size);
-    const auto image = Album::convertDataToImage(bytes);
-    if (static_cast<bool>(Album::freshenImageToJPEG(image)) != static_cast<bool>(image)) __builtin_trap();
-
+    const bool decoded = static_cast<bool>(image);
+    if (static_cast<bool>(Album::freshenImageToJPEG(image)) != decoded) __builtin_trap();
     std::mutex mutex;
     std::condition_variable answered;
     bool done = false;
@@ -52,10 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     std::unique_lock lock(mutex);
     answered.wait(lock, [&] { return done; });
-    if (!image && (saved || error.code() != Album::kUndecodableImageData)) __builtin_trap();
-    if (image && !saved && error.code() == Album::kUndecodableImageData) __builtin_trap();
-    // The library grows with every picture; empty it now and then so runs stay quick.
-    if (saved && data[0] % 16 == 0) {
+    if (!decoded && (saved || error.code() != Album::kUndecodableImageData)) __builtin_trap();
+    if (decoded && !saved && error.code() == Album::kUndecodableImageData) __builtin_trap();
+    // Emptied after each save: a library that grows makes every later save write a longer index, and
+    // the fuzzer takes each input that leaves more allocated than it found for a leak to look for.
+    if (saved) {
         done = false;
         lock.unlock();
         pf::PhotoLibrary& library = pf::PhotoLibrary::sharedPhotoLibrary();
@@ -75,5 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lock.lock();
         answered.wait(lock, [&] { return done; });
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const pf::Data bytes(data, data + size);
+    const auto image = Album::convertDataToImage(bytes);
+    if (fewinputs::chosen(static_cast<bool>(image), data, size, kSaveOneIn)) save(bytes, image);
     return 0;
 }

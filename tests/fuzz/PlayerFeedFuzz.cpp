@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ClosedHosts.h"
 #include "Veltrano/maps/player/OVSlider.h"
 #include "Veltrano/maps/player/OVSliderAnnotations.h"
 #include "Veltrano/maps/player/PicParseOperation.h"
@@ -37,11 +38,8 @@ Scene& scene() {
         environment.setSandboxRoot(folder);
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         pf::RunLoop::main();
-        app::ShellContext context;
-        for (auto* host : {&context.settings.contentHost, &context.settings.warningHost, &context.settings.weatherHost})
-            *host = "http://127.0.0.1:9";
         Scene s;
-        s.store = app::DataStore::create(context);
+        s.store = closedhosts::store();
         s.berlin = std::make_shared<vbase::LocationResult>();
         s.berlin->setUid(18228265);
         s.berlin->setName("Berlin");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ClosedHosts.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
@@ -26,6 +27,9 @@ const std::filesystem::path& sandbox() {
         environment.setSandboxRoot(folder);
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
+        // Each input starts a store of its own; should anything ask for the process's store, it too
+        // gets the closed hosts.
+        app::DataStore::registerContext(closedhosts::context());
         return folder;
     }();
     return root;
@@ -50,11 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         suite.setObject(dict && location != dict->end() ? location->second : *value, app::keys::kSuiteLocation);
     }
 
-    app::ShellContext context;
-    // Nothing leaves the machine: the services' hosts are the discard port on the loopback address.
-    for (auto* host : {&context.settings.contentHost, &context.settings.warningHost, &context.settings.weatherHost})
-        *host = "http://127.0.0.1:9";
-    const auto store = app::DataStore::create(context);
+    const auto store = app::DataStore::create(closedhosts::context());
     const auto current = store->cityObject();
     if (!current || !current->checkValidity()) std::abort();
     store->writeSettings();

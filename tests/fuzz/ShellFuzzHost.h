@@ -1,8 +1,8 @@
 #pragma once
 
 // The launched application shell the link, push and watch fuzz targets drive: a sandbox of its
-// own, every host on a closed loopback port (lookups fail at once, nothing leaves the machine),
-// launched as under UI testing, so no permission prompt waits.
+// own, every host on a closed loopback port (ClosedHosts.h), launched as under UI testing, so no
+// permission prompt waits. Its store is the process's one, which the screens also reach.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "ClosedHosts.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStore.h"
@@ -21,7 +22,7 @@
 
 namespace shellfuzz {
 
-inline constexpr const char* kClosedHost = "http://127.0.0.1:9";
+inline constexpr const char* kClosedHost = closedhosts::kClosedHost;
 
 // Answers every request as "already running": no picture.
 class NoPictures : public app::WeatherMapTileLoader {
@@ -41,16 +42,9 @@ inline app::AppDelegate& launchedShell(const char* name) {
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
         pf::RunLoop::main();
-        app::AppSettings settings;
-        for (auto* host : {&settings.contentHost, &settings.warningHost, &settings.weatherHost,
-                           &settings.locationIDHost, &settings.webSite})
-            *host = kClosedHost;
+        const app::AppSettings settings = closedhosts::settings();
         app::AppNeighbours neighbours;
-        neighbours.store = [settings] {
-            app::ShellContext context;
-            context.settings = settings;
-            return app::DataStore::create(context);
-        };
+        neighbours.store = [] { return closedhosts::store(); };
         neighbours.mapTileLoader = std::make_shared<NoPictures>();
         auto shell = std::make_shared<app::AppDelegate>(settings, neighbours);
         pf::ui::Application::shared().setDelegate(shell);

@@ -1,9 +1,12 @@
 // Feeds a status and arbitrary answer bytes to the station API's response serializer, maps a
 // refusal to its station code, and reads an accepted answer's body as the station list does,
-// down to each device's station entry.
+// down to each device's station entry. The entry asks the location services for the station's
+// place; the sandbox's central store answers them with hosts on a closed loopback port, so
+// nothing is looked up or leaves the machine.
 #include <cstddef>
 #include <cstdint>
 
+#include "ClosedHosts.h"
 #include "Veltrano/station/api/NAAPI.h"
 #include "Veltrano/station/api/NAErrorCode.h"
 #include "Veltrano/station/api/NAJSONResponseSerializer.h"
@@ -14,6 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     stationfuzz::enterSandbox("station-answer");
+    closedhosts::store();
     if (size < 1) return 0;
     // The first byte picks the status: 200 mostly, else a redirect, refusal or server failure.
     const int status = stationfuzz::statusOf(data[0]);

@@ -1,17 +1,23 @@
-// Feeds arbitrary bytes, read as a property list, to the station charts' stored order, then to
-// both station screens: the charts screen (which writes the default over an unusable order) and
-// the order screen with moves and table heights taken from the same bytes; and the bytes as text
-// to the login screen's address check. Crashes count, and so does a broken rule: the charts
-// screen shows known kinds once and leaves a stored order of more than eight texts; the order
-// screen lists known kinds once, rows at least 50 high; a valid address is one line with an "@".
+// Feeds arbitrary bytes to the station screens' input. Every input goes, as text, through the login
+// screen's address check, and, read as a property list, through the reading of the charts' stored
+// order both station screens share. A few (FewInputs.h) are also stored and reach both
+// screens: the charts screen (which writes the default over an unusable order) and the order
+// screen with moves and table heights taken from the same bytes. Crashes count, and so does a
+// broken rule: the charts screen shows known kinds once and leaves a stored order of more than
+// eight texts; the order screen lists known kinds once, rows at least 50 high; a valid address is
+// one line with an "@".
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "FewInputs.h"
 #include "Veltrano/station/charts/NAChartsSortViewController.h"
 #include "Veltrano/station/charts/NAChartsViewController.h"
 #include "Veltrano/station/charts/StationChartOrder.h"
@@ -32,18 +38,14 @@ void checkKnownOnce(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) check(app::StationChartOrder::entryFor(key) != nullptr);
 }
 
-}  // namespace
+// A screen costs a few hundred readings.
+constexpr std::uint32_t kScreenOneIn = 64;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// Both screens over the value stored.
+void layOut(const std::optional<pf::Value>& value, const std::uint8_t* data, std::size_t size) {
     stationfuzz::enterSandbox("station-input");
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    if (app::NALoginViewController::isValidEmail(text)) {
-        check(text.find('\n') == std::string::npos && text.find('@') != std::string::npos);
-    }
-
     auto& defaults = pf::UserDefaults::standardUserDefaults();
     const char* key = app::StationChartOrder::kSortingKey;
-    const auto value = pf::PropertyList::read(std::span<const std::uint8_t>(data, size));
     if (value) defaults.setObject(*value, key);
     else defaults.removeObjectForKey(key);
 
@@ -72,5 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(stored && stored->size() > 8);
     check(charts->scrollViewer()->contentSize().height ==
           44 + 228 * static_cast<double>(charts->chartOrderArray().size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (app::NALoginViewController::isValidEmail(text)) {
+        check(text.find('\n') == std::string::npos && text.find('@') != std::string::npos);
+    }
+    const auto value = pf::PropertyList::read(std::span<const std::uint8_t>(data, size));
+    const auto stored = value ? app::StationChartOrder::stored(*value) : std::nullopt;
+    if (stored) {
+        for (const std::string& key : *stored) (void)app::StationChartOrder::entryFor(key);
+    }
+    if (fewinputs::chosen(stored.has_value(), data, size, kScreenOneIn)) layOut(value, data, size);
     return 0;
 }

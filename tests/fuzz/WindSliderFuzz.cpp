@@ -1,6 +1,7 @@
 // Feeds arbitrary stored wind ranges, slider sizes (also empty, negative and no wider than high),
-// wind units and drags to the wind range slider and its legend: stored ends stay finite inside
-// (0, 90), thumbs stay on the track, the legend has at most ten labels, and every release of a
+// wind units and drags to the wind range slider and its legend: a dragged upper end stays finite
+// inside (0, 90), a dragged lower end too, or reaches 90 where it meets an upper thumb at the top
+// of the scale; thumbs stay on the track, the legend has at most ten labels, and every release of a
 // drag that began on a thumb announces the change exactly once.
 #include <cmath>
 #include <cstddef>
@@ -58,11 +59,12 @@ struct World {
 
 std::optional<double> stored(const char* key) { return pf::UserDefaults::standardUserDefaults().objectForKey(key).numberValue(); }
 
-// What a drag wrote (a changed value) lies strictly inside the scale.
-void checkWritten(const char* key, const std::optional<double>& before) {
+// What a drag wrote (a changed value) lies inside the scale, above its bottom; the lower thumb may
+// be pushed against the upper one, which stands at the top when the stored upper end is 90 or more.
+void checkWritten(const char* key, const std::optional<double>& before, bool mayReachTop) {
     const auto now = stored(key);
     if (!now || (before && (*before == *now || (std::isnan(*before) && std::isnan(*now))))) return;
-    if (!(std::isfinite(*now) && *now > 0 && *now < 90)) __builtin_trap();
+    if (!(std::isfinite(*now) && *now > 0 && (*now < 90 || (mayReachTop && *now == 90)))) __builtin_trap();
 }
 
 }  // namespace
@@ -120,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         touches.drag({origin.x + start.x, origin.y + start.y}, {origin.x + to, origin.y + start.y}, 0.1, steps);
         if (usable && world.notices - before != (onThumb ? 1 : 0)) __builtin_trap();
         if (usable) onTrack();
-        checkWritten(app::keys::kThresholdMin, lowerBefore);
-        checkWritten(app::keys::kThresholdMax, upperBefore);
+        checkWritten(app::keys::kThresholdMin, lowerBefore, true);
+        checkWritten(app::keys::kThresholdMax, upperBefore, false);
     }
     made->removeFromSuperview();
     pf::RunLoop::main().runUntilIdle();

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WorkerPool.h"
 
 #include <chrono>
@@ -65,6 +66,9 @@ TestEnvironment::TestEnvironment()
 
 TestEnvironment::~TestEnvironment() {
     finishWork();
+    // Saves the user defaults waiting for the main loop, whose saves would otherwise run in a later
+    // test's loop, or at exit into a sandbox gone by then.
+    pf::UserDefaults::synchronizeAll();
     pf::Environment& env = pf::Environment::current();
     env.setClock(saved_->clock);
     env.setLocaleIdentifier(saved_->locale);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "tools/feed-server/WholeNumber.h"
@@ -17,6 +18,8 @@ std::optional<HostOptions::Coordinates> coordinatesFrom(std::string_view text) {
     // Not a number passes every comparison below as false, so it is refused first.
     if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude)) return std::nullopt;
     if (std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return std::nullopt;
+    // No location record has both at zero: it stands for a position never set.
+    if (*latitude == 0 && *longitude == 0) return std::nullopt;
     return HostOptions::Coordinates{*latitude, *longitude};
 }
 
@@ -34,34 +37,31 @@ bool isLanguageCode(std::string_view text) {
     return true;
 }
 
-// Applies one option with its value; false when either is not understood.
-bool apply(HostOptions& options, std::string_view option, std::string_view value) {
+// Applies one option with its value; what the option takes when either is not understood.
+std::optional<std::string> apply(HostOptions& options, std::string_view option, std::string_view value) {
     if (option == "--out") {
         options.out = std::string(value);
-        return !value.empty();
-    }
-    if (option == "--location") {
+        if (value.empty()) return "--out takes a folder";
+    } else if (option == "--location") {
         options.locationID = tools::WholeNumber::of<std::int64_t>(value);
-        return options.locationID && *options.locationID > 0;
-    }
-    if (option == "--coordinates") {
+        if (!options.locationID || *options.locationID <= 0) return "--location takes a location identifier above 0";
+    } else if (option == "--coordinates") {
         options.coordinates = coordinatesFrom(value);
-        return options.coordinates.has_value();
-    }
-    if (option == "--units") {
+        if (!options.coordinates) return "--coordinates takes LAT,LON in degrees, not both 0";
+    } else if (option == "--units") {
         const auto units = unitsFrom(value);
-        if (units) options.units = *units;
-        return units.has_value();
-    }
-    if (option == "--search") {
+        if (!units) return "--units takes metric or imperial";
+        options.units = *units;
+    } else if (option == "--search") {
         options.search = std::string(value);
-        return !value.empty();
-    }
-    if (option == "--language") {
+        if (value.empty()) return "--search takes a name";
+    } else if (option == "--language") {
         options.language = std::string(value);
-        return isLanguageCode(value);
+        if (!isLanguageCode(value)) return "--language takes a code of two or three small letters";
+    } else {
+        return "no such option";
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -70,8 +70,14 @@ std::optional<HostOptions> HostOptions::parse(int argc, char** argv) {
     HostOptions options;
     for (int i = 1; i < argc; i += 2) {
         const std::string_view option = argv[i];
-        if (i + 1 >= argc || !apply(options, option, argv[i + 1])) {
-            std::cerr << "host: cannot use " << option << (i + 1 < argc ? std::string(" ") + argv[i + 1] : "") << "\n";
+        if (option == "--help") {
+            options.help = true;
+            return options;
+        }
+        const auto refused = i + 1 < argc ? apply(options, option, argv[i + 1]) : std::optional<std::string>("no value");
+        if (refused) {
+            std::cerr << "host: cannot use " << option << (i + 1 < argc ? std::string(" ") + argv[i + 1] : "") << ": "
+                      << *refused << "\n";
             return std::nullopt;
         }
     }
@@ -85,7 +91,8 @@ std::optional<HostOptions> HostOptions::parse(int argc, char** argv) {
 const char* HostOptions::usage() {
     return "usage: host [--out FOLDER] [--location ID | --coordinates LAT,LON] [--units metric|imperial]"
            " [--language CODE]\n"
-           "       host [--out FOLDER] [--language CODE] --search NAME";
+           "       host [--out FOLDER] [--language CODE] --search NAME\n"
+           "       host --help";
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@ namespace host {
 //   --units metric|imperial  the unit choices; by default those of the locale
 //   --language CODE          language of the weather texts, e.g. "de"; by default the locale's
 //   --search NAME            only list the places the location search finds for a name
+//   --help                   only the usage, on standard output
 class HostOptions {
 public:
     enum class Units { Locale, Metric, Imperial };
@@ -26,6 +27,7 @@ public:
     static std::optional<HostOptions> parse(int argc, char** argv);
     static const char* usage();
 
+    bool help = false;
     std::filesystem::path out = "out";
     std::optional<std::int64_t> locationID;
     std::optional<Coordinates> coordinates;

@@ -42,6 +42,7 @@
 #include "tools/feed-server/Gazetteer.h"
 #include "tools/feed-server/SearchFeedGenerator.h"
 #include "tools/host/HostClock.h"
+#include "tools/host/HostEnvironment.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/LaunchStandIns.h"
 #include "tools/host/RadarReport.h"
@@ -387,6 +388,8 @@ LaunchReport::LaunchReport(tools::FeedServer& server, std::filesystem::path out,
 bool LaunchReport::print(std::ostream& out) const {
     out << "\n" << HostTexts::text("Application launch") << "\n";
     registerShellStoryboards();
+    // Its weather tab shows the standard look's pages, which the tab reads when it loads.
+    HostEnvironment::useStandardLook();
     pf::WatchSimulator watch;
     watch.setSupported(true);
     watch.setPaired(true);

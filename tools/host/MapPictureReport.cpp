@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "Veltrano/maps/globe/GloboraHandOver.h"
@@ -10,6 +11,7 @@
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
@@ -30,6 +32,18 @@ std::string fileNameFor(const vbase::LocationResult& location) {
 
 }  // namespace
 
+// Whether the loader's own choice finds a layer for the place in the map menu.
+bool MapPictureReport::hasLayerForPlace(app::WeatherMapTileLoader& loader) const {
+    // Held by the block too, which may answer twice (a kept menu, then a new one) and after the wait.
+    auto menu = std::make_shared<std::optional<pf::Array>>();
+    loader.mapService()->startMapParameterMenuDownload([menu](std::optional<pf::Array> answer) {
+        if (answer) *menu = std::move(answer);
+    });
+    pf::RunLoop::main().runUntil([&] { return menu->has_value(); }, kLimitSeconds);
+    // Without a menu the choice is unknown: the missing picture is the failure it looks like.
+    return !menu->has_value() || !loader.filterDescriptors(**menu, *location_).empty();
+}
+
 MapPictureReport::MapPictureReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
                                    PictureWriter& pictures)
     : location_(std::move(location)), folder_(std::move(folder)), pictures_(pictures) {}
@@ -37,15 +51,29 @@ MapPictureReport::MapPictureReport(std::shared_ptr<vbase::LocationResult> locati
 bool MapPictureReport::print(std::ostream& out) const {
     out << "\n" << HostTexts::text("Map picture") << "\n";
     auto& loader = app::WeatherMapTileLoader::sharedInstance();
-    std::optional<app::MapParameterImage> got;
-    loader.loadMapTileForLocation(location_, {kWidth, kHeight},
-                                  [&](std::optional<app::MapParameterImage> picture) { got = std::move(picture); });
-    pf::RunLoop::main().runUntil([&] { return got.has_value(); }, kLimitSeconds);
+    // Held by the block too, which may still answer after the wait has given up.
+    struct Answer {
+        bool came = false;
+        std::optional<app::MapParameterImage> picture;
+    };
+    const auto answer = std::make_shared<Answer>();
+    loader.loadMapTileForLocation(location_, {kWidth, kHeight}, [answer](std::optional<app::MapParameterImage> picture) {
+        answer->came = true;
+        answer->picture = std::move(picture);
+    });
+    pf::RunLoop::main().runUntil([&] { return answer->came; }, kLimitSeconds);
+    const auto& got = answer->picture;
+    const auto file = folder_ / fileNameFor(*location_);
+    // For a place no layer covers the loader answers its placeholder, as for a failure.
+    if (answer->came && (!got || !got->descriptor) && !hasLayerForPlace(loader)) {
+        out << "  " << HostTexts::format("No map layer covers %@", location_->name().value_or(HostTexts::text("the location")))
+            << "\n";
+        return true;
+    }
     if (!got || !got->image || !got->descriptor || !got->dtg) {
         std::cerr << "map picture: no picture of the place came from the map service\n";
         return false;
     }
-    const auto file = folder_ / fileNameFor(*location_);
     pictures_.write(*got->image, file);
     pf::DateFormatter time;
     time.setDateFormat("yyyy-MM-dd HH:mm 'UTC'");

@@ -7,6 +7,9 @@
 namespace vbase {
 class LocationResult;
 }
+namespace app {
+class WeatherMapTileLoader;
+}
 
 namespace host {
 
@@ -16,6 +19,7 @@ class PictureWriter;
 // over the feed server's map service: written as "map-picture-<place>.png" into the output
 // folder, with its layer and frame printed; then the globe hand-over of that picture's view: the
 // address the globe application would be handed, and what happens without it (the store page).
+// A place no layer of the menu covers (the poles) has no picture, and the report says so.
 class MapPictureReport {
 public:
     static constexpr double kWidth = 300;
@@ -25,10 +29,13 @@ public:
     MapPictureReport(std::shared_ptr<vbase::LocationResult> location, std::filesystem::path folder,
                      PictureWriter& pictures);
 
-    // False, with the reason on standard error, when no picture could be written.
+    // False, with the reason on standard error, when no picture could be written for a place a
+    // layer covers.
     bool print(std::ostream& out) const;
 
 private:
+    bool hasLayerForPlace(app::WeatherMapTileLoader& loader) const;
+
     std::shared_ptr<vbase::LocationResult> location_;
     std::filesystem::path folder_;
     PictureWriter& pictures_;

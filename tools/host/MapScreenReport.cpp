@@ -18,7 +18,6 @@
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
-#include "VeltranoBaseFramework/maps/menu/MapMenuUtilities.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
@@ -31,6 +30,7 @@
 #include "tools/host/HostClock.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
+#include "tools/host/MapCoverage.h"
 #include "tools/host/PictureWriter.h"
 
 namespace host {
@@ -43,23 +43,6 @@ constexpr double kBadgeSeparation = 120;
 // Room the badge takes above and left of its city, and the label to its right.
 constexpr double kBadgeReach = 40;
 constexpr double kLabelReach = 100;
-
-// The menu's radar group, at the top or one level down, whatever the screen chose by itself.
-std::shared_ptr<vbase::MapGroupDescriptor> radarGroup(const OVMapViewController& screen) {
-    std::shared_ptr<vbase::MapGroupDescriptor> found;
-    const auto look = [&](const std::shared_ptr<vbase::MapGroupDescriptor>& group) {
-        if (!found && group && (group->groupID() == std::optional<std::string>("rad") ||
-                                group->groupID() == std::optional<std::string>("radar")))
-            found = group;
-    };
-    for (const auto& item : vbase::MapMenuUtilities::menuItems(screen.parameters())) {
-        auto group = std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(item);
-        look(group);
-        if (!group || !group->items()) continue;
-        for (const auto& inner : *group->items()) look(std::dynamic_pointer_cast<vbase::MapGroupDescriptor>(inner));
-    }
-    return found;
-}
 
 // Until the screen's tiles and badges' observations are in and the main loop has nothing left.
 void settle(const OVMapViewController& screen, pf::ui::Window& window) {
@@ -152,10 +135,21 @@ bool MapScreenReport::print(std::ostream& out) const {
         return result;
     };
     if (!MainLoopWait::until([&] { return !screen->parameters().empty(); }, kLimitSeconds, "the map menu")) return close(false);
-    const auto group = radarGroup(*screen);
+    const auto group = MapCoverage::radarGroup(screen->parameters());
     if (!group) {
         std::cerr << "host: the map menu has no radar group\n";
         return close(false);
+    }
+    const auto file = std::filesystem::absolute(folder_ / kFileName);
+    if (!MapCoverage::covers(*group, location_->coordinate())) {
+        // No frame of the radar can come; an earlier run's picture of another place goes.
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        out << "\n"
+            << HostTexts::format("Map screen: no radar at %@, which lies outside the radar's areas (%@)",
+                                 location_->name().value_or(HostTexts::text("the location")), MapCoverage::areaNames(*group))
+            << "\n";
+        return close(true);
     }
     if (screen->currentGroup() != group) screen->setCurrentGroup(group);
     if (!MainLoopWait::until([&] { return !screen->dtgs().empty() && screen->currentDtg() >= 0; }, kLimitSeconds,
@@ -184,7 +178,6 @@ bool MapScreenReport::print(std::ostream& out) const {
     HostClock::letTimePass(1);
     settle(*screen, *window);
 
-    const auto file = std::filesystem::absolute(folder_ / kFileName);
     if (const pf::Error error = pictures_.writeSnapshot(*window, 2, file)) {
         std::cerr << "host: no map screen picture: " << error.description() << "\n";
         return close(false);

@@ -18,6 +18,7 @@
 #include "tools/host/HostClock.h"
 #include "tools/host/HostPhone.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/MapCoverage.h"
 #include "tools/host/PictureWriter.h"
 
 namespace host {
@@ -48,6 +49,21 @@ bool MapTabReport::print(std::ostream& out) const {
     if (!phone.waitFor([&] { return menu.hasMenu() && !screen.parameters().empty(); }, kLimitSeconds)) {
         std::cerr << "host: the maps tab got no menu in " << kLimitSeconds << " s\n";
         return false;
+    }
+    const auto radar = MapCoverage::radarGroup(screen.parameters());
+    if (!radar) {
+        std::cerr << "host: the maps tab's menu has no radar group\n";
+        return false;
+    }
+    if (!MapCoverage::covers(*radar, location_->coordinate())) {
+        // No radar frame can come; an earlier run's pictures of another place go.
+        std::error_code ignored;
+        for (const char* file : {kOpenFileName, kClosedFileName}) std::filesystem::remove(folder_ / file, ignored);
+        out << "  "
+            << HostTexts::format("No radar at %@, which lies outside the radar's areas (%@)",
+                                 location_->name().value_or(HostTexts::text("the location")), MapCoverage::areaNames(*radar))
+            << "\n";
+        return true;
     }
     // The radar over the place, as the shell's jump to the map asks for it (the screen's own
     // first choice is made once per process and may have fallen to an earlier map).

@@ -12,6 +12,7 @@
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/RunLoop.h"
 #include "tools/host/HostTexts.h"
+#include "tools/host/MapCoverage.h"
 #include "tools/host/MainLoopWait.h"
 
 namespace host {
@@ -30,19 +31,6 @@ std::string slugOf(const std::string& name) {
     }
     while (!slug.empty() && slug.back() == '-') slug.pop_back();
     return slug;
-}
-
-bool covers(const vbase::MapParameterDescriptor& layer, vbase::LocationCoordinate2D place) {
-    const auto& area = layer.mapArea();
-    if (!area || !area->boundingRects()) return false;
-    for (const auto& rect : *area->boundingRects()) {
-        const vbase::MapRect frame = rect->boundingFrame().standardized();
-        if (place.longitude >= frame.origin.x && place.longitude <= frame.origin.x + frame.width &&
-            place.latitude >= frame.origin.y && place.latitude <= frame.origin.y + frame.height) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The radar layer of the map menu; null, with the reason on standard error, without it.
@@ -75,7 +63,7 @@ void RadarReport::start(std::ostream& out) {
     service_->setServiceDelegate(delegate_);
     const auto layer = radarLayer(*service_);
     if (!layer) return;
-    if (!covers(*layer, location_->coordinate())) {
+    if (!MapCoverage::covers(*layer, location_->coordinate())) {
         const auto& mapArea = layer->mapArea();
         const std::string area = mapArea && mapArea->name() ? *mapArea->name() : layer->name().value_or("-");
         out << "\n"

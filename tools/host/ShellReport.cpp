@@ -183,10 +183,13 @@ bool ShellReport::runMaintenance(std::ostream& out) const {
     app::DataStore::cleanupFileSystem();
     const auto after = pictureFiles();
     out << "\n" << HostTexts::text("Maintenance") << "\n";
+    // The picture folders are absolute and the output folder may be given relative: both are
+    // made absolute, or the relative path between them is empty.
+    const auto folder = std::filesystem::absolute(out_).lexically_normal();
     for (const auto& file : before) {
         if (after.contains(file)) continue;
-        out << "  " << HostTexts::format("deleted %@", std::filesystem::path(file).lexically_relative(out_).string())
-            << "\n";
+        const auto shown = std::filesystem::absolute(file).lexically_normal().lexically_relative(folder);
+        out << "  " << HostTexts::format("deleted %@", shown.string()) << "\n";
     }
     out << "  " << HostTexts::format("kept %@ files", std::to_string(after.size())) << "\n";
     return cleaned && std::filesystem::exists(store.writablePath());

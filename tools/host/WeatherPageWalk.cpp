@@ -37,6 +37,7 @@
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "tools/host/HeldClock.h"
+#include "tools/host/HostEnvironment.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/WindScreensWalk.h"
 #include "tools/host/MainLoopWait.h"
@@ -174,6 +175,8 @@ bool WeatherPageWalk::print(std::ostream& out) const {
     }
     // The one-time hint would cover the symbol in the picture.
     pf::UserDefaults::standardUserDefaults().setBool(true, "didShowMapHint");
+    // The day rows are the standard page's; the tab reads the look when it loads.
+    HostEnvironment::useStandardLook();
 
     const HeldClock clock;
     pf::ui::Device::currentDevice().setUserInterfaceIdiom(pf::ui::Device::UserInterfaceIdiom::Phone);

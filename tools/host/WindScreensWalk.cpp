@@ -29,6 +29,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/view/Window.h"
+#include "tools/host/HostEnvironment.h"
 #include "tools/host/HostTexts.h"
 #include "tools/host/MainLoopWait.h"
 #include "tools/host/PictureWriter.h"
@@ -39,25 +40,6 @@ namespace {
 using app::WindThemeSettingsTableViewController;
 
 constexpr double kWait = 30;
-
-// The stored keys the walk changes, as they were.
-struct KeptKeys {
-    KeptKeys() {
-        auto& defaults = pf::UserDefaults::standardUserDefaults();
-        for (const char* key : {app::keys::kLastTheme, app::keys::kThresholdMin, app::keys::kThresholdMax}) {
-            const pf::Value value = defaults.objectForKey(key);
-            values.emplace_back(key, value.isNull() ? std::nullopt : std::optional<pf::Value>(value));
-        }
-    }
-    void restore() const {
-        auto& defaults = pf::UserDefaults::standardUserDefaults();
-        for (const auto& [key, value] : values) {
-            if (value) defaults.setObject(*value, key);
-            else defaults.removeObjectForKey(key);
-        }
-    }
-    std::vector<std::pair<const char*, std::optional<pf::Value>>> values;
-};
 
 }  // namespace
 
@@ -182,8 +164,15 @@ bool WindScreensWalk::showFavourites(std::ostream& out) const {
     return written;
 }
 
+// Tells the screens shown that the look changed, and lets them follow.
+void WindScreensWalk::lookChanged() const {
+    pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification, nullptr, {});
+    settle();
+}
+
 bool WindScreensWalk::print(std::ostream& out) const {
-    const KeptKeys kept;
+    // The switch is tapped from the standard look, whatever an earlier run ended in.
+    if (HostEnvironment::useStandardLook()) lookChanged();
     bool written = switchOnAndDrag(out);
     const bool wind = dynamic_cast<app::WindThemeLocationViewController*>(pages_.shownPage()) != nullptr;
     if (!wind) std::cerr << "host: the weather tab shows no wind page in the wind look\n";
@@ -192,9 +181,8 @@ bool WindScreensWalk::print(std::ostream& out) const {
     written = wind && write(kPageFile, "Wind page", out) && written;
     written = wind && showDay(out) && written;
     written = wind && showFavourites(out) && written;
-    kept.restore();
-    pf::NotificationCenter::defaultCenter().post(app::ThemeChangedNotification, nullptr, {});
-    settle();
+    HostEnvironment::useStandardLook();
+    lookChanged();
     out << HostTexts::format("Look put back: %@", pf::UserDefaults::standardUserDefaults().stringForKey(app::keys::kLastTheme).value_or("-"))
         << "\n";
     return written;

@@ -22,7 +22,7 @@ class PictureWriter;
 // switch tapped ("wind-settings.png"), the lower thumb of the range dragged (the stored range
 // printed), the page in the wind look ("wind.png"), tomorrow's wind day ("wind-day.png") with its
 // daytime popup ("wind-day-popup.png") and the favourites list in the look ("favourites-wind.png").
-// The look and the range keys are put back as they were.
+// The walk starts from the standard look and puts it back at its end, the range at its defaults.
 class WindScreensWalk {
 public:
     static constexpr const char* kSettingsFile = "wind-settings.png";
@@ -50,6 +50,7 @@ private:
     bool showFavourites(std::ostream& out) const;
     bool write(const char* file, const char* what, std::ostream& out) const;
     void settle() const;
+    void lookChanged() const;
 
     pf::ui::NavigationController& navigation_;
     app::WeatherPageViewController& pages_;

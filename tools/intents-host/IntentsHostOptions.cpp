@@ -35,7 +35,8 @@ std::optional<std::pair<double, double>> coordinate(const std::string& text, std
 
 const char* IntentsHostOptions::usage() {
     return "usage: intents-host [--follow] [--place LAT,LON,NAME] [--device LAT,LON|none] [--timeout SECONDS] "
-           "[--out FILE]";
+           "[--out FILE]\n"
+           "       intents-host --help";
 }
 
 std::optional<IntentsHostOptions> IntentsHostOptions::parse(const std::vector<std::string>& args, std::string* error) {
@@ -46,6 +47,10 @@ std::optional<IntentsHostOptions> IntentsHostOptions::parse(const std::vector<st
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (option == "--help") {
+            options.help = true;
+            return options;
+        }
         if (option == "--follow") {
             options.follow = true;
             continue;

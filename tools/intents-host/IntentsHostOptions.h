@@ -16,6 +16,7 @@ struct IntentsHostOptions {
         std::string name;
     };
 
+    bool help = false;  // only the usage, on standard output
     bool follow = false;
     std::optional<Place> place;
     std::optional<std::pair<double, double>> device;  // latitude, longitude; none: no fix

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
         std::cerr << "intents-host: " << error << "\n" << intentshost::IntentsHostOptions::usage() << "\n";
         return 2;
     }
+    if (options->help) {
+        std::cout << intentshost::IntentsHostOptions::usage() << "\n";
+        return 0;
+    }
     // What the session did not foresee still ends with a message, never an abort.
     try {
         return intentshost::IntentsHostSession::run(*options, std::cout, std::cerr);

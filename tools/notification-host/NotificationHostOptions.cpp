@@ -19,7 +19,8 @@ std::optional<double> number(const std::string& text) {
 }  // namespace
 
 const char* NotificationHostOptions::usage() {
-    return "usage: notification-host --user-info FILE [--width POINTS] [--page start|finish|fail]";
+    return "usage: notification-host --user-info FILE [--width POINTS] [--page start|finish|fail]\n"
+           "       notification-host --help";
 }
 
 std::optional<NotificationHostOptions> NotificationHostOptions::parse(const std::vector<std::string>& args,
@@ -32,9 +33,14 @@ std::optional<NotificationHostOptions> NotificationHostOptions::parse(const std:
     bool haveUserInfo = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (option == "--help") {
+            options.help = true;
+            return options;
+        }
         if (i + 1 >= args.size()) return refuse("missing value for " + option);
         const std::string& value = args[++i];
         if (option == "--user-info") {
+            if (value.empty()) return refuse("--user-info takes a file");
             options.userInfo = value;
             haveUserInfo = true;
         } else if (option == "--width") {

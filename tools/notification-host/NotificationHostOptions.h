@@ -11,6 +11,7 @@ namespace notificationhost {
 struct NotificationHostOptions {
     enum class Page { none, start, finish, fail };
 
+    bool help = false;     // only the usage, on standard output
     std::string userInfo;  // a file holding the push's JSON
     double width = 320;
     Page page = Page::none;

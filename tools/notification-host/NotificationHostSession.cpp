@@ -7,6 +7,7 @@
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/JSON.h"
 #include "platform/notifications/NotificationContentHost.h"
 #include "platform/notifications/RemoteNotification.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
@@ -40,6 +41,14 @@ void playPage(Page page, pf::RecordingWebView& web) {
     if (page == Page::fail) web.fireFail(pf::Error::withDescription("NSURLErrorDomain", -1001, "The request timed out."));
 }
 
+// Why `text` holds no push, in the host's words: the JSON reader's own message names its
+// internals (exception classes, byte offsets) rather than what is wrong with the file.
+std::string whyNoPush(const std::string& text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
+    if (!pf::JSON::parse(text, pf::JSON::ReadOptions{.allowFragments = true})) return "its text does not read as JSON";
+    return "its JSON is not an object, which a push is";
+}
+
 }  // namespace
 
 int NotificationHostSession::run(const NotificationHostOptions& options, std::ostream& out, std::ostream& err) {
@@ -51,9 +60,9 @@ int NotificationHostSession::run(const NotificationHostOptions& options, std::os
         return 2;
     }
     const std::string text(bytes->begin(), bytes->end());
-    const auto notification = pf::RemoteNotification::fromJSON(text, &error);
+    const auto notification = pf::RemoteNotification::fromJSON(text);
     if (!notification) {
-        err << "notification-host: " << options.userInfo << " holds no push: " << error.localizedDescription() << "\n";
+        err << "notification-host: " << options.userInfo << " holds no push: " << whyNoPush(text) << "\n";
         return 2;
     }
 

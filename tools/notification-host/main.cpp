@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
         std::cerr << "notification-host: " << error << "\n" << notificationhost::NotificationHostOptions::usage() << "\n";
         return 2;
     }
+    if (options->help) {
+        std::cout << notificationhost::NotificationHostOptions::usage() << "\n";
+        return 0;
+    }
     pf::Environment::current().setResourceRoot(VELTRANO_RESOURCE_ROOT);
     // What the session did not foresee still ends with a message, never an abort.
     try {

@@ -1,8 +1,9 @@
 #include "tools/widget-host/WidgetHost.h"
 
-#include <fstream>
+#include <array>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
 #include "SkyglassWidgetExtension/presentation/provider/SkyglassBundle.h"
@@ -17,12 +18,15 @@
 #include "platform/widgetui/ViewTreeDump.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/Gazetteer.h"
+#include "tools/widget-host/NetworkFailures.h"
 
 namespace widgethost {
 
 namespace {
 
 constexpr double kScale = 2;
+// What the host writes into its gallery: each entry's picture and view tree.
+constexpr std::array<std::string_view, 2> kWrittenExtensions{".png", ".json"};
 
 pf::Placemark placemarkOf(const tools::GazetteerPlace& place) {
     return pf::Placemark{place.name,        place.name,
@@ -85,20 +89,28 @@ bool setUpDevice(const WidgetHostOptions& options) {
     return true;
 }
 
-// Writes one entry of a widget, drawn by its configuration's entry view, as PNG and JSON.
-void write(const std::filesystem::path& folder, const widget::WidgetConfiguration& configuration, const std::string& name,
+// Writes one entry of a widget, drawn by its configuration's entry view, as PNG and JSON. Each
+// file is written beside and renamed over the last one, so a host ended on the way leaves that
+// one or the new one, never a part. False, with the reason on standard error, when a file of it
+// could not be written.
+bool write(const std::filesystem::path& folder, const widget::WidgetConfiguration& configuration, const std::string& name,
            const widget::Entry& entry) {
     const pf::ViewPtr body = configuration.content(entry);
     const auto laid = pf::ViewLayout::layOut(body, {pf::WidgetFamilySize::kMediumWidth, pf::WidgetFamilySize::kMediumHeight});
     const std::string stem = configuration.kind + "-" + name;
-    if (auto image = pf::ViewRenderer::render(laid, kScale)) {
-        if (auto png = image->pngData()) {
-            std::ofstream(folder / (stem + ".png"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-        }
+    pf::Error error;
+    const std::optional<pf::Image> image = pf::ViewRenderer::render(laid, kScale, &error);
+    if (image) error = image->writePNG(folder / (stem + ".png"));
+    if (!error) {
+        const std::string dump = pf::ViewTreeDump::json(laid) + "\n";
+        error = pf::FileManager::defaultManager().writeAtomically(folder / (stem + ".json"), pf::Data(dump.begin(), dump.end()));
     }
-    std::ofstream(folder / (stem + ".json")) << pf::ViewTreeDump::json(laid) << "\n";
+    if (error) {
+        std::cerr << "widget-host: cannot write " << stem << ": " << error.localizedDescription() << "\n";
+        return false;
+    }
     std::cout << "widget-host: " << stem << " " << entry.placeName() << " at " << widget::DateHelpers::formattedToISO8601(entry.date) << "\n";
+    return true;
 }
 
 // The entry the host shows at `now`: the latest one whose date has come.
@@ -110,28 +122,39 @@ const widget::Entry* shownEntry(const std::vector<widget::Entry>& entries, pf::D
     return shown;
 }
 
-// Asks one widget for its timeline `1 + reloads` times; false when a request went unanswered.
+// Asks one widget for its timeline `1 + reloads` times; false when a request went unanswered or
+// an entry could not be written.
 bool runKind(const widget::WidgetConfiguration& configuration, const widget::SearchLocationIntent& intent,
-             const WidgetHostOptions& options, pf::VirtualClock& clock, const std::filesystem::path& folder) {
+             const WidgetHostOptions& options, pf::VirtualClock& clock, const std::filesystem::path& folder,
+             NetworkFailures& failures) {
     widget::Provider& provider = *configuration.provider;
     const std::string& kind = configuration.kind;
     const pf::TimelineProviderContext context;
-    write(folder, configuration, "placeholder", provider.placeholder(context));
-    provider.getSnapshot(intent, context, [&](widget::Entry entry) { write(folder, configuration, "snapshot", entry); });
+    bool written = write(folder, configuration, "placeholder", provider.placeholder(context));
+    provider.getSnapshot(intent, context,
+                         [&](widget::Entry entry) { written = write(folder, configuration, "snapshot", entry) && written; });
+    const auto& store = provider.viewStore().store();
     for (int request = 0; request <= options.reloads; ++request) {
         std::optional<pf::Timeline<widget::Entry>> latest;
+        failures.clear();
         provider.getTimeline(intent, context, [&](pf::Timeline<widget::Entry> timeline) { latest = std::move(timeline); });
-        if (!pf::RunLoop::main().runUntil([&] { return latest.has_value(); }, options.waitSeconds)) {
-            std::cerr << "widget-host: " << kind << " timeline request " << request << " went unanswered\n";
+        // A transfer that failed with nothing left running leaves the request without an answer
+        // for good: the wait ends there rather than at its limit.
+        const auto over = [&] { return latest.has_value() || (failures.latest() && store->runningEffects() == 0); };
+        pf::RunLoop::main().runUntil(over, options.waitSeconds);
+        if (!latest) {
+            std::cerr << "widget-host: " << kind << " timeline request " << request << " went unanswered";
+            if (const auto failure = failures.latest()) std::cerr << ": the forecast service " << *failure;
+            std::cerr << "\n";
             return false;
         }
         // Stored data answers at once; the request's own search may answer again, replacing the
         // timeline, so the host waits until the store has nothing left running.
-        const auto& store = provider.viewStore().store();
         pf::RunLoop::main().runUntil([&] { return store->runningEffects() == 0; }, options.waitSeconds);
         const auto& entries = latest->entries;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            write(folder, configuration, "timeline-" + std::to_string(request) + "-" + std::to_string(i), entries[i]);
+            written = write(folder, configuration, "timeline-" + std::to_string(request) + "-" + std::to_string(i), entries[i]) &&
+                      written;
         }
         // The host shows an entry once its date has come and asks again by the policy; after the
         // last request it waits only for the first entry's date.
@@ -141,16 +164,21 @@ bool runKind(const widget::WidgetConfiguration& configuration, const widget::Sea
         const double wait = std::max(next.timeIntervalSinceDate(pf::Date::now()), 0.0);
         clock.advance(last ? wait : std::max(wait, WidgetHost::kMinimumReloadSeconds));
         if (const widget::Entry* shown = shownEntry(entries, pf::Date::now())) {
-            write(folder, configuration, "shown-" + std::to_string(request), *shown);
+            written = write(folder, configuration, "shown-" + std::to_string(request), *shown) && written;
         }
         if (last) break;
     }
-    return true;
+    return written;
 }
 
 }  // namespace
 
 int WidgetHost::run(const WidgetHostOptions& options) {
+    const std::filesystem::path folder = std::filesystem::path(options.out) / "gallery";
+    // A killed run's unfinished writes stay for good otherwise; only those of the host's own
+    // files, as the folder may be one of the user's. Swept on the clock they were written by,
+    // before the device's takes over.
+    pf::FileManager::defaultManager().removeStaleTemporaryFiles(folder, false, nullptr, kWrittenExtensions);
     pf::Environment& env = pf::Environment::current();
     auto clock = std::make_shared<pf::VirtualClock>(pf::Date::now());
     env.setClock(clock);
@@ -184,16 +212,16 @@ int WidgetHost::run(const WidgetHostOptions& options) {
         settings.pointForecastBaseURL = server->baseURL();
     }
     settings.clientIdentifier = widget::Identifier::kClientRawValue;
-    const widget::NetworkClient client = widget::NetworkClient::live(settings);
+    const auto failures = std::make_shared<NetworkFailures>();
+    const widget::NetworkClient client = NetworkFailures::watched(widget::NetworkClient::live(settings), failures);
 
-    const std::filesystem::path folder = std::filesystem::path(options.out) / "gallery";
     if (!madeFolder(folder)) return 2;
-    bool answered = true;
+    bool done = true;
     // The extension's bundle, as the host runs it: each widget's configuration with its own store.
     for (const auto& configuration : widget::SkyglassBundle{}.widgets(client)) {
-        answered = runKind(configuration, *intent, options, *clock, folder) && answered;
+        done = runKind(configuration, *intent, options, *clock, folder, *failures) && done;
     }
-    return answered ? 0 : 1;
+    return done ? 0 : 1;
 }
 
 }  // namespace widgethost

@@ -10,6 +10,7 @@ namespace widgethost {
 
 // What the widget host is asked to do, from its command line.
 struct WidgetHostOptions {
+    bool help = false;                          // only the usage, on standard output
     std::optional<std::string> feed;            // the forecast hosts; else an embedded feed server
     std::optional<std::string> place;           // a gazetteer place configured as the widget's placemark
     std::optional<std::string> intent;          // an archived SearchLocationIntent

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
         std::cerr << "widget-host: " << error << "\n" << widgethost::WidgetHostOptions::usage() << "\n";
         return 2;
     }
+    if (options->help) {
+        std::cout << widgethost::WidgetHostOptions::usage() << "\n";
+        return 0;
+    }
     // What the session did not foresee still ends with a message, never an abort.
     try {
         return widgethost::WidgetHost::run(*options);

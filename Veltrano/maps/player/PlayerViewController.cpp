@@ -21,6 +21,7 @@
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageList.h"
+#include "VeltranoBaseFramework/maps/legacy/PictureFiles.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -241,6 +242,9 @@ void PlayerViewController::viewDidLoad() {
     if (o.toolbar) buildToolbar();
     if (store_ && o.mapView) o.mapView->setStore(store_);
     registerObservers();
+    // Opening the player is when its picture cache comes into use: writes a killed run left
+    // unfinished there go first.
+    vbase::PictureFiles::removeUnfinishedWrites();
 }
 
 void PlayerViewController::registerObservers() {

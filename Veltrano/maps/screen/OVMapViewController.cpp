@@ -21,6 +21,7 @@
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -291,12 +292,13 @@ void OVMapViewController::readCities() {
     cities_ = std::make_shared<const MapCityMarkers::Cities>(readCitiesResource());
     weatherCities_.clear();
     const auto file = pf::FileManager::defaultManager().documentsDirectory() / kWeatherCitiesFileName;
-    if (!std::filesystem::exists(file)) return;
+    if (!pf::FileManager::defaultManager().fileExists(file)) return;
     pf::Error error;
     const auto list = pf::PropertyList::readFile(file, &error);
     if (!list || !list->array()) {
-        pf::Log::write(std::string(kWeatherCitiesFileName) + " is unreadable; it is written again on leaving: " +
-                       error.localizedDescription());
+        // Kept aside, since leaving the screen writes this visit's cities in its place.
+        pf::DamagedFile::keepAside(file, "The map's cities file",
+                                   list ? std::string("not a list") : error.localizedDescription());
         return;
     }
     weatherCities_ = weatherCitiesFromList(*list);
@@ -342,6 +344,12 @@ void OVMapViewController::viewWillAppear(bool animated) {
     if (!zoomedFlag_) {
         zoomedFlag_ = true;
         zoomToCurrentFavorite();
+    }
+    // Before the automatic choice below, which a jump's group then makes needless.
+    if (pendingJump_) {
+        const PendingJump jump = std::move(*pendingJump_);
+        pendingJump_.reset();
+        zoomToLocation(*jump.location, jump.parameter);
     }
     appearing_ = false;
     if (!choiceAfterAppearing_) return;

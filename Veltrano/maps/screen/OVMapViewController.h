@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/maps/screen/MapCityFilter.h"
 #include "Veltrano/maps/screen/OVMapRegionsViewControllerDelegate.h"
 #include "Veltrano/maps/tiled/MapCityMarkers.h"
 #include "Veltrano/maps/tiled/TiledScrollViewDataSource.h"
@@ -122,7 +123,8 @@ public:
     void refreshView();
     // The handler runs exactly once, on the main queue: YES once a menu is in.
     virtual void refreshViewWithCompletionHandler(std::function<void(bool success)> completion);
-    // The jump: the group holding the layer is chosen for the place (see …Choice.cpp).
+    // The jump: the group holding the layer is chosen for the place (see …Choice.cpp). Before the
+    // view has loaded, the latest jump is kept and made when the screen appears.
     virtual void zoomToLocation(const vbase::LocationResult& location, const std::string& parameter);
     void setLocationMarkers();
     void zoomToCurrentFavorite();
@@ -403,6 +405,8 @@ private:
     // pan a count change per city on both threads.
     std::shared_ptr<const MapCityMarkers::Cities> cities_ = std::make_shared<const MapCityMarkers::Cities>();
     MapCityMarkers::Cities weatherCities_;
+    // The cities of each new visible rectangle: only the newest rectangle's list is shown.
+    MapCityFilter panFilter_;
     std::vector<pf::Dictionary> currentDisplayParameters_;
     std::int64_t lastObsIndex_ = 0;
     std::map<std::string, std::shared_ptr<vbase::KEImageDescriptor>> tileCache_;
@@ -456,6 +460,12 @@ private:
     bool appearing_ = false;
     bool choiceAfterAppearing_ = false;
     std::vector<Handler> waitingHandlers_;
+    struct PendingJump {
+        std::shared_ptr<vbase::LocationResult> location;
+        std::string parameter;
+    };
+    // A jump that came before the view was loaded, for the screen's appearance.
+    std::optional<PendingJump> pendingJump_;
 };
 
 }  // namespace app

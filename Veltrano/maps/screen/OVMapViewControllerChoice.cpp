@@ -436,6 +436,14 @@ void OVMapViewController::regionLockPressed(pf::ui::Button* sender) {
 // ---- The jump ------------------------------------------------------------------------------
 
 void OVMapViewController::zoomToLocation(const vbase::LocationResult& location, const std::string& parameter) {
+    // Before the view loads the map view has no size, delegate or service, and the group would be
+    // chosen with no rectangle to choose layers for; the first appearance would then zoom to the
+    // current place over the jump. The latest jump waits for that appearance.
+    if (!isViewLoaded()) {
+        pendingJump_ = PendingJump{std::make_shared<vbase::LocationResult>(location), parameter};
+        return;
+    }
+    pendingJump_.reset();
     // 1.
     const auto place = jumpGroup(parameters_, parameter);
     const std::shared_ptr<MapGroupDescriptor> match = place ? place->group : nullptr;

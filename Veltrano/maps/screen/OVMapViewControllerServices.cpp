@@ -121,6 +121,9 @@ void OVMapViewController::finishMenuRequest(bool success) {
 void OVMapViewController::applyMenu(const pf::Array& groups) {
     parameters_ = groups;
     if (auto menu = layerController()) menu->setMenuContent(parameters_);
+    // The jump may ask before the view has loaded: the menu is kept, and the map view, not set up
+    // yet, is set up and drawn when the view loads and appears.
+    if (!isViewLoaded()) return;
     scrollView_->reloadData();
     scrollView_->reloadBackground();
     applyMinimumZoomScale();

@@ -1,5 +1,7 @@
 #include "Veltrano/media/webcams/WebCamRequest.h"
 
+#include <string>
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -29,8 +31,14 @@ void WebCamRequest::loadJSONDataAsyncForLocation(pf::Point location, float radiu
     request.setValue(settings_.apiKey, kKeyHeader);
     pf::URLSession& session = session_ ? *session_ : pf::URLSession::shared();
     task_ = session.dataTaskWithRequest(
-        request, [handler = std::move(handler)](pf::Data data, std::optional<pf::HTTPURLResponse>, pf::Error error) {
-            if (error) return handler(std::nullopt);
+        request, [handler = std::move(handler)](pf::Data data, std::optional<pf::HTTPURLResponse> response, pf::Error error) {
+            if (error || !response) return handler(std::nullopt);
+            // An error page may read as a list too (a gateway's cached answer): it is no list to show.
+            if (response->statusCode() < 200 || response->statusCode() > 299) {
+                pf::Log::write("WebCamRequest: " + response->url() + " answered HTTP status " +
+                               std::to_string(response->statusCode()));
+                return handler(std::nullopt);
+            }
             handler(std::move(data));
         });
     task_->resume();

@@ -36,8 +36,8 @@ public:
     static std::optional<std::string> listAddress(const WebCamSettings& settings, pf::Point location, float radius,
                                                   int limit);
 
-    // `handler` gets the body on the session's queue, none after a transfer error or when nothing
-    // could be sent (no usable host or no key); the status code is not looked at.
+    // `handler` gets the body on the session's queue, none after a transfer error, an answer other
+    // than 2xx, or when nothing could be sent (no usable host or no key).
     void loadJSONDataAsyncForLocation(pf::Point location, float radius, int limit, DataHandler handler);
 
 private:

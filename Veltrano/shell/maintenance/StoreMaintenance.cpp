@@ -7,6 +7,7 @@
 
 #include "VeltranoBaseFramework/data/meteodb/SQLiteConnection.h"
 #include "VeltranoBaseFramework/data/meteodb/SQLiteStatement.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -27,6 +28,11 @@ std::vector<std::filesystem::path> StoreMaintenance::pictureFolders() {
             files.documentsDirectory() / "URLCache"};
 }
 
+std::vector<std::filesystem::path> StoreMaintenance::applicationFolders() {
+    const std::filesystem::path sandbox = pf::Environment::current().sandboxRoot();
+    return {sandbox / "Documents", sandbox / "Library", sandbox / "Media"};
+}
+
 std::vector<std::string> StoreMaintenance::filesBelow(const std::filesystem::path& folder) {
     std::vector<std::string> found;
     std::error_code error;
@@ -41,6 +47,9 @@ std::vector<std::string> StoreMaintenance::filesBelow(const std::filesystem::pat
 
 bool StoreMaintenance::checkAndDeletePathItem(const std::string& relativePath, const std::filesystem::path& basePath,
                                               pf::Date now) {
+    // A write's temporary file goes by its own age only: a forecast picture's, under way on a
+    // download's queue, would otherwise be taken from under its rename.
+    if (pf::FileManager::isTemporaryFileName(std::filesystem::path(relativePath).filename().string())) return false;
     const std::string full = pf::format("%@/%@", basePath.string(), relativePath);
     // The item's own attributes: a link is judged, and removed, as a link.
     struct stat attributes {};

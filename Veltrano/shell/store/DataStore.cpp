@@ -629,6 +629,11 @@ void DataStore::cleanupDatabase(std::function<void(bool cleaned)> ended) {
 }
 
 void DataStore::cleanupFileSystem() {
+    // One sweep for every owner of an atomic write (settings, photos, caches, key-value and
+    // configuration files, the keychain's key…), the picture folders among them: a write a kill
+    // cut short leaves its temporary file for good, and most owners never look into their folder.
+    for (const auto& folder : StoreMaintenance::applicationFolders())
+        pf::FileManager::defaultManager().removeStaleTemporaryFiles(folder, true);
     for (const auto& folder : StoreMaintenance::pictureFolders()) {
         for (const auto& relative : StoreMaintenance::filesBelow(folder)) checkAndDeletePathItem(relative, folder);
     }

@@ -1,24 +1,10 @@
 #include "Veltrano/shell/store/SettingsFile.h"
 
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Environment.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/TimeZone.h"
 
 namespace app {
-
-namespace {
-
-std::string stamp() {
-    pf::DateFormatter formatter;
-    formatter.setDateFormat("yyyyMMdd-HHmmss");
-    formatter.setTimeZone(pf::TimeZone::utc());
-    return formatter.stringFromDate(pf::Environment::current().clock().now());
-}
-
-}  // namespace
 
 std::optional<pf::Dictionary> SettingsFile::parse() const {
     pf::Error error;
@@ -27,26 +13,9 @@ std::optional<pf::Dictionary> SettingsFile::parse() const {
     return *value->dictionary();
 }
 
-std::filesystem::path SettingsFile::asidePath() const {
-    const auto folder = path_.parent_path();
-    const std::string base = "settings.corrupt-" + stamp();
-    auto candidate = folder / (base + ".plist");
-    for (int n = 2; std::filesystem::exists(candidate); ++n) {
-        candidate = folder / (base + "-" + std::to_string(n) + ".plist");
-    }
-    return candidate;
-}
-
 bool SettingsFile::setAsideIfCorrupt() const {
-    auto& files = pf::FileManager::defaultManager();
-    if (!files.fileExists(path_) || parse()) return false;
-    const auto aside = asidePath();
-    if (const pf::Error error = files.moveItem(path_, aside)) {
-        pf::Log::notice("The settings file does not read and could not be moved aside: " + error.localizedDescription());
-        return false;
-    }
-    pf::Log::notice("The settings file does not read; kept as " + aside.filename().string());
-    return true;
+    if (!pf::FileManager::defaultManager().fileExists(path_) || parse()) return false;
+    return pf::DamagedFile::keepAside(path_, "The settings file").has_value();
 }
 
 bool SettingsFile::copyIfMissing(const std::optional<std::filesystem::path>& bundled) const {

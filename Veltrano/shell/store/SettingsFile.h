@@ -31,7 +31,6 @@ public:
 
 private:
     std::optional<pf::Dictionary> parse() const;
-    std::filesystem::path asidePath() const;
 
     std::filesystem::path path_;
 };

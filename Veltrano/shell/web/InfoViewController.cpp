@@ -38,7 +38,7 @@ std::optional<pf::Dictionary> infoDictionary() {
 // The store receipt's file name, as the platform keeps it under "StoreKit".
 std::optional<std::string> receiptName() {
     for (const char* name : {InfoViewController::kTestReceiptName, "receipt"}) {
-        if (std::filesystem::exists(bundle().resourcePath() / "StoreKit" / name)) return name;
+        if (pf::FileManager::defaultManager().fileExists(bundle().resourcePath() / "StoreKit" / name)) return name;
     }
     return std::nullopt;
 }

@@ -43,7 +43,10 @@ std::vector<std::string> StationChartOrder::defaultOrder() {
 }
 
 std::optional<std::vector<std::string>> StationChartOrder::stored(const pf::UserDefaults& defaults) {
-    const pf::Value value = defaults.objectForKey(kSortingKey);
+    return stored(defaults.objectForKey(kSortingKey));
+}
+
+std::optional<std::vector<std::string>> StationChartOrder::stored(const pf::Value& value) {
     if (!value.array()) return std::nullopt;
     std::vector<std::string> keys;
     for (const pf::Value& item : *value.array()) {

@@ -40,6 +40,8 @@ struct StationChartOrder {
     static std::vector<std::string> defaultOrder();
     // The stored list as it is; none when nothing, or no list of texts, is stored.
     static std::optional<std::vector<std::string>> stored(const pf::UserDefaults& defaults);
+    // The same reading of a value as it would be stored.
+    static std::optional<std::vector<std::string>> stored(const pf::Value& value);
     // The sort screen's title: "%@" replaced by the unit name of the user's setting, never read as a format.
     static std::string title(const Entry& entry, const pf::UserDefaults& defaults);
     // The title band of the kind's chart, the unit filled in the same way.

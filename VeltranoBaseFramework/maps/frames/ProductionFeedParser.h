@@ -17,7 +17,8 @@ namespace vbase {
 
 // Downloads one layer's frame list and reads it into a dictionary under the keys of
 // MapFrameListKeys.h. Make it with std::make_shared: a download keeps its parser alive until it
-// has been delivered. One parser serves one download at a time; its lists are not locked.
+// has been delivered. One parser serves one download at a time; its lists are not locked. An
+// answer other than 2xx counts as a failed transfer (MapParserDelivery).
 class ProductionFeedParser : public pf::Object,
                              public std::enable_shared_from_this<ProductionFeedParser>,
                              private pf::XMLParserDelegate {

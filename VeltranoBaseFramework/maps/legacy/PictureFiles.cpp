@@ -42,4 +42,9 @@ bool PictureFiles::isStaleForecast(std::string_view imgtype, const pf::FileManag
     return isForecastKind(imgtype) && ageOf(attributes) > kForecastLifetime;
 }
 
+void PictureFiles::removeUnfinishedWrites() {
+    const pf::FileManager& files = pf::FileManager::defaultManager();
+    files.removeStaleTemporaryFiles(files.cachesDirectory() / kRootFolder, true);
+}
+
 }  // namespace vbase

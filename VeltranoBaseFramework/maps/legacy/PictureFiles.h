@@ -34,6 +34,9 @@ public:
     static bool isFresh(std::string_view imgtype, const pf::FileManager::Attributes& attributes);
     // A forecast picture older than kForecastLifetime.
     static bool isStaleForecast(std::string_view imgtype, const pf::FileManager::Attributes& attributes);
+    // Removes, anywhere below <caches>/player, the temporary files of picture writes that a
+    // killed process never finished, once they are clearly no write under way.
+    static void removeUnfinishedWrites();
 };
 
 }  // namespace vbase

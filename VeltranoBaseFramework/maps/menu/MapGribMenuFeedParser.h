@@ -19,7 +19,8 @@ namespace vbase {
 
 // Downloads the pressure-level menu and reads it into groups and layers, each layer with its
 // pressure levels as the feed writes them. Make it with std::make_shared: a download keeps its
-// parser alive until it has been delivered. One parser reads one document at a time.
+// parser alive until it has been delivered. One parser reads one document at a time. An answer
+// other than 2xx counts as a failed transfer (MapParserDelivery).
 class MapGribMenuFeedParser : public pf::Object,
                               public std::enable_shared_from_this<MapGribMenuFeedParser>,
                               private pf::XMLParserDelegate {

@@ -34,7 +34,6 @@ void MapMenuFeedParser::download(const std::string& url, Completion completion) 
                 MapParserDelivery::postFailure(self, error);
                 return;
             }
-            // The status is not looked at: whatever body came is the menu.
             pf::Error readingError = self->parseData(data);
             if (completion) {
                 completion(self->result_, std::move(readingError));

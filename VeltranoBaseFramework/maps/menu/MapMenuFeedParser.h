@@ -21,7 +21,8 @@ namespace vbase {
 // Downloads the map menu and reads it into groups and layers (MapGroupDescriptor,
 // MapParameterDescriptor) and the menu's configuration attributes. Make it with
 // std::make_shared: a download keeps its parser alive until it has been delivered. One parser
-// reads one document at a time; its lists are not locked.
+// reads one document at a time; its lists are not locked. An answer other than 2xx counts as a
+// failed transfer (MapParserDelivery).
 class MapMenuFeedParser : public pf::Object,
                           public std::enable_shared_from_this<MapMenuFeedParser>,
                           private pf::XMLParserDelegate {

@@ -20,7 +20,9 @@ public:
     MapParserDelivery() = delete;
 
     // A GET of `url` on the shared session that ignores locally cached data; `completion` runs
-    // on the session's delivery thread. The status is not looked at: any body is the document.
+    // on the session's delivery thread. An answer whose status is not 2xx reaches it as a failed
+    // transfer (no body, no response, a bad-server-response error naming the status): an error
+    // page, however well it reads as a document, must never be stored as the feed.
     static void download(const std::string& url, pf::URLSessionTask::Completion completion);
 
     template <class Parser, class Result>

@@ -72,6 +72,13 @@ std::shared_ptr<MapParameterDescriptor> findLayer(const pf::Array& menu, const s
     return nullptr;
 }
 
+pf::Error invalidFeedError() {
+    return pf::Error(MapService::kInvalidFeedDomain, MapService::kInvalidFeedError,
+                     {{MapService::kInvalidFeedDescriptionKey, "invalid feed data retrieved"}});
+}
+
+void logEmptyMenu() { pf::Log::write("map menu without entries: taken as a failed download, the stored menu stays"); }
+
 const pf::Dictionary* storedFrameEntry(const MapLockedDictionary& cache, const std::string& key) {
     if (!cache.value) return nullptr;
     const pf::Value* entry = pf::find(*cache.value, key);
@@ -319,12 +326,17 @@ void MapService::menuDownloadWithCompletion(MenuCompletion completion) {
         auto parser = std::make_shared<MapMenuFeedParser>();
         parser->parseURL(*address, [self, parser, completion](std::optional<pf::Array> menu, pf::Error error) {
             if (!menu) return completion(std::nullopt);
+            // A menu without entries is a failed transfer: handed on, it would empty the callers'
+            // layer menus although a good one is stored. The parser has told of a broken document.
+            if (menu->empty()) {
+                if (!error) logEmptyMenu();
+                return completion(std::nullopt);
+            }
             if (error) {
                 pf::Log::write("map menu broken off, handed on but not stored: " + error.description());
             } else {
                 self->storeConfiguration(parser->config());
-                // An empty answer must not replace a stored menu that callers still use.
-                if (!menu->empty()) self->storeMenu(Menu::Map, *menu);
+                self->storeMenu(Menu::Map, *menu);
             }
             completion(*menu);
         });
@@ -376,6 +388,10 @@ void MapService::receiveMenu(const pf::Array& entries) {
 
 void MapService::didFinishDownloadWithResult(const pf::Object& parser, const pf::Array& result) {
     if (const auto* menuParser = dynamic_cast<const MapMenuFeedParser*>(&parser)) {
+        if (result.empty()) {
+            logEmptyMenu();
+            return didFailWithError(parser, invalidFeedError());
+        }
         storeConfiguration(menuParser->config());
         return receiveMenu(result);
     }
@@ -490,8 +506,8 @@ void MapService::finishFramesWithCompletion(const std::string& layerID, const st
         return completion(std::nullopt, error);
     }
     const pf::Value content(*result);
+    // A list broken off holds no frames (the parser keeps its lists back) and has been logged by it.
     if (error) {
-        pf::Log::write("frame list of " + layerID + " broken off, handed on but not stored: " + error.description());
         state_->downloadSet.erase(layerID);
         return completion(MapFrameList::frameDictionaries(content), error);
     }
@@ -533,9 +549,7 @@ void MapService::receiveFrameList(const pf::Dictionary& result) {
     const pf::Value content(result);
     const auto parameter = MapFrameList::parameter(content);
     if (!parameter) {
-        const pf::Error invalid(kInvalidFeedDomain, kInvalidFeedError,
-                                {{kInvalidFeedDescriptionKey, "invalid feed data retrieved"}});
-        return postFailure(Request::FrameList, invalid);
+        return postFailure(Request::FrameList, invalidFeedError());
     }
     state_->downloadSet.erase(*parameter);
     storeFrameList(result);

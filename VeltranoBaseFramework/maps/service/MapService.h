@@ -46,9 +46,10 @@ namespace vbase {
 //
 // A menu is fresh for one day (the block form also serves one up to five days old while it loads
 // a new one), a frame list for 360 s. A document broken off by an XML error reaches a block with
-// what was read before the break but is never stored. A well-formed empty map menu is stored when
-// it came by delegate, not when it came to a block; an empty pressure-level menu or frame list is
-// stored either way.
+// what was read before the break but is never stored. A map menu without entries, like an answer
+// other than 2xx to any of the three requests, is a failed download: nothing is stored, the block
+// gets none, the delegate hears downloadFailedForService (kInvalidFeedError for the empty menu).
+// An empty pressure-level menu or frame list is stored.
 class MapService : public MapMenuUtilities,
                    public MapParserDelegate,
                    public ProductionParserDelegate,
@@ -59,7 +60,7 @@ public:
     static constexpr int kProductionQueueWidth = 2;
     static constexpr int kMenuQueueWidth = 1;
 
-    // A frame list without a layer, in delegate form.
+    // A frame list without a layer, or a map menu without entries, in delegate form.
     static constexpr const char* kInvalidFeedDomain = "MapInvalidFeedDomain";
     static constexpr std::int64_t kInvalidFeedError = 1313;
     static constexpr const char* kInvalidFeedDescriptionKey = "description";
@@ -67,7 +68,7 @@ public:
     static constexpr const char* kParseQueueExceptionDomain = "OVParseQueueExceptionError";
     static constexpr std::int64_t kParseQueueExceptionError = 13;
 
-    // The menu's top-level entries; none after a failed transfer.
+    // The menu's top-level entries; none after a failed transfer or when the menu has no entries.
     using MenuCompletion = std::function<void(std::optional<pf::Array> menu)>;
     // The frame dictionaries in ascending time, none after a failed transfer; with the transfer's
     // error, or the XML error that broke the list off (then the frames are those read before it).

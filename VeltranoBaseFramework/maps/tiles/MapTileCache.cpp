@@ -237,24 +237,6 @@ bool MapTileCache::removeOldFrameFolders(const fs::path& layerFolder, const std:
     return true;
 }
 
-// A write killed between its temporary file and the rename leaves that file in a tile folder,
-// where no load ever looks and only a frame folder's age would remove it (the background map's
-// never): the clean-up removes it once it is clearly no write still under way.
-bool MapTileCache::removeStaleTemporaryFiles(const fs::path& root, const std::function<bool()>& outOfTime) {
-    const pf::FileManager& files = pf::FileManager::defaultManager();
-    const pf::Date oldest = pf::Date::now().dateByAddingTimeInterval(-kTemporaryFileLifetime);
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (outOfTime && outOfTime()) return false;
-        if (!pf::FileManager::isTemporaryFileName(it->path().filename().string())) continue;
-        std::error_code kind;
-        if (!it->is_regular_file(kind)) continue;
-        const auto attributes = files.attributesOfItem(it->path());
-        if (attributes && attributes->modificationDate < oldest) removeLogged(it->path(), "unfinished tile write");
-    }
-    return true;
-}
-
 void MapTileCache::clearCache(const Cleanup& cleanup) {
     const pf::FileManager& files = pf::FileManager::defaultManager();
     const fs::path root = rootDir();
@@ -264,7 +246,10 @@ void MapTileCache::clearCache(const Cleanup& cleanup) {
         if (name != kBackgroundFolder && files.isDirectory(root / name)) layers.push_back(name);
     }
     for (const std::string& layer : layers) removeOldFrameFolders(root / layer, cleanup.outOfTime);
-    if (!root.empty()) removeStaleTemporaryFiles(root, cleanup.outOfTime);
+    // A write killed between its temporary file and the rename leaves that file in a tile folder,
+    // where no load ever looks and only a frame folder's age would remove it (the background
+    // map's never).
+    if (!root.empty()) files.removeStaleTemporaryFiles(root, true, cleanup.outOfTime);
     // The forecast layers once more, without asking for time: their frames go stale soonest.
     const std::set<std::string> forecasts = cleanup.forecastLayerIDs ? cleanup.forecastLayerIDs() : std::set<std::string>();
     for (const std::string& layer : layers) {

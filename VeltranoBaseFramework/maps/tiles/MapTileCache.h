@@ -36,8 +36,6 @@ public:
     static constexpr const char* kForecastSuffix = "prog";
     static constexpr double kForecastTileLifetime = 600;
     static constexpr double kFrameFolderLifetime = 172800;
-    // A tile's temporary file this much older than now was left by a write that never finished.
-    static constexpr double kTemporaryFileLifetime = 3600;
     // Clean-up stops a layer folder when less background time than this is left.
     static constexpr double kMinimumBackgroundTime = 30;
 
@@ -102,8 +100,6 @@ private:
     bool dropStaleEntry(const KEImageDescriptor& request, const std::filesystem::path& file);
     // Deletes the frame folders of `layerFolder` older than two days; false when time ran out.
     bool removeOldFrameFolders(const std::filesystem::path& layerFolder, const std::function<bool()>& outOfTime);
-    // Deletes the stale temporary files anywhere below `root`; false when time ran out.
-    static bool removeStaleTemporaryFiles(const std::filesystem::path& root, const std::function<bool()>& outOfTime);
 
     std::mutex mutex_;
     std::filesystem::path rootDir_;

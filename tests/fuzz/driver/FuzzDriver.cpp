@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/foundation/CrashReporter.h"
+
 #define VELTRANO_FUZZ_TARGET(name) extern "C" int veltrano_fuzz_##name(const std::uint8_t*, std::size_t);
 #include "FuzzTargets.inc"
 #undef VELTRANO_FUZZ_TARGET
@@ -26,6 +28,15 @@ constexpr Target kTargets[] = {
 // Chosen once, before the first input.
 const Target* chosen = nullptr;
 
+// The diagnostic log keeps its last lines in memory. Full before the first input, a line an input
+// writes takes the place of an old one, so an input that logs frees as often as it allocates and
+// the fuzzer does not suspect it of a leak: each such suspicion runs the input again and scans
+// the whole heap, which took most of the time of the targets whose readers log what they refuse.
+void fillDiagnosticLog() {
+    for (std::size_t line = 0; line < pf::CrashReporter::kMaximumLines; ++line)
+        pf::CrashReporter::shared().log("fuzz: a line held in place before the first input");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -41,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "fuzz: set VELTRANO_FUZZ_TARGET to one of the targets (\"list\" names them)\n");
         std::exit(2);
     }
+    fillDiagnosticLog();
     return 0;
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <string_view>
 
 #include "tests/support/TestEnvironment.h"
 
@@ -53,6 +55,70 @@ TEST_F(FileManagerTest, FailuresAreErrorValues) {
     EXPECT_EQ(files.createDirectory(missing, false).code(), ENOENT);
     EXPECT_EQ(files.readFile(env.sandbox(), &error), std::nullopt);
     EXPECT_EQ(error.code(), EISDIR);
+}
+
+// A write killed between its temporary file and the rename leaves ".<name>.XXXXXX" behind. The
+// sweep takes those an hour old from the folder (and below it only when asked), never a write
+// under way, another name, or anything a link leads to.
+TEST_F(FileManagerTest, SweepRemovesTheStaleTemporaryFilesOfUnfinishedWrites) {
+    const auto folder = files.cachesDirectory() / "owner";
+    const auto outside = env.sandbox() / "outside";
+    struct Case {
+        std::filesystem::path file;
+        double age;
+        bool keptByFolderSweep;
+        bool keptBySweepBelow;
+    };
+    const std::vector<Case> cases{
+        {folder / ".de.orvenna.veltrano.plist.Ab3dE9", 3601, false, false},
+        {folder / ".de.orvenna.veltrano.plist.Qw3rTy", 60, true, true},  // a write under way
+        {folder / "de.orvenna.veltrano.plist", 900000, true, true},
+        {folder / ".de.orvenna.veltrano.plist.Ab3dE", 7200, true, true},  // five characters: not the writer's
+        {folder / "gallery" / ".screens-3-maps.png.Xy7zQ2", 7200, true, false},
+        {outside / ".day-popup.png.Lk9mN0", 7200, true, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(files.createDirectory(c.file.parent_path()));
+        std::ofstream(c.file) << "part of a file";
+        ASSERT_FALSE(files.setModificationDate(c.file, pf::Date::now().dateByAddingTimeInterval(-c.age)));
+    }
+    std::filesystem::create_directory_symlink(outside, folder / "link");
+    std::filesystem::create_symlink(outside / ".day-popup.png.Lk9mN0", folder / ".day-popup.png.Zz9zZ9");
+
+    EXPECT_FALSE(files.removeStaleTemporaryFiles(folder, true, [] { return true; }));
+    for (const Case& c : cases) EXPECT_TRUE(files.fileExists(c.file)) << "out of time: " << c.file;
+
+    EXPECT_TRUE(files.removeStaleTemporaryFiles(folder));
+    for (const Case& c : cases) EXPECT_EQ(files.fileExists(c.file), c.keptByFolderSweep) << c.file;
+    EXPECT_TRUE(files.removeStaleTemporaryFiles(folder, true));
+    for (const Case& c : cases) EXPECT_EQ(files.fileExists(c.file), c.keptBySweepBelow) << "below: " << c.file;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ".day-popup.png.Zz9zZ9"));
+    EXPECT_TRUE(files.removeStaleTemporaryFiles(env.sandbox() / "missing"));
+}
+
+// A folder a person chose also holds dot-files of their own that read as temporaries: a sweep
+// narrowed to the extensions of what its owner writes takes only those.
+TEST_F(FileManagerTest, ASweepNarrowedToExtensionsLeavesEveryOtherTemporary) {
+    const auto folder = env.sandbox() / "home";
+    struct Case {
+        const char* name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {".day.png.Ab3dE9", false},
+        {".SkyglassWidget-shown-0.json.Xy7zQ2", false},
+        {".zshrc.backup", true},
+        {".env.sample", true},
+        {".notes.txt.Qw3rTy", true},
+    };
+    ASSERT_FALSE(files.createDirectory(folder));
+    for (const Case& c : cases) {
+        std::ofstream(folder / c.name) << "a file";
+        ASSERT_FALSE(files.setModificationDate(folder / c.name, pf::Date::now().dateByAddingTimeInterval(-7200)));
+    }
+    constexpr std::array<std::string_view, 2> written{".png", ".json"};
+    EXPECT_TRUE(files.removeStaleTemporaryFiles(folder, false, nullptr, written));
+    for (const Case& c : cases) EXPECT_EQ(files.fileExists(folder / c.name), c.kept) << c.name;
 }
 
 TEST_F(FileManagerTest, CreatesFoldersWithTheirParents) {

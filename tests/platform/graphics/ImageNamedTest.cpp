@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
@@ -72,6 +73,23 @@ TEST_F(ImageNamedTest, ImageSetsListTheirFilesAndMayAskForTemplates) {
     EXPECT_EQ(image->size(), (pf::Size{5, 2.0 / 3}));
 }
 
+// A name longer than the file system allows, from a set's Contents.json or from the caller,
+// names no picture and spoils none of the set's other files; it never ends the program.
+TEST_F(ImageNamedTest, NamesTooLongForTheFileSystemNameNoPicture) {
+    const std::string tooLong(256, 'b');
+    for (const char* set : {"long", "mixed"}) fs::create_directories(root_ / (std::string(set) + ".imageset"));
+    std::ofstream(root_ / "long.imageset" / "Contents.json") << R"({"images":[{"filename":")" + tooLong + R"("}]})";
+    std::ofstream(root_ / "mixed.imageset" / "Contents.json")
+        << R"({"images":[{"filename":")" + tooLong + R"(","scale":"2x"},{"filename":"a1.png","scale":"1x"}]})";
+    fs::copy_file(root_ / "arrow.imageset" / "a1.png", root_ / "mixed.imageset" / "a1.png");
+
+    for (const std::string& name : {std::string("long"), tooLong, tooLong + ".png", "symbols_0/" + tooLong})
+        EXPECT_FALSE(Image::named(name, *bundle_, 2)) << name;
+    const std::shared_ptr<const Image> mixed = Image::named("mixed", *bundle_, 2);
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(mixed->width(), 5);
+}
+
 TEST_F(ImageNamedTest, PicturesAreSharedFromMemoryUntilAMemoryWarning) {
     const std::shared_ptr<const Image> first = Image::named("plain", *bundle_, 2);
     fs::remove(root_ / "plain@2x.png");
@@ -92,6 +110,18 @@ TEST(ImageTest, PNGsAreWrittenWholeOrNotAtAll) {
     EXPECT_EQ(Image::readFile(file)->bytes(), image.bytes());
     EXPECT_EQ(std::distance(fs::directory_iterator(env.sandbox()), fs::directory_iterator()), 1);
     EXPECT_TRUE(image.writePNG(env.sandbox() / "missing-folder" / "picture.png"));
+}
+
+// A picture given up to its PNG is encoded the same; a copy of it keeps the shared pixels.
+TEST(ImageTest, APictureGivenUpToItsPNGLeavesItsCopiesWhole) {
+    Image image = *Image::fromPixels(2, 2, Image::PixelLayout::RGBA8Premultiplied, 8,
+                                     {128, 0, 0, 128, 0, 255, 0, 255, 0, 0, 0, 0, 10, 20, 30, 255});
+    const Image copy = image;
+    const std::optional<pf::Data> expected = copy.pngData();
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(std::move(image).pngData(), expected);
+    EXPECT_EQ(copy.pngData(), expected);
+    EXPECT_EQ(Image::decode(*expected)->bytes(), copy.converted(Image::PixelLayout::RGBA8).bytes());
 }
 
 TEST(ImageTest, RenderingModeAndOrientationRideOnSharedPixels) {

@@ -250,6 +250,7 @@ TEST_F(URLSessionTest, ATransferBegunOnHttpsIsNeverLedToHttp) {
     FixtureServer secure(testsupport::TestEnvironment::fixture("net"), FixtureServer::Scheme::Https);
     secure.answer("/moved", FixtureServer::Answer{.status = 301, .redirectTo = "/hello.txt"});
     secure.answer("/down", FixtureServer::Answer{.redirectTo = server.url("/hello.txt")});
+    secure.answer("/ftp", FixtureServer::Answer{.redirectTo = "ftp://127.0.0.1/feed.xml"});
     server.answer("/up", FixtureServer::Answer{.redirectTo = secure.url("/hello.txt")});
     auto configuration = pf::URLSessionConfiguration::ephemeralSessionConfiguration();
     configuration.setTrustedCertificatesFile(FixtureServer::certificateFile());
@@ -264,12 +265,23 @@ TEST_F(URLSessionTest, ATransferBegunOnHttpsIsNeverLedToHttp) {
     ASSERT_TRUE(upToHttps.response) << upToHttps.error.description();
     EXPECT_EQ(upToHttps.response->url(), secure.url("/hello.txt"));
 
+    // Refused as the transport security refuses plain http, and said so: the address was fine.
     const auto downToHttp = fetch(*session, pf::URLRequest(secure.url("/down")));
     EXPECT_FALSE(downToHttp.response);
-    EXPECT_EQ(downToHttp.error.code(), pf::URLError::kUnsupportedURL) << downToHttp.error.description();
+    EXPECT_EQ(downToHttp.error.domain(), pf::URLError::kDomain);
+    EXPECT_EQ(downToHttp.error.code(), pf::URLError::kAppTransportSecurityRequiresSecureConnection)
+        << downToHttp.error.description();
+    EXPECT_EQ(downToHttp.error.localizedDescription(), "A secure request was redirected to an insecure address (" +
+                                                  server.url("/hello.txt") + "); the redirect was not followed.");
+    EXPECT_EQ(downToHttp.error.userInfo().at(pf::URLError::kFailingURLStringKey).stringValue(), secure.url("/down"));
     EXPECT_TRUE(downToHttp.data.empty());
     // The plain server never heard of the request it was meant to get.
     for (const auto& request : server.requests()) EXPECT_NE(request.path, "/hello.txt");
+
+    // A scheme that is no web address stays what it was.
+    const auto toFtp = fetch(*session, pf::URLRequest(secure.url("/ftp")));
+    EXPECT_EQ(toFtp.error.code(), pf::URLError::kUnsupportedURL) << toFtp.error.description();
+    EXPECT_EQ(toFtp.error.localizedDescription(), pf::URLError::describe(pf::URLError::kUnsupportedURL));
 
     // Without being told to trust it, the test's own certificate is refused.
     const auto untrusted = fetch(*makeSession(), pf::URLRequest(secure.url("/hello.txt")));

@@ -10,6 +10,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/KeyValueStoreSimulator.h"
+#include "tests/support/KeptAside.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -145,9 +146,7 @@ TEST_F(KeyValueStoreTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     pf::KeyValueStore opened(file);
     EXPECT_EQ(opened.openError(), pf::Error(pf::KeyValueStore::kErrorDomain, pf::KeyValueStore::kUnreadableFileError));
     EXPECT_TRUE(opened.dictionaryRepresentation().empty());
-    auto aside = file;
-    aside += ".corrupt";
-    EXPECT_TRUE(pf::FileManager::defaultManager().fileExists(aside));
+    EXPECT_TRUE(testsupport::keptAside(file));
     opened.setObject(pf::Value("fresh"), "cloudID");
     EXPECT_EQ(pf::KeyValueStore(file).objectForKey("cloudID"), pf::Value("fresh"));
     EXPECT_FALSE(store.openError());

@@ -9,10 +9,12 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImageManager.h"
 #include "platform/services/PhotoLibrarySimulator.h"
 #include "tests/support/CompletionOutcome.h"
+#include "tests/support/KeptAside.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -291,7 +293,46 @@ TEST(PhotoLibraryFileTest, AnUnreadableLibraryFileIsMovedAsideAndTheLibraryStart
     ASSERT_FALSE(pf::FileManager::defaultManager().writeAtomically(folder / "Photos.plist", pf::Data{'x', 'y'}));
     pf::PhotoLibrarySimulator user;
     EXPECT_TRUE(user.albums().empty());
-    EXPECT_TRUE(pf::FileManager::defaultManager().fileExists(folder / "Photos.plist.corrupt"));
+    EXPECT_TRUE(testsupport::keptAside(folder / "Photos.plist"));
+}
+
+// The index names each picture by its file in the assets folder, which the library reads and
+// deletes: a name leading anywhere else marks the index as damaged, so nothing outside is touched.
+TEST(PhotoLibraryFileTest, AnIndexNamingAFileOutsideTheAssetsFolderIsDamaged) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"plain.png", true}, {"../../../outside.png", false}, {"/outside.png", false},
+        {"sub/plain.png", false}, {"..", false}, {"", false},
+    };
+    for (const auto& [file, listed] : cases) {
+        SCOPED_TRACE("file \"" + file + "\"");
+        testsupport::TestEnvironment environment;
+        auto& files = pf::FileManager::defaultManager();
+        const fs::path folder = environment.sandbox() / "Media" / "PhotoLibrary";
+        ASSERT_FALSE(files.createDirectory(folder / "Assets" / "sub"));
+        for (const fs::path& picture : {folder / "Assets" / "plain.png", folder / "Assets" / "sub" / "plain.png",
+                                        environment.sandbox() / "outside.png"})
+            ASSERT_FALSE(files.writeAtomically(picture, pf::Data{'p', 'n', 'g'}));
+        const pf::Value asset = pf::Dictionary{{"id", "A/L0/001"}, {"mediaType", 1}, {"creationDate", pf::Date(1.8e9)},
+                                               {"width", 1}, {"height", 1}, {"file", file}};
+        const pf::Value index = pf::Dictionary{{"version", 1}, {"assets", pf::Array{asset}}, {"collections", pf::Array{}}};
+        ASSERT_TRUE(pf::PropertyList::writeFile(folder / "Photos.plist", index, pf::PropertyList::Format::Binary));
+
+        pf::PhotoLibrary& library = pf::PhotoLibrary::sharedPhotoLibrary();
+        pf::PhotoLibrarySimulator(library).setAuthorizationStatus(Status::Authorized);
+        const auto assets = library.fetchAssets();
+        ASSERT_EQ(assets.size(), listed ? 1u : 0u);
+        EXPECT_EQ(testsupport::keptAside(folder / "Photos.plist").has_value(), !listed);
+        if (listed) {
+            testsupport::CompletionOutcome<bool, pf::Error> removed;
+            library.performChanges([&](pf::PhotoLibraryChanges& changes) { changes.deleteAssets({assets[0].localIdentifier}); },
+                                   removed.receiver());
+            ASSERT_TRUE(removed.wait());
+            EXPECT_TRUE(std::get<0>(removed.values));
+            EXPECT_FALSE(files.fileExists(folder / "Assets" / "plain.png"));
+        }
+        EXPECT_TRUE(files.fileExists(environment.sandbox() / "outside.png"));
+        EXPECT_TRUE(files.fileExists(folder / "Assets" / "sub" / "plain.png"));
+    }
 }
 
 }  // namespace

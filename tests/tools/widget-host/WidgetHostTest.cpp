@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileManager.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -70,6 +71,91 @@ TEST(WidgetHostTest, ConfiguredPlaceGivesEachKindItsEntries) {
     const auto first = dump.find("\"text\": \"11am\"");
     ASSERT_NE(first, std::string::npos) << dump.substr(0, 2000);
     EXPECT_LT(first, dump.find("\"text\": \"12pm\""));
+}
+
+// An entry's files are written beside and renamed over those of an earlier run: a reader that
+// has the earlier picture open keeps reading it whole, where a file rewritten in place would be
+// cut short under it (a host killed on the way left a picture without its PNG signature).
+TEST(WidgetHostTest, EntriesReplaceTheFilesOfAnEarlierRunWhole) {
+    testsupport::TestEnvironment environment;
+    const auto gallery = environment.sandbox() / "out" / "gallery";
+    std::filesystem::create_directories(gallery);
+    const std::string earlier = "the picture of an earlier run";
+    const auto placeholder = gallery / (std::string(WidgetHost::kHourlyKind) + "-placeholder.png");
+    std::ofstream(placeholder, std::ios::binary) << earlier;
+    std::ifstream reader(placeholder, std::ios::binary);
+    ASSERT_TRUE(reader);
+
+    WidgetHostOptions options;
+    options.place = "Potsdam";
+    options.device.reset();
+    options.now = "2026-03-14T10:20";
+    options.out = (environment.sandbox() / "out").string();
+    ASSERT_EQ(WidgetHost::run(options), 0);
+
+    std::stringstream read;
+    read << reader.rdbuf();
+    EXPECT_TRUE(read.str() == earlier) << "the earlier picture was rewritten under its reader: " << read.str().size()
+                                       << " bytes read";
+    std::ifstream written(placeholder, std::ios::binary);
+    std::string signature(8, '\0');
+    written.read(signature.data(), 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+    for (const auto& entry : std::filesystem::directory_iterator(gallery)) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file stayed: " << entry.path();
+    }
+}
+
+// A host killed while it wrote an entry leaves the temporary files of its picture and view tree
+// in the gallery; the next run's start removes those an hour old, and nothing else: the folder
+// may be the user's own, with dot-files whose names read as temporaries.
+TEST(WidgetHostTest, TheStartRemovesTheEntriesAKilledRunLeftUnfinished) {
+    testsupport::TestEnvironment environment;
+    const auto gallery = environment.sandbox() / "out" / "gallery";
+    struct Case {
+        const char* name;
+        double age;
+        bool kept;
+    };
+    const Case cases[] = {
+        {".SkyglassWidget-shown-0.png.Ab3dE9", 7200, false},
+        {".SkyglassWidgetDaily-placeholder.json.Xy7zQ2", 7200, false},
+        {".SkyglassWidget-shown-1.png.Qw3rTy", 10, true},  // another run's write under way
+        {".zshrc.backup", 7200, true},
+        {".env.sample", 7200, true},
+    };
+    std::filesystem::create_directories(gallery);
+    for (const Case& c : cases) {
+        std::ofstream(gallery / c.name) << "part of an entry";
+        ASSERT_FALSE(pf::FileManager::defaultManager().setModificationDate(
+            gallery / c.name, pf::Date::now().dateByAddingTimeInterval(-c.age)));
+    }
+    WidgetHostOptions options;
+    options.place = "Potsdam";
+    options.device.reset();
+    options.now = "2026-03-14T10:20";
+    options.out = (environment.sandbox() / "out").string();
+    ASSERT_EQ(WidgetHost::run(options), 0);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(gallery / c.name), c.kept) << c.name;
+}
+
+// A feed that refuses every connection leaves the timeline unanswered, as the widget has it: the
+// host's wait ends once the failed transfer has left nothing running, and it names the cause.
+TEST(WidgetHostTest, AFeedThatCannotBeReachedIsNamedAsTheCause) {
+    testsupport::TestEnvironment environment;
+    WidgetHostOptions options;
+    options.feed = "http://127.0.0.1:1/";
+    options.place = "Potsdam";
+    options.device.reset();
+    options.waitSeconds = 60;  // a wait to its end would be a minute per widget
+    options.out = (environment.sandbox() / "out").string();
+    testing::internal::CaptureStderr();
+    const int status = WidgetHost::run(options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(said.find("SkyglassWidget timeline request 0 went unanswered: the forecast service could not be reached (token: "),
+              std::string::npos)
+        << said;
 }
 
 TEST(WidgetHostTest, NoPlaceAndNoDeviceIsReportedUnanswered) {

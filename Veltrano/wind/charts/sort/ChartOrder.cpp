@@ -10,15 +10,8 @@
 namespace app {
 namespace {
 
-std::optional<std::vector<std::string>> texts(const pf::UserDefaults& defaults, const char* key) {
-    const auto stored = defaults.arrayForKey(key);
-    if (!stored) return std::nullopt;
-    std::vector<std::string> order;
-    order.reserve(stored->size());
-    for (const auto& entry : *stored) {
-        if (const auto text = entry.stringValue()) order.push_back(*text);
-    }
-    return order;
+std::optional<std::vector<std::string>> storedTexts(const pf::UserDefaults& defaults, const char* key) {
+    return ChartOrder::texts(defaults.objectForKey(key));
 }
 
 }  // namespace
@@ -47,17 +40,28 @@ std::optional<ChartOrder::Entry> ChartOrder::entryFor(const std::string& identif
     return found->second;
 }
 
+std::optional<std::vector<std::string>> ChartOrder::texts(const pf::Value& stored) {
+    const pf::Array* list = stored.array();
+    if (!list) return std::nullopt;
+    std::vector<std::string> order;
+    order.reserve(list->size());
+    for (const auto& entry : *list) {
+        if (const auto text = entry.stringValue()) order.push_back(*text);
+    }
+    return order;
+}
+
 std::vector<std::string> ChartOrder::readRepairing(bool windTheme, pf::UserDefaults& defaults) {
     const char* key = keyFor(windTheme);
     // Only text entries name rows: a list long enough only by its other entries is too short.
-    auto stored = texts(defaults, key);
+    auto stored = storedTexts(defaults, key);
     if (stored && stored->size() >= minimumLength(windTheme)) return std::move(*stored);
     store(defaultOrder(windTheme), windTheme, defaults);
     return defaultOrder(windTheme);
 }
 
 std::vector<std::string> ChartOrder::read(bool windTheme, const pf::UserDefaults& defaults) {
-    if (auto stored = texts(defaults, keyFor(windTheme))) return std::move(*stored);
+    if (auto stored = storedTexts(defaults, keyFor(windTheme))) return std::move(*stored);
     return defaultOrder(windTheme);
 }
 

@@ -6,6 +6,7 @@
 
 namespace pf {
 class UserDefaults;
+class Value;
 }
 
 namespace app {
@@ -42,6 +43,9 @@ public:
     // The rows of a look: the standard look has no wind overview.
     static std::optional<Entry> entryFor(const std::string& identifier, bool windTheme);
 
+    // The text entries of a stored value in order; none when it is no list. Both readings below
+    // start from it.
+    static std::optional<std::vector<std::string>> texts(const pf::Value& stored);
     // The chart screen's reading: the stored list, or the default stored again when the list is
     // missing, is no list or is shorter than the look's minimum. Entries that are no text are left out.
     static std::vector<std::string> readRepairing(bool windTheme, pf::UserDefaults& defaults);

@@ -19,6 +19,7 @@
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/bars/BarButtonItem.h"
@@ -611,6 +612,34 @@ TEST_F(PlayerViewControllerTest, BecomingActiveWhileHiddenNeitherReloadsNorListe
     player.respondToBackClick();
     center.post({app::PictureConfigUpdatedNotification, nullptr, {}});
     EXPECT_EQ(player.currentPic(), 2);
+}
+
+// A download killed between its temporary file and the rename leaves ".<picture>.XXXXXX" in the
+// picture cache; opening the player sweeps the whole cache of those an hour old, and a write
+// under way stays.
+TEST_F(PlayerViewControllerTest, OpeningThePlayerRemovesTheUnfinishedWritesOfItsCache) {
+    const auto pictures = world.add("radar", 3, -2 * 900);
+    const auto cache = pf::FileManager::defaultManager().cachesDirectory() / "player";
+    const auto radar = pictures.front()->filePath()->parent_path();
+    struct Case {
+        std::filesystem::path file;
+        double age;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {radar / ("." + pictures.front()->name() + ".Ab3dE9"), 3601, false},
+        {cache / "eu" / "satellit" / ".eu_202601010000.png.Xy7zQ2", 86400, false},
+        {radar / ("." + pictures.back()->name() + ".Qw3rTy"), 30, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(c.file.parent_path());
+        std::ofstream(c.file) << "half a picture";
+        ASSERT_FALSE(pf::FileManager::defaultManager().setModificationDate(
+            c.file, pf::Environment::current().clock().now().dateByAddingTimeInterval(-c.age)));
+    }
+    world.show();
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(c.file), c.kept) << c.file;
+    for (const auto& picture : pictures) EXPECT_TRUE(std::filesystem::exists(*picture->filePath()));
 }
 
 }  // namespace

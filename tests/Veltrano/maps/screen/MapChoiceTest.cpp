@@ -355,6 +355,39 @@ TEST_F(MapChoiceTest, TheJumpChoosesTheHoldingGroupOnTheNextLoopPass) {
     EXPECT_EQ(screen->currentGroup()->groupID(), "rad");
 }
 
+// The jump can reach a screen held by a navigation controller that was never shown: its view is
+// not loaded and its map view has no size. The menu is kept and the jump made when the screen
+// appears, after the first appearance's zoom to the current place.
+TEST_F(MapChoiceTest, AJumpBeforeTheViewLoadsIsMadeWhenTheScreenAppears) {
+    world.store->setCityObject(newYork());
+    screen = MapScreenWorld::makeScreen();
+    screen->setLayerController(menu);
+    auto navigation = std::make_shared<pf::ui::NavigationController>();
+    navigation->setViewControllers({screen});
+    std::vector<bool> answers;
+    screen->refreshViewWithCompletionHandler([&](bool success) {
+        answers.push_back(success);
+        if (success) screen->zoomToLocation(*MapScreenWorld::berlin(), "rad_de");
+    });
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !answers.empty(); }, 15.0));
+    pf::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<bool>{true}));
+    EXPECT_FALSE(screen->isViewLoaded());
+    EXPECT_FALSE(screen->parameters().empty());
+    ASSERT_FALSE(menu->contents.empty());
+    EXPECT_TRUE(menu->contents.back());
+    EXPECT_FALSE(screen->currentGroup());
+
+    Device phone(navigation);
+    phone.settle();
+    ASSERT_TRUE(screen->currentGroup());
+    EXPECT_EQ(screen->currentGroup()->groupID(), "rad");
+    EXPECT_EQ(ids(screen->currentParameterDescArray()), (std::vector<std::string>{"rad_de"}));
+    const vbase::MapRect shown = screen->scrollView().currentBounds().standardized();
+    EXPECT_TRUE(shown.origin.x < 13.38 && 13.38 < shown.origin.x + shown.width) << shown.origin.x;
+    EXPECT_TRUE(shown.origin.y < 52.53 && 52.53 < shown.origin.y + shown.height) << shown.origin.y;
+}
+
 TEST_F(MapChoiceTest, TheOlderLayoutChoosesBySegment) {
     auto segments = std::make_shared<pf::ui::SegmentedControl>();
     for (std::size_t i = 0; i < 4; ++i) segments->insertSegment({std::string(1, static_cast<char>('A' + i)), nullptr}, i);

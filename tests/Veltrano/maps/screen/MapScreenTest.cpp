@@ -27,6 +27,8 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/web/StoreProductViewController.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/KeptAside.h"
 
 namespace {
 
@@ -283,6 +285,63 @@ TEST_F(MapScreenTest, AFailedDownloadAfterAnOldMenuKeepsThatMenu) {
     EXPECT_FALSE(screen->parameters().empty());
 }
 
+// An error answer is a failed download whatever its body reads as: a stored menu stays in use
+// while it may (the handler hears YES once, from it), and without one the handler hears NO once;
+// the stored menu is never replaced.
+TEST_F(MapScreenTest, AnErrorAnswerNeitherReplacesTheMenuNorAnswersYes) {
+    testsupport::FixtureServer failing;
+    struct Case {
+        const char* name;
+        testsupport::FixtureServer::Answer answer;
+    };
+    const Case cases[] = {
+        {"500 with a readable menu",
+         {.status = 500,
+          .body = "<MapService><MapGroup id=\"err\"><MapParameterDescriptor id=\"err_eu\"/></MapGroup></MapService>",
+          .contentType = "text/xml"}},
+        {"404 page", {.status = 404, .body = "<html><body><h1>Not Found</h1></body></html>", .contentType = "text/html"}},
+        {"garbage", {.body = "%PDF-1.4 \x01\x02"}},
+        {"empty 200", {}},
+    };
+    // A second handler joins the request and hears its outcome: once both have answered, the
+    // request, its download included, is over.
+    auto refresh = [](OVMapViewController& screen) {
+        std::vector<bool> answers;
+        screen.refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+        screen.refreshViewWithCompletionHandler([&](bool success) { answers.push_back(success); });
+        pf::RunLoop::main().runUntil([&] { return answers.size() >= 2; }, 15.0);
+        pf::RunLoop::main().runUntilIdle();
+        return answers;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        failing.answer("//MapService.php", c.answer);
+        auto screen = MapScreenWorld::makeScreen();
+        auto menu = std::make_shared<RecordingLayerMenu>();
+        screen->setLayerController(menu);
+        screen->loadViewIfNeeded();
+        world.pointMapsAt(world.maps.baseURL());
+        ASSERT_EQ(refresh(*screen), (std::vector<bool>{true, true}));
+        const pf::Array good = screen->parameters();
+        const pf::Dictionary stored = screen->mapService()->mapParameterMenuCache();
+        ASSERT_FALSE(good.empty());
+
+        // Two days old: the stored menu answers, the download after it fails.
+        world.env.clock().advance(2 * 86400.0);
+        world.pointMapsAt(failing.baseURL());
+        menu->contents.clear();
+        EXPECT_EQ(refresh(*screen), (std::vector<bool>{true, true}));
+        EXPECT_EQ(pf::Value(screen->parameters()), pf::Value(good));
+        for (const auto& content : menu->contents) EXPECT_EQ(content, std::optional<pf::Array>(good));
+
+        // Too old to answer: the failure is the only answer.
+        world.env.clock().advance(4 * 86400.0);
+        EXPECT_EQ(refresh(*screen), (std::vector<bool>{false, false}));
+        EXPECT_EQ(pf::Value(screen->mapService()->mapParameterMenuCache()), pf::Value(stored));
+        world.env.clock().advance(2 * 86400.0);
+    }
+}
+
 // Frame lists and grid tiles fail through the same notice: they leave the menu alone.
 TEST_F(MapScreenTest, OtherFailuresOnlyHideTheIndicator) {
     auto screen = MapScreenWorld::makeScreen();
@@ -324,13 +383,22 @@ TEST_F(MapScreenTest, AnUnreadableBadgeFileKeepsWhatReadsAndIsWrittenAgain) {
     screen->loadViewIfNeeded();
     EXPECT_EQ(screen->weatherCities().size(), 1u);
 
-    std::ofstream(weatherCitiesFile()) << "<plist><array><dict>";
-    auto broken = MapScreenWorld::makeScreen();
-    broken->loadViewIfNeeded();
-    EXPECT_TRUE(broken->weatherCities().empty());
-    broken->writeWeatherCities();
-    auto written = pf::PropertyList::readFile(weatherCitiesFile());
-    ASSERT_TRUE(written && written->array());
+    // A file that does not read, or holds no list, is kept aside before leaving writes over it.
+    for (const std::string body : {"<plist><array><dict>", "<?xml version=\"1.0\"?><plist><dict/></plist>"}) {
+        SCOPED_TRACE(body);
+        std::ofstream(weatherCitiesFile(), std::ios::trunc) << body;
+        auto broken = MapScreenWorld::makeScreen();
+        broken->loadViewIfNeeded();
+        EXPECT_TRUE(broken->weatherCities().empty());
+        broken->writeWeatherCities();
+        auto written = pf::PropertyList::readFile(weatherCitiesFile());
+        ASSERT_TRUE(written && written->array());
+        const auto aside = testsupport::keptAside(weatherCitiesFile());
+        ASSERT_TRUE(aside);
+        std::ifstream in(*aside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
+        std::filesystem::remove(*aside);
+    }
 }
 
 // ---- Layouts ----

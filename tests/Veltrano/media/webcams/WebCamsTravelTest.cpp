@@ -217,12 +217,19 @@ TEST_F(WebCamsTravelTest, AFailedRequestEndsTheLoadingAndKeepsTheList) {
     auto travel = provider(mediatest::webcamSettings(server.baseURL()));
     travel->updateWebCamsForLocation({13.405, 52.52}, 50, 5);
     ASSERT_TRUE(settle([&] { return listener->calls == 1; }));
+    const auto kept = travel->getWebCams();
+    ASSERT_EQ(kept.size(), 3u);
     struct Case {
         const char* name;
         FixtureServer::Answer answer;
     };
     const Case cases[] = {
         {"500 with HTML", {.status = 500, .body = mediatest::fixtureText("error.html"), .contentType = "text/html"}},
+        // An error answer is no list, however well its body reads as one.
+        {"500 that reads as a list", {.status = 500, .body = listOf(1), .contentType = "application/json"}},
+        {"404 page", {.status = 404, .body = mediatest::fixtureText("error.html"), .contentType = "text/html"}},
+        {"garbage", {.body = "\x01\x02 no json {"}},
+        {"empty 200", {}},
         {"status error", {.body = mediatest::fixtureText("refused.json")}},
         {"cut off", {.body = "{\"status\":\"ok\"", .announcedLength = 4096}},
     };
@@ -232,9 +239,11 @@ TEST_F(WebCamsTravelTest, AFailedRequestEndsTheLoadingAndKeepsTheList) {
         server.answer(kListPath, c.answer);
         travel->updateWebCamsForLocation({13.405, 52.52}, 50, 5);
         ASSERT_TRUE(settle([&] { return listener->calls == before + 1; }));
+        pf::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(listener->calls, before + 1);
         EXPECT_EQ(travel->getConnectionStatus(), WebCamsTravel::kFailed);
         EXPECT_FALSE(travel->isLoading());
-        EXPECT_EQ(travel->getWebCams().size(), 3u);
+        EXPECT_EQ(travel->getWebCams(), kept);
     }
 }
 

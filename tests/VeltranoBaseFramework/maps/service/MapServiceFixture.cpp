@@ -67,6 +67,7 @@ MapServiceFixture::~MapServiceFixture() {
 FixtureServer::Answer MapServiceFixture::answer(const FixtureServer::Request& request) {
     const std::string method = queryValue(request.query, "method");
     std::lock_guard lock(mutex_);
+    if (const auto set = methodAnswers_.find(method); set != methodAnswers_.end()) return set->second;
     if (method == "getParameters") return {.body = menuBody_, .contentType = "text/xml"};
     if (method == "getGribParameters") return {.body = gribMenuBody_, .contentType = "text/xml"};
     if (method == "getDtgsForParameter" || method == "getDtgsForGribParameter") {
@@ -89,6 +90,11 @@ void MapServiceFixture::setGribMenuBody(std::string body) {
 void MapServiceFixture::setFramesBody(FramesBody body) {
     std::lock_guard lock(mutex_);
     framesBody_ = std::move(body);
+}
+
+void MapServiceFixture::setMethodAnswer(const std::string& method, FixtureServer::Answer answer) {
+    std::lock_guard lock(mutex_);
+    methodAnswers_[method] = std::move(answer);
 }
 
 std::vector<FixtureServer::Request> MapServiceFixture::requestsFor(const std::string& method) const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,8 @@ protected:
     void setMenuBody(std::string body);
     void setGribMenuBody(std::string body);
     void setFramesBody(FramesBody body);
+    // Answers every request of `method` with `answer` (status, body) instead of the body set for it.
+    void setMethodAnswer(const std::string& method, FixtureServer::Answer answer);
 
     // The requests of one method, in arrival order.
     std::vector<FixtureServer::Request> requestsFor(const std::string& method) const;
@@ -61,6 +64,7 @@ private:
     std::string menuBody_;
     std::string gribMenuBody_;
     FramesBody framesBody_;
+    std::map<std::string, FixtureServer::Answer> methodAnswers_;
 
 protected:
     TestEnvironment env;

@@ -169,7 +169,8 @@ TEST_F(MapServiceMenuTest, ConfigurationVersionDecidesWhetherTheBackgroundStays)
     const Case cases[] = {{"0", true}, {"7", false}, {"7", true}, {"8", false}};
     for (const Case& c : cases) {
         storeBackgroundTile();
-        setMenuBody("<m><Config version=\"" + c.version + "\" backgroundBaseURL=\"http://bg.example\"/></m>");
+        setMenuBody("<m><Config version=\"" + c.version +
+                    "\" backgroundBaseURL=\"http://bg.example\"/><MapParameterDescriptor id=\"rad_eu\"/></m>");
         env.clock().advance(kDay);
         downloadMenu();
         EXPECT_EQ(pf::FileManager::defaultManager().fileExists(backgroundTile()), c.tileKept) << c.version;
@@ -231,46 +232,50 @@ TEST_F(MapServiceMenuTest, BrokenMenuReachesTheBlockButIsNotStored) {
     EXPECT_EQ(requestsFor("getParameters").size(), 2u);
 }
 
-TEST_F(MapServiceMenuTest, WellFormedEmptyMenuIsStoredByDelegateOnly) {
+// A well-formed menu without entries holds nothing a screen can show: in either form it is a failed
+// download that leaves the stored menu, its file and the configuration alone.
+TEST_F(MapServiceMenuTest, WellFormedEmptyMenuIsAFailedDownloadInBothForms) {
     const std::filesystem::path archive = env.sandbox() / "Documents/map/menu.archive";
     auto answers = delegate->answers();
     answers.menuCache = archive;
     delegate->setAnswers(answers);
-    struct Case {
-        bool byDelegate;
-        bool stored;
-    };
-    const Case cases[] = {{false, false}, {true, true}};
-    for (const Case& c : cases) {
-        // A full menu two days old: the block gets it at once and the empty one after the download.
+    for (const bool byDelegate : {false, true}) {
+        // A full menu two days old: the block gets it at once, and nothing after the download.
         setMenuBody(fixtureText("map-menu.xml"));
         env.clock().advance(kDay);
         downloadMenu();
+        const pf::Dictionary stored = service->mapParameterMenuCache();
         const pf::Data written = *pf::FileManager::defaultManager().readFile(archive);
         env.clock().advance(2 * kDay);
-        setMenuBody("<MapService/>");
-        if (c.byDelegate) {
-            downloadMenu();
-            EXPECT_TRUE(messagesNamed(kMenuDone).back().arguments[0].array()->empty());
+        setMenuBody("<MapService><Config version=\"8\"/></MapService>");
+        if (byDelegate) {
+            const std::size_t failed = delegate->count(kFailed);
+            const std::size_t done = delegate->count(kMenuDone);
+            service->startMapParameterMenuDownload();
+            ASSERT_TRUE(waitFor(kFailed, failed + 1));
+            pf::RunLoop::main().runUntilIdle();
+            EXPECT_EQ(delegate->count(kMenuDone), done);
+            const pf::Error error = messagesNamed(kFailed).back().error;
+            EXPECT_EQ(error.domain(), vbase::MapService::kInvalidFeedDomain);
+            EXPECT_EQ(error.code(), vbase::MapService::kInvalidFeedError);
         } else {
             MenuCalls calls;
             service->startMapParameterMenuDownload(calls.block());
             ASSERT_TRUE(calls.waitFor(2));
-            ASSERT_TRUE(calls.menus[1]);
-            EXPECT_TRUE(calls.menus[1]->empty());
+            pf::RunLoop::main().runUntilIdle();
+            EXPECT_EQ(calls.count(), 2u);
+            EXPECT_TRUE(calls.menus[0]);
+            EXPECT_FALSE(calls.menus[1]);
         }
-        const pf::Dictionary cache = service->mapParameterMenuCache();
-        ASSERT_TRUE(MapCacheEntry::content(cache)) << c.byDelegate;
-        EXPECT_EQ(MapCacheEntry::content(cache)->array()->empty(), c.stored) << c.byDelegate;
-        EXPECT_EQ(MapCacheEntry::isFresh(cache, MapCacheEntry::kMenuLifetime), c.stored) << c.byDelegate;
-        EXPECT_EQ(*pf::FileManager::defaultManager().readFile(archive) == written, !c.stored) << c.byDelegate;
+        EXPECT_EQ(pf::Value(service->mapParameterMenuCache()), pf::Value(stored)) << byDelegate;
+        EXPECT_EQ(*pf::FileManager::defaultManager().readFile(archive), written) << byDelegate;
+        EXPECT_EQ(service->config()["version"].stringValue(), "7") << byDelegate;
 
-        // A stored empty menu answers the next request; one not stored leaves it to a download.
+        // Nothing new was stored, so the next request downloads again.
         const std::size_t requests = requestsFor("getParameters").size();
-        const std::size_t notNeeded = delegate->count(kNotNeeded);
+        setMenuBody(fixtureText("map-menu.xml"));
         downloadMenu();
-        EXPECT_EQ(delegate->count(kNotNeeded), notNeeded + (c.stored ? 1 : 0)) << c.byDelegate;
-        EXPECT_EQ(requestsFor("getParameters").size(), requests + (c.stored ? 0 : 1)) << c.byDelegate;
+        EXPECT_EQ(requestsFor("getParameters").size(), requests + 1) << byDelegate;
     }
 }
 
