@@ -21,6 +21,7 @@
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
@@ -31,6 +32,8 @@
 #include "platform/ui/view/Window.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -128,12 +131,6 @@ struct ShownChart {
     ShownChart(const ShownChart&) = delete;
     ShownChart& operator=(const ShownChart&) = delete;
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // The screen is made once, as the tab's is; each iteration rebuilds it (every appearance does on a
 // phone) and takes the snapshot, and the bare side reads and draws the same in the same iteration.

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,12 +21,6 @@
 namespace favouritesbench {
 
 namespace fs = std::filesystem;
-
-inline double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // The newest observations of each place, as plain queries, each a whole row as ours makes a
 // whole record.

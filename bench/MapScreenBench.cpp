@@ -45,6 +45,7 @@
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
@@ -61,6 +62,8 @@
 
 namespace {
 
+using benchsupport::median;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using app::OVMapViewController;
@@ -71,12 +74,6 @@ constexpr double kWidth = 375;
 constexpr double kHeight = 667;
 constexpr double kScale = 2;
 constexpr double kLimitSeconds = 60;
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 std::shared_ptr<vbase::LocationResult> berlin() {
     auto location = std::make_shared<vbase::LocationResult>();

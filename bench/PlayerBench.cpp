@@ -36,6 +36,7 @@
 #include "VeltranoBaseFramework/maps/legacy/ImageList.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
@@ -49,6 +50,8 @@
 #include "tools/feed-server/PictureListGenerator.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -67,12 +70,6 @@ double threadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
 }
 
 std::shared_ptr<vbase::LocationResult> berlin() {

@@ -23,6 +23,7 @@
 #include "bench/BareQueries.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
@@ -33,6 +34,8 @@
 #include "platform/ui/view/Window.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -68,12 +71,6 @@ struct World {
 World& world() {
     static World made;
     return made;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 // A new page shown in a phone window, its data loaded and laid out.

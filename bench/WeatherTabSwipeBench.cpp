@@ -33,6 +33,7 @@
 #include "bench/BareQueries.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
@@ -45,6 +46,8 @@
 #include "platform/ui/view/Window.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -169,12 +172,6 @@ Spent spent(const Work& work) {
     const double cpuStart = barescreen::processSeconds();
     work();
     return {std::chrono::duration<double>(Clock::now() - start).count(), barescreen::processSeconds() - cpuStart};
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 // A new page view on the first place, shown in a phone window.

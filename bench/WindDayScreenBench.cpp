@@ -22,6 +22,7 @@
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
@@ -34,6 +35,8 @@
 #include "platform/ui/view/Window.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -118,12 +121,6 @@ private:
     sqlite3_stmt* days_ = nullptr;
     sqlite3_stmt* hours_ = nullptr;
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // A new day screen shown in a phone window under its navigation bar, loaded and laid out.
 struct ShownDay {

@@ -28,6 +28,7 @@
 #include "bench/BareScreen.h"
 #include "bench/FavouritesListBench.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
@@ -42,8 +43,8 @@
 
 namespace {
 
+using benchsupport::median;
 using favouritesbench::BareObservations;
-using favouritesbench::median;
 using favouritesbench::ShownList;
 
 namespace fs = std::filesystem;
