@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/forecast/common/ForecastStoryboard.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
@@ -96,6 +97,22 @@ struct ShownScreen {
     ~ShownScreen() { window->setRootViewController(nullptr); }
     ShownScreen(const ShownScreen&) = delete;
     ShownScreen& operator=(const ShownScreen&) = delete;
+};
+
+// A new weather page (or the wind page, which is one) on the stored forecast, shown in a phone
+// window, its data loaded and laid out.
+template <typename Page>
+struct ShownPage : ShownScreen<Page> {
+    ShownPage(const StoredForecast& w, const std::shared_ptr<pf::ui::Screen>& screen)
+        : ShownScreen<Page>(app::ForecastStoryboard::kName, Page::kStoryboardIdentifier, screen) {
+        Page& page = *this->controller;
+        page.setLocation(w.location);
+        page.setStore(w.store);
+        page.setWs(w.service);
+        this->window->setRootViewController(this->controller);
+        page.loadData();
+        this->window->layoutIfNeeded();
+    }
 };
 
 // What a new screen of type `Shown` (made of `args`) shows, with the pictures that a second one

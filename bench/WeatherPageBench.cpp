@@ -31,18 +31,7 @@ World& world() {
     return made;
 }
 
-// A new page shown in a phone window, its data loaded and laid out.
-struct ShownPage : ShownScreen<app::WeatherViewController> {
-    ShownPage(World& w, const std::shared_ptr<pf::ui::Screen>& screen)
-        : ShownScreen(app::ForecastStoryboard::kName, app::WeatherViewController::kStoryboardIdentifier, screen) {
-        controller->setLocation(w.location);
-        controller->setStore(w.store);
-        controller->setWs(w.service);
-        window->setRootViewController(controller);
-        controller->loadData();
-        window->layoutIfNeeded();
-    }
-};
+using ShownWeatherPage = ShownPage<app::WeatherViewController>;
 
 // Each iteration makes a new page (so every read and every cell is the first), shows it in a
 // phone window and takes the snapshot; the bare reading and drawing of what such a page shows run
@@ -53,13 +42,13 @@ void BM_WeatherPageFirstRender(benchmark::State& state) {
     barequeries::BareQueries bare(w.storePath);
     const auto screen = phoneScreen();
     // The pictures a second page shows again are the ones ours keeps converted between pages.
-    const std::vector<barescreen::Item> items = gatherShown<ShownPage>(w, screen);
+    const std::vector<barescreen::Item> items = gatherShown<ShownWeatherPage>(w, screen);
     const double now = pf::Date::now().timeIntervalSince1970();
     FirstRender render;
     int rows = 0;
     for (auto _ : state) {
         const auto reads = [&] { benchmark::DoNotOptimize(bare.run(w.location->uid()->integerValue(), now)); };
-        const auto shown = render.iteration(state, items, reads, [&] { return std::make_unique<ShownPage>(w, screen); });
+        const auto shown = render.iteration(state, items, reads, [&] { return std::make_unique<ShownWeatherPage>(w, screen); });
         rows = shown->controller->tableView().numberOfRowsInSection(app::WeatherViewController::DaySection);
     }
     if (rows == 0) state.SkipWithError("the page read no days");

@@ -90,30 +90,18 @@ private:
     sqlite3_stmt* bars_ = nullptr;
 };
 
-// A new page shown in a phone window, its data loaded and laid out.
-struct ShownPage : ShownScreen<app::WindThemeLocationViewController> {
-    ShownPage(World& w, const std::shared_ptr<pf::ui::Screen>& screen)
-        : ShownScreen(app::ForecastStoryboard::kName, app::WindThemeLocationViewController::kStoryboardIdentifier, screen) {
-        controller->setLocation(w.location);
-        controller->setStore(w.store);
-        controller->setWs(w.service);
-        window->setRootViewController(controller);
-        controller->loadData();
-        window->layoutIfNeeded();
-    }
-};
+using ShownWindPage = ShownPage<app::WindThemeLocationViewController>;
 
-// Each iteration makes a new page (so every read and every cell is the first), shows it in a
-// phone window and takes the snapshot; the bare reading and drawing of what such a page shows run
-// in the same iteration, starting as the new page does: without kept layouts, and with only the
-// pictures converted that outlive a page (the named ones). The ratio is that of the medians.
+// As the weather page's: each iteration makes a new page (every read and every cell the first) and
+// takes the snapshot, the bare side reading and drawing in the same iteration from nothing kept but
+// the pictures that outlive a page.
 void BM_WindPageFirstRender(benchmark::State& state) {
     World& w = world();
     barequeries::BareQueries bare(w.storePath);
     BareWindQueries bareWind(w.storePath);
     const auto screen = phoneScreen();
     // The pictures a second page shows again are the ones ours keeps converted between pages.
-    const std::vector<barescreen::Item> items = gatherShown<ShownPage>(w, screen);
+    const std::vector<barescreen::Item> items = gatherShown<ShownWindPage>(w, screen);
     const double now = pf::Date::now().timeIntervalSince1970();
     FirstRender render;
     int rows = 0;
@@ -122,7 +110,7 @@ void BM_WindPageFirstRender(benchmark::State& state) {
             benchmark::DoNotOptimize(bare.run(w.location->uid()->integerValue(), now));
             benchmark::DoNotOptimize(bareWind.run(*w.location, now));
         };
-        const auto shown = render.iteration(state, items, reads, [&] { return std::make_unique<ShownPage>(w, screen); });
+        const auto shown = render.iteration(state, items, reads, [&] { return std::make_unique<ShownWindPage>(w, screen); });
         rows = shown->controller->tableView().numberOfRowsInSection(app::WindThemeLocationViewController::WindDaySection);
     }
     if (rows == 0) state.SkipWithError("the page read no days");
