@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <expat.h>
-#include <png.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include "VeltranoBaseFramework/data/meteodb/MeteoDB.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageList.h"
+#include "bench/BarePNGSurface.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
 #include "bench/Median.h"
@@ -51,6 +51,7 @@
 
 namespace {
 
+using benchsupport::barePNGSurface;
 using benchsupport::median;
 
 namespace fs = std::filesystem;
@@ -136,35 +137,6 @@ World& world() {
 }
 
 // ---- A play tick ------------------------------------------------------------------------------
-
-// The picture file decoded by libpng into a Cairo surface (premultiplied words).
-cairo_surface_t* barePNGSurface(const fs::path& file) {
-    const pf::Data bytes = *pf::FileManager::defaultManager().readFile(file);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-    image.format = PNG_FORMAT_BGRA;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    if (!png_image_finish_read(&image, nullptr, data, stride, nullptr)) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    for (png_uint_32 y = 0; y < image.height; ++y) {
-        std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y) * stride;
-        for (png_uint_32 x = 0; x < image.width; ++x, p += 4) {
-            const unsigned a = p[3];
-            if (a == 255) continue;
-            p[0] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
-            p[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
-            p[2] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
 
 // What the screen shows at one tick, gathered before timing: the items, the radar picture among
 // them and its file, and the texts that tick changes.
