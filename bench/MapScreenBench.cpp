@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -250,14 +249,7 @@ struct PlayingScreen {
             showBackgroundTiles(frame.items, screen.scrollView());
             frame.tiles = tilesOnScreen(screen);
         }
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            std::set<std::string> before;
-            for (const auto& item : frames[(i + frames.size() - 1) % frames.size()].items)
-                if (item.kind == barescreen::Item::Kind::Text) before.insert(item.layoutKey);
-            for (const auto& item : frames[i].items)
-                if (item.kind == barescreen::Item::Kind::Text && !before.contains(item.layoutKey))
-                    frames[i].changedTexts.push_back(item.layoutKey);
-        }
+        barescreen::markChangedTexts(frames);
     }
 };
 

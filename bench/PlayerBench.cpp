@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -177,15 +176,7 @@ struct ShownPlayer {
             frame.radar = player->outlets().radarPics->image();
             frame.file = *player->iList()->images()[static_cast<std::size_t>(index)]->filePath();
         }
-        // A tick lays out again the texts that differ from the tick before's.
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            std::set<std::string> before;
-            for (const auto& item : frames[(i + frames.size() - 1) % frames.size()].items)
-                if (item.kind == barescreen::Item::Kind::Text) before.insert(item.layoutKey);
-            for (const auto& item : frames[i].items)
-                if (item.kind == barescreen::Item::Kind::Text && !before.contains(item.layoutKey))
-                    frames[i].changedTexts.push_back(item.layoutKey);
-        }
+        barescreen::markChangedTexts(frames);
     }
     std::int64_t pictureCount() const {
         return static_cast<std::int64_t>(player->iList() ? player->iList()->images().size() : 0);
