@@ -44,7 +44,7 @@
 #include "bench/BarePNGSurface.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
-#include "bench/Median.h"
+#include "bench/ScreenBench.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
@@ -61,42 +61,24 @@
 
 namespace {
 
-using benchsupport::barePNGSurface;
-using benchsupport::median;
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace screenbench;
 using app::OVMapViewController;
+using benchsupport::barePNGSurface;
 
 constexpr double kStepGoal = 1.5;
 constexpr double kLabelsGoal = 1.3;
-constexpr double kWidth = 375;
-constexpr double kHeight = 667;
-constexpr double kScale = 2;
 constexpr double kLimitSeconds = 60;
-
-std::shared_ptr<vbase::LocationResult> berlin() {
-    auto location = std::make_shared<vbase::LocationResult>();
-    location->setUid(18228265);
-    location->setName("Berlin");
-    location->setCountryName("Germany");
-    location->setCountry(49);
-    location->setLatitude(52.52);
-    location->setLongitude(13.40);
-    location->setTimezone(std::string("Europe/Berlin"));
-    return location;
-}
 
 // The screen over Berlin on the feed server's radar, in a phone's window, with its frames and
 // labels in and every frame's tiles in the map service's disk cache.
-struct ShownScreen {
+struct ShownMap {
     std::unique_ptr<tools::FeedServer> server;
     std::shared_ptr<app::DataStore> store;
     std::shared_ptr<OVMapViewController> screen;
     std::shared_ptr<pf::ui::Window> window;
     std::string failure;
 
-    ShownScreen() {
+    ShownMap() {
         pf::RunLoop::main();
         auto& environment = pf::Environment::current();
         environment.setSandboxRoot(benchfolder::of("veltrano-map-screen-bench") / "sandbox");
@@ -114,8 +96,7 @@ struct ShownScreen {
         screen = std::dynamic_pointer_cast<OVMapViewController>(
             pf::ui::Storyboard::named(app::MapScreens::kStoryboard)
                 ->instantiateViewControllerWithIdentifier(OVMapViewController::kStoryboardIdentifier));
-        window = std::make_shared<pf::ui::Window>(
-            std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0}));
+        window = std::make_shared<pf::ui::Window>(phoneScreen());
         window->setRootViewController(std::make_shared<pf::ui::NavigationController>(screen));
         window->makeKeyAndVisible();
         if (!pf::RunLoop::main().runUntil([&] { return !screen->dtgs().empty() && screen->currentDtg() >= 0; },
@@ -131,7 +112,7 @@ struct ShownScreen {
         pf::RunLoop::main().runUntil([&] { return !screen->scrollView().locations().empty(); }, kLimitSeconds);
         settle();
     }
-    ~ShownScreen() {
+    ~ShownMap() {
         if (screen && screen->isPlaying()) screen->stopAnimation();
         if (window) window->setRootViewController(nullptr);
         pf::RunLoop::main().runUntilIdle();
@@ -146,8 +127,8 @@ struct ShownScreen {
     }
 };
 
-ShownScreen& shown() {
-    static ShownScreen made;
+ShownMap& shown() {
+    static ShownMap made;
     return made;
 }
 
@@ -221,7 +202,7 @@ struct PlayingScreen {
     std::vector<Frame> frames;
     std::string failure;
 
-    explicit PlayingScreen(ShownScreen& s) {
+    explicit PlayingScreen(ShownMap& s) {
         if (!s.failure.empty()) {
             failure = s.failure;
             return;
@@ -254,49 +235,43 @@ struct PlayingScreen {
 };
 
 void BM_MapScreenAnimationStep(benchmark::State& state) {
-    ShownScreen& s = shown();
+    ShownMap& s = shown();
     static PlayingScreen playing(s);
     if (!playing.failure.empty()) return state.SkipWithError(playing.failure.c_str());
     auto& screen = *s.screen;
     const auto n = playing.frames.size();
     barescreen::Drawer drawer;
-    std::vector<double> ours, raw, oursCpu, rawCpu;
+    Timings timings;
     std::optional<pf::Image> shot, bareShot;
     std::size_t skipped = 0;
     for (auto _ : state) {
         const auto next = static_cast<std::size_t>(screen.currentDtg() + 1) % n;
         const Frame& frame = playing.frames[next];
-        const double cpuStart = barescreen::processSeconds();
-        const auto start = Clock::now();
-        screen.timerFired();
-        s.window->layoutIfNeeded();
-        // The last pictures go before the next are made: holding two of each would have the
-        // allocator map fresh pages for every one, a cost of this loop, not of either side.
-        shot.reset();
-        shot = pf::ui::snapshot(*s.window, kScale);
-        benchmark::DoNotOptimize(shot);
-        const auto middle = Clock::now();
-        const double cpuMiddle = barescreen::processSeconds();
-        for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
-        for (const auto& [picture, file] : frame.tiles) drawer.setSurface(picture, barePNGSurface(file));
-        bareShot.reset();
-        bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
-        benchmark::DoNotOptimize(bareShot);
-        const auto end = Clock::now();
-        const double cpuEnd = barescreen::processSeconds();
+        const Spent ours = spent([&] {
+            screen.timerFired();
+            s.window->layoutIfNeeded();
+            // The last pictures go before the next are made: holding two of each would have the
+            // allocator map fresh pages for every one, a cost of this loop, not of either side.
+            shot.reset();
+            shot = pf::ui::snapshot(*s.window, kScale);
+            benchmark::DoNotOptimize(shot);
+        });
+        const Spent bare = spent([&] {
+            for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
+            for (const auto& [picture, file] : frame.tiles) drawer.setSurface(picture, barePNGSurface(file));
+            bareShot.reset();
+            bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
+            benchmark::DoNotOptimize(bareShot);
+        });
         skipped += static_cast<std::size_t>(screen.currentDtg()) != next;
-        ours.push_back(std::chrono::duration<double>(middle - start).count());
-        raw.push_back(std::chrono::duration<double>(end - middle).count());
-        oursCpu.push_back(cpuMiddle - cpuStart);
-        rawCpu.push_back(cpuEnd - cpuMiddle);
+        timings.add(ours, bare);
     }
     if (skipped > 0) return state.SkipWithError("ticks were skipped: tiles were still loading");
-    barescreen::writePictures("map-screen-step", shot, bareShot);
+    comparePictures(state, "map-screen-step", shot, bareShot);
     state.counters["frames"] = static_cast<double>(n);
     state.counters["tiles"] = static_cast<double>(playing.frames.front().tiles.size());
-    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
-    state.counters["ratio_to_raw"] = median(ours) / median(raw);
-    state.counters["cpu_ratio"] = median(oursCpu) / median(rawCpu);
+    state.counters["ratio_to_raw"] = timings.ratio();
+    state.counters["cpu_ratio"] = timings.cpuRatio();
     state.counters["goal"] = kStepGoal;
 }
 
@@ -425,7 +400,7 @@ bool sameLabels(const std::vector<BareLabels::Placed>& ours, const std::vector<B
 }
 
 void BM_MapScreenPanLabels(benchmark::State& state) {
-    ShownScreen& s = shown();
+    ShownMap& s = shown();
     if (!s.failure.empty()) return state.SkipWithError(s.failure.c_str());
     auto& screen = *s.screen;
     if (screen.isPlaying()) screen.stopAnimation();

@@ -35,7 +35,7 @@
 #include "bench/BarePNGSurface.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
-#include "bench/Median.h"
+#include "bench/ScreenBench.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
@@ -50,17 +50,11 @@
 
 namespace {
 
+using namespace screenbench;
 using benchsupport::barePNGSurface;
-using benchsupport::median;
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kTickGoal = 1.5;
 constexpr double kFeedGoal = 1.5;
-constexpr double kWidth = 375;
-constexpr double kHeight = 667;
-constexpr double kScale = 2;
 constexpr int kObserved = 40;
 constexpr int kForecast = 24;
 
@@ -70,18 +64,6 @@ double threadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::shared_ptr<vbase::LocationResult> berlin() {
-    auto location = std::make_shared<vbase::LocationResult>();
-    location->setUid(18228265);
-    location->setName("Berlin");
-    location->setCountryName("Germany");
-    location->setCountry(49);
-    location->setLatitude(52.52);
-    location->setLongitude(13.40);
-    location->setTimezone(std::string("Europe/Berlin"));
-    return location;
 }
 
 // A sandbox with the central store over Berlin (country 49) and the mapping database.
@@ -157,8 +139,7 @@ struct ShownPlayer {
         w.addCached("radar", kObserved, -(kObserved - 1) * tools::PictureListGenerator::kStep);
         w.addCached("progradar", kForecast, tools::PictureListGenerator::kStep);
         player->setStore(w.store);
-        auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
-        window = std::make_shared<pf::ui::Window>(screen);
+        window = std::make_shared<pf::ui::Window>(phoneScreen());
         window->setRootViewController(std::make_shared<pf::ui::NavigationController>(player));
         window->makeKeyAndVisible();
         for (int i = 0; i < 3; ++i) {
@@ -194,31 +175,29 @@ void BM_PlayerTick(benchmark::State& state) {
     }
     const std::vector<Frame>& frames = shown.frames;
     barescreen::Drawer drawer;
-    std::vector<double> ours, raw;
+    Timings timings;
     std::optional<pf::Image> shot, bareShot;
     for (auto _ : state) {
         const std::int64_t next = player->currentPic() >= n ? 0 : player->currentPic();
         const Frame& frame = frames[static_cast<std::size_t>(next)];
-        const auto start = Clock::now();
-        player->moveon();
-        window->layoutIfNeeded();
-        shot = pf::ui::snapshot(*window, kScale);
-        benchmark::DoNotOptimize(shot);
-        const auto middle = Clock::now();
-        for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
-        if (frame.radar) drawer.setSurface(frame.radar, barePNGSurface(frame.file));
-        bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
-        benchmark::DoNotOptimize(bareShot);
-        const auto end = Clock::now();
-        ours.push_back(std::chrono::duration<double>(middle - start).count());
-        raw.push_back(std::chrono::duration<double>(end - middle).count());
-        state.SetIterationTime(ours.back());
+        const Spent ours = spent([&] {
+            player->moveon();
+            window->layoutIfNeeded();
+            shot = pf::ui::snapshot(*window, kScale);
+            benchmark::DoNotOptimize(shot);
+        });
+        const Spent bare = spent([&] {
+            for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
+            if (frame.radar) drawer.setSurface(frame.radar, barePNGSurface(frame.file));
+            bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
+            benchmark::DoNotOptimize(bareShot);
+        });
+        state.SetIterationTime(timings.add(ours, bare));
     }
-    barescreen::writePictures("player-tick", shot, bareShot);
+    comparePictures(state, "player-tick", shot, bareShot);
     state.counters["pictures"] = static_cast<double>(n);
     state.counters["bare_items"] = static_cast<double>(frames.front().items.size());
-    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
-    state.counters["ratio_to_raw"] = median(ours) / median(raw);
+    state.counters["ratio_to_raw"] = timings.ratio();
     state.counters["goal"] = kTickGoal;
 }
 

@@ -44,6 +44,19 @@ inline std::shared_ptr<pf::ui::Screen> phoneScreen(double height = kHeight) {
     return std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, height}, kScale, pf::EdgeInsets{20, 0, 0, 0});
 }
 
+// Berlin with its country and zone: the place the map screen and the player show.
+inline std::shared_ptr<vbase::LocationResult> berlin() {
+    auto location = std::make_shared<vbase::LocationResult>();
+    location->setUid(18228265);
+    location->setName("Berlin");
+    location->setCountryName("Germany");
+    location->setCountry(49);
+    location->setLatitude(52.52);
+    location->setLongitude(13.40);
+    location->setTimezone(std::string("Europe/Berlin"));
+    return location;
+}
+
 // A benchmark's sandbox, made empty in the process's folder, with the environment's sandbox and
 // resources pointed there; removed with the benchmark's world.
 struct Sandbox {
