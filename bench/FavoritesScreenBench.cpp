@@ -12,11 +12,9 @@
 #include "Veltrano/favourites/cells/FavoriteCell.h"
 #include "Veltrano/favourites/list/OVFavoritesViewController.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
-#include "Veltrano/shell/store/SettingsKeys.h"
 #include "bench/BareScreen.h"
 #include "bench/FavouritesListBench.h"
 #include "bench/ScreenBench.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/table/TableView.h"
 
@@ -38,13 +36,7 @@ double screenHeight() {
 }
 
 struct World : favouritesbench::StoredPlaces {
-    World() : StoredPlaces("veltrano-favourites-screen-bench", 0) {
-        // No warning requests: the rows' badges stay hidden, as with warnings turned off.
-        auto& defaults = pf::UserDefaults::standardUserDefaults();
-        defaults.setBool(true, app::keys::kAlertsDisabled);
-        defaults.setBool(true, app::keys::kEnableSmartFavorite);
-        showFavourites(place(0));
-    }
+    World() : StoredPlaces("veltrano-favourites-screen-bench", 0) { showFavourites(place(0)); }
 };
 
 World& world() {

@@ -17,6 +17,7 @@
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/shell/store/AppSettings.h"
 #include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareScreen.h"
@@ -24,6 +25,7 @@
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/view/Screen.h"
 
@@ -62,9 +64,14 @@ struct StoredPlaces : screenbench::Sandbox {
         pf::RunLoop::main().runUntilIdle();
     }
 
-    // The central store made, with `smartFavourite` as "My Location" where there is one and places
-    // 1 to kFavourites as the favourites, and the favourites screens registered.
+    // The central store made, with `smartFavourite` as "My Location" where there is one (no such
+    // row where there is none) and places 1 to kFavourites as the favourites, and the favourites
+    // screens registered. No warning requests: the rows' badges stay hidden, as with warnings
+    // turned off.
     void showFavourites(const std::shared_ptr<vbase::LocationResult>& smartFavourite) {
+        auto& defaults = pf::UserDefaults::standardUserDefaults();
+        defaults.setBool(true, app::keys::kAlertsDisabled);
+        defaults.setBool(smartFavourite != nullptr, app::keys::kEnableSmartFavorite);
         store = app::DataStore::create({});
         if (smartFavourite) store->setSmartFavorite(smartFavourite);
         pf::Array favourites;

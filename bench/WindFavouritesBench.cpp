@@ -41,12 +41,8 @@ double screenHeight() {
 
 struct World : favouritesbench::StoredPlaces {
     World() : StoredPlaces("veltrano-wind-favourites-bench", 1) {
-        // No warning requests: the rows' badges stay hidden, as with warnings turned off; no
-        // "My Location" row: the list is the 30 favourites alone.
-        auto& defaults = pf::UserDefaults::standardUserDefaults();
-        defaults.setBool(true, app::keys::kAlertsDisabled);
-        defaults.setBool(false, app::keys::kEnableSmartFavorite);
-        defaults.setObject(pf::Value(std::string(app::keys::kThemeWind)), app::keys::kLastTheme);
+        pf::UserDefaults::standardUserDefaults().setObject(pf::Value(std::string(app::keys::kThemeWind)), app::keys::kLastTheme);
+        // No "My Location" row: the list is the 30 favourites alone.
         showFavourites(nullptr);
     }
 };
