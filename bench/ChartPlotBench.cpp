@@ -21,12 +21,15 @@
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/graphics/ImageRenderer.h"
 
 namespace {
+
+using benchsupport::median;
 
 using Clock = std::chrono::steady_clock;
 constexpr double kScale = 2;
@@ -140,12 +143,6 @@ std::optional<pf::Image> bareDraw(const Chart& c) {
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     return barescreen::pictureOf(std::move(pixels), width, height, kScale);
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 void BM_ChartPlot(benchmark::State& state) {

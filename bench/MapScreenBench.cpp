@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -43,8 +41,10 @@
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
+#include "bench/BarePNGSurface.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/ScreenBench.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
@@ -61,45 +61,24 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace screenbench;
 using app::OVMapViewController;
+using benchsupport::barePNGSurface;
 
 constexpr double kStepGoal = 1.5;
 constexpr double kLabelsGoal = 1.3;
-constexpr double kWidth = 375;
-constexpr double kHeight = 667;
-constexpr double kScale = 2;
 constexpr double kLimitSeconds = 60;
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-std::shared_ptr<vbase::LocationResult> berlin() {
-    auto location = std::make_shared<vbase::LocationResult>();
-    location->setUid(18228265);
-    location->setName("Berlin");
-    location->setCountryName("Germany");
-    location->setCountry(49);
-    location->setLatitude(52.52);
-    location->setLongitude(13.40);
-    location->setTimezone(std::string("Europe/Berlin"));
-    return location;
-}
 
 // The screen over Berlin on the feed server's radar, in a phone's window, with its frames and
 // labels in and every frame's tiles in the map service's disk cache.
-struct ShownScreen {
+struct ShownMap {
     std::unique_ptr<tools::FeedServer> server;
     std::shared_ptr<app::DataStore> store;
     std::shared_ptr<OVMapViewController> screen;
     std::shared_ptr<pf::ui::Window> window;
     std::string failure;
 
-    ShownScreen() {
+    ShownMap() {
         pf::RunLoop::main();
         auto& environment = pf::Environment::current();
         environment.setSandboxRoot(benchfolder::of("veltrano-map-screen-bench") / "sandbox");
@@ -117,8 +96,7 @@ struct ShownScreen {
         screen = std::dynamic_pointer_cast<OVMapViewController>(
             pf::ui::Storyboard::named(app::MapScreens::kStoryboard)
                 ->instantiateViewControllerWithIdentifier(OVMapViewController::kStoryboardIdentifier));
-        window = std::make_shared<pf::ui::Window>(
-            std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0}));
+        window = std::make_shared<pf::ui::Window>(phoneScreen());
         window->setRootViewController(std::make_shared<pf::ui::NavigationController>(screen));
         window->makeKeyAndVisible();
         if (!pf::RunLoop::main().runUntil([&] { return !screen->dtgs().empty() && screen->currentDtg() >= 0; },
@@ -134,7 +112,7 @@ struct ShownScreen {
         pf::RunLoop::main().runUntil([&] { return !screen->scrollView().locations().empty(); }, kLimitSeconds);
         settle();
     }
-    ~ShownScreen() {
+    ~ShownMap() {
         if (screen && screen->isPlaying()) screen->stopAnimation();
         if (window) window->setRootViewController(nullptr);
         pf::RunLoop::main().runUntilIdle();
@@ -149,42 +127,12 @@ struct ShownScreen {
     }
 };
 
-ShownScreen& shown() {
-    static ShownScreen made;
+ShownMap& shown() {
+    static ShownMap made;
     return made;
 }
 
 // ---- An animation step --------------------------------------------------------------------------
-
-// The tile file decoded by libpng into a Cairo surface (premultiplied words).
-cairo_surface_t* barePNGSurface(const fs::path& file) {
-    const auto bytes = pf::FileManager::defaultManager().readFile(file);
-    if (!bytes) return nullptr;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) return nullptr;
-    image.format = PNG_FORMAT_BGRA;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    if (!png_image_finish_read(&image, nullptr, data, stride, nullptr)) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    for (png_uint_32 y = 0; y < image.height; ++y) {
-        std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y) * stride;
-        for (png_uint_32 x = 0; x < image.width; ++x, p += 4) {
-            const unsigned a = p[3];
-            if (a == 255) continue;
-            p[0] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
-            p[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
-            p[2] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
 
 // What the screen shows on one frame, gathered before timing: the items, the tile pictures among
 // them with their files, and the texts that frame changes.
@@ -254,7 +202,7 @@ struct PlayingScreen {
     std::vector<Frame> frames;
     std::string failure;
 
-    explicit PlayingScreen(ShownScreen& s) {
+    explicit PlayingScreen(ShownMap& s) {
         if (!s.failure.empty()) {
             failure = s.failure;
             return;
@@ -282,61 +230,48 @@ struct PlayingScreen {
             showBackgroundTiles(frame.items, screen.scrollView());
             frame.tiles = tilesOnScreen(screen);
         }
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            std::set<std::string> before;
-            for (const auto& item : frames[(i + frames.size() - 1) % frames.size()].items)
-                if (item.kind == barescreen::Item::Kind::Text) before.insert(item.layoutKey);
-            for (const auto& item : frames[i].items)
-                if (item.kind == barescreen::Item::Kind::Text && !before.contains(item.layoutKey))
-                    frames[i].changedTexts.push_back(item.layoutKey);
-        }
+        barescreen::markChangedTexts(frames);
     }
 };
 
 void BM_MapScreenAnimationStep(benchmark::State& state) {
-    ShownScreen& s = shown();
+    ShownMap& s = shown();
     static PlayingScreen playing(s);
     if (!playing.failure.empty()) return state.SkipWithError(playing.failure.c_str());
     auto& screen = *s.screen;
     const auto n = playing.frames.size();
     barescreen::Drawer drawer;
-    std::vector<double> ours, raw, oursCpu, rawCpu;
+    Timings timings;
     std::optional<pf::Image> shot, bareShot;
     std::size_t skipped = 0;
     for (auto _ : state) {
         const auto next = static_cast<std::size_t>(screen.currentDtg() + 1) % n;
         const Frame& frame = playing.frames[next];
-        const double cpuStart = barescreen::processSeconds();
-        const auto start = Clock::now();
-        screen.timerFired();
-        s.window->layoutIfNeeded();
-        // The last pictures go before the next are made: holding two of each would have the
-        // allocator map fresh pages for every one, a cost of this loop, not of either side.
-        shot.reset();
-        shot = pf::ui::snapshot(*s.window, kScale);
-        benchmark::DoNotOptimize(shot);
-        const auto middle = Clock::now();
-        const double cpuMiddle = barescreen::processSeconds();
-        for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
-        for (const auto& [picture, file] : frame.tiles) drawer.setSurface(picture, barePNGSurface(file));
-        bareShot.reset();
-        bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
-        benchmark::DoNotOptimize(bareShot);
-        const auto end = Clock::now();
-        const double cpuEnd = barescreen::processSeconds();
+        const Spent ours = spent([&] {
+            screen.timerFired();
+            s.window->layoutIfNeeded();
+            // The last pictures go before the next are made: holding two of each would have the
+            // allocator map fresh pages for every one, a cost of this loop, not of either side.
+            shot.reset();
+            shot = pf::ui::snapshot(*s.window, kScale);
+            benchmark::DoNotOptimize(shot);
+        });
+        const Spent bare = spent([&] {
+            for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
+            for (const auto& [picture, file] : frame.tiles) drawer.setSurface(picture, barePNGSurface(file));
+            bareShot.reset();
+            bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
+            benchmark::DoNotOptimize(bareShot);
+        });
         skipped += static_cast<std::size_t>(screen.currentDtg()) != next;
-        ours.push_back(std::chrono::duration<double>(middle - start).count());
-        raw.push_back(std::chrono::duration<double>(end - middle).count());
-        oursCpu.push_back(cpuMiddle - cpuStart);
-        rawCpu.push_back(cpuEnd - cpuMiddle);
+        timings.add(ours, bare);
     }
     if (skipped > 0) return state.SkipWithError("ticks were skipped: tiles were still loading");
-    barescreen::writePictures("map-screen-step", shot, bareShot);
+    comparePictures(state, "map-screen-step", shot, bareShot);
     state.counters["frames"] = static_cast<double>(n);
     state.counters["tiles"] = static_cast<double>(playing.frames.front().tiles.size());
-    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
-    state.counters["ratio_to_raw"] = median(ours) / median(raw);
-    state.counters["cpu_ratio"] = median(oursCpu) / median(rawCpu);
+    state.counters["ratio_to_raw"] = timings.ratio();
+    state.counters["cpu_ratio"] = timings.cpuRatio();
     state.counters["goal"] = kStepGoal;
 }
 
@@ -465,7 +400,7 @@ bool sameLabels(const std::vector<BareLabels::Placed>& ours, const std::vector<B
 }
 
 void BM_MapScreenPanLabels(benchmark::State& state) {
-    ShownScreen& s = shown();
+    ShownMap& s = shown();
     if (!s.failure.empty()) return state.SkipWithError(s.failure.c_str());
     auto& screen = *s.screen;
     if (screen.isPlaying()) screen.stopAnimation();

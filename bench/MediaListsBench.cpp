@@ -43,6 +43,7 @@
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
 #include "VeltranoBaseFramework/maps/content/RSSItem.h"
 #include "bench/BareScreen.h"
+#include "bench/Median.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -52,6 +53,8 @@
 #include "tools/feed-server/WebcamFeedGenerator.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 constexpr double kWidth = 375;
@@ -69,12 +72,6 @@ void prepareSandbox(const std::string& name) {
     environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
     environment.setMainBundleIdentifier("de.orvenna.veltrano");
     pf::RunLoop::main();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-    return values[values.size() / 2];
 }
 
 double seconds(std::chrono::steady_clock::duration elapsed) { return std::chrono::duration<double>(elapsed).count(); }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/BareScreen.h"
+#include "bench/Median.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/RunLoop.h"
@@ -29,6 +30,8 @@
 #include "platform/ui/view/View.h"
 
 namespace {
+
+using benchsupport::median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,12 +46,6 @@ constexpr double kScale = 2;
 constexpr double kGoal = 2;
 
 double seconds(Clock::duration elapsed) { return std::chrono::duration<double>(elapsed).count(); }
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 // Where view `i` rests before its first move: a grid of eight columns and sixteen rows, the
 // thousand views stacked several deep.

@@ -13,61 +13,43 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Veltrano/favourites/FavoritesManager.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
-#include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "VeltranoBaseFramework/data/meteodb/MeteoDB.h"
-#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareDurableWrite.h"
 #include "bench/BareQueries.h"
 #include "bench/BareScreen.h"
-#include "bench/BenchFolder.h"
-#include "bench/WeatherBenchFeeds.h"
-#include "platform/foundation/Environment.h"
+#include "bench/ScreenBench.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/render/Snapshot.h"
-#include "platform/ui/storyboard/Storyboard.h"
-#include "platform/ui/view/Screen.h"
-#include "platform/ui/view/Window.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace screenbench;
 using Direction = pf::ui::PageViewController::NavigationDirection;
 
-constexpr double kWidth = 375;
-constexpr double kHeight = 667;
-constexpr double kScale = 2;
 constexpr int kPlaces = 5;
 constexpr double kGoal = 1.5;
 
-struct World {
-    fs::path sandbox = benchfolder::of("veltrano-tab-swipe-bench") / "sandbox";
+struct World : Sandbox {
     std::vector<std::shared_ptr<vbase::LocationResult>> places;
     std::shared_ptr<app::DataStore> store;
 
-    World() {
-        pf::RunLoop::main();
-        fs::remove_all(sandbox);
-        fs::create_directories(sandbox);
-        auto& environment = pf::Environment::current();
-        environment.setSandboxRoot(sandbox);
-        environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
+    World() : Sandbox("veltrano-tab-swipe-bench") {
         auto& service = vbase::WeatherService::sharedManager();
         pf::Array favorites;
         for (int k = 0; k < kPlaces; ++k) {
@@ -84,7 +66,6 @@ struct World {
         store->favoritesManager().setFavorites(favorites);
         app::WeatherTabStoryboard::registerScenes();
     }
-    ~World() { fs::remove_all(sandbox); }
 };
 
 // Statements SQLite has begun on any connection of the process opened after the first call of
@@ -157,48 +138,20 @@ private:
     sqlite3_stmt* newest_ = nullptr;
 };
 
-// Wall and processor seconds of one pass.
-struct Spent {
-    double wall = 0;
-    double cpu = 0;
-};
-
-template <typename Work>
-Spent spent(const Work& work) {
-    const auto start = Clock::now();
-    const double cpuStart = barescreen::processSeconds();
-    work();
-    return {std::chrono::duration<double>(Clock::now() - start).count(), barescreen::processSeconds() - cpuStart};
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 // A new page view on the first place, shown in a phone window.
-struct ShownTab {
-    std::shared_ptr<app::WeatherPageViewController> pages;
-    std::shared_ptr<pf::ui::Window> window;
-
+struct ShownTab : ShownScreen<app::WeatherPageViewController> {
     ShownTab(World& w, const std::shared_ptr<pf::ui::Screen>& screen)
-        : pages(pf::ui::Storyboard::named(app::ForecastStoryboard::kName)
-                    ->instantiate<app::WeatherPageViewController>(app::WeatherPageViewController::kStoryboardIdentifier)),
-          window(std::make_shared<pf::ui::Window>(screen)) {
+        : ShownScreen(app::ForecastStoryboard::kName, app::WeatherPageViewController::kStoryboardIdentifier, screen) {
         w.store->setCityObject(w.places.front());
-        pages->setStore(w.store);
-        pages->setNeighbours({});
-        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(pages));
+        controller->setStore(w.store);
+        controller->setNeighbours({});
+        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(controller));
         window->makeKeyAndVisible();
         settle();
         // A tab that is shown is drawn: its first page has laid its texts out before any swipe, as
         // every page the bare side draws has.
         benchmark::DoNotOptimize(pf::ui::snapshot(*window, kScale));
     }
-    ~ShownTab() { window->setRootViewController(nullptr); }
-    ShownTab(const ShownTab&) = delete;
-    ShownTab& operator=(const ShownTab&) = delete;
 
     void settle() const {
         pf::RunLoop::main().runUntilIdle();
@@ -208,7 +161,7 @@ struct ShownTab {
     int pass(Direction direction, int times, std::optional<pf::Image>& shot) const {
         int reached = 0;
         for (int i = 0; i < times; ++i) {
-            if (!pages->swipe(direction)) break;
+            if (!controller->swipe(direction)) break;
             settle();
             shot = pf::ui::snapshot(*window, kScale);
             benchmark::DoNotOptimize(shot);
@@ -221,16 +174,8 @@ struct ShownTab {
 void BM_WeatherTabSwipe(benchmark::State& state) {
     World& w = world();
     barequeries::BareQueries bare(vbase::WeatherService::sharedManager().persistentStorePath());
-    auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
-    std::vector<barescreen::Item> items;
-    {
-        const ShownTab shown(w, screen);
-        items = barescreen::gather(*shown.window);
-    }
-    {
-        const ShownTab again(w, screen);
-        barescreen::markSharedPictures(items, barescreen::gather(*again.window));
-    }
+    const auto screen = phoneScreen();
+    const std::vector<barescreen::Item> items = gatherShown<ShownTab>(w, screen);
     // The suite's file as a swipe leaves it: the bare side writes these bytes once per page shown.
     const fs::path suiteFile = pf::UserDefaults::fileForSuite(app::keys::kGroupSuite);
     const auto suiteBytes = pf::FileManager::defaultManager().readFile(suiteFile);
@@ -257,21 +202,21 @@ void BM_WeatherTabSwipe(benchmark::State& state) {
             benchmark::DoNotOptimize(bareShot);
         }
     };
-    std::vector<Spent> making, cached, bareMaking, bareCached;
+    Timings making, cached;
     std::optional<pf::Image> shot;
     int reached = 0;
     long makingStatements = 0, cachedStatements = 0;
     for (auto _ : state) {
-        bareMaking.push_back(spent([&] { barePass(true); }));
-        bareCached.push_back(spent([&] { barePass(false); }));
+        const Spent bareMaking = spent([&] { barePass(true); });
+        const Spent bareCached = spent([&] { barePass(false); });
         auto shown = std::make_unique<ShownTab>(w, screen);
         statements = 0;
-        making.push_back(spent([&] { reached = shown->pass(Direction::Forward, kPlaces - 1, shot); }));
+        const Spent oursMaking = spent([&] { reached = shown->pass(Direction::Forward, kPlaces - 1, shot); });
         makingStatements = statements.exchange(0);
-        cached.push_back(spent([&] { reached += shown->pass(Direction::Reverse, kPlaces - 1, shot); }));
+        const Spent oursCached = spent([&] { reached += shown->pass(Direction::Reverse, kPlaces - 1, shot); });
         cachedStatements = statements.exchange(0);
         shown.reset();
-        state.SetIterationTime(making.back().wall + cached.back().wall);
+        state.SetIterationTime(making.add(oursMaking, bareMaking) + cached.add(oursCached, bareCached));
     }
     if (reached != 2 * (kPlaces - 1)) state.SkipWithError("the tab did not reach every place");
     if (suite.empty()) state.SkipWithError("the shared suite was never written");
@@ -281,17 +226,11 @@ void BM_WeatherTabSwipe(benchmark::State& state) {
     // (three for its records, one for its weather text) and one for a cached page.
     state.counters["making_statements_per_page"] = static_cast<double>(makingStatements) / (kPlaces - 1);
     state.counters["cached_statements_per_page"] = static_cast<double>(cachedStatements) / (kPlaces - 1);
-    const auto ratio = [](const std::vector<Spent>& ours, const std::vector<Spent>& bare, double Spent::*part) {
-        std::vector<double> a, b;
-        for (const Spent& s : ours) a.push_back(s.*part);
-        for (const Spent& s : bare) b.push_back(s.*part);
-        return median(a) / median(b);
-    };
-    state.counters["making_ratio"] = ratio(making, bareMaking, &Spent::wall);
-    state.counters["cached_ratio"] = ratio(cached, bareCached, &Spent::wall);
+    state.counters["making_ratio"] = making.ratio();
+    state.counters["cached_ratio"] = cached.ratio();
     // Beside the wall ratios, which on a busy machine also count waits for a core and the disk.
-    state.counters["making_cpu_ratio"] = ratio(making, bareMaking, &Spent::cpu);
-    state.counters["cached_cpu_ratio"] = ratio(cached, bareCached, &Spent::cpu);
+    state.counters["making_cpu_ratio"] = making.cpuRatio();
+    state.counters["cached_cpu_ratio"] = cached.cpuRatio();
     state.counters["goal"] = kGoal;
     state.SetLabel("goal: each pass at most 1.5x its bare side");
 }
