@@ -16,10 +16,12 @@
 
 #include "ClosedHosts.h"
 #include "FewInputs.h"
+#include "WarnTypeTexts.h"
 #include "Veltrano/forecast/common/SunlightGradient.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/forecast/warnings/AlertLevels.h"
 #include "Veltrano/forecast/warnings/AlertOverviewCellView.h"
+#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "platform/foundation/Environment.h"
@@ -37,6 +39,8 @@ void setUp() {
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
         // The detail asks the process's store for the current place: this one, whose hosts are closed.
         closedhosts::store();
+        // Texts for the seven types at four levels; the other warnings go without.
+        warntypetexts::install(7, 4);
         return true;
     }();
     (void)done;
