@@ -83,8 +83,11 @@ using Alerts = std::vector<std::shared_ptr<vbase::OVAlertDescriptor>>;
 bool readTimeline(const Alerts& alerts, const vbase::LocationResult& location) {
     const pf::Date now = pf::Environment::current().clock().now();
     const pf::Date day = app::AlertOverviewCellView::gradientDayStart(now, location);
-    const auto stops = app::SunlightGradient::forDrawing(
-        app::AlertOverviewCellView::gradientStops(day, day.dateByAddingTimeInterval(app::AlertOverviewCellView::kDay), location));
+    // One calculator for the run, as a row keeps one for the places it shows: building its
+    // calendar cost more than the rest of the reading.
+    static vbase::SunCalculations sun;
+    const auto stops = app::SunlightGradient::forDrawing(app::AlertOverviewCellView::gradientStops(
+        day, day.dateByAddingTimeInterval(app::AlertOverviewCellView::kDay), location, sun));
     for (const double at : stops.locations) {
         if (!std::isfinite(at)) std::abort();
     }
