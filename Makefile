@@ -23,7 +23,7 @@ endif
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: setup configure build run test test-plain test-tsan bench fuzz clean
+.PHONY: setup configure build run test test-plain test-stress test-tsan bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -50,22 +50,30 @@ test-plain: setup
 	@cmake --build $(PLAIN_BUILD) -j $(JOBS)
 	@cd $(PLAIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The programs whose checks run work on several threads, built with ThreadSanitizer (clang) in a
-# folder of their own; a race reported fails the run. GLib's slice allocator hands memory between
-# threads unseen, so it gives way to malloc; tests/tsan.supp says what else is set aside and why.
+# Hunts the tests that pass only on a quiet machine or in the order they were written: rounds of
+# `make test` and of every program whole and shuffled while stress-ng keeps the cores busy, then
+# each program alone on one core, shuffled and repeated (scripts/test-stress.sh). Hours, not
+# minutes; on a shared machine give it some of the cores (STRESS_CPUS=8-15). CI runs `make test`.
+STRESS_ROUNDS ?= 10
+STRESS_REPEAT ?= 20
+STRESS_CPUS ?= 0-$(shell echo $$(( $(shell nproc) - 1 )))
+test-stress: build
+	@bash scripts/test-stress.sh $(BUILD) $(STRESS_ROUNDS) $(STRESS_CPUS) $(STRESS_REPEAT)
+
+# Every test program, built with ThreadSanitizer (clang) in a folder of its own; a race reported
+# fails the run. Most programs hand work to workers somewhere (downloads, parsing, store queues,
+# off-screen drawing), and all of them run under it in minutes, so none is left out;
+# TSAN_TESTS="<program> ..." builds and runs only those. GLib's slice allocator hands memory
+# between threads unseen, so it gives way to malloc; tests/tsan.supp says what else is set aside
+# and why.
 TSAN_BUILD ?= build-tsan
-TSAN_TESTS ?= pf_foundation_tests pf_net_tests pf_graphics_tests pf_store_tests pf_services_tests pf_reactive_tests \
-  base_data_tests
-# Application programs with the suites of theirs that draw on workers (program=filter): the charts
-# render off screen and land on the main thread.
-TSAN_APP_TESTS ?= app_wind_tests=Chart*
+TSAN_TESTS ?=
 TSAN_ENV := G_SLICE=always-malloc TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 test-tsan: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRANO_TSAN=ON -DVELTRANO_BENCH=OFF >/dev/null
-	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS) $(foreach p,$(TSAN_APP_TESTS),$(firstword $(subst =, ,$(p))))
-	@for t in $(TSAN_TESTS); do $(TSAN_ENV) $(TSAN_BUILD)/tests/$$t --gtest_brief=1 || exit 1; done
-	@for p in $(TSAN_APP_TESTS); do \
-	  $(TSAN_ENV) $(TSAN_BUILD)/tests/$${p%%=*} --gtest_brief=1 --gtest_filter="$${p#*=}" || exit 1; \
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) $(if $(TSAN_TESTS),--target $(TSAN_TESTS))
+	@for t in $(if $(TSAN_TESTS),$(addprefix $(TSAN_BUILD)/tests/,$(TSAN_TESTS)),$(TSAN_BUILD)/tests/*_tests); do \
+	  echo "tsan: $$(basename $$t)"; $(TSAN_ENV) $$t --gtest_brief=1 || exit 1; \
 	done
 
 bench: setup

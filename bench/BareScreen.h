@@ -27,6 +27,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -350,6 +351,36 @@ inline void markSharedPictures(std::vector<Item>& items, const std::vector<Item>
     }
     for (Item& item : items) {
         if (item.kind == Item::Kind::Picture) item.sharedPicture = shown.contains(&item.picture->bytes());
+    }
+}
+
+// What a screen shows, gathered by `gathered` (which makes or rebuilds a screen at every call),
+// with the pictures that the second screen shows again marked shared.
+template <typename Gathered>
+std::vector<Item> gatherScreen(const Gathered& gathered) {
+    std::vector<Item> items = gathered();
+    markSharedPictures(items, gathered());
+    return items;
+}
+
+// The pictures among `items` whose converted pixels outlive the screen.
+inline double sharedPictureCount(const std::vector<Item>& items) {
+    return static_cast<double>(std::count_if(items.begin(), items.end(), [](const Item& item) {
+        return item.kind == Item::Kind::Picture && item.sharedPicture;
+    }));
+}
+
+// For the frames of a round that a screen shows one after the other (the first again after the
+// last), each frame's `changedTexts`: the texts it shows that the frame before did not, which a
+// label lays out again once its text changes.
+template <typename Frame>
+void markChangedTexts(std::vector<Frame>& frames) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        std::set<std::string> before;
+        for (const Item& item : frames[(i + frames.size() - 1) % frames.size()].items)
+            if (item.kind == Item::Kind::Text) before.insert(item.layoutKey);
+        for (const Item& item : frames[i].items)
+            if (item.kind == Item::Kind::Text && !before.contains(item.layoutKey)) frames[i].changedTexts.push_back(item.layoutKey);
     }
 }
 

@@ -8,60 +8,27 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
 
-#include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "Veltrano/wind/charts/screen/OVChartViewController.h"
-#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareScreen.h"
-#include "bench/BenchFolder.h"
-#include "bench/WeatherBenchFeeds.h"
-#include "platform/foundation/Environment.h"
-#include "platform/foundation/RunLoop.h"
+#include "bench/ScreenBench.h"
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/render/Snapshot.h"
-#include "platform/ui/storyboard/Storyboard.h"
-#include "platform/ui/view/Screen.h"
-#include "platform/ui/view/Window.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace screenbench;
 
-constexpr double kWidth = 375;
-constexpr double kHeight = 667;
-constexpr double kScale = 2;
 constexpr double kGoal = 1.5;
 
-struct World {
-    fs::path sandbox = benchfolder::of("veltrano-chart-screen-bench") / "sandbox";
-    fs::path storePath = sandbox / "charts.sqlite";
-    std::shared_ptr<vbase::WeatherService> service;
-    std::shared_ptr<app::DataStore> store;
-    std::shared_ptr<vbase::LocationResult> location = weatherbench::locationOf(weatherbench::firstLocationID());
-
-    World() {
-        pf::RunLoop::main();
-        fs::remove_all(sandbox);
-        fs::create_directories(sandbox);
-        auto& environment = pf::Environment::current();
-        environment.setSandboxRoot(sandbox);
-        environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
-        service = vbase::WeatherService::initWithCustomStorePath(storePath);
-        const std::string text = weatherbench::feedText(weatherbench::firstLocationID());
-        weatherbench::importAndWait(*service, pf::Data(text.begin(), text.end()), location);
-        pf::RunLoop::main().runUntilIdle();
-        store = app::DataStore::create({});
-        app::ChartStoryboard::registerScenes();
-    }
-    ~World() { fs::remove_all(sandbox); }
+struct World : StoredForecast {
+    World() : StoredForecast("veltrano-chart-screen-bench", "charts.sqlite") { app::ChartStoryboard::registerScenes(); }
 };
 
 World& world() {
@@ -110,70 +77,58 @@ private:
 
 // A chart screen in a phone window's navigation controller, rebuilt and laid out; the charts in
 // view draw directly, those below render on a worker once they are drawn.
-struct ShownChart {
-    std::shared_ptr<app::OVChartViewController> chart;
-    std::shared_ptr<pf::ui::Window> window;
-
+struct ShownChart : ShownScreen<app::OVChartViewController> {
     ShownChart(World& w, const std::shared_ptr<pf::ui::Screen>& screen)
-        : chart(pf::ui::Storyboard::named(app::ChartStoryboard::kName)
-                    ->instantiate<app::OVChartViewController>(app::OVChartViewController::kStoryboardIdentifier)),
-          window(std::make_shared<pf::ui::Window>(screen)) {
-        chart->setWs(w.service);
-        chart->setCurrentLocation(w.location);
-        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(chart));
+        : ShownScreen(app::ChartStoryboard::kName, app::OVChartViewController::kStoryboardIdentifier, screen) {
+        controller->setWs(w.service);
+        controller->setCurrentLocation(w.location);
+        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(controller));
         window->makeKeyAndVisible();
         window->layoutIfNeeded();
     }
-    ~ShownChart() { window->setRootViewController(nullptr); }
-    ShownChart(const ShownChart&) = delete;
-    ShownChart& operator=(const ShownChart&) = delete;
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // The screen is made once, as the tab's is; each iteration rebuilds it (every appearance does on a
 // phone) and takes the snapshot, and the bare side reads and draws the same in the same iteration.
 void BM_ChartScreenRebuild(benchmark::State& state) {
     World& w = world();
     BareChartQueries bare(w.storePath);
-    auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
-    ShownChart shown(w, screen);
-    shown.chart->createChart();
-    shown.window->layoutIfNeeded();
-    const std::vector<barescreen::Item> items = barescreen::gather(*shown.window);
+    ShownChart shown(w, phoneScreen());
+    const auto rebuild = [&] {
+        shown.controller->createChart();
+        shown.window->layoutIfNeeded();
+    };
+    // Pictures the rebuilt screen shows again keep their converted pixels on our side.
+    const std::vector<barescreen::Item> items = barescreen::gatherScreen([&] {
+        rebuild();
+        return barescreen::gather(*shown.window);
+    });
     barescreen::Drawer drawer;
     const double now = pf::Date::now().timeIntervalSince1970();
     const std::int64_t uid = w.location->uid()->integerValue();
-    std::vector<double> ours, raw;
+    Timings timings;
     std::optional<pf::Image> shot, bareShot;
     int bareRows = 0;
     for (auto _ : state) {
-        const auto bareStart = Clock::now();
-        bareRows = bare.run(uid, now - 86400, now + 16 * 86400.0);
-        drawer.forget();
-        bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
-        benchmark::DoNotOptimize(bareShot);
-        const auto start = Clock::now();
-        shown.chart->createChart();
-        shown.window->layoutIfNeeded();
-        shot = pf::ui::snapshot(*shown.window, kScale);
-        benchmark::DoNotOptimize(shot);
-        const auto end = Clock::now();
-        raw.push_back(std::chrono::duration<double>(start - bareStart).count());
-        ours.push_back(std::chrono::duration<double>(end - start).count());
-        state.SetIterationTime(ours.back());
+        const Spent bareSpent = spent([&] {
+            bareRows = bare.run(uid, now - 86400, now + 16 * 86400.0);
+            bareShot = drawAfresh(drawer, items);
+        });
+        const Spent oursSpent = spent([&] {
+            rebuild();
+            shot = pf::ui::snapshot(*shown.window, kScale);
+            benchmark::DoNotOptimize(shot);
+        });
+        state.SetIterationTime(timings.add(oursSpent, bareSpent));
     }
-    if (shown.chart->dayData().empty()) state.SkipWithError("the chart read no days");
-    barescreen::writePictures("chart-screen", shot, bareShot);
-    state.counters["days"] = static_cast<double>(shown.chart->dayData().size());
+    if (shown.controller->dayData().empty()) state.SkipWithError("the chart read no days");
+    comparePictures(state, "chart-screen", shot, bareShot);
+    state.counters["days"] = static_cast<double>(shown.controller->dayData().size());
     state.counters["bare_rows"] = bareRows;
-    state.counters["bare_items"] = static_cast<double>(items.size());
-    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
-    state.counters["ratio_to_raw"] = median(ours) / median(raw);
+    reportItems(state, items);
+    state.counters["ours_ms"] = 1e3 * timings.ours();
+    state.counters["bare_ms"] = 1e3 * timings.bare();
+    state.counters["ratio_to_raw"] = timings.ratio();
     state.counters["goal"] = kGoal;
 }
 

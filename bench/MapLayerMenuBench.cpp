@@ -97,12 +97,15 @@ void BM_LayerMenuFirstRender(benchmark::State& state) {
     for (const char* name : {app::MapTabImages::kWeather, app::MapTabImages::kLayers, app::MapTabImages::kInfo,
                              app::MapTabImages::kTick})
         (void)app::MapTabImages::named(name);
-    std::vector<barescreen::Item> items;
-    {
+    // The icons a second menu shows again keep their converted pixels on our side.
+    const std::vector<barescreen::Item> items = barescreen::gatherScreen([&] {
         auto menu = shownMenu(content);
-        items = barescreen::gather(menu->view());
+        auto gathered = barescreen::gather(menu->view());
+        menu.reset();
         pf::RunLoop::main().runUntilIdle();
-    }
+        return gathered;
+    });
+    state.counters["kept_pictures"] = barescreen::sharedPictureCount(items);
     barescreen::Drawer drawer;
     std::chrono::steady_clock::duration oursTime{}, bareTime{};
     std::optional<pf::Image> shot, bareShot;
@@ -118,7 +121,7 @@ void BM_LayerMenuFirstRender(benchmark::State& state) {
         state.PauseTiming();
         pf::RunLoop::main().runUntilIdle();
         bareShot.reset();
-        // Our side lays its texts out anew for every new menu: so does the bare side.
+        // Our side lays its texts out anew for every new menu, keeping its icons: so does the bare side.
         drawer.forget();
         const auto bareStart = std::chrono::steady_clock::now();
         bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
@@ -128,6 +131,8 @@ void BM_LayerMenuFirstRender(benchmark::State& state) {
         oursTime += between - start;
     }
     const double ratio = nanos(oursTime) / nanos(bareTime);
+    state.counters["ours_ms"] = nanos(oursTime) / 1e6 / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = nanos(bareTime) / 1e6 / static_cast<double>(state.iterations());
     state.counters["ratio_to_raw"] = ratio;
     barescreen::writePictures("layer-menu", shot, bareShot);
     if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);

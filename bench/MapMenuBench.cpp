@@ -20,10 +20,13 @@
 #include "VeltranoBaseFramework/maps/frames/MapFrameListKeys.h"
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
+#include "bench/Median.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/KeyedArchiver.h"
 
 namespace {
+
+using benchsupport::median;
 
 constexpr int kGroups = 25;
 constexpr int kLayersPerGroup = 20;
@@ -190,12 +193,6 @@ void ourPairing(const pf::Value& list) {
     pf::Array window = vbase::MapFrameList::frameTimeWindow(list);
     benchmark::DoNotOptimize(frames);
     benchmark::DoNotOptimize(window);
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 void BM_RawTimeSort(benchmark::State& state) {

@@ -3,22 +3,24 @@
 // a snapshot of the phone screen) beside libpng decoding the same tile files and Cairo and Pango
 // drawing what the screen shows with them (see BareScreen.h); and a pan's label refresh (the
 // cities of the new rectangle filtered off the main thread and placed with their names) beside a
-// bare loop over the same cities with the same placing and Pango measuring the names. Ours and
-// bare alternate within each iteration, and each reports the ratio of the medians to the bare side
-// with its goal (the pan's medians taken per pan direction), in wall time and in processor time.
+// bare loop over the same cities with the same placing, Pango measuring each name once as the map
+// view does, to the same markers and labels (`same_result`). Ours and bare alternate within each
+// iteration, and each reports the ratio of the medians to the bare side with its goal (the pan's
+// medians taken per pan direction), in wall time and in processor time; the pan also reports its
+// ratios to the earlier bare side, which measured every name at every pan (`…_to_remeasured`).
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,8 +41,10 @@
 #include "VeltranoBaseFramework/maps/pictures/OVMapCityAnnotation.h"
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
+#include "bench/BarePNGSurface.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/ScreenBench.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
@@ -51,50 +55,30 @@
 #include "platform/ui/render/Snapshot.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/view/Screen.h"
+#include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
 #include "tools/feed-server/FeedServer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace screenbench;
 using app::OVMapViewController;
+using benchsupport::barePNGSurface;
 
 constexpr double kStepGoal = 1.5;
-constexpr double kLabelsGoal = 1.5;
-constexpr double kWidth = 375;
-constexpr double kHeight = 667;
-constexpr double kScale = 2;
+constexpr double kLabelsGoal = 1.3;
 constexpr double kLimitSeconds = 60;
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-std::shared_ptr<vbase::LocationResult> berlin() {
-    auto location = std::make_shared<vbase::LocationResult>();
-    location->setUid(18228265);
-    location->setName("Berlin");
-    location->setCountryName("Germany");
-    location->setCountry(49);
-    location->setLatitude(52.52);
-    location->setLongitude(13.40);
-    location->setTimezone(std::string("Europe/Berlin"));
-    return location;
-}
 
 // The screen over Berlin on the feed server's radar, in a phone's window, with its frames and
 // labels in and every frame's tiles in the map service's disk cache.
-struct ShownScreen {
+struct ShownMap {
     std::unique_ptr<tools::FeedServer> server;
     std::shared_ptr<app::DataStore> store;
     std::shared_ptr<OVMapViewController> screen;
     std::shared_ptr<pf::ui::Window> window;
     std::string failure;
 
-    ShownScreen() {
+    ShownMap() {
         pf::RunLoop::main();
         auto& environment = pf::Environment::current();
         environment.setSandboxRoot(benchfolder::of("veltrano-map-screen-bench") / "sandbox");
@@ -112,8 +96,7 @@ struct ShownScreen {
         screen = std::dynamic_pointer_cast<OVMapViewController>(
             pf::ui::Storyboard::named(app::MapScreens::kStoryboard)
                 ->instantiateViewControllerWithIdentifier(OVMapViewController::kStoryboardIdentifier));
-        window = std::make_shared<pf::ui::Window>(
-            std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0}));
+        window = std::make_shared<pf::ui::Window>(phoneScreen());
         window->setRootViewController(std::make_shared<pf::ui::NavigationController>(screen));
         window->makeKeyAndVisible();
         if (!pf::RunLoop::main().runUntil([&] { return !screen->dtgs().empty() && screen->currentDtg() >= 0; },
@@ -129,7 +112,7 @@ struct ShownScreen {
         pf::RunLoop::main().runUntil([&] { return !screen->scrollView().locations().empty(); }, kLimitSeconds);
         settle();
     }
-    ~ShownScreen() {
+    ~ShownMap() {
         if (screen && screen->isPlaying()) screen->stopAnimation();
         if (window) window->setRootViewController(nullptr);
         pf::RunLoop::main().runUntilIdle();
@@ -144,42 +127,12 @@ struct ShownScreen {
     }
 };
 
-ShownScreen& shown() {
-    static ShownScreen made;
+ShownMap& shown() {
+    static ShownMap made;
     return made;
 }
 
 // ---- An animation step --------------------------------------------------------------------------
-
-// The tile file decoded by libpng into a Cairo surface (premultiplied words).
-cairo_surface_t* barePNGSurface(const fs::path& file) {
-    const auto bytes = pf::FileManager::defaultManager().readFile(file);
-    if (!bytes) return nullptr;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) return nullptr;
-    image.format = PNG_FORMAT_BGRA;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    if (!png_image_finish_read(&image, nullptr, data, stride, nullptr)) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    for (png_uint_32 y = 0; y < image.height; ++y) {
-        std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y) * stride;
-        for (png_uint_32 x = 0; x < image.width; ++x, p += 4) {
-            const unsigned a = p[3];
-            if (a == 255) continue;
-            p[0] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
-            p[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
-            p[2] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
 
 // What the screen shows on one frame, gathered before timing: the items, the tile pictures among
 // them with their files, and the texts that frame changes.
@@ -249,7 +202,7 @@ struct PlayingScreen {
     std::vector<Frame> frames;
     std::string failure;
 
-    explicit PlayingScreen(ShownScreen& s) {
+    explicit PlayingScreen(ShownMap& s) {
         if (!s.failure.empty()) {
             failure = s.failure;
             return;
@@ -277,70 +230,64 @@ struct PlayingScreen {
             showBackgroundTiles(frame.items, screen.scrollView());
             frame.tiles = tilesOnScreen(screen);
         }
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            std::set<std::string> before;
-            for (const auto& item : frames[(i + frames.size() - 1) % frames.size()].items)
-                if (item.kind == barescreen::Item::Kind::Text) before.insert(item.layoutKey);
-            for (const auto& item : frames[i].items)
-                if (item.kind == barescreen::Item::Kind::Text && !before.contains(item.layoutKey))
-                    frames[i].changedTexts.push_back(item.layoutKey);
-        }
+        barescreen::markChangedTexts(frames);
     }
 };
 
 void BM_MapScreenAnimationStep(benchmark::State& state) {
-    ShownScreen& s = shown();
+    ShownMap& s = shown();
     static PlayingScreen playing(s);
     if (!playing.failure.empty()) return state.SkipWithError(playing.failure.c_str());
     auto& screen = *s.screen;
     const auto n = playing.frames.size();
     barescreen::Drawer drawer;
-    std::vector<double> ours, raw, oursCpu, rawCpu;
+    Timings timings;
     std::optional<pf::Image> shot, bareShot;
     std::size_t skipped = 0;
     for (auto _ : state) {
         const auto next = static_cast<std::size_t>(screen.currentDtg() + 1) % n;
         const Frame& frame = playing.frames[next];
-        const double cpuStart = barescreen::processSeconds();
-        const auto start = Clock::now();
-        screen.timerFired();
-        s.window->layoutIfNeeded();
-        // The last pictures go before the next are made: holding two of each would have the
-        // allocator map fresh pages for every one, a cost of this loop, not of either side.
-        shot.reset();
-        shot = pf::ui::snapshot(*s.window, kScale);
-        benchmark::DoNotOptimize(shot);
-        const auto middle = Clock::now();
-        const double cpuMiddle = barescreen::processSeconds();
-        for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
-        for (const auto& [picture, file] : frame.tiles) drawer.setSurface(picture, barePNGSurface(file));
-        bareShot.reset();
-        bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
-        benchmark::DoNotOptimize(bareShot);
-        const auto end = Clock::now();
-        const double cpuEnd = barescreen::processSeconds();
+        const Spent ours = spent([&] {
+            screen.timerFired();
+            s.window->layoutIfNeeded();
+            // The last pictures go before the next are made: holding two of each would have the
+            // allocator map fresh pages for every one, a cost of this loop, not of either side.
+            shot.reset();
+            shot = pf::ui::snapshot(*s.window, kScale);
+            benchmark::DoNotOptimize(shot);
+        });
+        const Spent bare = spent([&] {
+            for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
+            for (const auto& [picture, file] : frame.tiles) drawer.setSurface(picture, barePNGSurface(file));
+            bareShot.reset();
+            bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
+            benchmark::DoNotOptimize(bareShot);
+        });
         skipped += static_cast<std::size_t>(screen.currentDtg()) != next;
-        ours.push_back(std::chrono::duration<double>(middle - start).count());
-        raw.push_back(std::chrono::duration<double>(end - middle).count());
-        oursCpu.push_back(cpuMiddle - cpuStart);
-        rawCpu.push_back(cpuEnd - cpuMiddle);
+        timings.add(ours, bare);
     }
     if (skipped > 0) return state.SkipWithError("ticks were skipped: tiles were still loading");
-    barescreen::writePictures("map-screen-step", shot, bareShot);
+    comparePictures(state, "map-screen-step", shot, bareShot);
     state.counters["frames"] = static_cast<double>(n);
     state.counters["tiles"] = static_cast<double>(playing.frames.front().tiles.size());
-    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
-    state.counters["ratio_to_raw"] = median(ours) / median(raw);
-    state.counters["cpu_ratio"] = median(oursCpu) / median(rawCpu);
+    state.counters["ratio_to_raw"] = timings.ratio();
+    state.counters["cpu_ratio"] = timings.cpuRatio();
     state.counters["goal"] = kStepGoal;
 }
 
 // ---- A pan's label refresh ----------------------------------------------------------------------
 
 // The same placing as the map view's: the cities strictly inside the rectangle (single precision),
-// a dot for each of a shown rank that meets no earlier one, then its name beside it, measured by
-// Pango, where it meets no other dot or name.
+// a dot for each of a shown rank that meets no earlier one, then its name beside it, centred on the
+// dot, where it meets no other dot or name. Each name is measured by Pango once per rank and kept,
+// as the map view keeps it; `remeasured` is the earlier bare side, which laid every name out anew
+// at every pan and tested the name top-aligned, for the figure beside it.
 struct BareLabels {
+    explicit BareLabels(bool remeasured) : remeasured(remeasured) {}
+    BareLabels(const BareLabels&) = delete;
+    BareLabels& operator=(const BareLabels&) = delete;
+    ~BareLabels() { forget(); }
+
     // The rectangles' intersection test written out on their edges (every size here is positive).
     static bool meet(const pf::Rect& a, const pf::Rect& b) {
         return std::max(a.x, b.x) < std::min(a.x + a.width, b.x + b.width) &&
@@ -350,14 +297,16 @@ struct BareLabels {
     struct Placed {
         pf::Rect dot;
         const vbase::OVMapCityAnnotation* city;
+        std::optional<pf::Rect> label;
     };
 
-    std::size_t place(const app::MapCityMarkers::Cities& all, const vbase::MapRect& rect, const app::MapScrollView& map) {
+    const std::vector<Placed>& place(const app::MapCityMarkers::Cities& all, const vbase::MapRect& rect,
+                                     const app::MapScrollView& map) {
         const float west = static_cast<float>(rect.origin.x), east = static_cast<float>(rect.origin.x + rect.width);
         const float north = static_cast<float>(rect.origin.y), south = static_cast<float>(rect.origin.y + rect.height);
         const double zoom = map.zoomScale();
         const pf::Point origin = map.tileContainerView().frame().origin();
-        std::vector<Placed> dots;
+        placed.clear();
         for (const auto& city : all) {
             if (!city || !city->longitude() || !city->latitude()) continue;
             const float lon = city->longitude()->floatValue(), lat = city->latitude()->floatValue();
@@ -369,42 +318,89 @@ struct BareLabels {
             const pf::Rect dot{app::nearestWholeInSinglePrecision(plane.x * zoom + origin.x - side / 2),
                                app::nearestWholeInSinglePrecision(plane.y * zoom + origin.y - side / 2), side, side};
             bool free = true;
-            for (std::size_t i = 0; i < dots.size() && free; ++i) free = !meet(dot, dots[i].dot);
-            if (free) dots.push_back({dot, city.get()});
+            for (std::size_t i = 0; i < placed.size() && free; ++i) free = !meet(dot, placed[i].dot);
+            if (free) placed.push_back({dot, city.get(), std::nullopt});
         }
-        PangoLayout* layout = pango_layout_new(pf::FontSet::shared().contextForThisThread());
-        // One font a rank, 15 points less the rank, heavy.
-        PangoFontDescription* fonts[5] = {};
-        std::vector<pf::Rect> names;
-        for (std::size_t i = 0; i < dots.size(); ++i) {
-            const auto& name = dots[i].city->name();
+        if (remeasured) forget();
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const auto& name = placed[i].city->name();
             if (!name || name->empty()) continue;
-            const int level = std::clamp(dots[i].city->level(), 0, 4);
-            if (!fonts[level])
-                fonts[level] = pf::Font::systemFontOfSize(app::MapCityMarkers::kLabelFontSize - dots[i].city->level(),
-                                                          pf::Font::Weight::Heavy)
-                                   .makeDescription();
-            pango_layout_set_font_description(layout, fonts[level]);
-            pango_layout_set_text(layout, name->c_str(), static_cast<int>(name->size()));
-            PangoRectangle logical;
-            pango_layout_get_extents(layout, nullptr, &logical);
-            const pf::Rect label{dots[i].dot.maxX() + 1, dots[i].dot.y, logical.width / double(PANGO_SCALE),
-                                 logical.height / double(PANGO_SCALE)};
+            const pf::Size size = sizeOf(*name, placed[i].city->level());
+            const pf::Rect& dot = placed[i].dot;
+            const pf::Rect label = remeasured ? pf::Rect{dot.maxX() + 1, dot.y, size.width, size.height}
+                                              : pf::Rect{dot.maxX() + 1,
+                                                         dot.y + app::nearestWholeInSinglePrecision((dot.height - size.height) / 2),
+                                                         size.width, app::nearestWholeInSinglePrecision(size.height)};
             bool free = true;
-            for (std::size_t j = 0; j < dots.size() && free; ++j) free = j == i || !meet(label, dots[j].dot);
-            for (std::size_t j = 0; j < names.size() && free; ++j) free = !meet(label, names[j]);
-            if (free) names.push_back(label);
+            for (std::size_t j = 0; j < placed.size() && free; ++j) {
+                free = (j == i || !meet(label, placed[j].dot)) && !(placed[j].label && meet(label, *placed[j].label));
+            }
+            if (free) placed[i].label = label;
         }
-        for (PangoFontDescription* font : fonts)
-            if (font) pango_font_description_free(font);
-        g_object_unref(layout);
-        benchmark::DoNotOptimize(names.data());
-        return dots.size();
+        if (remeasured) forget();
+        benchmark::DoNotOptimize(placed.data());
+        return placed;
     }
+
+private:
+    // The name's size in its rank's font, 15 points less the rank, heavy.
+    pf::Size sizeOf(const std::string& name, int level) {
+        Rank& rank = ranks[level];
+        if (const auto found = rank.sizes.find(name); found != rank.sizes.end()) return found->second;
+        if (!layout) layout = pango_layout_new(pf::FontSet::shared().contextForThisThread());
+        if (!rank.font)
+            rank.font = pf::Font::systemFontOfSize(app::MapCityMarkers::kLabelFontSize - level, pf::Font::Weight::Heavy)
+                            .makeDescription();
+        pango_layout_set_font_description(layout, rank.font);
+        pango_layout_set_text(layout, name.c_str(), static_cast<int>(name.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const pf::Size size{logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
+        rank.sizes.emplace(name, size);
+        return size;
+    }
+
+    void forget() {
+        for (auto& [level, rank] : ranks)
+            if (rank.font) pango_font_description_free(rank.font);
+        ranks.clear();
+        if (layout) g_object_unref(layout);
+        layout = nullptr;
+    }
+
+    struct Rank {
+        PangoFontDescription* font = nullptr;
+        std::unordered_map<std::string, pf::Size> sizes;
+    };
+    const bool remeasured;
+    PangoLayout* layout = nullptr;
+    std::unordered_map<int, Rank> ranks;
+    std::vector<Placed> placed;
 };
 
+// What the map view shows, in the placing's terms: each marker's frame and its label's frame.
+std::vector<BareLabels::Placed> shownLabels(const app::MapScrollView& map) {
+    std::vector<BareLabels::Placed> shown;
+    const auto& cities = map.locations();
+    const auto& views = map.cities().locationViews();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const pf::Rect frame = views[i]->frame();
+        std::optional<pf::Rect> label;
+        if (const pf::ui::View* view = app::MapCityMarkers::labelOf(*views[i]))
+            label = view->frame().offsetBy(frame.x, frame.y);
+        shown.push_back({frame, cities[i].get(), label});
+    }
+    return shown;
+}
+
+bool sameLabels(const std::vector<BareLabels::Placed>& ours, const std::vector<BareLabels::Placed>& bare) {
+    return std::equal(ours.begin(), ours.end(), bare.begin(), bare.end(), [](const auto& a, const auto& b) {
+        return a.dot == b.dot && a.city == b.city && a.label == b.label;
+    });
+}
+
 void BM_MapScreenPanLabels(benchmark::State& state) {
-    ShownScreen& s = shown();
+    ShownMap& s = shown();
     if (!s.failure.empty()) return state.SkipWithError(s.failure.c_str());
     auto& screen = *s.screen;
     if (screen.isPlaying()) screen.stopAnimation();
@@ -415,14 +411,20 @@ void BM_MapScreenPanLabels(benchmark::State& state) {
     const vbase::MapRect east{{here.origin.x + here.width, here.origin.y}, here.width, here.height};
     const vbase::MapRect pans[] = {east, here};
     const auto shownNow = [&] { return map.locations().empty() ? nullptr : map.locations().front().get(); };
-    BareLabels bare;
+    // Kept from pan to pan, as the map view keeps its sizes: only the first pans measure.
+    BareLabels bare(false);
+    BareLabels remeasured(true);
     // By pan: the two show different numbers of cities (east of the place fewer), so each side's
     // median is taken per pan; a median of both kinds mixed half and half falls on either by chance.
-    std::vector<double> ours[2], raw[2], oursCpu[2], rawCpu[2];
-    std::size_t oursShown[2] = {}, bareShown[2] = {};
+    std::vector<double> ours[2], raw[2], oursCpu[2], rawCpu[2], old[2], oldCpu[2];
+    std::size_t oursShown[2] = {}, bareShown[2] = {}, oursLabels[2] = {}, bareLabels[2] = {};
+    bool same[2] = {true, true};
     // The pans go on alternating from one run to the next: a run that started where the last one
     // ended would pan to the labels already shown and wait for a change that never comes.
     static std::size_t step = 0;
+    const auto labelled = [](const std::vector<BareLabels::Placed>& placed) {
+        return static_cast<std::size_t>(std::count_if(placed.begin(), placed.end(), [](const auto& p) { return p.label; }));
+    };
     for (auto _ : state) {
         const std::size_t pan = step++ % 2;
         const vbase::MapRect& rect = pans[pan];
@@ -433,30 +435,50 @@ void BM_MapScreenPanLabels(benchmark::State& state) {
         const bool placed = pf::RunLoop::main().runUntil([&] { return shownNow() != before; }, kLimitSeconds);
         const auto middle = Clock::now();
         const double cpuMiddle = barescreen::processSeconds();
-        bareShown[pan] = bare.place(screen.cities(), rect, map);
+        const auto& result = bare.place(screen.cities(), rect, map);
         const auto end = Clock::now();
         const double cpuEnd = barescreen::processSeconds();
+        remeasured.place(screen.cities(), rect, map);
+        const auto last = Clock::now();
+        const double cpuLast = barescreen::processSeconds();
         if (!placed) return state.SkipWithError("a pan showed the same labels");
         oursShown[pan] = map.locations().size();
+        bareShown[pan] = result.size();
+        const auto shownThere = shownLabels(map);
+        oursLabels[pan] = labelled(shownThere);
+        bareLabels[pan] = labelled(result);
+        same[pan] = same[pan] && sameLabels(shownThere, result);
         ours[pan].push_back(std::chrono::duration<double>(middle - start).count());
         raw[pan].push_back(std::chrono::duration<double>(end - middle).count());
+        old[pan].push_back(std::chrono::duration<double>(last - end).count());
         oursCpu[pan].push_back(cpuMiddle - cpuStart);
         rawCpu[pan].push_back(cpuEnd - cpuMiddle);
+        oldCpu[pan].push_back(cpuLast - cpuEnd);
     }
     state.counters["cities"] = static_cast<double>(screen.cities().size());
     state.counters["shown_east"] = static_cast<double>(oursShown[0]);
     state.counters["bare_shown_east"] = static_cast<double>(bareShown[0]);
     state.counters["shown_here"] = static_cast<double>(oursShown[1]);
     state.counters["bare_shown_here"] = static_cast<double>(bareShown[1]);
-    const double oursBoth = median(ours[0]) + median(ours[1]);
-    const double rawBoth = median(raw[0]) + median(raw[1]);
-    if (rawBoth > 0) state.counters["ratio_to_raw"] = oursBoth / rawBoth;
-    const double rawCpuBoth = median(rawCpu[0]) + median(rawCpu[1]);
-    if (rawCpuBoth > 0) state.counters["cpu_ratio"] = (median(oursCpu[0]) + median(oursCpu[1])) / rawCpuBoth;
+    state.counters["labels_east"] = static_cast<double>(oursLabels[0]);
+    state.counters["bare_labels_east"] = static_cast<double>(bareLabels[0]);
+    state.counters["labels_here"] = static_cast<double>(oursLabels[1]);
+    state.counters["bare_labels_here"] = static_cast<double>(bareLabels[1]);
+    state.counters["badges"] = static_cast<double>(screen.weatherCities().size());
+    // 1 when every pan showed the very markers and labels the bare side placed.
+    state.counters["same_result"] = same[0] && same[1] ? 1 : 0;
+    const auto both = [](const std::vector<double> (&times)[2]) { return median(times[0]) + median(times[1]); };
+    const double oursBoth = both(ours), oursCpuBoth = both(oursCpu);
+    if (both(raw) > 0) state.counters["ratio_to_raw"] = oursBoth / both(raw);
+    if (both(rawCpu) > 0) state.counters["cpu_ratio"] = oursCpuBoth / both(rawCpu);
+    if (both(old) > 0) state.counters["ratio_to_remeasured"] = oursBoth / both(old);
+    if (both(oldCpu) > 0) state.counters["cpu_ratio_to_remeasured"] = oursCpuBoth / both(oldCpu);
     for (std::size_t pan = 0; pan < 2; ++pan) {
         const double bareMedian = median(raw[pan]);
         if (bareMedian > 0) state.counters[pan == 0 ? "ratio_east" : "ratio_here"] = median(ours[pan]) / bareMedian;
     }
+    state.counters["ours_us"] = oursBoth / 2 * 1e6;
+    state.counters["bare_us"] = both(raw) / 2 * 1e6;
     state.counters["goal"] = kLabelsGoal;
 }
 

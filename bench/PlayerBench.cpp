@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <expat.h>
-#include <png.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -21,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,8 +32,10 @@
 #include "VeltranoBaseFramework/data/meteodb/MeteoDB.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageList.h"
+#include "bench/BarePNGSurface.h"
 #include "bench/BareScreen.h"
 #include "bench/BenchFolder.h"
+#include "bench/ScreenBench.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
@@ -50,14 +50,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace screenbench;
+using benchsupport::barePNGSurface;
 
 constexpr double kTickGoal = 1.5;
 constexpr double kFeedGoal = 1.5;
-constexpr double kWidth = 375;
-constexpr double kHeight = 667;
-constexpr double kScale = 2;
 constexpr int kObserved = 40;
 constexpr int kForecast = 24;
 
@@ -67,24 +64,6 @@ double threadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-std::shared_ptr<vbase::LocationResult> berlin() {
-    auto location = std::make_shared<vbase::LocationResult>();
-    location->setUid(18228265);
-    location->setName("Berlin");
-    location->setCountryName("Germany");
-    location->setCountry(49);
-    location->setLatitude(52.52);
-    location->setLongitude(13.40);
-    location->setTimezone(std::string("Europe/Berlin"));
-    return location;
 }
 
 // A sandbox with the central store over Berlin (country 49) and the mapping database.
@@ -140,35 +119,6 @@ World& world() {
 
 // ---- A play tick ------------------------------------------------------------------------------
 
-// The picture file decoded by libpng into a Cairo surface (premultiplied words).
-cairo_surface_t* barePNGSurface(const fs::path& file) {
-    const pf::Data bytes = *pf::FileManager::defaultManager().readFile(file);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-    image.format = PNG_FORMAT_BGRA;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    if (!png_image_finish_read(&image, nullptr, data, stride, nullptr)) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    for (png_uint_32 y = 0; y < image.height; ++y) {
-        std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y) * stride;
-        for (png_uint_32 x = 0; x < image.width; ++x, p += 4) {
-            const unsigned a = p[3];
-            if (a == 255) continue;
-            p[0] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
-            p[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
-            p[2] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
 // What the screen shows at one tick, gathered before timing: the items, the radar picture among
 // them and its file, and the texts that tick changes.
 struct Frame {
@@ -189,8 +139,7 @@ struct ShownPlayer {
         w.addCached("radar", kObserved, -(kObserved - 1) * tools::PictureListGenerator::kStep);
         w.addCached("progradar", kForecast, tools::PictureListGenerator::kStep);
         player->setStore(w.store);
-        auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
-        window = std::make_shared<pf::ui::Window>(screen);
+        window = std::make_shared<pf::ui::Window>(phoneScreen());
         window->setRootViewController(std::make_shared<pf::ui::NavigationController>(player));
         window->makeKeyAndVisible();
         for (int i = 0; i < 3; ++i) {
@@ -208,15 +157,7 @@ struct ShownPlayer {
             frame.radar = player->outlets().radarPics->image();
             frame.file = *player->iList()->images()[static_cast<std::size_t>(index)]->filePath();
         }
-        // A tick lays out again the texts that differ from the tick before's.
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            std::set<std::string> before;
-            for (const auto& item : frames[(i + frames.size() - 1) % frames.size()].items)
-                if (item.kind == barescreen::Item::Kind::Text) before.insert(item.layoutKey);
-            for (const auto& item : frames[i].items)
-                if (item.kind == barescreen::Item::Kind::Text && !before.contains(item.layoutKey))
-                    frames[i].changedTexts.push_back(item.layoutKey);
-        }
+        barescreen::markChangedTexts(frames);
     }
     std::int64_t pictureCount() const {
         return static_cast<std::int64_t>(player->iList() ? player->iList()->images().size() : 0);
@@ -234,31 +175,29 @@ void BM_PlayerTick(benchmark::State& state) {
     }
     const std::vector<Frame>& frames = shown.frames;
     barescreen::Drawer drawer;
-    std::vector<double> ours, raw;
+    Timings timings;
     std::optional<pf::Image> shot, bareShot;
     for (auto _ : state) {
         const std::int64_t next = player->currentPic() >= n ? 0 : player->currentPic();
         const Frame& frame = frames[static_cast<std::size_t>(next)];
-        const auto start = Clock::now();
-        player->moveon();
-        window->layoutIfNeeded();
-        shot = pf::ui::snapshot(*window, kScale);
-        benchmark::DoNotOptimize(shot);
-        const auto middle = Clock::now();
-        for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
-        if (frame.radar) drawer.setSurface(frame.radar, barePNGSurface(frame.file));
-        bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
-        benchmark::DoNotOptimize(bareShot);
-        const auto end = Clock::now();
-        ours.push_back(std::chrono::duration<double>(middle - start).count());
-        raw.push_back(std::chrono::duration<double>(end - middle).count());
-        state.SetIterationTime(ours.back());
+        const Spent ours = spent([&] {
+            player->moveon();
+            window->layoutIfNeeded();
+            shot = pf::ui::snapshot(*window, kScale);
+            benchmark::DoNotOptimize(shot);
+        });
+        const Spent bare = spent([&] {
+            for (const auto& key : frame.changedTexts) drawer.forgetLayout(key);
+            if (frame.radar) drawer.setSurface(frame.radar, barePNGSurface(frame.file));
+            bareShot = drawer.draw(frame.items, {kWidth, kHeight}, kScale);
+            benchmark::DoNotOptimize(bareShot);
+        });
+        state.SetIterationTime(timings.add(ours, bare));
     }
-    barescreen::writePictures("player-tick", shot, bareShot);
+    comparePictures(state, "player-tick", shot, bareShot);
     state.counters["pictures"] = static_cast<double>(n);
     state.counters["bare_items"] = static_cast<double>(frames.front().items.size());
-    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
-    state.counters["ratio_to_raw"] = median(ours) / median(raw);
+    state.counters["ratio_to_raw"] = timings.ratio();
     state.counters["goal"] = kTickGoal;
 }
 

@@ -144,30 +144,30 @@ std::optional<pf::Image> drawWhole(app::NAChartsViewController& screen, const pf
     return pf::ui::snapshot(view, kScale);
 }
 
-std::vector<barescreen::Item> gathered(const pf::Size& size) {
-    auto screen = app::NAChartsViewController::initWithDeviceId(StationFixture::kPotsdamStation);
-    (void)drawWhole(*screen, size);
-    return barescreen::gather(screen->view());
+// What `screen` shows drawn whole for `size`, and the size of that picture in points.
+struct Drawn {
+    std::vector<barescreen::Item> items;
+    pf::Size content;
+};
+
+Drawn drawnWhole(app::NAChartsViewController& screen, const pf::Size& size) {
+    (void)drawWhole(screen, size);
+    return {barescreen::gather(screen.view()), screen.view().bounds().size()};
 }
 
-pf::Size contentOf(const pf::Size& size) {
-    auto screen = app::NAChartsViewController::initWithDeviceId(StationFixture::kPotsdamStation);
-    screen->view().setFrame({0, 0, size.width, size.height});
-    screen->createChartForSize(size);
-    return screen->scrollViewer()->contentSize();
+std::shared_ptr<app::NAChartsViewController> newScreen() {
+    return app::NAChartsViewController::initWithDeviceId(StationFixture::kPotsdamStation);
 }
 
 void BM_StationChartsFirstRender(benchmark::State& state) {
     const Station& made = station();
-    const auto items = gathered(kPortrait);
-    const pf::Size content = contentOf(kPortrait);
+    const pf::Size content = drawnWhole(*newScreen(), kPortrait).content;
+    const auto items = barescreen::gatherScreen([] { return drawnWhole(*newScreen(), kPortrait).items; });
+    state.counters["kept_pictures"] = barescreen::sharedPictureCount(items);
     barescreen::Drawer drawer;
     compare(
         state, "station-charts",
-        [] {
-            auto screen = app::NAChartsViewController::initWithDeviceId(StationFixture::kPotsdamStation);
-            return drawWhole(*screen, kPortrait);
-        },
+        [] { return drawWhole(*newScreen(), kPortrait); },
         [&] {
             drawer.forget();
             auto history = pf::PropertyList::readFile(made.historyFile);
@@ -178,11 +178,14 @@ void BM_StationChartsFirstRender(benchmark::State& state) {
 
 void BM_StationChartsRotation(benchmark::State& state) {
     (void)station();
-    const auto portrait = gathered(kPortrait);
-    const auto landscape = gathered(kLandscape);
-    const pf::Size content = contentOf(kPortrait);
-    auto screen = app::NAChartsViewController::initWithDeviceId(StationFixture::kPotsdamStation);
-    (void)drawWhole(*screen, kPortrait);
+    // Both layouts from the screen that turns, so that what a turn shows again is marked shared
+    // both ways, as ours keeps it; each drawn at the size of its own content, as ours draws it.
+    auto screen = newScreen();
+    Drawn landscape = drawnWhole(*screen, kLandscape);
+    Drawn portrait = drawnWhole(*screen, kPortrait);
+    barescreen::markSharedPictures(portrait.items, landscape.items);
+    barescreen::markSharedPictures(landscape.items, portrait.items);
+    state.counters["kept_pictures"] = barescreen::sharedPictureCount(portrait.items);
     bool turned = false;
     bool bareTurned = false;
     barescreen::Drawer drawer;
@@ -195,7 +198,8 @@ void BM_StationChartsRotation(benchmark::State& state) {
         [&] {
             bareTurned = !bareTurned;
             drawer.forget();
-            return drawer.draw(bareTurned ? landscape : portrait, content, kScale);
+            const Drawn& drawn = bareTurned ? landscape : portrait;
+            return drawer.draw(drawn.items, drawn.content, kScale);
         });
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -20,6 +21,8 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
 namespace {
+
+using benchsupport::median;
 
 using pf::AttributeType;
 using pf::Expression;
@@ -132,12 +135,6 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // Each iteration times the bare fetch and then ours, one after the other, so that a busy
 // machine weighs on both alike; the ratio is that of the medians. The benchmark's time is ours.

@@ -32,6 +32,7 @@
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/warnings/OVWarnInfoDescriptor.h"
 #include "bench/BareScreen.h"
+#include "bench/Median.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
@@ -45,6 +46,8 @@
 #include "platform/ui/view/Window.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -124,12 +127,6 @@ World& world() {
         return w;
     }();
     return made;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-    return values[values.size() / 2];
 }
 
 std::shared_ptr<pf::ui::Window> phone() {

@@ -29,6 +29,7 @@
 #include "VeltranoBaseFramework/data/records/WeatherRules.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
+#include "bench/Median.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/StoreSchema.h"
 #include "bench/BenchFolder.h"
@@ -36,6 +37,8 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -311,12 +314,6 @@ constexpr double kGoal = 2.0;
 
 bool importOnce(vbase::WeatherService& service, const Feed& imported = feed()) {
     return weatherbench::importAndWait(service, imported.bytes, imported.location);
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 // Each iteration times the bare import and then ours, one after the other, so that the disk's

@@ -5,64 +5,25 @@
 // rings, see BareScreen.h) into a picture of the same size and layout. Reports the ratio.
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
-#include "Veltrano/shell/store/DataStore.h"
-#include "VeltranoBaseFramework/data/records/WSDay.h"
-#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareQueries.h"
 #include "bench/BareScreen.h"
-#include "bench/BenchFolder.h"
-#include "bench/WeatherBenchFeeds.h"
-#include "platform/foundation/Environment.h"
-#include "platform/foundation/RunLoop.h"
+#include "bench/ScreenBench.h"
 #include "platform/ui/render/Snapshot.h"
-#include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/table/TableView.h"
-#include "platform/ui/view/Screen.h"
-#include "platform/ui/view/Window.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace screenbench;
 
-constexpr double kWidth = 375;
-constexpr double kHeight = 667;
-constexpr double kScale = 2;
-
-struct World {
-    fs::path sandbox = benchfolder::of("veltrano-page-bench") / "sandbox";
-    fs::path storePath = sandbox / "page.sqlite";
-    std::shared_ptr<vbase::WeatherService> service;
-    std::shared_ptr<app::DataStore> store;
-    std::shared_ptr<vbase::LocationResult> location = weatherbench::locationOf(weatherbench::firstLocationID());
-
-    World() {
-        pf::RunLoop::main();
-        fs::remove_all(sandbox);
-        fs::create_directories(sandbox);
-        auto& environment = pf::Environment::current();
-        environment.setSandboxRoot(sandbox);
-        environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
-        service = vbase::WeatherService::initWithCustomStorePath(storePath);
-        const std::string text = weatherbench::feedText(weatherbench::firstLocationID());
-        weatherbench::importAndWait(*service, pf::Data(text.begin(), text.end()), location);
-        pf::RunLoop::main().runUntilIdle();
-        store = app::DataStore::create({});
-        app::WeatherPageStoryboard::registerScenes();
-    }
-    ~World() { fs::remove_all(sandbox); }
+struct World : StoredForecast {
+    World() : StoredForecast("veltrano-page-bench", "page.sqlite") { app::WeatherPageStoryboard::registerScenes(); }
 };
 
 World& world() {
@@ -70,80 +31,31 @@ World& world() {
     return made;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// A new page shown in a phone window, its data loaded and laid out.
-struct ShownPage {
-    std::shared_ptr<app::WeatherViewController> page;
-    std::shared_ptr<pf::ui::Window> window;
-
-    ShownPage(World& w, const std::shared_ptr<pf::ui::Screen>& screen)
-        : page(pf::ui::Storyboard::named(app::ForecastStoryboard::kName)
-                   ->instantiate<app::WeatherViewController>(app::WeatherViewController::kStoryboardIdentifier)),
-          window(std::make_shared<pf::ui::Window>(screen)) {
-        page->setLocation(w.location);
-        page->setStore(w.store);
-        page->setWs(w.service);
-        window->setRootViewController(page);
-        page->loadData();
-        window->layoutIfNeeded();
-    }
-    ~ShownPage() { window->setRootViewController(nullptr); }
-    ShownPage(const ShownPage&) = delete;
-    ShownPage& operator=(const ShownPage&) = delete;
-};
+using ShownWeatherPage = ShownPage<app::WeatherViewController>;
 
 // Each iteration makes a new page (so every read and every cell is the first), shows it in a
 // phone window and takes the snapshot; the bare reading and drawing of what such a page shows run
-// in the same iteration, starting without kept layouts or pictures as the new page does, and the
-// ratio is that of the medians.
+// in the same iteration, starting as the new page does: without kept layouts, and with only the
+// pictures converted that outlive a page (the named ones). The ratio is that of the medians.
 void BM_WeatherPageFirstRender(benchmark::State& state) {
     World& w = world();
     barequeries::BareQueries bare(w.storePath);
-    auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
-    std::vector<barescreen::Item> items;
-    {
-        const ShownPage shown(w, screen);
-        items = barescreen::gather(*shown.window);
-    }
-    barescreen::Drawer drawer;
+    const auto screen = phoneScreen();
+    // The pictures a second page shows again are the ones ours keeps converted between pages.
+    const std::vector<barescreen::Item> items = gatherShown<ShownWeatherPage>(w, screen);
     const double now = pf::Date::now().timeIntervalSince1970();
-    std::vector<double> ours, raw, oursCpu, rawCpu;
-    std::optional<pf::Image> shot, bareShot;
+    FirstRender render;
     int rows = 0;
     for (auto _ : state) {
-        const double bareCpuStart = barescreen::processSeconds();
-        const auto bareStart = Clock::now();
-        benchmark::DoNotOptimize(bare.run(w.location->uid()->integerValue(), now));
-        drawer.forget();
-        bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
-        benchmark::DoNotOptimize(bareShot);
-        const auto start = Clock::now();
-        const double cpuStart = barescreen::processSeconds();
-        auto shown = std::make_unique<ShownPage>(w, screen);
-        shot = pf::ui::snapshot(*shown->window, kScale);
-        benchmark::DoNotOptimize(shot);
-        const auto end = Clock::now();
-        const double cpuEnd = barescreen::processSeconds();
-        rows = shown->page->tableView().numberOfRowsInSection(app::WeatherViewController::DaySection);
-        shown.reset();
-        raw.push_back(std::chrono::duration<double>(start - bareStart).count());
-        ours.push_back(std::chrono::duration<double>(end - start).count());
-        rawCpu.push_back(cpuStart - bareCpuStart);
-        oursCpu.push_back(cpuEnd - cpuStart);
-        state.SetIterationTime(ours.back());
+        const auto reads = [&] { benchmark::DoNotOptimize(bare.run(w.location->uid()->integerValue(), now)); };
+        const auto shown = render.iteration(state, items, reads, [&] { return std::make_unique<ShownWeatherPage>(w, screen); });
+        rows = shown->controller->tableView().numberOfRowsInSection(app::WeatherViewController::DaySection);
     }
     if (rows == 0) state.SkipWithError("the page read no days");
-    barescreen::writePictures("weather-page", shot, bareShot);
+    comparePictures(state, "weather-page", render.shot(), render.bareShot());
     state.counters["day_rows"] = rows;
-    state.counters["bare_items"] = static_cast<double>(items.size());
-    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
-    state.counters["ratio_to_raw"] = median(ours) / median(raw);
-    state.counters["cpu_ratio"] = median(oursCpu) / median(rawCpu);
+    reportItems(state, items);
+    reportTimes(state, render.timings());
     state.SetLabel("no goal set; ratio only");
 }
 

@@ -18,11 +18,14 @@
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -106,12 +109,6 @@ private:
     sqlite3_stmt* days_ = nullptr;
     sqlite3_stmt* hours_ = nullptr;
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // Each iteration times the bare queries and then the service's, one after the other, so that
 // a busy machine weighs on both alike; the ratio is that of the medians, which the odd

@@ -25,11 +25,14 @@
 #include "SkyglassWidgetExtension/data/builder/ForecastBuilder.h"
 #include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
 #include "SkyglassWidgetExtension/data/network/NetworkClient.h"
+#include "bench/Median.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Environment.h"
 #include "tools/feed-server/WidgetForecastGenerator.h"
 
 namespace {
+
+using benchsupport::median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -404,12 +407,6 @@ std::optional<Built> bare(const std::string& text) {
     const auto answer = bareDecode(text);
     if (!answer) return std::nullopt;
     return Built{bareNow(*answer), bareHours(*answer), bareDays(*answer)};
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 void BM_DecodeAndBuild(benchmark::State& state) {

@@ -8,63 +8,28 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/wind/day/WindDayViewController.h"
 #include "Veltrano/wind/page/WindStoryboard.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
-#include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareScreen.h"
-#include "bench/BenchFolder.h"
-#include "bench/WeatherBenchFeeds.h"
-#include "platform/foundation/Environment.h"
-#include "platform/foundation/RunLoop.h"
+#include "bench/ScreenBench.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/controller/NavigationController.h"
-#include "platform/ui/render/Snapshot.h"
-#include "platform/ui/storyboard/Storyboard.h"
-#include "platform/ui/table/TableView.h"
-#include "platform/ui/view/Screen.h"
-#include "platform/ui/view/Window.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace screenbench;
 
-constexpr double kWidth = 375;
-constexpr double kHeight = 667;
-constexpr double kScale = 2;
 constexpr int kDay = 1;
 
-struct World {
-    fs::path sandbox = benchfolder::of("veltrano-wind-day-bench") / "sandbox";
-    fs::path storePath = sandbox / "wind-day.sqlite";
-    std::shared_ptr<vbase::WeatherService> service;
-    std::shared_ptr<app::DataStore> store;
-    std::shared_ptr<vbase::LocationResult> location = weatherbench::locationOf(weatherbench::firstLocationID());
-
-    World() {
-        pf::RunLoop::main();
-        fs::remove_all(sandbox);
-        fs::create_directories(sandbox);
-        auto& environment = pf::Environment::current();
-        environment.setSandboxRoot(sandbox);
-        environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
-        service = vbase::WeatherService::initWithCustomStorePath(storePath);
-        const std::string text = weatherbench::feedText(weatherbench::firstLocationID());
-        weatherbench::importAndWait(*service, pf::Data(text.begin(), text.end()), location);
-        pf::RunLoop::main().runUntilIdle();
-        store = app::DataStore::create({});
-        app::WindStoryboard::registerScenes();
-    }
-    ~World() { fs::remove_all(sandbox); }
+struct World : StoredForecast {
+    World() : StoredForecast("veltrano-wind-day-bench", "wind-day.sqlite") { app::WindStoryboard::registerScenes(); }
 };
 
 World& world() {
@@ -119,80 +84,43 @@ private:
     sqlite3_stmt* hours_ = nullptr;
 };
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 // A new day screen shown in a phone window under its navigation bar, loaded and laid out.
-struct ShownDay {
-    std::shared_ptr<app::WindDayViewController> day;
-    std::shared_ptr<pf::ui::Window> window;
-
+struct ShownDay : ShownScreen<app::WindDayViewController> {
     ShownDay(World& w, const std::shared_ptr<pf::ui::Screen>& screen)
-        : day(pf::ui::Storyboard::named(app::ForecastStoryboard::kName)
-                  ->instantiate<app::WindDayViewController>(app::WindDayViewController::kStoryboardIdentifier)),
-          window(std::make_shared<pf::ui::Window>(screen)) {
-        day->setLocation(w.location);
-        day->setSelectedDay(kDay);
-        day->setWs(w.service);
-        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(day));
+        : ShownScreen(app::ForecastStoryboard::kName, app::WindDayViewController::kStoryboardIdentifier, screen) {
+        controller->setLocation(w.location);
+        controller->setSelectedDay(kDay);
+        controller->setWs(w.service);
+        window->setRootViewController(std::make_shared<pf::ui::NavigationController>(controller));
         window->layoutIfNeeded();
     }
-    ~ShownDay() { window->setRootViewController(nullptr); }
-    ShownDay(const ShownDay&) = delete;
-    ShownDay& operator=(const ShownDay&) = delete;
 };
 
 // Each iteration makes a new screen (every read and every row the first), shows it and takes
-// the snapshot; the bare reading and drawing run in the same iteration from nothing kept.
+// the snapshot; the bare reading and drawing run in the same iteration, keeping only what outlives
+// a screen (the converted pixels of the pictures a second screen shows again).
 void BM_WindDayScreenFirstRender(benchmark::State& state) {
     World& w = world();
     BareDayQueries bare(w.storePath);
-    auto screen = std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, kWidth, kHeight}, kScale, pf::EdgeInsets{20, 0, 0, 0});
-    std::vector<barescreen::Item> items;
-    {
-        const ShownDay shown(w, screen);
-        items = barescreen::gather(*shown.window);
-    }
-    barescreen::Drawer drawer;
-    std::vector<double> ours, raw, oursCpu, rawCpu;
-    std::optional<pf::Image> shot, bareShot;
+    const auto screen = phoneScreen();
+    // The pictures a second page shows again are the ones ours keeps converted between pages.
+    const std::vector<barescreen::Item> items = gatherShown<ShownDay>(w, screen);
+    FirstRender render;
     std::size_t hours = 0;
     int bareRows = 0;
     for (auto _ : state) {
-        const double bareCpuStart = barescreen::processSeconds();
-        const auto bareStart = Clock::now();
-        bareRows = bare.run(*w.location);
-        drawer.forget();
-        bareShot = drawer.draw(items, {kWidth, kHeight}, kScale);
-        benchmark::DoNotOptimize(bareShot);
-        const auto start = Clock::now();
-        const double cpuStart = barescreen::processSeconds();
-        auto shown = std::make_unique<ShownDay>(w, screen);
-        shot = pf::ui::snapshot(*shown->window, kScale);
-        benchmark::DoNotOptimize(shot);
-        const auto end = Clock::now();
-        const double cpuEnd = barescreen::processSeconds();
-        hours = shown->day->hourData().size();
-        shown.reset();
-        raw.push_back(std::chrono::duration<double>(start - bareStart).count());
-        ours.push_back(std::chrono::duration<double>(end - start).count());
-        rawCpu.push_back(cpuStart - bareCpuStart);
-        oursCpu.push_back(cpuEnd - cpuStart);
-        state.SetIterationTime(ours.back());
+        const auto reads = [&] { bareRows = bare.run(*w.location); };
+        const auto shown = render.iteration(state, items, reads, [&] { return std::make_unique<ShownDay>(w, screen); });
+        hours = shown->controller->hourData().size();
     }
     if (hours == 0) state.SkipWithError("the screen read no hours");
-    barescreen::writePictures("wind-day", shot, bareShot);
+    comparePictures(state, "wind-day", render.shot(), render.bareShot());
     state.counters["hour_rows"] = static_cast<double>(hours);
     state.counters["bare_rows"] = bareRows;
-    state.counters["bare_items"] = static_cast<double>(items.size());
-    if (shot && bareShot) state.counters["same_pixels"] = barescreen::sameShare(*shot, *bareShot);
-    state.counters["median_ms"] = 1e3 * median(ours);
-    state.counters["bare_median_ms"] = 1e3 * median(raw);
-    state.counters["ratio_to_raw"] = median(ours) / median(raw);
-    state.counters["cpu_ratio"] = median(oursCpu) / median(rawCpu);
+    reportItems(state, items);
+    reportTimes(state, render.timings());
+    state.counters["median_ms"] = 1e3 * render.timings().ours();
+    state.counters["bare_median_ms"] = 1e3 * render.timings().bare();
     state.counters["goal"] = 1.5;
 }
 

@@ -16,6 +16,7 @@
 #include "Veltrano/wind/settings/WindMinMaxSlider.h"
 #include "bench/BareDurableWrite.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -26,16 +27,12 @@
 
 namespace {
 
+using benchsupport::median;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMoves = 100;
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 void BM_WindSliderDrag(benchmark::State& state) {
     pf::RunLoop::main();

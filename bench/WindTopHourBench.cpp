@@ -17,10 +17,13 @@
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BenchFolder.h"
+#include "bench/Median.h"
 #include "bench/WeatherBenchFeeds.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
+
+using benchsupport::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -87,12 +90,6 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* top_ = nullptr;
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // Bare and ours one after the other in each iteration, so a busy machine weighs on both alike;
 // the ratio is that of the medians.

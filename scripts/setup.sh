@@ -11,6 +11,8 @@ packages=(
   libpango1.0-dev libfontconfig-dev fonts-dejavu-core libopencv-imgproc-dev libxml2-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev lld
+  # the load of `make test-stress`
+  stress-ng
 )
 # npm fetches the geography below. A machine whose Node.js already brings npm (as other vendors'
 # nodejs packages do) keeps it: Debian's npm would conflict with that nodejs.

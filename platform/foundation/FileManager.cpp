@@ -247,8 +247,20 @@ bool FileManager::isTemporaryFileName(std::string_view name) {
     return name.substr(suffix).find_first_not_of(kTemporarySuffixCharacters) == std::string_view::npos;
 }
 
-bool FileManager::removeStaleTemporaryFiles(const Path& folder, bool subfolders,
-                                            const std::function<bool()>& outOfTime) const {
+namespace {
+
+// The temporary's name is "." + the name of the file it was to become + "." + six characters.
+bool isTemporaryOfOneOf(std::string_view name, std::span<const std::string_view> extensions) {
+    if (extensions.empty()) return true;
+    const fs::path target(name.substr(1, name.size() - kTemporarySuffixLength - 2));
+    const std::string extension = target.extension().string();
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+}  // namespace
+
+bool FileManager::removeStaleTemporaryFiles(const Path& folder, bool subfolders, const std::function<bool()>& outOfTime,
+                                            std::span<const std::string_view> ofExtensions) const {
     // Age is the only sign a temporary file gives of its write: the writer holds no lock on it.
     // Should a process stopped for longer still come back to one, its rename fails and says so,
     // and the file it meant to replace is untouched.
@@ -263,7 +275,8 @@ bool FileManager::removeStaleTemporaryFiles(const Path& folder, bool subfolders,
             finished = false;
             break;
         }
-        if (!isTemporaryFileName(it->path().filename().string())) continue;
+        const std::string name = it->path().filename().string();
+        if (!isTemporaryFileName(name) || !isTemporaryOfOneOf(name, ofExtensions)) continue;
         std::error_code kind;
         if (it->symlink_status(kind).type() != fs::file_type::regular) continue;
         const auto attributes = attributesOfItem(it->path());

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,9 +75,12 @@ public:
     // Removes the temporary files of writeAtomically in `folder` (and in every folder below it
     // with `subfolders`; links are never followed) last modified more than kStaleTemporaryFileAge
     // before now, with a log line for what it removed or could not. `outOfTime`, asked between
-    // entries, stops the sweep; false when it did.
+    // entries, stops the sweep; false when it did. `ofExtensions` (".png"), when given, leaves
+    // every temporary but those of files with one of them: a folder a person chose holds dot-files
+    // of their own whose names read as temporaries (".env.sample", ".zshrc.backup").
     bool removeStaleTemporaryFiles(const Path& folder, bool subfolders = false,
-                                   const std::function<bool()>& outOfTime = nullptr) const;
+                                   const std::function<bool()>& outOfTime = nullptr,
+                                   std::span<const std::string_view> ofExtensions = {}) const;
     std::optional<Data> readFile(const Path& path, Error* error = nullptr) const;
 
     std::optional<Attributes> attributesOfItem(const Path& path, Error* error = nullptr) const;

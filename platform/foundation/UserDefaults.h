@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,23 +15,36 @@ namespace pf {
 //   standard suite      <sandbox>/Library/Preferences/<main bundle identifier>.plist
 //   "group.*" suites    <sandbox>/AppGroup/<suite>/Library/Preferences/<suite>.plist
 //   other suites        <sandbox>/Library/Preferences/<suite>.plist
-// Every change is written through at once (atomically), so nothing is lost without a
-// synchronize. A file that cannot be read is kept aside ("<suite>.corrupt-<time>.plist") and the
-// suite starts empty, with a notice. Loading a suite also removes the temporary files that
-// interrupted writes left in its folder, once they are an hour old. Thread-safe.
+// A change is read back at once, on every thread, and saved behind: the main loop saves it
+// kSaveDelay later, with every change made until then. `synchronize`, entering the background,
+// termination, the end of an instance and the process's exit save at once. Each save is atomic and
+// durable, so a process killed at any moment leaves the last saved values readable; what it had
+// not saved yet is lost. A file that cannot be read is kept aside
+// ("<suite>.corrupt-<time>.plist") and the suite starts empty, with a notice. Loading a suite
+// also removes the temporary files that interrupted writes left in its folder, once they are an
+// hour old. Thread-safe.
 class UserDefaults {
 public:
+    // Seconds from the first change not saved yet to the save that takes it on the main loop (by
+    // the environment's clock): a drag, or a screen's settings written one by one, is one save.
+    static constexpr double kSaveDelay = 0.5;
+
     // One instance per file: a test's fresh sandbox therefore gets fresh defaults.
     static UserDefaults& standardUserDefaults();
     static UserDefaults& suite(const std::string& suiteName);
     static std::filesystem::path fileForSuite(const std::string& suiteName);
+    // Saves, at once, every suite of the process that holds changes not yet saved: entering the
+    // background, termination and the exit do, and a test's environment before its sandbox goes.
+    static void synchronizeAll();
 
     // Opens the file directly; the shared instances above are the usual way in.
     explicit UserDefaults(std::filesystem::path file);
+    // Saves what is not saved yet.
+    ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const;
 
     // Reads: an absent key, or one holding another kind of value, gives 0, NO or none.
     // Numbers and booleans convert into each other; texts are not read as numbers.
@@ -51,18 +64,20 @@ public:
     void setDouble(double value, std::string_view key);
     void removeObjectForKey(std::string_view key);
 
-    // Writes whatever an earlier write could not; true when the file holds the current values.
+    // Saves the changes not saved yet, at once and durably; true when the file holds the current
+    // values.
     bool synchronize();
 
 private:
-    void load();
-    void store(std::string key, Value value);
-    bool writeLocked();
+    // The values and their saving, shared with the save the main loop will make.
+    struct State;
+    // Every suite of the process, for the saves that take them all.
+    struct Registry;
+    static Registry& registry();
 
-    const std::filesystem::path file_;
-    mutable std::mutex mutex_;
-    Dictionary values_;
-    bool dirty_ = false;
+    void store(std::string key, Value value);
+
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace pf

@@ -99,6 +99,14 @@ void wordsToRGB(const std::uint8_t* source, std::uint8_t* target, std::size_t co
     }
 }
 
+// The picture's pixels as Cairo's premultiplied ARGB words. ARGB rows are exactly 4 × width bytes:
+// no padding is left unwritten.
+Data drawingWords(const Image& image) {
+    return rowByRow(image.height(), 4 * static_cast<std::size_t>(image.width()), [&](int y, std::uint8_t* target) {
+        rowToWords(image.row(y), image.layout(), image.width(), target);
+    });
+}
+
 // Keeps a picture's drawing words alive for as long as a surface reads them.
 const cairo_user_data_key_t kDrawingWordsKey{};
 
@@ -129,14 +137,15 @@ CairoSurface::Pointer CairoSurface::forDrawing(const Image& image) {
     {
         const Image::Storage& storage = *image.storage_;
         const std::lock_guard lock(storage.drawingMutex);
-        if (!storage.drawingWords) {
-            // ARGB rows are exactly 4 × width bytes: no padding is left unwritten.
-            Data made = rowByRow(image.height(), static_cast<std::size_t>(stride), [&](int y, std::uint8_t* target) {
-                rowToWords(image.row(y), image.layout(), image.width(), target);
-            });
-            storage.drawingWords = std::make_shared<const Data>(std::move(made));
+        words = storage.drawingWords ? storage.drawingWords : storage.firstDrawingWords.lock();
+        if (!words) words = std::make_shared<const Data>(drawingWords(image));
+        if (storage.drawn) {
+            storage.drawingWords = words;
+            storage.firstDrawingWords.reset();
+        } else {
+            storage.firstDrawingWords = words;
+            storage.drawn = true;
         }
-        words = storage.drawingWords;
     }
     // Cairo takes the memory as writable; it is only ever read as a source.
     Pointer surface(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(words->data()), CAIRO_FORMAT_ARGB32,

@@ -24,7 +24,8 @@ public:
     // The picture's pixels as a premultiplied ARGB surface of the same size, a copy of its own.
     static Pointer fromImage(const Image& image);
     // A surface to draw the picture from, never into: it reads the picture's pixels in Cairo's form,
-    // converted by the first call and kept with the pixels (every copy of the picture shares them).
+    // converted by the first call and kept with the pixels from the second call on (every copy of
+    // the picture shares them; the first call's words are shared while its surface lives).
     // Safe from any thread; each call answers a surface of its own over the shared words.
     static Pointer forDrawing(const Image& image);
     // An 8-bit coverage surface: a grey picture's brightness, any other picture's alpha.

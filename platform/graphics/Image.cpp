@@ -20,21 +20,31 @@
 namespace pf {
 namespace {
 
-// Named pictures kept in memory at most; the least recently used go first.
-constexpr std::size_t kNamedCacheBytes = 64u << 20;
+// Named pictures kept in memory at most, each counted with the form it is drawn from (four bytes
+// a pixel, kept once it is drawn again); the least recently used go first. The interface's
+// symbols and icons fit; a picture still in use lives on with its users anyway.
+constexpr std::size_t kNamedCacheBytes = 16u << 20;
 
-// Pictures are megabytes and short-lived. glibc hands a block above its mapping threshold back to
-// the kernel when it is freed, so each new picture paid page faults on fresh zeroed pages (a map
-// picture took three times as long as the same drawing into one reused buffer). Kept in the heap,
-// freed picture memory is reused; the heap's top is given back past 128 MB.
-bool keepPictureMemory() {
+// Pictures are megabytes and short-lived, drawn and freed on thirty-odd threads (workers, the
+// fixture server's, a writer's). The process's heap is set once, so that what is freed does not
+// stay where it was freed for good:
+// - a block of 4 MB or more (a tablet screen, a sheet of symbols) is mapped on its own and goes
+//   back to the kernel when freed. Fixed, the threshold no longer rises to the largest block yet
+//   freed (up to 32 MB, after which every picture stayed in the heap); below it, phone screens,
+//   tiles and map pictures reuse warm heap memory (fresh pages cost a map picture three times its
+//   drawing, and a threshold of 256 KB a sixth more processor time for the demo);
+// - a heap gives its free top back past 1 MB;
+// - threads share two heaps rather than having one each, up to eight per core: each heap keeps
+//   the holes its threads left, and thirty-five of them held 40 MB free at the end of the demo.
+bool limitHeap() {
 #if defined(__GLIBC__)
-    return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 128 << 20) == 1;
+    return mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 20) == 1 &&
+           mallopt(M_ARENA_MAX, 2) == 1;
 #else
     return false;
 #endif
 }
-[[maybe_unused]] const bool kPictureMemoryKept = keepPictureMemory();
+[[maybe_unused]] const bool kHeapLimited = limitHeap();
 
 std::nullopt_t fail(Error* error, Image::ErrorCode code, const std::string& why) {
     Log::write("image: " + why);
@@ -188,7 +198,8 @@ std::shared_ptr<const Image> Image::named(std::string_view name, const Bundle& b
     image->setScale(choice->scale);
     if (choice->isTemplate) image->renderingMode_ = RenderingMode::AlwaysTemplate;
     auto shared = std::make_shared<const Image>(std::move(*image));
-    cache.setObject(key, shared, shared->bytes().size());
+    const std::size_t pixels = static_cast<std::size_t>(shared->width()) * static_cast<std::size_t>(shared->height());
+    cache.setObject(key, shared, shared->bytes().size() + 4 * pixels);
     return shared;
 }
 
@@ -221,8 +232,12 @@ void Image::copyRow(int y, PixelLayout layout, std::uint8_t* target) const {
     }
 }
 
-std::optional<Data> Image::pngData(Error* error) const {
+std::optional<Data> Image::pngData(Error* error) const& {
     return PNGCodec::encode(*this, error);
+}
+
+std::optional<Data> Image::pngData(Error* error) && {
+    return PNGCodec::encode(std::move(*this), error);
 }
 
 Error Image::writePNG(const std::filesystem::path& path) const {

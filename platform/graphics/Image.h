@@ -88,7 +88,10 @@ public:
     void copyRow(int y, PixelLayout layout, std::uint8_t* target) const;
 
     // PNG keeps grey, RGB and RGBA (premultiplied pixels are written straight, RGBX as RGB).
-    std::optional<Data> pngData(Error* error = nullptr) const;
+    std::optional<Data> pngData(Error* error = nullptr) const&;
+    // The same from a picture given up: its pixels go (unless other copies hold them) once they
+    // are in the file's rows, instead of staying beside them while they compress.
+    std::optional<Data> pngData(Error* error = nullptr) &&;
     // JPEG keeps grey and RGB; alpha and the fourth byte of RGBX are dropped. `quality` from 1 to 100.
     std::optional<Data> jpegData(int quality, Error* error = nullptr) const;
     // The PNG written atomically: a reader sees the old file or the whole new one. The folder must exist.
@@ -96,13 +99,17 @@ public:
 
 private:
     friend class CairoSurface;
-    // The pixels, shared by the copies, and the form Cairo draws them from, made by the first
-    // drawing on any thread and kept as long as the pixels.
+    // The pixels, shared by the copies, and the form Cairo draws them from: made by the first
+    // drawing on any thread, kept as long as the pixels once the picture is drawn again. A picture
+    // drawn once (a map tile, a photo) lets it go with that drawing, instead of carrying a second
+    // copy of its pixels for the rest of its life.
     struct Storage {
         explicit Storage(Data pixels) : bytes(std::move(pixels)) {}
         const Data bytes;
         mutable std::mutex drawingMutex;
         mutable std::shared_ptr<const Data> drawingWords;
+        mutable std::weak_ptr<const Data> firstDrawingWords;
+        mutable bool drawn = false;
     };
 
     Image(int width, int height, PixelLayout layout, std::size_t bytesPerRow, Data bytes);

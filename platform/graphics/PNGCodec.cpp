@@ -82,9 +82,9 @@ std::optional<Image> PNGCodec::decode(const Data& bytes, int maximumDimension, E
                              std::move(pixels), error);
 }
 
-std::optional<Data> PNGCodec::encode(const Image& source, Error* error) {
+std::optional<Data> PNGCodec::encode(Image source, Error* error) {
     std::string why;
-    std::optional<Data> png = PNGWriter::encode(source, &why);
+    std::optional<Data> png = PNGWriter::encode(std::move(source), &why);
     if (!png) return fail(error, Image::kEncodingFailed, "cannot encode: " + why);
     return png;
 }

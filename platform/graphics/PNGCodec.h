@@ -14,8 +14,9 @@ class PNGCodec {
 public:
     static bool hasSignature(const Data& bytes);
     static std::optional<Image> decode(const Data& bytes, int maximumDimension, Error* error);
-    // Premultiplied and RGBX pictures are converted to straight RGBA and RGB first.
-    static std::optional<Data> encode(const Image& image, Error* error);
+    // Premultiplied and RGBX pictures are converted to straight RGBA and RGB first. The picture is
+    // let go once its rows are made.
+    static std::optional<Data> encode(Image image, Error* error);
 };
 
 }  // namespace pf

@@ -65,8 +65,8 @@ void appendChunk(Data& out, const char (&type)[5], const std::uint8_t* data, std
 }
 
 // The rows as the stream holds them, each after its filter byte; rows in another layout than the
-// file's are converted on the way.
-Buffer filteredRows(const Image& image, Image::PixelLayout fileLayout) {
+// file's are converted on the way. The picture goes with the call.
+Buffer filteredRows(Image image, Image::PixelLayout fileLayout) {
     const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * Image::bytesPerPixel(fileLayout);
     Buffer rows((rowBytes + 1) * static_cast<std::size_t>(image.height()));
     for (int y = 0; y < image.height(); ++y) {
@@ -79,9 +79,9 @@ Buffer filteredRows(const Image& image, Image::PixelLayout fileLayout) {
 
 }  // namespace
 
-std::optional<Data> PNGWriter::encode(const Image& image, std::string* why) {
+std::optional<Data> PNGWriter::encode(Image image, std::string* why) {
     try {
-        return write(image, why);
+        return write(std::move(image), why);
     } catch (const std::exception& e) {
         // Memory for the rows ran out: a failed write, not a crash.
         if (why) *why = std::string("no memory to compress the rows: ") + e.what();
@@ -89,7 +89,7 @@ std::optional<Data> PNGWriter::encode(const Image& image, std::string* why) {
     }
 }
 
-std::optional<Data> PNGWriter::write(const Image& image, std::string* why) {
+std::optional<Data> PNGWriter::write(Image image, std::string* why) {
     const std::optional<Image::PixelLayout> fileLayout = fileLayoutOf(image.layout());
     if (!fileLayout) {
         if (why) *why = "a picture of an unknown layout";
@@ -100,7 +100,9 @@ std::optional<Data> PNGWriter::write(const Image& image, std::string* why) {
         if (why) *why = "no memory for the compressor";
         return std::nullopt;
     }
-    const Buffer rows = filteredRows(image, *fileLayout);
+    const auto width = static_cast<std::uint32_t>(image.width());
+    const auto height = static_cast<std::uint32_t>(image.height());
+    const Buffer rows = filteredRows(std::move(image), *fileLayout);
     const Buffer stream(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
     const std::size_t streamSize =
         libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size, stream.data.get(), stream.size);
@@ -112,8 +114,8 @@ std::optional<Data> PNGWriter::write(const Image& image, std::string* why) {
     Data out(kSignature.begin(), kSignature.end());
     out.reserve(streamSize + 128 + 12 * (streamSize / kChunkBytes));
     Data header;
-    appendWord(header, static_cast<std::uint32_t>(image.width()));
-    appendWord(header, static_cast<std::uint32_t>(image.height()));
+    appendWord(header, width);
+    appendWord(header, height);
     // Depth, colour, deflate, filters, no interlace.
     header.insert(header.end(), {8, colourTypeOf(*fileLayout), 0, 0, 0});
     appendChunk(out, "IHDR", header.data(), header.size());

@@ -13,11 +13,12 @@ namespace pf {
 class PNGWriter {
 public:
     // Nothing for a picture that does not compress or memory that runs out; `why` then says what
-    // failed.
-    static std::optional<Data> encode(const Image& image, std::string* why = nullptr);
+    // failed. The picture is let go once its rows are made: a large one is not held beside its
+    // rows and their compressed stream.
+    static std::optional<Data> encode(Image image, std::string* why = nullptr);
 
 private:
-    static std::optional<Data> write(const Image& image, std::string* why);
+    static std::optional<Data> write(Image image, std::string* why);
 };
 
 }  // namespace pf

@@ -133,7 +133,7 @@ std::optional<Keychain::Item> openItem(const KeychainKey& key, const SealedEntry
 
 // nullopt when there are items to seal and no key to seal them with (logged where it failed).
 std::optional<Data> sealedFile(const std::vector<Keychain::Item>& items, const fs::path& keyFile) {
-    const auto key = items.empty() ? std::nullopt : KeychainKey::obtain(keyFile);
+    const auto key = items.empty() ? std::nullopt : KeychainKey::obtain(keyFile).key;
     if (!items.empty() && !key) return std::nullopt;
     Array list;
     for (const Keychain::Item& item : items) {
@@ -214,15 +214,32 @@ Error Keychain::remove(const std::string& service, const std::string& account) {
 
 Error Keychain::loadLocked() {
     if (loaded_) return {};
-    loaded_ = true;
+    Error error = readLocked();
+    // A file or key that cannot be read now is read again by the next operation.
+    loaded_ = error.code() != kIOError;
+    return error;
+}
+
+Error Keychain::readLocked() {
     FileManager& files = FileManager::defaultManager();
     // A write a kill left unfinished would keep its items, sealed or from before sealing, for good.
     files.removeStaleTemporaryFiles(file_.parent_path());
     if (!files.fileExists(file_)) return {};
-    const auto stored = PropertyList::readFile(file_);
+    Error error;
+    const auto stored = PropertyList::readFile(file_, &error);
+    // A file that is there and does not read now (an I/O error, no descriptor left) is no damaged
+    // file: moving it aside would sign the user out over a passing failure.
+    if (!stored && error.domain() == FileManager::kErrorDomain) {
+        Log::write("Keychain file " + file_.string() + " could not be read: " + error.localizedDescription());
+        return keychainError(kIOError, "the keychain file could not be read");
+    }
     const auto version = stored ? (*stored)["version"].integerValue() : std::nullopt;
-    if (version == kSealedFormatVersion && loadSealedLocked(*stored)) return {};
+    if (version == kSealedFormatVersion) return loadSealedLocked(*stored);
     if (version == kPlainFormatVersion && loadPlainLocked(*stored)) return {};
+    return keepAsideLocked();
+}
+
+Error Keychain::keepAsideLocked() {
     DamagedFile::keepAside(file_, "The keychain file");
     return keychainError(kDecodeError, "the keychain file was unreadable and has been moved aside");
 }
@@ -238,22 +255,25 @@ bool Keychain::loadPlainLocked(const Value& stored) {
     return true;
 }
 
-bool Keychain::loadSealedLocked(const Value& stored) {
+Error Keychain::loadSealedLocked(const Value& stored) {
     const auto entries = decodeSealed(stored);
-    if (!entries) return false;
-    const auto key = entries->empty() ? std::nullopt : KeychainKey::obtain(keyFile_);
+    if (!entries) return keepAsideLocked();
+    const auto obtained = entries->empty() ? KeychainKey::Obtained{} : KeychainKey::obtain(keyFile_);
+    // Items that may open next time are not given up now.
+    if (obtained.unavailable) return keychainError(kIOError, "the keychain key could not be read");
+    const std::optional<KeychainKey>& key = obtained.key;
     for (const SealedEntry& entry : *entries) {
         auto item = key ? openItem(*key, entry) : std::nullopt;
         if (item) items_.push_back(std::move(*item));
         else damaged_.emplace_back(entry.service, entry.account);
     }
-    if (damaged_.empty()) return true;
+    if (damaged_.empty()) return {};
     Log::write("Keychain file " + file_.string() + ": " + std::to_string(damaged_.size()) +
                " item(s) could not be opened (changed, or sealed under another install's key)");
     // Kept as it was for whoever holds the right key, and written again with what could be read,
     // so the next launch does not meet the same items again.
     if (DamagedFile::keepAside(file_, "The keychain file", "some of its items do not open")) writeLocked(items_);
-    return true;
+    return {};
 }
 
 Error Keychain::damagedLocked(const std::string& service, const std::string& account) {

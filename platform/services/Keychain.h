@@ -20,8 +20,10 @@ namespace pf {
 // platform's keychain keeps its attributes, so one damaged item costs that item only. Values
 // never reach a log line.
 //
-// A file that cannot be read is moved aside and the operation that found it answers
-// kDecodeError; the keychain goes on empty. An item that cannot be opened (changed, or sealed
+// A file that does not read as a keychain is moved aside and the operation that found it
+// answers kDecodeError; the keychain goes on empty. A file or key that is there but cannot be
+// read now (an I/O error) is left as it is: the operation answers kIOError and the next one
+// reads again. An item that cannot be opened (changed, or sealed
 // under another install's key) is handled alike: the file is kept aside as it was and written
 // again without the item, and the first operation on that item answers kDecodeError, later ones
 // kItemNotFoundError. A file written before values were sealed is read and written again sealed.
@@ -33,7 +35,7 @@ public:
         kItemNotFoundError = -25300,
         kDuplicateItemError = -25299,
         kDecodeError = -26275,  // the keychain file or the item was unreadable (the file has been kept aside)
-        kIOError = -36,         // the keychain file could not be written
+        kIOError = -36,         // the keychain file could not be written, or it or the key could not be read now
         kParameterError = -50,  // an item without service or account
     };
     // When the item may be read; kept with the item, not enforced in the sandbox.
@@ -76,10 +78,13 @@ public:
     Error remove(const std::string& service, const std::string& account);
 
 private:
-    // Reads the file on first use; kDecodeError once for a file it had to move aside.
+    // Reads the file on first use; kDecodeError once for a file it had to move aside, kIOError
+    // (and again at the next use) while the file or the key is there but does not read.
     Error loadLocked();
+    Error readLocked();
+    Error keepAsideLocked();
     bool loadPlainLocked(const Value& stored);
-    bool loadSealedLocked(const Value& stored);
+    Error loadSealedLocked(const Value& stored);
     // kDecodeError once for an item that could not be opened, after loadLocked.
     Error damagedLocked(const std::string& service, const std::string& account);
     // Writes `changed` and takes it as the items; the items stay as they were when it fails.

@@ -54,20 +54,22 @@ fs::path KeychainKey::fileFor(const fs::path& keychainFile) {
     return keychainFile.parent_path().parent_path() / "KeychainKey" / "keychain.key";
 }
 
-std::optional<KeychainKey> KeychainKey::obtain(const fs::path& file) {
+KeychainKey::Obtained KeychainKey::obtain(const fs::path& file) {
     if (!sodiumReady()) {
         Log::write("The keychain key is not available: libsodium could not be set up");
-        return std::nullopt;
+        return {.key = std::nullopt, .unavailable = true};
     }
     Error error;
     if (auto stored = FileManager::defaultManager().readFile(file, &error)) {
-        if (auto key = fromFile(*stored)) return key;
+        if (auto key = fromFile(*stored)) return {.key = std::move(key)};
         DamagedFile::keepAside(file, "The keychain key file");
     } else if (error.code() != ENOENT) {
+        // Only a key that is gone or damaged is replaced; one that does not read now may read
+        // next time, and every item sealed under it with it.
         Log::write("Keychain key file " + file.string() + " could not be read: " + error.localizedDescription());
-        return std::nullopt;
+        return {.key = std::nullopt, .unavailable = true};
     }
-    return make(file);
+    return {.key = make(file)};
 }
 
 KeychainKey::~KeychainKey() {

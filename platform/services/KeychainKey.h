@@ -21,9 +21,10 @@ class KeychainKey {
 public:
     // <keychain's folder>/../KeychainKey/keychain.key: every keychain of a sandbox shares it.
     static std::filesystem::path fileFor(const std::filesystem::path& keychainFile);
-    // The key in `file`, made when there is none; nullopt, with a log line, when it can be
-    // neither read nor made.
-    static std::optional<KeychainKey> obtain(const std::filesystem::path& file);
+    struct Obtained;
+    // The key in `file`, made when there is none, or when the file holds no key (it is kept
+    // aside first).
+    static Obtained obtain(const std::filesystem::path& file);
 
     KeychainKey(KeychainKey&&) noexcept = default;
     KeychainKey& operator=(KeychainKey&&) noexcept = default;
@@ -41,6 +42,15 @@ private:
     static std::optional<KeychainKey> make(const std::filesystem::path& file);
 
     std::unique_ptr<Bytes> bytes_;
+};
+
+struct KeychainKey::Obtained {
+    // None, with a log line, when the key can be neither read nor made.
+    std::optional<KeychainKey> key;
+    // The key is there but cannot be had now: its file did not read (an I/O error, no descriptor
+    // left, a folder in its place or in its folder's) or libsodium could not be set up. Nothing
+    // was made or moved aside, and a later call may find the key again.
+    bool unavailable = false;
 };
 
 }  // namespace pf

@@ -3,8 +3,8 @@
 // service and the screen share: the configuration it makes of them filters a warning of every
 // type and level. A few (FewInputs.h) also reach the screen: it loads them, a row is tapped
 // and the tick button pressed, and the service filters with what was stored. The screen must
-// never crash, never write before a tap, never store an empty or incomplete list, and always end
-// with one choice per warn type.
+// never crash, never write before a tap (a file that holds no choices is only kept aside), never
+// store an empty or incomplete list, and always end with one choice per warn type.
 #include <unistd.h>
 
 #include <cstddef>
@@ -27,6 +27,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/table/TableView.h"
+#include "tests/support/KeptAside.h"
 
 namespace {
 
@@ -78,8 +79,9 @@ void requireComplete(const std::filesystem::path& file) {
     if (!usable || usable->size() != kTypes * kLevels) std::abort();
 }
 
-// The screen over the bytes as the file: loading, a tap and the tick button.
-void layOut(const std::uint8_t* data, std::size_t size) {
+// The screen over the bytes as the file: loading, a tap and the tick button. `usable` tells
+// whether the bytes hold a list of choices.
+void layOut(const std::uint8_t* data, std::size_t size, bool usable) {
     const auto file = pf::FileManager::defaultManager().documentsDirectory() / app::SettingsDVAlertsViewController::kFileName;
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -88,11 +90,15 @@ void layOut(const std::uint8_t* data, std::size_t size) {
     auto screen = std::make_shared<app::SettingsDVAlertsViewController>();
     screen->loadViewIfNeeded();
     if (screen->descriptorConfig().size() != kTypes * kLevels) std::abort();
-    // Loading writes nothing: whatever the file held is still there until a tap.
+    // Loading writes nothing: a list of choices is still there until a tap, and anything else has
+    // been kept aside as it was (and goes, so the run leaves no pile of them).
     {
-        std::ifstream in(file, std::ios::binary);
+        const auto aside = testsupport::keptAside(file);
+        if (aside.has_value() == usable || std::filesystem::exists(file) != usable) std::abort();
+        std::ifstream in(usable ? file : *aside, std::ios::binary);
         const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (held != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+        if (aside) std::filesystem::remove(*aside);
     }
     const int section = size > 0 ? data[0] % kTypes : 0;
     const int row = size > 1 ? data[1] % kLevels : 0;
@@ -117,6 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto kept = vbase::OVAlertService::filterAlertList(everyWarning(), usable);
         if (kept.size() > everyWarning().size()) std::abort();
     }
-    if (fewinputs::chosen(usable.has_value(), data, size, kScreenOneIn)) layOut(data, size);
+    if (fewinputs::chosen(usable.has_value(), data, size, kScreenOneIn)) layOut(data, size, usable.has_value());
     return 0;
 }

@@ -74,12 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [layer, entry] : frames) (void)service->fetchMapParameterProductionFromCacheForParameter(layer);
     (void)service->fetchMapParameterProductionFromCacheForParameter("rad_t");
 
-    // A menu arrives with its configuration: it replaces the stored one whatever that held.
+    // A menu of one layer arrives with its configuration: it replaces the stored one whatever that
+    // held (a menu without layers is a failed transfer and replaces nothing).
     auto parser = std::make_shared<vbase::MapMenuFeedParser>();
     pf::Dictionary arrived = config;
     arrived["version"] = pf::Value("7");
     parser->setConfig(arrived);
-    service->didFinishDownloadWithResult(*parser, pf::Array{});
+    service->didFinishDownloadWithResult(*parser, pf::Array{pf::Value(pf::Dictionary{{"name", pf::Value("rad_t")}})});
     pf::RunLoop::main().runUntilIdle();
     check(service->config() == arrived);
     return 0;

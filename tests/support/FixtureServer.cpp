@@ -195,6 +195,13 @@ void FixtureServer::answer(const std::string& path, Answer fixed) {
     answer(path, Handler([fixed = std::move(fixed)](const Request&) { return fixed; }));
 }
 
+void FixtureServer::answerOnceOpen(const std::string& path, Answer answer, const Gate& gate) {
+    this->answer(path, Handler([fixed = std::move(answer), wait = gate.waiter()](const Request&) {
+        wait();
+        return fixed;
+    }));
+}
+
 void FixtureServer::answer(const std::string& path, Handler handler) {
     std::lock_guard lock(impl_->mutex);
     impl_->handlers.insert_or_assign(path, std::move(handler));

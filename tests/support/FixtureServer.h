@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/HTTPHeaderFields.h"
+#include "tests/support/Gate.h"
 
 namespace testsupport {
 
@@ -64,6 +65,9 @@ public:
     // Answers requests for `path` (without query) with `answer`, or with what `handler` makes.
     void answer(const std::string& path, Answer answer);
     void answer(const std::string& path, Handler handler);
+    // The same, once `gate` opens: what a request started is still in flight while the test
+    // looks at it, however busy the machine.
+    void answerOnceOpen(const std::string& path, Answer answer, const Gate& gate);
 
     // The certificate an https server shows (PEM), to be trusted by the client under test.
     static std::filesystem::path certificateFile();

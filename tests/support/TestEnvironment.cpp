@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WorkerPool.h"
 
 #include <chrono>
@@ -28,6 +30,23 @@ std::filesystem::path makeSandbox() {
     return dir;
 }
 
+// Work a test started must end before its sandbox and settings go, and before the process exits
+// under it: the background jobs, and what the main queue still holds (a failure the device
+// reports a turn later, a notice posted once a job is done), which would otherwise run in the
+// next test, on that test's clock and sandbox. Work on the queue may start more of either.
+void finishWork() {
+    constexpr auto kGiveUp = std::chrono::seconds(60);
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!pf::WorkerPool::shared().waitUntilIdle(kGiveUp)) {
+            std::cerr << "test environment: background work still running after 60 s\n";
+            return;
+        }
+        if (!pf::RunLoop::isMainThread() || pf::RunLoop::main().runUntilIdle() == 0) return;
+    }
+    std::cerr << "test environment: the main queue was still busy after " << kRounds << " rounds\n";
+}
+
 }  // namespace
 
 TestEnvironment::TestEnvironment()
@@ -46,11 +65,10 @@ TestEnvironment::TestEnvironment()
 }
 
 TestEnvironment::~TestEnvironment() {
-    // Background work a test started must end before its sandbox and settings go, and before the
-    // process exits under it.
-    if (!pf::WorkerPool::shared().waitUntilIdle(std::chrono::seconds(5))) {
-        std::cerr << "test environment: background work still running after 5 s\n";
-    }
+    finishWork();
+    // Saves the user defaults waiting for the main loop, whose saves would otherwise run in a later
+    // test's loop, or at exit into a sandbox gone by then.
+    pf::UserDefaults::synchronizeAll();
     pf::Environment& env = pf::Environment::current();
     env.setClock(saved_->clock);
     env.setLocaleIdentifier(saved_->locale);

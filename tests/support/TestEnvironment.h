@@ -9,7 +9,8 @@
 namespace testsupport {
 
 // A fresh temporary sandbox, a virtual clock and fixed locale settings for one test; the
-// process environment is put back as it was when the object goes.
+// process environment is put back as it was when the object goes, once the work the test left
+// behind (on the workers and the main queue) is over.
 class TestEnvironment {
 public:
     TestEnvironment();

@@ -16,6 +16,7 @@
 #include "tests/support/TestServiceDelegate.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/MapTileGenerator.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
         service->setServiceDelegate(delegate);
     }
     ~MapTileRoutesTest() override {
-        pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, 15.0);
+        pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*service); }, 15.0);
         pf::RunLoop::main().runUntilIdle();
     }
 

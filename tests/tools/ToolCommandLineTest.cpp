@@ -38,6 +38,8 @@ TEST(ToolCommandLineTest, BadInvocationsEndWithAMessageAndAFailingStatus) {
         const char* program;
         std::vector<std::string> args;
         std::string says;
+        // 2 for what the command line names and the tool cannot use; 1 for a run that failed.
+        int status = 2;
     };
     const Case cases[] = {
         {VELTRANO_TOOL_WIDGET_HOST, {"--intent", aFolder}, "Is a directory"},
@@ -48,22 +50,20 @@ TEST(ToolCommandLineTest, BadInvocationsEndWithAMessageAndAFailingStatus) {
         {VELTRANO_TOOL_WIDGET_HOST, {"--device", "none", "--wait", "1e308"}, "--wait takes"},
         {VELTRANO_TOOL_WIDGET_HOST, {"--wait", "inf"}, "--wait takes"},
         {VELTRANO_TOOL_INTENTS_HOST, {"--out", aFile + "/x"}, "cannot use the output folder"},
-        {VELTRANO_TOOL_INTENTS_HOST, {"--out", aFolder}, "cannot write the archive"},
+        {VELTRANO_TOOL_INTENTS_HOST, {"--out", aFolder}, "cannot write the archive", 1},
         {VELTRANO_TOOL_INTENTS_HOST, {"--timeout", "1e308"}, "--timeout takes"},
-        {VELTRANO_TOOL_FEED_SERVER, {"--port", "18931x"}, "--port takes"},
-        {VELTRANO_TOOL_FEED_SERVER, {"--port", "70000"}, "--port takes"},
-        {VELTRANO_TOOL_FEED_SERVER, {"--bogus"}, "cannot use --bogus"},
         {VELTRANO_TOOL_NOTIFICATION_HOST, {"--user-info", aFolder}, "Is a directory"},
         {VELTRANO_TOOL_NOTIFICATION_HOST, {"--user-info", missing}, "No such file or directory"},
         {VELTRANO_TOOL_NOTIFICATION_HOST, {"--user-info", aFile, "--width", "1e308"}, "--width takes"},
-        {VELTRANO_TOOL_HOST, {"--out", aFile}, "host: "},
+        {VELTRANO_TOOL_HOST, {"--out", aFile}, "host: cannot use the output folder"},
+        {VELTRANO_TOOL_HOST, {"--out", aFile + "/x"}, "host: cannot use the output folder"},
         {VELTRANO_TOOL_HOST, {"--coordinates", "nan,13"}, "cannot use --coordinates"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(commandLine(c.program, c.args));
         const Ended ended = ToolRun::run(c.program, c.args, here);
         EXPECT_EQ(ended.signal, 0) << ended.err;
-        EXPECT_GT(ended.status, 0) << ended.err;
+        EXPECT_EQ(ended.status, c.status) << ended.err;
         EXPECT_NE(ended.err.find(c.says), std::string::npos) << ended.err;
     }
 }
@@ -114,6 +114,9 @@ TEST(ToolCommandLineTest, UnusableOptionsAreRefusedAtOnceWithTheUsage) {
         {VELTRANO_TOOL_NOTIFICATION_HOST, {}, "--user-info is needed"},
         {VELTRANO_TOOL_NOTIFICATION_HOST, {"--user-info", push, "--width", "-1"}, "--width takes"},
         {VELTRANO_TOOL_NOTIFICATION_HOST, {"--user-info", push, "--page", "later"}, "--page takes"},
+        {VELTRANO_TOOL_FEED_SERVER, {"--port", "18931x"}, "--port takes"},
+        {VELTRANO_TOOL_FEED_SERVER, {"--port", "70000"}, "--port takes"},
+        {VELTRANO_TOOL_FEED_SERVER, {"--bogus"}, "cannot use --bogus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(commandLine(c.program, c.args));
@@ -131,8 +134,8 @@ TEST(ToolCommandLineTest, UnusableOptionsAreRefusedAtOnceWithTheUsage) {
 
 TEST(ToolCommandLineTest, HelpPrintsTheUsageAndSucceeds) {
     testsupport::TestEnvironment environment;
-    for (const char* program :
-         {VELTRANO_TOOL_HOST, VELTRANO_TOOL_WIDGET_HOST, VELTRANO_TOOL_INTENTS_HOST, VELTRANO_TOOL_NOTIFICATION_HOST}) {
+    for (const char* program : {VELTRANO_TOOL_HOST, VELTRANO_TOOL_WIDGET_HOST, VELTRANO_TOOL_INTENTS_HOST,
+                                VELTRANO_TOOL_NOTIFICATION_HOST, VELTRANO_TOOL_FEED_SERVER}) {
         SCOPED_TRACE(program);
         const Ended ended = ToolRun::run(program, {"--help"}, environment.sandbox());
         EXPECT_EQ(ended.status, 0) << ended.err;

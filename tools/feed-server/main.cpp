@@ -10,8 +10,10 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: feed-server [--port N]\n       feed-server --help";
+
 int usage(const std::string& why) {
-    std::cerr << "feed-server: " << why << "\nusage: feed-server [--port N]\n";
+    std::cerr << "feed-server: " << why << "\n" << kUsage << "\n";
     return 2;
 }
 
@@ -21,6 +23,10 @@ int main(int argc, char** argv) {
     int port = tools::FeedServer::kAnyPort;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::cout << kUsage << "\n";
+            return 0;
+        }
         if (arg == "--port" && i + 1 < argc) {
             // The whole text is the port: "18931x" is no port, not 18931.
             const auto number = tools::WholeNumber::of<int>(argv[++i]);

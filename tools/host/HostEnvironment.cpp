@@ -1,7 +1,9 @@
 #include "tools/host/HostEnvironment.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
@@ -13,19 +15,30 @@
 
 namespace host {
 
-void HostEnvironment::prepare(const HostOptions& options) {
+namespace {
+
+// What the host itself writes into the output folder and its gallery: pictures. The sandbox below
+// has owners that sweep their own folders.
+constexpr std::array<std::string_view, 1> kWrittenExtensions{".png"};
+
+}  // namespace
+
+pf::Error HostEnvironment::prepare(const HostOptions& options) {
+    const pf::FileManager& files = pf::FileManager::defaultManager();
     const std::filesystem::path sandbox = std::filesystem::absolute(options.out / "sandbox");
-    std::filesystem::create_directories(sandbox);
+    if (const pf::Error error = files.createDirectory(sandbox)) return error;
     pf::Environment& environment = pf::Environment::current();
     environment.setClock(std::make_shared<HostClock>());
-    // A killed run leaves its pictures' unfinished writes (".<name>.png.XXXXXX") for good otherwise.
+    // A killed run leaves its pictures' unfinished writes (".<name>.png.XXXXXX") for good
+    // otherwise. Only those: the folder may be one of the user's, beside their own dot-files.
     for (const auto& folder : {options.out, options.out / "gallery"})
-        pf::FileManager::defaultManager().removeStaleTemporaryFiles(folder);
+        files.removeStaleTemporaryFiles(folder, false, nullptr, kWrittenExtensions);
     environment.setSandboxRoot(sandbox);
     environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
     environment.setLocaleIdentifier(kLocale);
     if (options.language) environment.setPreferredLocalization(*options.language);
     setUnits(options.units);
+    return {};
 }
 
 std::string HostEnvironment::language() { return pf::Environment::current().preferredLocalization(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Error.h"
 #include "tools/host/HostOptions.h"
 
 namespace host {
@@ -16,7 +17,8 @@ public:
 
     HostEnvironment() = delete;
 
-    static void prepare(const HostOptions& options);
+    // The error of a sandbox folder that cannot be made below the output folder; nothing is set up then.
+    static pf::Error prepare(const HostOptions& options);
     // The language the weather texts are read in.
     static std::string language();
     // Stores the standard look with the wind range at its defaults, as the walks through the

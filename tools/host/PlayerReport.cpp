@@ -5,6 +5,7 @@
 
 #include "Veltrano/maps/player/OVPicXMLLoad.h"
 #include "Veltrano/maps/player/OVSlider.h"
+#include "Veltrano/maps/player/PlayerNotifications.h"
 #include "Veltrano/maps/player/PlayerScreens.h"
 #include "Veltrano/maps/player/PlayerViewController.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
@@ -74,10 +75,16 @@ bool PlayerReport::print(std::ostream& out) const {
         return images ? images->images().size() : 0;
     };
     // The lists first, as the player would ask for them: a player opened over no lists at all
-    // falls back to satellite and stays there.
-    pf::NotificationCenter::defaultCenter().post({app::NeedPictureConfigUpdateNotification, nullptr,
-                                                  {{app::kNotificationImgTypeKey, pf::Value(app::PlayerViewController::kRadar)}}});
-    if (!MainLoopWait::until([&] { return stored("radar") > 0 && stored("progradar") > 0; }, kLimitSeconds,
+    // falls back to satellite and stays there. A warm run holds the last run's lists already, so
+    // the wait is for this run's answer: read and written, or failed.
+    bool answered = false;
+    auto& center = pf::NotificationCenter::defaultCenter();
+    const auto heard = [&answered](const pf::Notification&) { answered = true; };
+    const pf::NotificationToken listWritten = center.addObserver(app::PictureConfigUpdatedNotification, nullptr, heard);
+    const pf::NotificationToken listFailed = center.addObserver(app::NoConnectionPlayerNotification, nullptr, heard);
+    center.post({app::NeedPictureConfigUpdateNotification, nullptr,
+                 {{app::kNotificationImgTypeKey, pf::Value(app::PlayerViewController::kRadar)}}});
+    if (!MainLoopWait::until([&] { return answered && stored("radar") > 0 && stored("progradar") > 0; }, kLimitSeconds,
                              "the picture-list feed"))
         return false;
     // The feed's query as the server received it: the first picture-list request of the run.

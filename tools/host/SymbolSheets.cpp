@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "VeltranoUIFramework/image/ImageEffects.h"
@@ -161,25 +162,19 @@ std::optional<pf::Image> SymbolSheets::writeSymbols(const std::filesystem::path&
     return sheet;
 }
 
-bool SymbolSheets::writeEffects(const std::filesystem::path& file, const std::optional<pf::Image>& symbols) const {
-    std::optional<pf::Image> picture = pf::Image::readFile(picture_);
-    if (!picture) picture = symbols;
-    if (!picture) {
-        std::cerr << "host: no picture to show the image effects on\n";
-        return false;
-    }
+bool SymbolSheets::writeEffects(const std::filesystem::path& file, pf::Image picture) const {
     // The picture as a screen shows it: its pixels at the screen's scale.
-    picture->setScale(kSheetScale);
-    std::vector<std::pair<std::string, pf::Image>> panels{{HostTexts::text("Original"), *picture}};
+    picture.setScale(kSheetScale);
+    std::vector<std::pair<std::string, pf::Image>> panels{{HostTexts::text("Original"), picture}};
     const auto add = [&](const std::string& name, const std::optional<pf::Image>& image) {
         if (image) panels.emplace_back(HostTexts::text(name), *image);
     };
-    add("Light effect", vui::ImageEffects::applyLightEffect(*picture));
-    add("Extra light effect", vui::ImageEffects::applyExtraLightEffect(*picture));
-    add("Dark effect", vui::ImageEffects::applyDarkEffect(*picture));
-    add("Tint effect", vui::ImageEffects::applyTintEffectWithColor(*picture, {0.9, 0.3, 0.1}));
-    add("Thumbnail", vui::Resize::thumbnailImage(*picture, 120, 0, 0, vui::Resize::Quality::High));
-    add("Rounded", vui::RoundedCorner::roundedCornerImage(*picture, 48, 8));
+    add("Light effect", vui::ImageEffects::applyLightEffect(picture));
+    add("Extra light effect", vui::ImageEffects::applyExtraLightEffect(picture));
+    add("Dark effect", vui::ImageEffects::applyDarkEffect(picture));
+    add("Tint effect", vui::ImageEffects::applyTintEffectWithColor(picture, {0.9, 0.3, 0.1}));
+    add("Thumbnail", vui::Resize::thumbnailImage(picture, 120, 0, 0, vui::Resize::Quality::High));
+    add("Rounded", vui::RoundedCorner::roundedCornerImage(picture, 48, 8));
     const std::optional<pf::Image> sheet = titled(panels, 220);
     if (!sheet) return false;
     pictures_.write(*sheet, file);
@@ -189,9 +184,16 @@ bool SymbolSheets::writeEffects(const std::filesystem::path& file, const std::op
 bool SymbolSheets::print(std::ostream& out) const {
     const std::filesystem::path symbols = std::filesystem::absolute(folder_ / "symbols.png");
     const std::filesystem::path effects = std::filesystem::absolute(folder_ / "effects.png");
+    // The effects on the radar picture come first and let it go before the symbol sheet is drawn:
+    // the two are the largest pictures of the demo, and neither needs the other.
+    std::optional<pf::Image> picture = pf::Image::readFile(picture_);
+    const bool onRadar = picture.has_value();
+    bool wroteEffects = picture && writeEffects(effects, *std::exchange(picture, std::nullopt));
     const std::optional<pf::Image> sheet = writeSymbols(symbols);
+    // Without the radar picture, the symbol sheet stands in.
+    if (!onRadar && sheet) wroteEffects = writeEffects(effects, *sheet);
+    if (!onRadar && !sheet) std::cerr << "host: no picture to show the image effects on\n";
     if (sheet) out << "\n" << HostTexts::format("Symbols: %@", symbols.string()) << "\n";
-    const bool wroteEffects = writeEffects(effects, sheet);
     if (wroteEffects) out << HostTexts::format("Image effects: %@", effects.string()) << "\n";
     return sheet && wroteEffects;
 }

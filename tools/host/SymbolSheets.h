@@ -26,7 +26,7 @@ public:
 private:
     // The sheet, given to the writer; nothing when it could not be drawn.
     std::optional<pf::Image> writeSymbols(const std::filesystem::path& file) const;
-    bool writeEffects(const std::filesystem::path& file, const std::optional<pf::Image>& symbols) const;
+    bool writeEffects(const std::filesystem::path& file, pf::Image picture) const;
 
     std::filesystem::path folder_;
     std::filesystem::path picture_;

@@ -8,6 +8,7 @@
 
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkerPool.h"
@@ -31,6 +32,7 @@
 #include "tools/host/MapViewReport.h"
 #include "tools/host/FavouriteScreensReport.h"
 #include "tools/host/MediaReport.h"
+#include "tools/host/PeakMemory.h"
 #include "tools/host/PhotoTaggerReport.h"
 #include "tools/host/PictureWriter.h"
 #include "tools/host/PlayerReport.h"
@@ -129,7 +131,10 @@ int main(int argc, char** argv) {
     try {
         // The main thread is the one that first asks for the main loop.
         pf::RunLoop::main();
-        host::HostEnvironment::prepare(*options);
+        if (const pf::Error error = host::HostEnvironment::prepare(*options)) {
+            std::cerr << "host: cannot use the output folder: " << error.localizedDescription() << "\n";
+            return 2;
+        }
         // The finest world map, which the map pictures around the place draw from, is read on a
         // worker while the first sections run: reading it is a tenth of a second on one core.
         pf::WorkerPool::shared().submit([] { pf::geo::WorldAtlas::shared().layer(pf::geo::WorldAtlas::Detail::Large); });
@@ -145,9 +150,10 @@ int main(int argc, char** argv) {
             std::cerr << "host: cannot write " << failure << "\n";
             shown = false;
         }
-        // Wall time, whatever the host's clock ran ahead.
+        // Wall time, whatever the host's clock ran ahead, and the most memory the run held.
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::cout << "host: " << (shown ? "done" : "failed") << " in " << pf::format("%.2f", seconds) << " s\n";
+        std::cout << "host: " << (shown ? "done" : "failed") << " in " << pf::format("%.2f", seconds) << " s"
+                  << host::PeakMemory::sentence() << "\n";
         return shown ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "host: " << e.what() << "\n";

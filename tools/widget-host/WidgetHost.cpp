@@ -1,7 +1,9 @@
 #include "tools/widget-host/WidgetHost.h"
 
+#include <array>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
 #include "SkyglassWidgetExtension/presentation/provider/SkyglassBundle.h"
@@ -23,6 +25,8 @@ namespace widgethost {
 namespace {
 
 constexpr double kScale = 2;
+// What the host writes into its gallery: each entry's picture and view tree.
+constexpr std::array<std::string_view, 2> kWrittenExtensions{".png", ".json"};
 
 pf::Placemark placemarkOf(const tools::GazetteerPlace& place) {
     return pf::Placemark{place.name,        place.name,
@@ -170,6 +174,11 @@ bool runKind(const widget::WidgetConfiguration& configuration, const widget::Sea
 }  // namespace
 
 int WidgetHost::run(const WidgetHostOptions& options) {
+    const std::filesystem::path folder = std::filesystem::path(options.out) / "gallery";
+    // A killed run's unfinished writes stay for good otherwise; only those of the host's own
+    // files, as the folder may be one of the user's. Swept on the clock they were written by,
+    // before the device's takes over.
+    pf::FileManager::defaultManager().removeStaleTemporaryFiles(folder, false, nullptr, kWrittenExtensions);
     pf::Environment& env = pf::Environment::current();
     auto clock = std::make_shared<pf::VirtualClock>(pf::Date::now());
     env.setClock(clock);
@@ -206,7 +215,6 @@ int WidgetHost::run(const WidgetHostOptions& options) {
     const auto failures = std::make_shared<NetworkFailures>();
     const widget::NetworkClient client = NetworkFailures::watched(widget::NetworkClient::live(settings), failures);
 
-    const std::filesystem::path folder = std::filesystem::path(options.out) / "gallery";
     if (!madeFolder(folder)) return 2;
     bool done = true;
     // The extension's bundle, as the host runs it: each widget's configuration with its own store.

@@ -14,6 +14,7 @@
 #include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/warnings/OVWarnInfoDescriptor.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -61,6 +62,20 @@ std::optional<std::filesystem::path> configFile() {
     const auto root = SettingsDVAlertsViewController::getRootDirectory();
     if (!root) return std::nullopt;
     return *root / SettingsDVAlertsViewController::kFileName;
+}
+
+// The choices the file holds; none without a file, and none for a file that holds no list of
+// choices, which is kept aside first: the user's next tap would write a fresh list over it.
+std::optional<pf::Array> storedConfig(const std::filesystem::path& file) {
+    if (!pf::FileManager::defaultManager().fileExists(file)) return std::nullopt;
+    pf::Error error;
+    const auto root = pf::PropertyList::readFile(file, &error);
+    auto config = root ? vbase::OVAlertService::usableConfig(*root) : std::nullopt;
+    if (!config) {
+        pf::DamagedFile::keepAside(file, "The warning settings file",
+                                   root ? std::string("not a list of warning choices") : error.localizedDescription());
+    }
+    return config;
 }
 
 std::shared_ptr<pf::ui::ImageView> tickView() {
@@ -182,10 +197,8 @@ void SettingsDVAlertsViewController::loadDescriptorConfig() {
     if (!service.serviceDelegate()) service.setServiceDelegate(DataStore::sharedManager().weak_from_this());
     const Descriptors& held = descriptors();
 
-    std::optional<pf::Array> stored;
-    if (const auto file = configFile()) {
-        if (auto root = pf::PropertyList::readFile(*file)) stored = vbase::OVAlertService::usableConfig(*root);
-    }
+    const auto file = configFile();
+    const std::optional<pf::Array> stored = file ? storedConfig(*file) : std::nullopt;
     // The stored list is taken as it is only when it holds the descriptions' types and levels in
     // their order; otherwise each description keeps the choice stored for its type and level, and
     // a new one starts ticked. Nothing is written until the user changes a choice.

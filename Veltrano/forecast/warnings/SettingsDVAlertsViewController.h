@@ -23,7 +23,8 @@ namespace app {
 // level of every warning type the warning service knows, grouped by type, each ticked or not;
 // the tick button ticks or unticks all. The choices are kept in "AlertConfig.plist" in the
 // documents folder, written whole and atomically after each change, which the warning service
-// reads to drop the warnings the user turned off.
+// reads to drop the warnings the user turned off. A file that holds no list of choices is kept
+// aside when the screen reads it, before a tap writes a fresh list.
 class SettingsDVAlertsViewController : public pf::ui::TableViewController {
 public:
     using Descriptors = std::vector<std::shared_ptr<vbase::OVWarnInfoDescriptor>>;

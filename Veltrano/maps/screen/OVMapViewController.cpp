@@ -21,6 +21,7 @@
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -295,8 +296,9 @@ void OVMapViewController::readCities() {
     pf::Error error;
     const auto list = pf::PropertyList::readFile(file, &error);
     if (!list || !list->array()) {
-        pf::Log::write(std::string(kWeatherCitiesFileName) + " is unreadable; it is written again on leaving: " +
-                       error.localizedDescription());
+        // Kept aside, since leaving the screen writes this visit's cities in its place.
+        pf::DamagedFile::keepAside(file, "The map's cities file",
+                                   list ? std::string("not a list") : error.localizedDescription());
         return;
     }
     weatherCities_ = weatherCitiesFromList(*list);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/maps/screen/MapCityFilter.h"
 #include "Veltrano/maps/screen/OVMapRegionsViewControllerDelegate.h"
 #include "Veltrano/maps/tiled/MapCityMarkers.h"
 #include "Veltrano/maps/tiled/TiledScrollViewDataSource.h"
@@ -404,6 +405,8 @@ private:
     // pan a count change per city on both threads.
     std::shared_ptr<const MapCityMarkers::Cities> cities_ = std::make_shared<const MapCityMarkers::Cities>();
     MapCityMarkers::Cities weatherCities_;
+    // The cities of each new visible rectangle: only the newest rectangle's list is shown.
+    MapCityFilter panFilter_;
     std::vector<pf::Dictionary> currentDisplayParameters_;
     std::int64_t lastObsIndex_ = 0;
     std::map<std::string, std::shared_ptr<vbase::KEImageDescriptor>> tileCache_;

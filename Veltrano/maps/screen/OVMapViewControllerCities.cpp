@@ -117,22 +117,25 @@ void OVMapViewController::refreshCityLabels(const vbase::MapRect& bounds) {
     // The frames as they are now: a later list must not decide what this rectangle shows.
     const std::vector<pf::Date> frames = dtgs_;
     const std::int64_t index = currentDtg_;
-    filterCities(bounds, std::nullopt, [frames, index](OVMapViewController& screen, Cities found) {
-        if (!screen.citiesButton_->isSelected()) return;
-        if (screen.currentParameterDesc_) {
+    std::weak_ptr<OVMapViewController> weak = self();
+    auto find = [all = cities_, bounds] { return citiesInRect(*all, bounds, std::nullopt); };
+    panFilter_.request(std::move(find), [weak, frames, index](Cities found) {
+        auto screen = weak.lock();
+        if (!screen || !screen->citiesButton_->isSelected()) return;
+        if (screen->currentParameterDesc_) {
             if (index < 0 || static_cast<std::size_t>(index) >= frames.size()) return;
             const double distance = std::fabs(frames[static_cast<std::size_t>(index)].timeIntervalSince1970() -
                                               pf::Date::now().timeIntervalSince1970());
-            if (distance < kWeatherBadgeWindow) screen.scrollView_->addLocations(found, screen.weatherCities_);
-            else screen.scrollView_->addLocations(found, std::nullopt);
+            if (distance < kWeatherBadgeWindow) screen->scrollView_->addLocations(found, screen->weatherCities_);
+            else screen->scrollView_->addLocations(found, std::nullopt);
             return;
         }
-        screen.scrollView_->addLocations(found, screen.weatherCities_);
-        if (screen.weatherCities_.empty()) return;
+        screen->scrollView_->addLocations(found, screen->weatherCities_);
+        if (screen->weatherCities_.empty()) return;
         try {
             const auto newest =
-                vbase::WeatherService::sharedManager().weatherLastObsForLocation(screen.weatherCities_.back(), true);
-            if (!newest.empty() && newest.front() && newest.front()->date()) screen.showFrameTime(*newest.front()->date());
+                vbase::WeatherService::sharedManager().weatherLastObsForLocation(screen->weatherCities_.back(), true);
+            if (!newest.empty() && newest.front() && newest.front()->date()) screen->showFrameTime(*newest.front()->date());
         } catch (const std::exception& error) {
             pf::Log::write(std::string("map labels: no observation time: ") + error.what());
         }

@@ -41,6 +41,9 @@ std::optional<DotStyle> dotStyleFor(int level) {
     return std::nullopt;
 }
 
+// The look by which markers are kept for later cities: ranks 1 and below share one dot.
+int lookOf(int level) { return dotStyleFor(level) ? std::max(level, 1) : 0; }
+
 double toWholePoint(double value) { return nearestWholeInSinglePrecision(value); }
 
 // A subview's frame in the coordinates of its marker's superview.
@@ -55,7 +58,24 @@ std::optional<pf::Point> coordinatesOf(const vbase::OVMapCityAnnotation& city) {
     return position;
 }
 
+// A view taken up again starts as a new one would: with no fade of its last showing still running.
+void stopAnimations(pf::ui::View& view) {
+    if (!view.layer().animationKeys().empty()) view.layer().removeAllAnimations();
+}
+
+std::shared_ptr<pf::ui::Label> labelIn(const pf::ui::View& marker) {
+    for (const auto& subview : marker.subviews()) {
+        if (auto label = std::dynamic_pointer_cast<pf::ui::Label>(subview)) return label;
+    }
+    return nullptr;
+}
+
 void fadeIn(pf::ui::View& view, double duration) {
+    // No time to fade over (the labels of a pass): the block would only set the final value.
+    if (!(duration > 0) || !std::isfinite(duration)) {
+        view.setAlpha(1);
+        return;
+    }
     view.setAlpha(0);
     pf::ui::View::animateWithDuration(duration, [&view] { view.setAlpha(1); });
 }
@@ -124,31 +144,61 @@ void MapCityMarkers::updateMarkers(const Cities& cities, Form form, double durat
     for (const City& city : fresh) {
         // A second record of a city just shown in this call is the same city.
         if (city->level() > map_.resolution() || indexOf(*city)) continue;
-        ViewPtr marker = makeMarker(*city, form);
-        if (!marker || collides(shown, marker->frame(), nullptr)) continue;
+        const std::optional<pf::Rect> frame = markerFrame(*city);
+        if (!frame || collides(shown, *frame, nullptr)) continue;
+        auto [marker, look] = takeMarker(*city, *frame, form);
         addCover(shown, *marker);
-        show(city, std::move(marker), duration);
+        show(city, std::move(marker), std::move(look), duration);
     }
+    for (auto& [look, spare] : retired_) pool_[look].push_back(std::move(spare));
+    retired_.clear();
+    if (locations_.empty()) emptyPool();
 }
 
 void MapCityMarkers::removeCityAt(std::size_t index) {
     const ViewPtr marker = locationViews_[index];
-    for (const auto& subview : std::vector(marker->subviews())) subview->removeFromSuperview();
-    marker->removeFromSuperview();
+    Kept kept = std::move(kept_[index]);
     if (const auto& uid = locations_[index]->uid()) {
         const auto found = locationViewsForLocation_.find(uid->integerValue());
         if (found != locationViewsForLocation_.end() && found->second == marker) locationViewsForLocation_.erase(found);
     }
     locations_.erase(locations_.begin() + static_cast<std::ptrdiff_t>(index));
     locationViews_.erase(locationViews_.begin() + static_cast<std::ptrdiff_t>(index));
+    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (kept.look > 0) {
+        retired_.emplace_back(kept.look, park(marker, std::move(kept.label)));
+        return;
+    }
+    for (const auto& subview : std::vector(marker->subviews())) subview->removeFromSuperview();
+    marker->removeFromSuperview();
+}
+
+MapCityMarkers::Spare MapCityMarkers::park(const ViewPtr& marker, std::shared_ptr<pf::ui::Label> label) {
+    // The dot came first and stays; what the city added (badge, label) comes out.
+    const auto subviews = marker->subviews();
+    for (std::size_t i = 1; i < subviews.size(); ++i) {
+        if (!label) label = std::dynamic_pointer_cast<pf::ui::Label>(subviews[i]);
+        subviews[i]->removeFromSuperview();
+    }
+    marker->removeFromSuperview();
+    return {marker, std::move(label)};
 }
 
 void MapCityMarkers::removeAll() {
-    for (const ViewPtr& marker : locationViews_) marker->removeFromSuperview();
+    for (std::size_t i = 0; i < locationViews_.size(); ++i) {
+        if (kept_[i].look > 0) {
+            pool_[kept_[i].look].push_back(park(locationViews_[i], std::move(kept_[i].label)));
+        } else {
+            locationViews_[i]->removeFromSuperview();
+        }
+    }
     locations_.clear();
     locationViews_.clear();
     locationViewsForLocation_.clear();
+    kept_.clear();
 }
+
+void MapCityMarkers::emptyPool() { pool_.clear(); }
 
 void MapCityMarkers::moveBy(const pf::Point& delta) {
     for (const ViewPtr& marker : locationViews_) {
@@ -157,17 +207,35 @@ void MapCityMarkers::moveBy(const pf::Point& delta) {
     }
 }
 
-MapCityMarkers::ViewPtr MapCityMarkers::makeMarker(const vbase::OVMapCityAnnotation& city, Form form) const {
+std::optional<pf::Rect> MapCityMarkers::markerFrame(const vbase::OVMapCityAnnotation& city) const {
     const auto style = dotStyleFor(city.level());
     const auto position = coordinatesOf(city);
-    if (!style || !position) return nullptr;
+    if (!style || !position) return std::nullopt;
     const double zoom = map_.zoomScale();
     const pf::Point plane = MapScrollView::calculateScaledPosition(*position);
     const pf::Point origin = map_.tileContainerView().frame().origin();
     const pf::Point point{plane.x * zoom + origin.x, plane.y * zoom + origin.y};
     const pf::Rect frame{toWholePoint(point.x - style->side / 2), toWholePoint(point.y - style->side / 2), style->side,
                          style->side};
-    if (!frame.isFinite()) return nullptr;
+    if (!frame.isFinite()) return std::nullopt;
+    return frame;
+}
+
+std::pair<MapCityMarkers::ViewPtr, MapCityMarkers::Kept> MapCityMarkers::takeMarker(
+    const vbase::OVMapCityAnnotation& city, const pf::Rect& frame, Form form) {
+    const int look = form == Form::WithDot ? lookOf(city.level()) : 0;
+    const auto pooled = look > 0 ? pool_.find(look) : pool_.end();
+    if (pooled == pool_.end() || pooled->second.empty()) return {makeMarker(city, frame, form), Kept{look, nullptr}};
+    Spare spare = std::move(pooled->second.back());
+    pooled->second.pop_back();
+    stopAnimations(*spare.marker);
+    spare.marker->setFrame(frame);
+    return {std::move(spare.marker), Kept{look, std::move(spare.label)}};
+}
+
+MapCityMarkers::ViewPtr MapCityMarkers::makeMarker(const vbase::OVMapCityAnnotation& city, const pf::Rect& frame,
+                                                   Form form) const {
+    const auto style = dotStyleFor(city.level());
     auto dot = std::make_shared<pf::ui::View>(pf::Rect{0, 0, style->side, style->side});
     dot->setBackgroundColor(style->yellow ? yellow_ : pf::Color::whiteColor());
     if (style->border) {
@@ -210,10 +278,11 @@ bool MapCityMarkers::collides(const std::vector<Cover>& covers, const pf::Rect& 
     });
 }
 
-void MapCityMarkers::show(const City& city, ViewPtr marker, double duration) {
+void MapCityMarkers::show(const City& city, ViewPtr marker, Kept kept, double duration) {
     map_.addSubview(marker);
     locationViews_.push_back(marker);
     locations_.push_back(city);
+    kept_.push_back(std::move(kept));
     if (const auto& uid = city->uid()) locationViewsForLocation_[uid->integerValue()] = marker;
     fadeIn(*marker, duration);
 }
@@ -237,14 +306,24 @@ void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
         attributes.foregroundColor = pf::Color::whiteColor();
         attributes.strokeColor = pf::Color::blackColor();
         attributes.strokeWidth = kLabelStrokeWidth;
-        auto label = std::make_shared<pf::ui::Label>(place);
-        label->setBackgroundColor(std::nullopt);
+        auto label = takeLabel(i, place);
         label->setAttributedText(pf::AttributedString(*city->name(), attributes));
         marker.addSubview(label);
         shown.emplace_back(&marker, inMap(marker, label->frame()));
         marker.setClipsToBounds(false);
         fadeIn(*label, duration);
     }
+}
+
+std::shared_ptr<pf::ui::Label> MapCityMarkers::takeLabel(std::size_t index, const pf::Rect& frame) {
+    if (std::shared_ptr<pf::ui::Label> label = std::move(kept_[index].label)) {
+        stopAnimations(*label);
+        label->setFrame(frame);
+        return label;
+    }
+    auto label = std::make_shared<pf::ui::Label>(frame);
+    label->setBackgroundColor(std::nullopt);
+    return label;
 }
 
 pf::TextAttributes MapCityMarkers::labelFont(int level) {
@@ -267,8 +346,12 @@ pf::Size MapCityMarkers::labelSize(const std::string& name, int level) {
 }
 
 void MapCityMarkers::removeLabels() {
-    for (const ViewPtr& marker : locationViews_) {
-        while (pf::ui::View* label = labelOf(*marker)) label->removeFromSuperview();
+    for (std::size_t i = 0; i < locationViews_.size(); ++i) {
+        // The marker's next label is this one again, with whatever name it then shows.
+        while (std::shared_ptr<pf::ui::Label> label = labelIn(*locationViews_[i])) {
+            label->removeFromSuperview();
+            if (!kept_[i].label) kept_[i].label = std::move(label);
+        }
     }
 }
 

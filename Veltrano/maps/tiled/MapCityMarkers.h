@@ -14,6 +14,7 @@
 #include "platform/graphics/text/TextMeasurer.h"
 
 namespace pf::ui {
+class Label;
 class View;
 }
 namespace vbase {
@@ -33,6 +34,12 @@ class MapScrollView;
 // Two cities are the same when both have an identifier with the same integer value; a city
 // without one is only itself. The lists change together: a city is listed exactly while its
 // marker is on the map, and the marker at index i belongs to the city at index i.
+//
+// A pan replaces most markers, and a marker costs more to make than to move: a marker that leaves
+// the map is kept, with its dot and the label it held (out of it), for a city of a later pass with
+// the same dot, and is then placed and faded in as a new one. It shows no trace of its last city:
+// its badge went, and its label shows the new name or is not there. The markers kept go when a
+// pass shows no city at all and on a memory warning.
 //
 // Part of MapScrollView; main thread only.
 class MapCityMarkers {
@@ -68,6 +75,8 @@ public:
     void removeWeatherLocations();
     // Every marker off the map, the lists empty (each zoom step).
     void removeAll();
+    // Lets the markers kept for later passes go.
+    void emptyPool();
     // The map moved under the markers (centred again in a view of another size): they follow it.
     void moveBy(const pf::Point& delta);
 
@@ -89,11 +98,28 @@ public:
 
 private:
     enum class Form { WithDot, DotOnly };
+    // What a shown marker keeps beside the lists (same index): the look of its dot (the rank it
+    // stands for, 0 for a bare dot, which is not kept) and, while it holds no label, the label it
+    // held last.
+    struct Kept {
+        int look = 0;
+        std::shared_ptr<pf::ui::Label> label;
+    };
+    // A marker off the map, waiting for a city of its look.
+    struct Spare {
+        ViewPtr marker;
+        std::shared_ptr<pf::ui::Label> label;
+    };
     std::optional<std::size_t> indexOf(const vbase::OVMapCityAnnotation& city) const;
     void updateMarkers(const Cities& cities, Form form, double duration);
     void removeCityAt(std::size_t index);
-    // The marker of a city, placed on the map, or none when the city cannot have one.
-    ViewPtr makeMarker(const vbase::OVMapCityAnnotation& city, Form form) const;
+    // Off the map holding its dot alone; its label waits beside it.
+    static Spare park(const ViewPtr& marker, std::shared_ptr<pf::ui::Label> label);
+    // Where a city's marker goes on the map, or none when the city cannot have one.
+    std::optional<pf::Rect> markerFrame(const vbase::OVMapCityAnnotation& city) const;
+    // A marker of the city's look at `frame`: one from the pool, else a new one.
+    std::pair<ViewPtr, Kept> takeMarker(const vbase::OVMapCityAnnotation& city, const pf::Rect& frame, Form form);
+    ViewPtr makeMarker(const vbase::OVMapCityAnnotation& city, const pf::Rect& frame, Form form) const;
     // What the shown markers cover, in the map view's coordinates: each marker's frame and the
     // frames of what it holds, with the marker they belong to. Worked out once a pass rather than
     // once a test, as the frames come from each layer's geometry.
@@ -109,7 +135,9 @@ private:
     // Whether `rect` meets a cover of a marker other than `except`.
     static bool collides(const std::vector<Cover>& covers, const pf::Rect& rect, const pf::ui::View* except);
     bool badgeCollides(const pf::Rect& rect, const pf::ui::View* except) const;
-    void show(const City& city, ViewPtr marker, double duration);
+    void show(const City& city, ViewPtr marker, Kept kept, double duration);
+    // The label for the marker at `index`: the one it held last, else a new one.
+    std::shared_ptr<pf::ui::Label> takeLabel(std::size_t index, const pf::Rect& frame);
     // The label font of a rank: 15 points less the rank, heavy.
     static pf::TextAttributes labelFont(int level);
     // The size of a name in its rank's label font, measured once: the map screen offers the same
@@ -121,6 +149,11 @@ private:
     std::vector<ViewPtr> locationViews_;
     std::vector<ViewPtr> locationLabelViews_;
     std::map<std::int64_t, ViewPtr> locationViewsForLocation_;
+    std::vector<Kept> kept_;
+    // By look, the markers retired by earlier passes. Those a pass retires join only when it
+    // ends: a marker stands for one city in a pass, never for one that just left and another.
+    std::unordered_map<int, std::vector<Spare>> pool_;
+    std::vector<std::pair<int, Spare>> retired_;
     bool displaysWeather_ = false;
     pf::Color yellow_;
     // By rank: the names measured so far and the measurer of the rank's font.

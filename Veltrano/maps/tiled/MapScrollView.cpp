@@ -417,7 +417,10 @@ void MapScrollView::recycleTile(const std::shared_ptr<MapTile>& tile) {
     }
 }
 
-void MapScrollView::didReceiveMemoryWarning() { reusableTiles_.clear(); }
+void MapScrollView::didReceiveMemoryWarning() {
+    reusableTiles_.clear();
+    cities_.emptyPool();
+}
 
 void MapScrollView::recycleAllTiles() {
     for (const auto& layer : std::vector(tileContainerView_->layer().sublayers())) {

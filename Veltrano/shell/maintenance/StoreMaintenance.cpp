@@ -7,6 +7,7 @@
 
 #include "VeltranoBaseFramework/data/meteodb/SQLiteConnection.h"
 #include "VeltranoBaseFramework/data/meteodb/SQLiteStatement.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -25,6 +26,11 @@ std::vector<std::filesystem::path> StoreMaintenance::pictureFolders() {
     const auto& files = pf::FileManager::defaultManager();
     return {files.documentsDirectory() / "player", files.cachesDirectory() / "player",
             files.documentsDirectory() / "URLCache"};
+}
+
+std::vector<std::filesystem::path> StoreMaintenance::applicationFolders() {
+    const std::filesystem::path sandbox = pf::Environment::current().sandboxRoot();
+    return {sandbox / "Documents", sandbox / "Library", sandbox / "Media"};
 }
 
 std::vector<std::string> StoreMaintenance::filesBelow(const std::filesystem::path& folder) {

@@ -52,6 +52,9 @@ struct Shared {
     std::recursive_mutex mutex;
     std::optional<ShellContext> context;
     std::shared_ptr<DataStore> store;
+    // The sandbox the store was made in: a store of another sandbox (a test's, gone) is not
+    // handed to the next, which starts from the registered context.
+    std::filesystem::path sandbox;
 };
 
 Shared& shared() {
@@ -83,8 +86,11 @@ void DataStore::registerContext(ShellContext context) {
 std::shared_ptr<DataStore> DataStore::sharedPointer() {
     auto& state = shared();
     std::lock_guard lock(state.mutex);
-    if (state.store) return state.store;
+    if (auto started = current()) return started;
+    const std::filesystem::path sandbox = pf::Environment::current().sandboxRoot();
+    if (state.store && state.sandbox == sandbox) return state.store;
     // Published before it starts, so its own notices find it.
+    state.sandbox = sandbox;
     state.store = std::make_shared<DataStore>(Key{}, state.context.value_or(ShellContext{}));
     state.store->init();
     return state.store;
@@ -623,8 +629,12 @@ void DataStore::cleanupDatabase(std::function<void(bool cleaned)> ended) {
 }
 
 void DataStore::cleanupFileSystem() {
-    for (const auto& folder : StoreMaintenance::pictureFolders()) {
+    // One sweep for every owner of an atomic write (settings, photos, caches, key-value and
+    // configuration files, the keychain's key…), the picture folders among them: a write a kill
+    // cut short leaves its temporary file for good, and most owners never look into their folder.
+    for (const auto& folder : StoreMaintenance::applicationFolders())
         pf::FileManager::defaultManager().removeStaleTemporaryFiles(folder, true);
+    for (const auto& folder : StoreMaintenance::pictureFolders()) {
         for (const auto& relative : StoreMaintenance::filesBelow(folder)) checkAndDeletePathItem(relative, folder);
     }
     std::make_shared<vbase::MapService>()->clearCache();

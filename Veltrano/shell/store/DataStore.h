@@ -58,8 +58,10 @@ public:
 
     // The host registers the context before the first `sharedManager` call.
     static void registerContext(ShellContext context);
-    // The one store of the process, made from the registered context on first use. A notice
-    // posted while it starts may call this again on the same thread and gets the store.
+    // The sandbox's store: the one started last in it while it lives (the shared one in the
+    // application, a test's own in a test), else one made from the registered context, which
+    // a later sandbox does not inherit. A notice posted while it starts may call this again on
+    // the same thread and gets the store.
     static DataStore& sharedManager();
     static std::shared_ptr<DataStore> sharedPointer();
     // A store of its own, initialised (tests, each in a fresh sandbox).

@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SandboxShared.h"
 #include "platform/net/URLError.h"
 #include "platform/net/URLRequest.h"
 #include "platform/net/URLSession.h"
@@ -98,8 +99,7 @@ pf::Error unreadableFeedError() {
 }  // namespace
 
 OVAlertService& OVAlertService::sharedManager() {
-    static const std::shared_ptr<OVAlertService> shared = std::make_shared<OVAlertService>();
-    return *shared;
+    return *pf::sandboxShared<OVAlertService>([] { return std::make_shared<OVAlertService>(); });
 }
 
 OVAlertService::OVAlertService() : alertQueue_(pf::OperationQueue::create("OVAlertService")) {

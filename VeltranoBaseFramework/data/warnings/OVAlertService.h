@@ -54,7 +54,8 @@ public:
     // running is an empty list (none when the delegate names no configuration file).
     using Completion = std::function<void(std::optional<pf::Array> alerts, pf::Error error)>;
 
-    // The one service of the process.
+    // The sandbox's service (the process's, in the application): its cache, delegate and warn-type
+    // texts start afresh with each test's sandbox.
     static OVAlertService& sharedManager();
 
     // Make it with std::make_shared: downloads keep the service alive until they are delivered.

@@ -49,7 +49,7 @@ std::shared_ptr<const Location> WeatherBackgroundDownloadDelegate::locationNamed
     return nullptr;
 }
 
-void WeatherBackgroundDownloadDelegate::didFinishDownloadingToURL(pf::URLSession& session, pf::URLSessionTask&,
+void WeatherBackgroundDownloadDelegate::didFinishDownloadingToURL(pf::URLSession& session, pf::URLSessionTask& task,
                                                                   const std::filesystem::path& location) {
     // The parser may report after this delegate has gone, and also raise after reporting.
     auto once = std::make_shared<std::once_flag>();
@@ -62,6 +62,11 @@ void WeatherBackgroundDownloadDelegate::didFinishDownloadingToURL(pf::URLSession
     const std::optional<pf::Data> body = pf::FileManager::defaultManager().readFile(location, &readError);
     if (!body) {
         pf::Log::write("background weather download unreadable: " + readError.localizedDescription());
+        finish();
+        return;
+    }
+    // An error page, or a feed a failing server sent with its error, replaces no stored weather.
+    if (!WeatherService::isImportableAnswer(session.configuration().identifier(), *body, task.response(), {})) {
         finish();
         return;
     }

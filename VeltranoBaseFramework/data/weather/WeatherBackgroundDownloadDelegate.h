@@ -28,7 +28,8 @@ public:
     void setCompletionHandler(std::function<void()> handler);
 
     // On the session's delivery queue, which must be the main queue: the import reads and writes
-    // the main-queue context.
+    // the main-queue context. An answer the foreground download would refuse (an HTTP status of
+    // 400 or more, an empty body) is not imported; the handler is called all the same.
     void didFinishDownloadingToURL(pf::URLSession& session, pf::URLSessionTask& task,
                                    const std::filesystem::path& location) override;
 

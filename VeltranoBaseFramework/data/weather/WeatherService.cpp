@@ -409,16 +409,20 @@ void WeatherService::downloadDidComplete(const std::string& key, const std::shar
         if (auto alive = service.lock()) alive->ledger_.remove(pf::Value(key));
         if (completion) pf::DispatchQueue::main().async([completion, success, outcome] { completion(success, outcome); });
     };
-    const bool answered = !error && response && response->statusCode() < 400 && !data.empty();
-    if (!answered) {
-        if (!error && response) {
-            pf::Log::write(pf::format("weather download %@ answered status %@ with %@ bytes", key,
-                                      response->statusCode(), static_cast<long long>(data.size())));
-        }
+    if (!isImportableAnswer(key, data, response, error)) {
         finish(false, error);
         return;
     }
     parseAndImportWeatherData(data, location, finish);
+}
+
+bool WeatherService::isImportableAnswer(const std::string& download, const pf::Data& body,
+                                        const std::optional<pf::HTTPURLResponse>& response, const pf::Error& error) {
+    if (error || !response) return false;
+    if (response->statusCode() < 400 && !body.empty()) return true;
+    pf::Log::write(pf::format("weather download %@ answered status %@ with %@ bytes", download, response->statusCode(),
+                              static_cast<long long>(body.size())));
+    return false;
 }
 
 bool WeatherService::isUpdateNeededForLocation(const Location& location, const std::optional<std::string>& module) {

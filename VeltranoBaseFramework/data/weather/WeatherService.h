@@ -156,6 +156,12 @@ public:
     void parseAndImportWeatherData(const pf::Data& data, std::shared_ptr<const Location> location,
                                    ImportCompletion completion);
 
+    // Whether a downloaded answer goes to the import: one that came (no transport error) with a
+    // body, not empty, and an HTTP status below 400. An answer refused for its status or its
+    // emptiness gets a log line naming `download`; a transport error is the caller's to tell.
+    static bool isImportableAnswer(const std::string& download, const pf::Data& body,
+                                   const std::optional<pf::HTTPURLResponse>& response, const pf::Error& error);
+
     // Runs inside every save of `parentMoc`, on its queue: merges the save into `moc` and then
     // announces it per location (OVMeteoContextDidMergeNotification); a save that leaves only
     // locations 0 announces nothing.

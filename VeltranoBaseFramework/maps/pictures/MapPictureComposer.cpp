@@ -1,5 +1,9 @@
 #include "VeltranoBaseFramework/maps/pictures/MapPictureComposer.h"
 
+#include <map>
+#include <mutex>
+#include <optional>
+
 #include "VeltranoBaseFramework/maps/pictures/MapLayerToken.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/maps/pictures/MapPictureFile.h"
@@ -89,39 +93,86 @@ void MapPictureComposer::overlayImageForParameter(const std::shared_ptr<MapParam
                                       std::move(file), std::move(completion)}));
 }
 
+// A picture being composed from its tiles as they come. A tile is drawn once it and every tile
+// before it have come, in the order of the list (neighbouring squares overlap by a pixel), and
+// let go at once: a group of twenty 512-pixel tiles was held whole, twice over with the form
+// they are drawn from, and two pictures composed at once held 80 MB.
+struct MapPictureComposer::Drawing {
+    std::mutex mutex;
+    std::size_t count = 0;
+    std::size_t answered = 0;
+    std::size_t next = 0;  // the first tile not drawn yet
+    std::size_t missing = 0;
+    std::map<std::size_t, std::shared_ptr<pf::Image>> waiting;  // came before a tile ahead of them
+    std::optional<pf::BitmapContext> context;
+    pf::Error failure;  // the context's, when it could not be made
+    pf::Error error;    // the first tile's that failed
+};
+
 void MapPictureComposer::compose(const std::shared_ptr<Job>& job) {
     if (auto stored = keptPicture(job->file, job->layout, job->screenScale, job->places)) {
         return job->completion(std::move(stored), {});
     }
     const std::optional<std::string> layerID = job->kind == Kind::Overlay ? job->layer->paramID() : std::nullopt;
+    std::vector<MapTileLoader::Request> requests = job->layout.tileRequests(layerID, job->dtg);
+    // As with a group of no tiles, nothing is composed and the block is not called.
+    if (requests.empty()) return;
+    auto drawing = std::make_shared<Drawing>();
+    drawing->count = requests.size();
     auto self = service_.shared_from_this();
-    service_.loadImageForImagesDescriptors(job->layout.tileRequests(layerID, job->dtg), false,
-                                           [this, self, job](MapTileLoader::Pictures pictures, pf::Error error) {
-                                               drawTiles(*job, pictures, std::move(error));
-                                           });
+    for (std::size_t index = 0; index < requests.size(); ++index) {
+        // A request holds its tile's picture: it goes once the loader is done with it.
+        const MapTileLoader::Request request = std::move(requests[index]);
+        service_.loadImageForImageDescriptor(
+            request, false, index,
+            [self, job, drawing](std::shared_ptr<pf::Image> picture, std::size_t at, pf::Error error) {
+                tileCame(*job, *drawing, at, std::move(picture), std::move(error));
+            });
+    }
 }
 
-void MapPictureComposer::drawTiles(const Job& job, const MapTileLoader::Pictures& pictures, pf::Error error) {
+void MapPictureComposer::tileCame(const Job& job, Drawing& drawing, std::size_t index,
+                                  std::shared_ptr<pf::Image> picture, pf::Error error) {
+    std::unique_lock lock(drawing.mutex);
+    if (error && !drawing.error) drawing.error = std::move(error);
+    drawing.waiting[index] = std::move(picture);
+    for (auto found = drawing.waiting.find(drawing.next); found != drawing.waiting.end();
+         found = drawing.waiting.find(drawing.next)) {
+        drawTile(job, drawing, drawing.next, found->second.get());
+        drawing.waiting.erase(found);
+        ++drawing.next;
+    }
+    if (++drawing.answered < drawing.count) return;
+    lock.unlock();
+    // Every tile has answered, so no other thread reaches the drawing any more.
+    if (!drawing.context) return job.completion(nullptr, drawing.failure);
     const MapPictureLayout& layout = job.layout;
     pf::Error failure;
-    auto context = pf::BitmapContext::create(layout.pixelWidth(), layout.pixelHeight(),
-                                             pf::BitmapContext::Format::PremultipliedARGB, &failure);
-    if (!context) return job.completion(nullptr, failure);
-    std::size_t missing = 0;
-    context->setFillColor(kMissingBackground);
-    for (std::size_t index = 0; index < layout.tileCount(); ++index) {
-        const pf::Rect square = layout.tileSquare(index);
-        if (const auto found = pictures.find(index); found != pictures.end() && found->second) {
-            context->drawImage(*found->second, square);
-            continue;
-        }
-        ++missing;
-        if (job.kind == Kind::Background) context->fillRect(square);
+    auto composed = finishPicture(*drawing.context, layout, job.screenScale, job.places, job.file,
+                                  drawing.missing == 0, &failure);
+    if (!composed) return job.completion(nullptr, failure);
+    if (drawing.missing > 0 && drawing.error) {
+        pf::Log::write("tiles of a map picture failed: " + drawing.error.description());
     }
-    auto picture = finishPicture(*context, layout, job.screenScale, job.places, job.file, missing == 0, &failure);
-    if (!picture) return job.completion(nullptr, failure);
-    if (missing > 0 && error) pf::Log::write("tiles of a map picture failed: " + error.description());
-    job.completion(std::move(picture), missing > 0 ? missingTilesError(missing, layout.tileCount()) : pf::Error());
+    job.completion(std::move(composed),
+                   drawing.missing > 0 ? missingTilesError(drawing.missing, layout.tileCount()) : pf::Error());
+}
+
+void MapPictureComposer::drawTile(const Job& job, Drawing& drawing, std::size_t index, const pf::Image* picture) {
+    const MapPictureLayout& layout = job.layout;
+    if (index == 0) {
+        drawing.context = pf::BitmapContext::create(layout.pixelWidth(), layout.pixelHeight(),
+                                                    pf::BitmapContext::Format::PremultipliedARGB, &drawing.failure);
+        if (drawing.context) drawing.context->setFillColor(kMissingBackground);
+    }
+    if (!picture) ++drawing.missing;
+    if (!drawing.context) return;
+    const pf::Rect square = layout.tileSquare(index);
+    if (picture) {
+        drawing.context->drawImage(*picture, square);
+    } else if (job.kind == Kind::Background) {
+        drawing.context->fillRect(square);
+    }
 }
 
 pf::Error MapPictureComposer::invalidRegionError() {

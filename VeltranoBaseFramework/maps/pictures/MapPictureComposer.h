@@ -62,9 +62,16 @@ public:
 private:
     enum class Kind { Background, Overlay };
     struct Job;
+    struct Drawing;
 
     void compose(const std::shared_ptr<Job>& job);
-    void drawTiles(const Job& job, const MapTileLoader::Pictures& pictures, pf::Error error);
+    // One tile's answer: the tiles that can now be drawn in order are drawn and let go; the last
+    // answer finishes the picture.
+    static void tileCame(const Job& job, Drawing& drawing, std::size_t index, std::shared_ptr<pf::Image> picture,
+                         pf::Error error);
+    // Tile `index` into its square (the first makes the bitmap); no picture fills a background's
+    // square with red and leaves an overlay's transparent.
+    static void drawTile(const Job& job, Drawing& drawing, std::size_t index, const pf::Image* picture);
 
     MapService& service_;
 };

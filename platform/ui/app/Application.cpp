@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SandboxShared.h"
 #include "platform/ui/animation/AnimationContext.h"
 #include "platform/ui/controller/UserActivity.h"
 #include "platform/ui/controller/ViewController.h"
@@ -26,8 +27,11 @@ std::string lowercase(std::string text) {
 }  // namespace
 
 Application& Application::shared() {
-    static Application application;
-    return application;
+    // What the application's windows lean on as they go is made before the instances, so that it
+    // outlives them at exit (as the constructor does for an application of its own).
+    AnimationContext::main();
+    NotificationCenter::defaultCenter();
+    return *sandboxShared<Application>([] { return std::make_shared<Application>(); });
 }
 
 int Application::main(std::vector<std::string> arguments, std::shared_ptr<ApplicationDelegate> delegate) {

@@ -37,7 +37,8 @@ public:
     // How long the system lets background tasks run after the application left the foreground.
     static constexpr double kDefaultBackgroundTimeAllowance = 30;
 
-    // The process's application; tests that want their own make one.
+    // The sandbox's application (the process's, in the application): each test's fresh sandbox
+    // starts from one not yet launched. Tests that want one of their own make one.
     static Application& shared();
     // The entry point's loop: the shared application takes `delegate`, launches with `arguments`
     // and runs the main loop until it terminates; answers the process's exit status.

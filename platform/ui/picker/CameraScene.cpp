@@ -1,5 +1,7 @@
 #include "platform/ui/picker/CameraScene.h"
 
+#include <mutex>
+
 #include "platform/foundation/Log.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Gradient.h"
@@ -78,9 +80,15 @@ std::shared_ptr<const Image> make(CameraDevice camera) {
 }  // namespace
 
 std::shared_ptr<const Image> CameraScene::picture(CameraDevice camera) {
-    static const std::shared_ptr<const Image> rear = make(CameraDevice::Rear);
-    static const std::shared_ptr<const Image> front = make(CameraDevice::Front);
-    return camera == CameraDevice::Rear ? rear : front;
+    static std::mutex mutex;
+    static std::weak_ptr<const Image> rear;
+    static std::weak_ptr<const Image> front;
+    const std::lock_guard lock(mutex);
+    std::weak_ptr<const Image>& kept = camera == CameraDevice::Rear ? rear : front;
+    if (std::shared_ptr<const Image> picture = kept.lock()) return picture;
+    std::shared_ptr<const Image> picture = make(camera);
+    kept = picture;
+    return picture;
 }
 
 }  // namespace pf::ui

@@ -15,7 +15,8 @@ public:
     static constexpr int kUprightWidth = 960;
     static constexpr int kUprightHeight = 1280;
 
-    // Made once per camera.
+    // Drawn when asked and shared while anything holds it. Kept for good, the two scenes (3.7 MB
+    // each) stayed with the process long after the one screen that shows them had gone.
     static std::shared_ptr<const Image> picture(CameraDevice camera);
 
     CameraScene() = delete;

@@ -24,11 +24,19 @@ public:
     StoryboardDefinition& storyboard(const std::string& name);
     std::shared_ptr<StoryboardDefinition> findStoryboard(const std::string& name) const;
 
+    // Everything registered, for `restore` to put back (a test puts back what it registered).
+    // The storyboards are copies: a registration changes a storyboard in place.
+    struct Contents {
+        std::map<std::string, Nib::Factory> nibs;
+        std::map<std::string, std::shared_ptr<StoryboardDefinition>> storyboards;
+    };
+    Contents contents() const;
+    void restore(Contents contents);
+
 private:
     InterfaceRegistry() = default;
 
-    std::map<std::string, Nib::Factory> nibs_;
-    std::map<std::string, std::shared_ptr<StoryboardDefinition>> storyboards_;
+    Contents registered_;
 };
 
 }  // namespace pf::ui

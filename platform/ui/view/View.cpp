@@ -291,10 +291,13 @@ void View::moveTreeToWindow(Window* window, bool after) {
 EdgeInsets View::safeAreaInsets() const {
     const Window* root = window();
     if (!root) return {};
-    const EdgeInsets insets = root->windowSafeAreaInsets();
-    const Rect windowBounds = root->bounds();
+    return safeAreaInsetsIn(*root, convertRectToView(bounds(), nullptr));
+}
+
+EdgeInsets View::safeAreaInsetsIn(const Window& root, const Rect& mine) {
+    const EdgeInsets insets = root.windowSafeAreaInsets();
+    const Rect windowBounds = root.bounds();
     const Rect safe = windowBounds.inset(insets);
-    const Rect mine = convertRectToView(bounds(), nullptr);
     const auto clampTo = [](double value, double limit) { return std::clamp(value, 0.0, std::max(limit, 0.0)); };
     return {clampTo(safe.minY() - mine.minY(), mine.height), clampTo(safe.minX() - mine.minX(), mine.width),
             clampTo(mine.maxY() - safe.maxY(), mine.height), clampTo(mine.maxX() - safe.maxX(), mine.width)};
@@ -349,21 +352,47 @@ void View::setNeedsLayout() {
 
 void View::layoutIfNeeded() { layoutTree(); }
 
-void View::layoutTree() {
-    const EdgeInsets safeArea = safeAreaInsets();
+namespace {
+
+// The layer's transform to the root layer, folded from the root down as the layout pass adds one
+// level at a time: a pass started at any view gets the very same values, so no rounding in the
+// last bit tells a view of a safe-area change that did not happen.
+AffineTransform foldedToRoot(const Layer& layer) {
+    if (!layer.superlayer()) return {};
+    return layer.transformToSuperlayer().concatenating(foldedToRoot(*layer.superlayer()));
+}
+
+}  // namespace
+
+void View::layoutTree() { layoutTree(window(), foldedToRoot(*layer_)); }
+
+void View::layoutTree(const Window* root, const AffineTransform& toRoot) {
+    const EdgeInsets safeArea = root ? safeAreaInsetsIn(*root, toRoot.apply(bounds())) : EdgeInsets{};
+    bool told = false;
     if (lastSafeArea_ != safeArea) {
         const bool first = !lastSafeArea_;
         lastSafeArea_ = safeArea;
         if (!first) {
             safeAreaInsetsDidChange();
             needsLayout_ = true;
+            told = true;
         }
     }
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
+        told = true;
     }
-    for (const std::shared_ptr<View>& subview : std::vector(subviews_)) subview->layoutTree();
+    // What the view ran may have moved it.
+    const AffineTransform mine = told ? foldedToRoot(*layer_) : toRoot;
+    for (const std::shared_ptr<View>& subview : std::vector(subviews_)) {
+        // A subview the pass took away, or whose layer lies elsewhere, is placed from scratch.
+        if (subview->superview_ != this || subview->layer_->superlayer() != layer_.get()) {
+            subview->layoutTree();
+            continue;
+        }
+        subview->layoutTree(root, subview->layer_->transformToSuperlayer().concatenating(mine));
+    }
 }
 
 Size View::sizeThatFits(const Size&) const { return bounds().size(); }

@@ -242,6 +242,11 @@ private:
     void resizeSubviews(const Size& oldSize);
     void autoresize(const Size& oldSuperSize, const Size& newSuperSize);
     void layoutTree();
+    // The pass below a view whose window and transform to the root layer the caller knows: each
+    // level adds its own step rather than walking up to the root again.
+    void layoutTree(const Window* window, const AffineTransform& toRoot);
+    // The safe area of a view covering `inRoot` (its bounds in the root layer's space) in `window`.
+    static EdgeInsets safeAreaInsetsIn(const Window& window, const Rect& inRoot);
     void moveTreeToWindow(Window* window, bool after);
     void tintTreeChanged();
     void adoptScreenScale(Window* window);

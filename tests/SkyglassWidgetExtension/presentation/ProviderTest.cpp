@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "SkyglassWidgetExtension/data/dates/DateHelpers.h"
 #include "platform/foundation/Environment.h"
@@ -17,6 +18,12 @@ namespace {
 using widget::DateHelpers;
 using widget::Entry;
 using widget::Provider;
+
+// Real seconds to wait for the feed server before giving up: an answer takes three requests
+// served by the sanitizer build, which on a loaded machine outlast the loop's default 10 s.
+constexpr double kAnswerSeconds = 60;
+
+bool waitUntil(const std::function<bool()>& done) { return pf::RunLoop::main().runUntil(done, kAnswerSeconds); }
 
 class ProviderTest : public ::testing::Test {
 protected:
@@ -50,7 +57,7 @@ protected:
 
     // Runs the main loop until `count` completions arrived or the loop has nothing left to do.
     bool waitForAnswers(std::size_t count) {
-        return pf::RunLoop::main().runUntil([&] { return timelines.size() >= count; });
+        return waitUntil([&] { return timelines.size() >= count; });
     }
 
     Provider::Completion record() {
@@ -162,7 +169,7 @@ TEST_F(ProviderTest, StoredDataAnswersAtOnceAndNewDataAddsAnEntry) {
     environment.clock().advance(3600);  // a new hour gives new values
     const pf::Date asked = pf::Date::now();
     provider->getTimeline(place, context, record());
-    pf::RunLoop::main().runUntil([&] { return !timelines.empty(); });
+    waitUntil([&] { return !timelines.empty(); });
     ASSERT_EQ(timelines.size(), 1u);  // the stored data, reported during the callback
     EXPECT_EQ(timelines[0].entries.size(), 1u);
     EXPECT_EQ(timelines[0].entries[0].date, asked.dateByAddingTimeInterval(60));
@@ -178,15 +185,15 @@ TEST_F(ProviderTest, ARequestFollowedBeforeItsDataCameIsStillAnsweredOnce) {
     auto count = [&answers](std::size_t i) { return [&answers, i](pf::Timeline<Entry>) { ++answers[i]; }; };
     provider->getTimeline(place, context, count(0));
     provider->getTimeline(place, context, count(1));  // the store holds no data yet
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answers[0] > 0 && answers[1] > 0; }));
-    pf::RunLoop::main().runUntil([&] { return store->runningEffects() == 0; });
+    ASSERT_TRUE(waitUntil([&] { return answers[0] > 0 && answers[1] > 0; }));
+    waitUntil([&] { return store->runningEffects() == 0; });
     EXPECT_EQ(answers[0], 1);
     EXPECT_EQ(answers[1], 1);
 
     environment.clock().advance(3600);  // new values: only the latest request follows them
     provider->getTimeline(place, context, count(2));
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answers[2] >= 2; }));
-    pf::RunLoop::main().runUntil([&] { return store->runningEffects() == 0; });
+    ASSERT_TRUE(waitUntil([&] { return answers[2] >= 2; }));
+    waitUntil([&] { return store->runningEffects() == 0; });
     EXPECT_EQ(answers[0], 1);
     EXPECT_EQ(answers[1], 1);
 }

@@ -15,6 +15,7 @@
 #include "Veltrano/shell/interface/OVTitleView.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
@@ -261,7 +262,8 @@ TEST_F(DayScreenTest, TheHiddenPanelStaysHiddenOnTheNextScreenAndAfterARestart) 
     EXPECT_TRUE(next->dayDetailViewHidden());
     EXPECT_DOUBLE_EQ(next->topConstraint, -app::WeatherDayDetailView::kHeight);
     EXPECT_EQ(next->navigationItem().rightBarButtonItem()->image(), app::ForecastImages::named("ic_down"));
-    // What a new process reads from the file.
+    // What a new process reads from the file, once the main loop has saved the change behind.
+    pf::RunLoop::main().advance(pf::UserDefaults::kSaveDelay);
     pf::UserDefaults reread(pf::UserDefaults::fileForSuite(pf::Environment::current().mainBundleIdentifier()));
     EXPECT_TRUE(reread.boolForKey(WeatherDayViewController::kHiddenKey));
 }

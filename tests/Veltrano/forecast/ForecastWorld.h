@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Gate.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 
@@ -45,6 +48,7 @@ public:
         env.clock().set(pf::Date(now));
         pf::VirtualClock* clock = &env.clock();
         server.answer("/veltrano/WeatherServiceFeed.php", [this, clock](const testsupport::FixtureServer::Request& request) {
+            holdAnswer();
             if (failing) return testsupport::FixtureServer::Answer{.status = 500, .body = "down"};
             tools::WeatherFeedGenerator::Request feed;
             feed.locationID = parameter(request.query, "lid");
@@ -68,6 +72,13 @@ public:
         // A picture still on its way would make the next test's request for the place a duplicate.
         pf::RunLoop::main().runUntil([] { return app::WeatherMapTileLoader::shared()->idle(); }, 30);
         pf::RunLoop::main().runUntilIdle();
+    }
+
+    // The feed answers only once `gate` opens: a download it ends is still pending while the
+    // test looks, however busy the machine.
+    void holdAnswersUntil(const testsupport::Gate& gate) {
+        std::lock_guard lock(holdMutex_);
+        hold_ = gate.waiter();
     }
 
     static std::shared_ptr<vbase::LocationResult> berlin() {
@@ -157,6 +168,19 @@ public:
     tools::FeedServer mapFeed;
     shelltest::Fakes fakes;
     std::shared_ptr<app::DataStore> store;
+
+private:
+    void holdAnswer() {
+        std::function<void()> hold;
+        {
+            std::lock_guard lock(holdMutex_);
+            hold = hold_;
+        }
+        if (hold) hold();
+    }
+
+    std::mutex holdMutex_;
+    std::function<void()> hold_;
 };
 
 

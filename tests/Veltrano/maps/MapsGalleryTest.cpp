@@ -19,6 +19,7 @@
 #include "platform/ui/testing/Gallery.h"
 #include "tests/Veltrano/maps/MapsWorld.h"
 #include "tools/feed-server/MapTileGenerator.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST(MapsGalleryPlaceholderTest, ABackgroundTileThatCannotBeRead) {
     map->layoutIfNeeded();
     EXPECT_EQ(map->zoomScale(), 4);
     write(*map, "background-placeholder");
-    pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, 15.0);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*service); }, 15.0);
 }
 
 TEST_F(MapsGalleryTest, BadgesWithAndWithoutObservation) {

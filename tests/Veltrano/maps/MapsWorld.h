@@ -24,6 +24,7 @@
 #include "tests/Veltrano/forecast/ForecastWorld.h"
 #include "tests/support/TestServiceDelegate.h"
 #include "tools/feed-server/FeedServer.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace mapstest {
 
@@ -41,7 +42,7 @@ public:
     }
     ~MapsWorld() {
         service->cancelAllPendingDownloads();
-        pf::RunLoop::main().runUntil([this] { return !service->hasPendingDownloads(); }, 15.0);
+        pf::RunLoop::main().runUntil([this] { return testsupport::mapServiceIdle(*service); }, 15.0);
         pf::RunLoop::main().runUntilIdle();
     }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <string_view>
 
 #include "tests/support/TestEnvironment.h"
 
@@ -92,6 +94,31 @@ TEST_F(FileManagerTest, SweepRemovesTheStaleTemporaryFilesOfUnfinishedWrites) {
     for (const Case& c : cases) EXPECT_EQ(files.fileExists(c.file), c.keptBySweepBelow) << "below: " << c.file;
     EXPECT_TRUE(std::filesystem::is_symlink(folder / ".day-popup.png.Zz9zZ9"));
     EXPECT_TRUE(files.removeStaleTemporaryFiles(env.sandbox() / "missing"));
+}
+
+// A folder a person chose also holds dot-files of their own that read as temporaries: a sweep
+// narrowed to the extensions of what its owner writes takes only those.
+TEST_F(FileManagerTest, ASweepNarrowedToExtensionsLeavesEveryOtherTemporary) {
+    const auto folder = env.sandbox() / "home";
+    struct Case {
+        const char* name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {".day.png.Ab3dE9", false},
+        {".SkyglassWidget-shown-0.json.Xy7zQ2", false},
+        {".zshrc.backup", true},
+        {".env.sample", true},
+        {".notes.txt.Qw3rTy", true},
+    };
+    ASSERT_FALSE(files.createDirectory(folder));
+    for (const Case& c : cases) {
+        std::ofstream(folder / c.name) << "a file";
+        ASSERT_FALSE(files.setModificationDate(folder / c.name, pf::Date::now().dateByAddingTimeInterval(-7200)));
+    }
+    constexpr std::array<std::string_view, 2> written{".png", ".json"};
+    EXPECT_TRUE(files.removeStaleTemporaryFiles(folder, false, nullptr, written));
+    for (const Case& c : cases) EXPECT_EQ(files.fileExists(folder / c.name), c.kept) << c.name;
 }
 
 TEST_F(FileManagerTest, CreatesFoldersWithTheirParents) {

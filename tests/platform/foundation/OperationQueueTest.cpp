@@ -3,40 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ConcurrencyProbe.h"
+#include "tests/support/Gate.h"
 
 namespace {
 
 pf::RunLoop& loop() { return pf::RunLoop::main(); }
 
-// Holds operations until opened; one that waits in vain gives up after a few real seconds.
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        opened_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
-    }
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
+using testsupport::Gate;
 using Concurrency = testsupport::ConcurrencyProbe;
 
 TEST(OperationQueueTest, RespectsTheMaximumConcurrency) {

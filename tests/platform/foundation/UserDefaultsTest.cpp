@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -10,8 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileSaves.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -49,24 +57,112 @@ TEST(UserDefaultsTest, TypedReadsConvertNumbersOnly) {
     EXPECT_FALSE(defaults.arrayForKey("wind"));
 }
 
-TEST(UserDefaultsTest, ValuesPersistWithoutSynchronizing) {
+// The saves that reach a file, as the kernel sees them.
+struct SavesOf : testsupport::FileSaves {
+    explicit SavesOf(const std::filesystem::path& file) : FileSaves(file) { EXPECT_TRUE(watching()) << file; }
+};
+
+pf::RunLoop& loop() { return pf::RunLoop::main(); }
+
+// Changes are read back at once; the main loop saves them, with all those made until then, one
+// delay after the first, and writes the file no more without a change.
+TEST(UserDefaultsTest, ABurstOfChangesIsReadAtOnceAndSavedOnceAfterTheDelay) {
     testsupport::TestEnvironment env;
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    SavesOf saves(defaults.file());
     const pf::Dictionary location{{"name", "Berlin"}, {"uid", 18228265}, {"latitude", 52.53}};
     defaults.setObject(location, "location");
     defaults.setInteger(2, "numImg");
-    defaults.setObject(pf::Array{"a", "b"}, "premiumMapTileParameters");
     defaults.setBool(true, "deleteDB");
-    defaults.removeObjectForKey("deleteDB");
+    EXPECT_EQ(defaults.dictionaryForKey("location"), location);
+    EXPECT_EQ(defaults.integerForKey("numImg"), 2);
+    loop().post([&] { defaults.removeObjectForKey("deleteDB"); });
+    loop().advance(UserDefaults::kSaveDelay / 2);
+    EXPECT_FALSE(defaults.hasObjectForKey("deleteDB"));
+    EXPECT_FALSE(std::filesystem::exists(defaults.file()));
+    defaults.setObject(pf::Array{"a", "b"}, "premiumMapTileParameters");
     defaults.setObject(Value(), "numImg");  // null removes
 
+    loop().advance(UserDefaults::kSaveDelay / 2);
+    EXPECT_EQ(saves.take(), 1);
     EXPECT_EQ(defaults.file(), env.sandbox() / "Library/Preferences/de.orvenna.veltrano.plist");
     UserDefaults reloaded(defaults.file());
     EXPECT_EQ(reloaded.dictionaryForKey("location"), location);
     EXPECT_EQ(reloaded.arrayForKey("premiumMapTileParameters"), (pf::Array{"a", "b"}));
     EXPECT_FALSE(reloaded.hasObjectForKey("deleteDB"));
     EXPECT_FALSE(reloaded.hasObjectForKey("numImg"));
+
+    // Values the file holds already change nothing.
+    defaults.setObject(location, "location");
     EXPECT_TRUE(defaults.synchronize());
+    loop().advance(60);
+    EXPECT_EQ(saves.take(), 0);
+}
+
+// Each of these saves at once, durably, and takes the place of the save the loop would have made.
+TEST(UserDefaultsTest, SynchronizeTheBackgroundTerminationAndTheEndOfAnInstanceSaveAtOnce) {
+    const std::vector<std::pair<std::string, std::function<void(std::optional<UserDefaults>&)>>> ways = {
+        {"synchronize", [](std::optional<UserDefaults>& d) { EXPECT_TRUE(d->synchronize()); }},
+        {"background",
+         [](std::optional<UserDefaults>&) {
+             pf::NotificationCenter::defaultCenter().post(pf::ApplicationDidEnterBackgroundNotification);
+         }},
+        {"termination",
+         [](std::optional<UserDefaults>&) {
+             pf::NotificationCenter::defaultCenter().post(pf::ApplicationWillTerminateNotification);
+         }},
+        {"end of the instance", [](std::optional<UserDefaults>& d) { d.reset(); }},
+    };
+    for (const auto& [name, save] : ways) {
+        testsupport::TestEnvironment env;
+        const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
+        SavesOf saves(file);
+        std::optional<UserDefaults> defaults(std::in_place, file);
+        defaults->setInteger(3, "wind");
+        defaults->setInteger(1, "temperature");
+        save(defaults);
+        EXPECT_EQ(saves.take(), 1) << name;
+        EXPECT_EQ(UserDefaults(file).integerForKey("wind"), 3) << name;
+        loop().advance(UserDefaults::kSaveDelay);
+        EXPECT_EQ(saves.take(), 0) << name;
+    }
+}
+
+// The save waits for a timer on the environment's clock; a clock set back under it (a test's, or the
+// demo's held clock giving way to the real one) must not keep the next changes from being saved.
+TEST(UserDefaultsTest, AClockSetBackKeepsNoSaveWaiting) {
+    testsupport::TestEnvironment env;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    SavesOf saves(defaults.file());
+    defaults.setInteger(3, "wind");
+    env.clock().advance(-3600);
+    loop().advance(UserDefaults::kSaveDelay);
+    EXPECT_EQ(saves.take(), 0);
+    defaults.setInteger(1, "temperature");
+    loop().advance(UserDefaults::kSaveDelay);
+    EXPECT_EQ(saves.take(), 1);
+    UserDefaults reloaded(defaults.file());
+    EXPECT_EQ(reloaded.integerForKey("wind"), 3);
+    EXPECT_EQ(reloaded.integerForKey("temperature"), 1);
+}
+
+// Another process sees what was saved: the last save survives a kill, and a normal exit saves
+// what the loop had not saved yet.
+TEST(UserDefaultsTest, AKilledProcessLeavesItsLastSaveAndAnExitingOneSavesAll) {
+    for (const std::string ending : {"killed", "exits"}) {
+        testsupport::TestEnvironment env;
+        const auto child = testsupport::ChildProcess::run(VELTRANO_PROGRAM_DEFAULTS_SAVED_BEHIND,
+                                                          {env.sandbox().string(), ending}, std::chrono::seconds(60));
+        EXPECT_EQ(child.describe(), ending == "killed" ? "signal 9 (Killed)" : "exit status 0") << child.output;
+        const auto file = UserDefaults::fileForSuite("de.orvenna.veltrano");
+        UserDefaults reread(file);
+        EXPECT_EQ(reread.integerForKey("temperature"), 1) << ending;
+        EXPECT_EQ(reread.hasObjectForKey("wind"), ending == "exits") << ending;
+        // Nothing half written beside it.
+        EXPECT_EQ(pf::FileManager::defaultManager().contentsOfDirectory(file.parent_path()),
+                  std::vector<std::string>{file.filename().string()})
+            << ending;
+    }
 }
 
 TEST(UserDefaultsTest, SuitesAreSharedPerNameAndGroupsLiveInTheirContainer) {
@@ -76,6 +172,7 @@ TEST(UserDefaultsTest, SuitesAreSharedPerNameAndGroupsLiveInTheirContainer) {
     EXPECT_NE(&group, &UserDefaults::standardUserDefaults());
     EXPECT_EQ(group.file(), env.sandbox() / "AppGroup/group.Veltrano/Library/Preferences/group.Veltrano.plist");
     group.setBool(true, "widgetInstalled");
+    loop().advance(UserDefaults::kSaveDelay);
     EXPECT_TRUE(pf::FileManager::defaultManager().fileExists(group.file()));
     EXPECT_FALSE(UserDefaults::standardUserDefaults().boolForKey("widgetInstalled"));
 }
@@ -116,6 +213,7 @@ TEST(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheSuiteStartsEmpty) {
         UserDefaults defaults(file);
         EXPECT_FALSE(defaults.hasObjectForKey("temperature")) << content;
         defaults.setInteger(1, "temperature");
+        EXPECT_TRUE(defaults.synchronize()) << content;
         EXPECT_EQ(UserDefaults(file).integerForKey("temperature"), 1) << content;
 
         // The clock's time, in UTC.
@@ -180,18 +278,23 @@ TEST(UserDefaultsTest, ValuesNoPropertyListCanHoldAreRefused) {
     EXPECT_FALSE(defaults.hasObjectForKey("records"));
 }
 
+// Writers on other threads while the main loop saves behind them: every change reaches the file.
 TEST(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     testsupport::TestEnvironment env;
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    std::atomic<int> writing{4};
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
-        writers.emplace_back([&defaults, t] {
-            for (int i = 0; i < 5; ++i) defaults.setInteger(i, "k" + std::to_string(t * 10 + i));
+        writers.emplace_back([&defaults, &writing, t] {
+            for (int i = 0; i < 50; ++i) defaults.setInteger(i, "k" + std::to_string(t * 100 + i));
+            --writing;
         });
+    while (writing > 0) loop().advance(UserDefaults::kSaveDelay);
     for (auto& w : writers) w.join();
+    loop().advance(UserDefaults::kSaveDelay);
     UserDefaults reloaded(defaults.file());
     for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(reloaded.integerForKey("k" + std::to_string(t * 10 + i)), i);
+        for (int i = 0; i < 50; ++i) EXPECT_EQ(reloaded.integerForKey("k" + std::to_string(t * 100 + i)), i);
 }
 
 }  // namespace

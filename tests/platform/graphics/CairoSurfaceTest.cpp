@@ -74,6 +74,24 @@ TEST(CairoSurfaceTest, CopiesOfAPictureShareOneConversionThatOutlivesThem) {
     EXPECT_EQ(wordsOf(first.get()), before);
 }
 
+// A picture drawn once lets its conversion go with that drawing's surface; from the second drawing
+// on the conversion stays with the pixels, the one already made when its surface still lives.
+TEST(CairoSurfaceTest, APictureDrawnAgainKeepsTheConversionItIsDrawnFrom) {
+    const Image image = sample(Layout::RGBA8, 4, 4);
+    CairoSurface::Pointer first = CairoSurface::forDrawing(image);
+    CairoSurface::Pointer second = CairoSurface::forDrawing(image);
+    ASSERT_TRUE(first && second);
+    const std::uint8_t* words = cairo_image_surface_get_data(first.get());
+    EXPECT_EQ(cairo_image_surface_get_data(second.get()), words);
+    const std::vector<std::uint8_t> drawn = wordsOf(first.get());
+    first.reset();
+    second.reset();
+    const CairoSurface::Pointer third = CairoSurface::forDrawing(image);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(cairo_image_surface_get_data(third.get()), words);
+    EXPECT_EQ(wordsOf(third.get()), drawn);
+}
+
 // Tiles draw on worker threads: pictures converted by several at once come out the same.
 TEST(CairoSurfaceTest, ThreadsDrawingOnePictureAtOnceGetTheSamePixels) {
     const Image picture = sample(Layout::RGBA8, 64, 64);

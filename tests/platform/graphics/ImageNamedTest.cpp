@@ -112,6 +112,18 @@ TEST(ImageTest, PNGsAreWrittenWholeOrNotAtAll) {
     EXPECT_TRUE(image.writePNG(env.sandbox() / "missing-folder" / "picture.png"));
 }
 
+// A picture given up to its PNG is encoded the same; a copy of it keeps the shared pixels.
+TEST(ImageTest, APictureGivenUpToItsPNGLeavesItsCopiesWhole) {
+    Image image = *Image::fromPixels(2, 2, Image::PixelLayout::RGBA8Premultiplied, 8,
+                                     {128, 0, 0, 128, 0, 255, 0, 255, 0, 0, 0, 0, 10, 20, 30, 255});
+    const Image copy = image;
+    const std::optional<pf::Data> expected = copy.pngData();
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(std::move(image).pngData(), expected);
+    EXPECT_EQ(copy.pngData(), expected);
+    EXPECT_EQ(Image::decode(*expected)->bytes(), copy.converted(Image::PixelLayout::RGBA8).bytes());
+}
+
 TEST(ImageTest, RenderingModeAndOrientationRideOnSharedPixels) {
     Image image = *Image::fromPixels(4, 2, Image::PixelLayout::Grey8, 4, pf::Data(8, 0));
     image.setScale(2);

@@ -298,13 +298,17 @@ TEST_F(URLSessionTest, BodyWithoutAnnouncedLengthIsCappedToo) {
 }
 
 TEST_F(URLSessionTest, NoMoreConnectionsPerHostThanConfigured) {
-    server.answer("/slow", FixtureServer::Answer{.body = "ok", .delay = 0.3});
+    // The answers wait until two requests are in, so both connections are busy at once.
+    testsupport::Gate gate;
+    server.answerOnceOpen("/slow", FixtureServer::Answer{.body = "ok"}, gate);
     auto configuration = pf::URLSessionConfiguration::ephemeralSessionConfiguration();
     configuration.setHTTPMaximumConnectionsPerHost(2);
     auto session = makeSession(configuration);
 
     std::vector<nettest::Pending> pending;
     for (int i = 0; i < 6; ++i) pending.push_back(nettest::start(*session, pf::URLRequest(server.url("/slow"))));
+    EXPECT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.arrivals() >= 2; }, 60.0));
+    gate.open();
     for (auto& p : pending) EXPECT_FALSE(p.wait().error);
 
     EXPECT_EQ(server.requests().size(), 6u);

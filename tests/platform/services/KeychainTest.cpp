@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -338,6 +341,108 @@ TEST_F(KeychainTest, ItemsSealedUnderAKeyThisInstallDoesNotHoldAreLostAsADamaged
         EXPECT_EQ(pf::Keychain(file).read("netatmo", "user@example.org")->value, bytes(kSecret));
         expectNoSecretLogged();
     }
+}
+
+// A key that is there but does not read now is no lost key: the keychain answers an I/O error,
+// touches nothing, and reads again once the key reads.
+TEST_F(KeychainTest, AKeyThatCannotBeReadNowCostsNoItemAndIsReadAgainLater) {
+    const std::vector<KeySituation> cases{
+        {"a folder in the key file's place",
+         [](const fs::path&, const fs::path& key) {
+             ASSERT_FALSE(pf::FileManager::defaultManager().removeItem(key));
+             ASSERT_FALSE(pf::FileManager::defaultManager().createDirectory(key));
+         }},
+        {"a file in the key folder's place",
+         [](const fs::path&, const fs::path& key) {
+             ASSERT_FALSE(pf::FileManager::defaultManager().removeItem(key.parent_path()));
+             ASSERT_FALSE(pf::FileManager::defaultManager().writeAtomically(key.parent_path(), bytes("taken")));
+         }},
+    };
+    for (const KeySituation& situation : cases) {
+        SCOPED_TRACE(situation.name);
+        testsupport::TestEnvironment fresh;
+        const fs::path file = pf::Keychain::fileForDeliverable("de.orvenna.veltrano");
+        const fs::path key = pf::KeychainKey::fileFor(file);
+        {
+            pf::Keychain writer(file);
+            ASSERT_FALSE(writer.add(credential()));
+            ASSERT_FALSE(writer.add(kWidgetToken));
+        }
+        const pf::Data sealed = contentsOf(file);
+        const pf::Data keyBytes = contentsOf(key);
+        situation.arrange(file, key);
+
+        pf::Keychain opened(file);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            pf::Error error;
+            EXPECT_FALSE(opened.read("netatmo", "user@example.org", &error));
+            EXPECT_EQ(error, pf::Error(pf::Keychain::kErrorDomain, pf::Keychain::kIOError));
+        }
+        EXPECT_EQ(opened.add({"third", "account", bytes("third-value"), Accessibility::Always}).code(),
+                  pf::Keychain::kIOError);
+        EXPECT_EQ(contentsOf(file), sealed);
+        EXPECT_FALSE(testsupport::keptAside(file));
+        EXPECT_FALSE(testsupport::keptAside(key));
+
+        // The key reads again: every item is there, none reported lost.
+        std::error_code ignored;
+        fs::remove_all(key.parent_path(), ignored);
+        ASSERT_FALSE(pf::FileManager::defaultManager().createDirectory(key.parent_path()));
+        ASSERT_FALSE(pf::FileManager::defaultManager().writeAtomically(key, keyBytes, fs::perms(0600)));
+        for (const auto& item : {credential(), kWidgetToken}) {
+            pf::Error error;
+            const auto read = opened.read(item.service, item.account, &error);
+            ASSERT_TRUE(read) << error.description();
+            EXPECT_EQ(read->value, item.value);
+        }
+        expectNoSecretLogged();
+    }
+}
+
+// Lowers the process's descriptor limit to the descriptors open now, so the next open fails as
+// it does when a busy process has none left; the limit is put back when the object goes.
+class NoDescriptorLeft {
+public:
+    NoDescriptorLeft() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        lowered_ = lowestFree >= 0 && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~NoDescriptorLeft() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoDescriptorLeft(const NoDescriptorLeft&) = delete;
+    NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
+    bool lowered() const { return lowered_; }
+
+private:
+    rlimit saved_{};
+    bool lowered_ = false;
+};
+
+TEST_F(KeychainTest, AFileThatCannotBeReadNowIsLeftAsItIsAndReadAgainLater) {
+    const fs::path file = keychain.file();
+    {
+        pf::Keychain writer(file);
+        ASSERT_FALSE(writer.add(credential()));
+    }
+    const pf::Data sealed = contentsOf(file);
+
+    pf::Keychain opened(file);
+    pf::Error error;
+    {
+        NoDescriptorLeft busy;
+        ASSERT_TRUE(busy.lowered());
+        EXPECT_FALSE(opened.read("netatmo", "user@example.org", &error));
+    }
+    EXPECT_EQ(error, pf::Error(pf::Keychain::kErrorDomain, pf::Keychain::kIOError));
+    EXPECT_EQ(contentsOf(file), sealed);
+    EXPECT_FALSE(testsupport::keptAside(file));
+
+    const auto read = opened.read("netatmo", "user@example.org", &error);
+    ASSERT_TRUE(read) << error.description();
+    EXPECT_EQ(read->value, bytes(kSecret));
 }
 
 // A write a kill cut short leaves its temporary file, which may hold items from before sealing;

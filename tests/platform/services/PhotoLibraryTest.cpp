@@ -321,7 +321,7 @@ TEST(PhotoLibraryFileTest, AnIndexNamingAFileOutsideTheAssetsFolderIsDamaged) {
         pf::PhotoLibrarySimulator(library).setAuthorizationStatus(Status::Authorized);
         const auto assets = library.fetchAssets();
         ASSERT_EQ(assets.size(), listed ? 1u : 0u);
-        EXPECT_EQ(files.fileExists(folder / "Photos.plist.corrupt"), !listed);
+        EXPECT_EQ(testsupport::keptAside(folder / "Photos.plist").has_value(), !listed);
         if (listed) {
             testsupport::CompletionOutcome<bool, pf::Error> removed;
             library.performChanges([&](pf::PhotoLibraryChanges& changes) { changes.deleteAssets({assets[0].localIdentifier}); },

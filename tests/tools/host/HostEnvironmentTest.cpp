@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A run killed while it wrote its pictures leaves their temporary files in the output folder and
-// its gallery; the next run's start removes those an hour old, and nothing else.
+// its gallery; the next run's start removes those an hour old, and nothing else: the folder may
+// be the user's own (`--out ~`), with dot-files whose names read as temporaries.
 TEST(HostEnvironmentTest, TheStartRemovesThePicturesAKilledRunLeftUnfinished) {
     testsupport::TestEnvironment environment;
     host::HostOptions options;
@@ -30,6 +31,10 @@ TEST(HostEnvironmentTest, TheStartRemovesThePicturesAKilledRunLeftUnfinished) {
         {options.out / "gallery" / ".screens-3-maps.png.Xy7zQ2", 7200, false},
         {options.out / ".weather.png.Qw3rTy", 10, true},  // another run's write under way
         {options.out / "day-popup.png", 172800, true},
+        {options.out / ".zshrc.backup", 7200, true},
+        {options.out / ".env.sample", 7200, true},
+        // The widget host's, which sweeps its own.
+        {options.out / "gallery" / ".SkyglassWidget-shown-0.json.Lk9mN0", 7200, true},
     };
     // The host runs on the system's time.
     const pf::Date now = pf::SystemClock().now();
@@ -39,7 +44,7 @@ TEST(HostEnvironmentTest, TheStartRemovesThePicturesAKilledRunLeftUnfinished) {
         ASSERT_FALSE(
             pf::FileManager::defaultManager().setModificationDate(c.file, now.dateByAddingTimeInterval(-c.age)));
     }
-    host::HostEnvironment::prepare(options);
+    ASSERT_FALSE(host::HostEnvironment::prepare(options));
     for (const Case& c : cases) EXPECT_EQ(fs::exists(c.file), c.kept) << c.file;
 }
 

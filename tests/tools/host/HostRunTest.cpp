@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/tools/ToolRun.h"
@@ -20,7 +22,8 @@ using testsupport::ToolRun;
 constexpr unsigned kLongestRunSeconds = 600;
 
 // What a run killed inside the wind walk leaves in the sandbox's defaults: the application keeps
-// the look that was switched on and the range that was dragged.
+// the look that was switched on and the range that was dragged. Saved at once, as the main loop
+// would have saved it behind: the host started next reads the file, not this process's values.
 void leaveTheWindLook(const fs::path& out) {
     pf::Environment& environment = pf::Environment::current();
     const fs::path sandbox = environment.sandboxRoot();
@@ -29,7 +32,12 @@ void leaveTheWindLook(const fs::path& out) {
     defaults.setObject(pf::Value(std::string(app::keys::kThemeWind)), app::keys::kLastTheme);
     defaults.setDouble(25, app::keys::kThresholdMin);
     defaults.setDouble(35, app::keys::kThresholdMax);
+    ASSERT_TRUE(defaults.synchronize());
     environment.setSandboxRoot(sandbox);
+    // The run below starts from what is on disk; without it the test would prove nothing.
+    const auto stored = pf::PropertyList::readFile(defaults.file());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)[app::keys::kLastTheme].stringValue(), std::optional<std::string>(app::keys::kThemeWind));
 }
 
 bool says(const ToolRun::Ended& ended, const std::string& line) { return ended.out.find(line + "\n") != std::string::npos; }
@@ -38,6 +46,7 @@ TEST(HostRunTest, RunsAfterAnInterruptedOneAndWhereNoMapReaches) {
     testsupport::TestEnvironment environment;
     const fs::path here = environment.sandbox();
     leaveTheWindLook(here / "out");
+    if (HasFatalFailure()) return;
 
     // Both at once: each has its own feed server and folder. The first names its folder as
     // `make run` does, relative to where it runs.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileManager.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -103,6 +104,39 @@ TEST(WidgetHostTest, EntriesReplaceTheFilesOfAnEarlierRunWhole) {
     for (const auto& entry : std::filesystem::directory_iterator(gallery)) {
         EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file stayed: " << entry.path();
     }
+}
+
+// A host killed while it wrote an entry leaves the temporary files of its picture and view tree
+// in the gallery; the next run's start removes those an hour old, and nothing else: the folder
+// may be the user's own, with dot-files whose names read as temporaries.
+TEST(WidgetHostTest, TheStartRemovesTheEntriesAKilledRunLeftUnfinished) {
+    testsupport::TestEnvironment environment;
+    const auto gallery = environment.sandbox() / "out" / "gallery";
+    struct Case {
+        const char* name;
+        double age;
+        bool kept;
+    };
+    const Case cases[] = {
+        {".SkyglassWidget-shown-0.png.Ab3dE9", 7200, false},
+        {".SkyglassWidgetDaily-placeholder.json.Xy7zQ2", 7200, false},
+        {".SkyglassWidget-shown-1.png.Qw3rTy", 10, true},  // another run's write under way
+        {".zshrc.backup", 7200, true},
+        {".env.sample", 7200, true},
+    };
+    std::filesystem::create_directories(gallery);
+    for (const Case& c : cases) {
+        std::ofstream(gallery / c.name) << "part of an entry";
+        ASSERT_FALSE(pf::FileManager::defaultManager().setModificationDate(
+            gallery / c.name, pf::Date::now().dateByAddingTimeInterval(-c.age)));
+    }
+    WidgetHostOptions options;
+    options.place = "Potsdam";
+    options.device.reset();
+    options.now = "2026-03-14T10:20";
+    options.out = (environment.sandbox() / "out").string();
+    ASSERT_EQ(WidgetHost::run(options), 0);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(gallery / c.name), c.kept) << c.name;
 }
 
 // A feed that refuses every connection leaves the timeline unanswered, as the widget has it: the

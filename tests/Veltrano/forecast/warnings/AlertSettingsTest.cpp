@@ -21,6 +21,7 @@
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/table/TableView.h"
 #include "tests/Veltrano/forecast/warnings/WarningsWorld.h"
+#include "tests/support/KeptAside.h"
 
 using app::SettingsDVAlertsViewController;
 using warningstest::kDay;
@@ -208,7 +209,7 @@ TEST_F(AlertSettingsTest, WithoutAServiceDelegateTheStoreBecomesIt) {
     EXPECT_EQ(delegate->configURLForService(service), std::optional<std::filesystem::path>(file()));
 }
 
-TEST_F(AlertSettingsTest, AStoredListOfOtherLevelsKeepsItsChoicesAndBadFilesCountAsNone) {
+TEST_F(AlertSettingsTest, AStoredListOfOtherLevelsKeepsItsChoices) {
     ASSERT_TRUE(world_.warnTypes());
     auto first = screen();
     first->loadViewIfNeeded();
@@ -231,18 +232,30 @@ TEST_F(AlertSettingsTest, AStoredListOfOtherLevelsKeepsItsChoicesAndBadFilesCoun
     // Nothing is written before a tap.
     EXPECT_EQ(stored().size(), 27u);
     EXPECT_EQ(std::filesystem::last_write_time(file()), before);
+}
 
-    // Unreadable, not a list, or entries without their keys: a fresh list, the file left alone.
+// Unreadable, not a list, or entries without their keys: the screen starts from a fresh list,
+// and the file is kept aside before the first tap writes that list in its place.
+TEST_F(AlertSettingsTest, AFileThatHoldsNoChoicesIsKeptAsideBeforeATapReplacesIt) {
+    ASSERT_TRUE(world_.warnTypes());
     for (const std::string& body :
          {std::string("not a plist"), std::string("<?xml version=\"1.0\"?><plist><dict/></plist>"),
           std::string("<?xml version=\"1.0\"?><plist><array><dict><key>type</key><integer>1</integer>"
                       "<key>active</key><string>1</string></dict></array></plist>")}) {
+        SCOPED_TRACE(body);
         std::ofstream(file(), std::ios::trunc) << body;
         auto fresh = screen();
-        fresh->loadViewIfNeeded();
+        pagetest::Phone phone(fresh);
         EXPECT_EQ(active(fresh->descriptorConfig()), 28);
-        std::ifstream in(file());
+        phone.driver().selectRow({0, 0});
+        EXPECT_EQ(active(stored()), 27);
+
+        const auto aside = testsupport::keptAside(file());
+        ASSERT_TRUE(aside);
+        std::ifstream in(*aside);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
+        std::filesystem::remove(*aside);
+        std::filesystem::remove(file());
     }
 }
 

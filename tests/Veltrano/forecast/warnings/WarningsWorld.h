@@ -27,10 +27,12 @@ public:
         // The bars as the application dresses them: the pictures show the screens as people see them.
         app::ShellAppearance::setupAppearance(nullptr);
     }
-    // Asks for the warn types and waits for them.
+    // Asks for the warn types and waits for their download to end: the list is there a moment
+    // before the archive is written into the documents folder.
     bool warnTypes() {
         proxy->currentDescriptors();
-        return pf::RunLoop::main().runUntil([this] { return proxy->currentDescriptors().has_value(); }, 15.0);
+        return pf::RunLoop::main().runUntil(
+            [this] { return proxy->currentDescriptors().has_value() && !proxy->downloadInProgress(); }, 15.0);
     }
 
     static std::shared_ptr<vbase::OVAlertDescriptor> alert(double start, double end, int severity, int type) {

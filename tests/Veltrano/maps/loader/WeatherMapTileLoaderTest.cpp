@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <thread>
 
 #include "Veltrano/maps/loader/WeatherMapTileLoader.h"
@@ -27,6 +25,8 @@
 #include "platform/ui/app/Application.h"
 #include "tests/Veltrano/maps/MapsWorld.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
+#include "tests/support/Gate.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -275,30 +275,15 @@ TEST_F(WeatherMapTileLoaderTest, PlacesAskedBeforeTheFirstMenuAllGetTheirPicture
 
 TEST_F(WeatherMapTileLoaderTest, AMinuteWithoutMenuGivesThePlaceholderAndFreesTheKey) {
     // The server holds the menu back until the test lets it go.
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable released;
-        bool release = false;
-        std::atomic<bool> asked{false};
-        void open() {
-            {
-                std::lock_guard lock(mutex);
-                release = true;
-            }
-            released.notify_all();
-        }
-    };
-    auto gate = std::make_shared<Gate>();
-    world.server.answer("//MapService.php", [gate](const FixtureServer::Request&) {
-        gate->asked = true;
-        std::unique_lock lock(gate->mutex);
-        gate->released.wait_for(lock, std::chrono::seconds(10), [&] { return gate->release; });
+    testsupport::Gate gate;
+    world.server.answer("//MapService.php", [wait = gate.waiter()](const FixtureServer::Request&) {
+        wait();
         return FixtureServer::Answer{.status = 503, .body = "late"};
     });
     pointMapsAt(world.server.baseURL());
     std::optional<MapParameterImage> got;
     loader->loadMapTileForLocation(berlin, {100, 100}, [&](std::optional<MapParameterImage> picture) { got = picture; });
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate->asked.load(); }, 10));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.arrivals() > 0; }, 10));
     world.env.clock().advance(59.9);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(got);
@@ -308,8 +293,8 @@ TEST_F(WeatherMapTileLoaderTest, AMinuteWithoutMenuGivesThePlaceholderAndFreesTh
     ASSERT_TRUE(got);
     EXPECT_TRUE(isPlaceholder(*got));
     EXPECT_FALSE(loader->isLoading("{18228265}"));
-    gate->open();
-    pf::RunLoop::main().runUntil([&] { return !world.service->hasPendingDownloads(); }, 5);
+    gate.open();
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*world.service); }, 15.0);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_EQ(notices.size(), 1u) << "the late answer delivers nothing more";
 }
@@ -361,7 +346,7 @@ TEST_F(WeatherMapTileLoaderTest, TilesThatFailLeaveNoActivityIndicator) {
     const std::string refused = "http://127.0.0.1:1/maptiles/";
     serve(radarMenu(refused, refused + "background"), {{"rad_de", mapstest::framesAround(now, 4, 3)}});
     ASSERT_TRUE(load(berlin));
-    pf::RunLoop::main().runUntil([&] { return !world.service->hasPendingDownloads(); }, 5);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*world.service); }, 15.0);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(pf::ui::Application::shared().isNetworkActivityIndicatorVisible());
 }

@@ -56,7 +56,7 @@ protected:
         env.clock().set(pf::Date(kNow));
         pf::VirtualClock* clock = &env.clock();
         server.answer(kFeed, [this, clock](const FixtureServer::Request& request) {
-            if (broken) return broken(request);
+            if (const auto answer = brokenAnswer()) return answer(request);
             tools::PictureListGenerator::Request feed;
             feed.country = 49;
             feed.longitude = 13.4;
@@ -95,9 +95,21 @@ protected:
 
     std::shared_ptr<vbase::LocationResult> berlin = shelltest::place(1, "Berlin", 52.52, 13.405);
     testsupport::TestEnvironment env;
+    // Before the server, whose threads may still be answering with it until the server goes.
+    std::mutex brokenMutex_;
+    std::function<FixtureServer::Answer(const FixtureServer::Request&)> broken_;
     FixtureServer server;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
-    std::function<FixtureServer::Answer(const FixtureServer::Request&)> broken;
+    using Handler = std::function<FixtureServer::Answer(const FixtureServer::Request&)>;
+    // The server's thread reads it while a case sets the next one.
+    void setBroken(Handler handler) {
+        std::lock_guard lock(brokenMutex_);
+        broken_ = std::move(handler);
+    }
+    Handler brokenAnswer() {
+        std::lock_guard lock(brokenMutex_);
+        return broken_;
+    }
 };
 
 TEST_F(PictureFeedTest, AddressesCarryTheQueryInTheFeedsOrder) {
@@ -142,10 +154,10 @@ TEST_F(PictureFeedTest, AddressesCarryTheQueryInTheFeedsOrder) {
 TEST_F(PictureFeedTest, ARequestOfARunningKeyStartsNothing) {
     // Held until released, so that the first transfer is still running.
     std::atomic<bool> release{false};
-    broken = [&](const FixtureServer::Request&) {
+    setBroken([&](const FixtureServer::Request&) {
         while (!release) std::this_thread::yield();
         return FixtureServer::Answer{.status = 500};
-    };
+    });
     load("radar", *berlin);
     load("radar", *berlin);
     load(std::nullopt, *berlin);
@@ -207,7 +219,8 @@ TEST_F(PictureFeedTest, AFailedAnswerWritesAndAnnouncesNothing) {
         {"timed out", {.body = complete, .contentType = "text/xml", .delay = 3}, true, limited},
     };
     for (const Case& c : cases) {
-        broken = [&](const FixtureServer::Request&) { return c.answer; };
+        // By value: the held answer is still being sent after its case has gone.
+        setBroken([answer = c.answer](const FixtureServer::Request&) { return answer; });
         shelltest::NoticeCounter updated(app::PictureConfigUpdatedNotification);
         shelltest::NoticeCounter noConnection(app::NoConnectionPlayerNotification);
         delegate->indicator.clear();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -27,8 +29,10 @@
 #include "platform/services/AnalyticsSink.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/presentation/PopoverPresentationController.h"
+#include "platform/ui/render/Snapshot.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/view/MotionEffect.h"
 #include "platform/ui/view/Screen.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
@@ -164,6 +168,62 @@ TEST_F(MapCitiesTest, ANewBadgeLeavesNoNeighboursLabelOverIt) {
             << cities[i]->name().value_or("?");
     }
     EXPECT_GE(labels, 2u) << "the other labels come back";
+}
+
+// A pan that comes before the last one's cities are shown supersedes it: the map ends with the
+// cities of the rectangle reported last. A pan back shows the same picture as before, on markers
+// the pan away took off.
+TEST_F(MapCitiesTest, TheRectangleReportedLastDecidesTheLabels) {
+    auto& map = screen->scrollView();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !map.locations().empty(); }, 15.0));
+    device->settle();
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        for (const auto& view : map.cities().locationViews()) {
+            const auto* label = dynamic_cast<const pf::ui::Label*>(app::MapCityMarkers::labelOf(*view));
+            shown.push_back(label ? label->attributedText().string() : "");
+        }
+        return shown;
+    };
+    const auto picture = [&] {
+        pf::RunLoop::main().advance(1.0);  // the markers faded in
+        device->settle();
+        return pf::ui::snapshot(device->window(), 1);
+    };
+    const vbase::MapRect here = map.currentBounds();
+    const auto before = names();
+    std::vector<const pf::ui::View*> markersBefore;
+    for (const auto& view : map.cities().locationViews()) markersBefore.push_back(view.get());
+    const auto pictureBefore = picture();
+    ASSERT_TRUE(pictureBefore);
+    const vbase::MapRect east{{here.origin.x + here.width, here.origin.y}, here.width, here.height};
+    screen->mapBoundDidChangeToRect(map, here);
+    screen->mapBoundDidChangeToRect(map, east);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return names() != before; }, 15.0));
+    device->settle();
+    const auto inEast = OVMapViewController::citiesInRect(screen->cities(), east);
+    ASSERT_FALSE(map.locations().empty());
+    for (const auto& city : map.locations())
+        EXPECT_NE(std::find(inEast.begin(), inEast.end(), city), inEast.end()) << city->name().value_or("?");
+
+    screen->mapBoundDidChangeToRect(map, east);
+    screen->mapBoundDidChangeToRect(map, here);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return names() == before; }, 15.0));
+    const auto pictureAfter = picture();
+    ASSERT_TRUE(pictureAfter);
+    EXPECT_EQ(names(), before);
+    std::size_t taken = 0;
+    for (const auto& view : map.cities().locationViews())
+        taken += std::find(markersBefore.begin(), markersBefore.end(), view.get()) != markersBefore.end();
+    EXPECT_GT(taken, 0u) << "the markers the pan away took off were taken up again";
+    ASSERT_EQ(pictureAfter->width(), pictureBefore->width());
+    ASSERT_EQ(pictureAfter->height(), pictureBefore->height());
+    std::size_t differ = 0;
+    for (int y = 0; y < pictureBefore->height(); ++y) {
+        differ += std::memcmp(pictureBefore->row(y), pictureAfter->row(y),
+                              static_cast<std::size_t>(pictureBefore->width()) * pictureBefore->bytesPerPixel()) != 0;
+    }
+    EXPECT_EQ(differ, 0u) << "rows that differ";
 }
 
 TEST_F(MapCitiesTest, ATapAddsABadgeOnceAndASecondTapTakesItAway) {

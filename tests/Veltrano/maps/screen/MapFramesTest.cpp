@@ -27,6 +27,7 @@
 #include "platform/ui/controls/Label.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -425,7 +426,7 @@ TEST_F(MapFramesTest, PlayingStepsEveryHalfSecondAndWrapsAndEveryCallCounts) {
     serveFrames("rad_de", framesAround(now, 3, 2));
     auto device = show();
     ASSERT_EQ(screen->currentDtg(), 2);
-    pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*screen->mapService()); }, 15.0);
     const int before = playEvents();
     screen->startStopButtonPressed(&screen->startStopButton());
     EXPECT_TRUE(screen->isPlaying());
@@ -435,7 +436,7 @@ TEST_F(MapFramesTest, PlayingStepsEveryHalfSecondAndWrapsAndEveryCallCounts) {
     // for from the main queue, so the downloads are done only once the queue is idle with none left.
     auto tick = [&] {
         for (int pass = 0; pass < 50; ++pass) {
-            pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+            pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*screen->mapService()); }, 15.0);
             pf::RunLoop::main().runUntilIdle();
             if (!screen->mapService()->hasPendingDownloads()) break;
         }
@@ -482,9 +483,9 @@ TEST_F(MapFramesTest, TicksAreSkippedWhileAnotherMapServiceClientDownloads) {
     } releaseAtEnd{answer};
     serveFrames("rad_de", framesAround(now, 3, 2));
     auto device = show();
-    pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*screen->mapService()); }, 15.0);
     screen->startStopButtonPressed(&screen->startStopButton());
-    pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*screen->mapService()); }, 15.0);
     ASSERT_EQ(screen->currentDtg(), 2);
 
     auto other = std::make_shared<vbase::MapService>();
@@ -504,7 +505,7 @@ TEST_F(MapFramesTest, TicksAreSkippedWhileAnotherMapServiceClientDownloads) {
 
     answer->release();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return done->load(); }, 15.0));
-    pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*screen->mapService()); }, 15.0);
     pf::RunLoop::main().advance(OVMapViewController::kAnimationInterval);
     pf::RunLoop::main().runUntilIdle();
     EXPECT_EQ(screen->currentDtg(), 0);

@@ -16,6 +16,7 @@
 #include "platform/ui/view/Window.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
     void settle(pf::ui::Window& window) {
         for (int i = 0; i < 4; ++i) {
             if (i == 1 && !screen->isPlaying()) pf::RunLoop::main().advance(1.0);
-            pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+            pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*screen->mapService()); }, 15.0);
             pf::RunLoop::main().runUntilIdle();
             window.layoutIfNeeded();
         }

@@ -28,6 +28,7 @@
 #include "platform/ui/web/StoreProductViewController.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/KeptAside.h"
 
 namespace {
 
@@ -382,13 +383,22 @@ TEST_F(MapScreenTest, AnUnreadableBadgeFileKeepsWhatReadsAndIsWrittenAgain) {
     screen->loadViewIfNeeded();
     EXPECT_EQ(screen->weatherCities().size(), 1u);
 
-    std::ofstream(weatherCitiesFile()) << "<plist><array><dict>";
-    auto broken = MapScreenWorld::makeScreen();
-    broken->loadViewIfNeeded();
-    EXPECT_TRUE(broken->weatherCities().empty());
-    broken->writeWeatherCities();
-    auto written = pf::PropertyList::readFile(weatherCitiesFile());
-    ASSERT_TRUE(written && written->array());
+    // A file that does not read, or holds no list, is kept aside before leaving writes over it.
+    for (const std::string body : {"<plist><array><dict>", "<?xml version=\"1.0\"?><plist><dict/></plist>"}) {
+        SCOPED_TRACE(body);
+        std::ofstream(weatherCitiesFile(), std::ios::trunc) << body;
+        auto broken = MapScreenWorld::makeScreen();
+        broken->loadViewIfNeeded();
+        EXPECT_TRUE(broken->weatherCities().empty());
+        broken->writeWeatherCities();
+        auto written = pf::PropertyList::readFile(weatherCitiesFile());
+        ASSERT_TRUE(written && written->array());
+        const auto aside = testsupport::keptAside(weatherCitiesFile());
+        ASSERT_TRUE(aside);
+        std::ifstream in(*aside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
+        std::filesystem::remove(*aside);
+    }
 }
 
 // ---- Layouts ----

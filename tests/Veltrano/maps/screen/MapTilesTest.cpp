@@ -17,6 +17,7 @@
 #include "platform/ui/testing/TouchDriver.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "tests/Veltrano/maps/screen/MapScreenWorld.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
     void TearDown() override { device.reset(); }
 
     void settleTiles() {
-        pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+        pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*screen->mapService()); }, 15.0);
         device->settle();
     }
 
@@ -285,7 +286,7 @@ TEST_F(MapTilesTest, ALevelChangeCancelsQueuedLoads) {
     screen->tileForRow(screen->scrollView(), 0, 1, level, true);
     screen->resolutionWillChangeTo(screen->scrollView(), level + 1);
     EXPECT_EQ(screen->currentZoomLevel(), level + 1);
-    pf::RunLoop::main().runUntil([&] { return !screen->mapService()->hasPendingDownloads(); }, 15.0);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*screen->mapService()); }, 15.0);
     EXPECT_FALSE(screen->mapService()->hasPendingDownloads());
     // The old level's requests never reach a tile.
     auto old = screen->cachedImageDescriptor(OVMapViewController::tileKey("rad_de", frames[3], level, 0, 0));

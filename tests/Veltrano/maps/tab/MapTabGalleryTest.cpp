@@ -11,6 +11,7 @@
 #include "platform/ui/view/Window.h"
 #include "platform/ui/web/WebView.h"
 #include "tests/Veltrano/maps/tab/MapTabWorld.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
         for (int round = 0; round < 10; ++round) {
             pf::RunLoop::main().runUntilIdle();
             if (!service->hasPendingDownloads()) return;
-            pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, 15.0);
+            pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*service); }, 15.0);
         }
     }
 

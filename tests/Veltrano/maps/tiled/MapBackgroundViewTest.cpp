@@ -20,6 +20,7 @@
 #include "tests/support/Pixels.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServiceDelegate.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         view->setTileWait(std::chrono::milliseconds(5000));
     }
     ~MapBackgroundViewTest() override {
-        pf::RunLoop::main().runUntil([this] { return !service->hasPendingDownloads(); }, 15.0);
+        pf::RunLoop::main().runUntil([this] { return testsupport::mapServiceIdle(*service); }, 15.0);
         pf::RunLoop::main().runUntilIdle();
     }
 
@@ -196,7 +197,7 @@ TEST_F(MapBackgroundViewTest, ATileThatComesAfterTheWaitIsDroppedSafelyAndDrawnN
     const pf::Image early = draw({0, 0, 512, 512}, 1);
     EXPECT_EQ(testsupport::pixelAt(early, 100, 100)[3], 0) << "given up: the square stays empty";
     // The completion now writes into the load the two shared, not into the finished call.
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([this] { return !service->hasPendingDownloads(); }, 10.0));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([this] { return testsupport::mapServiceIdle(*service); }, 10.0));
     view->setTileWait(MapBackgroundView::kTileWait);
     EXPECT_TRUE(testsupport::pixelNear(draw({0, 0, 512, 512}, 1), 100, 100, {254, 0, 0, 255}, 6));
     EXPECT_EQ(requestsTo(path(0, 0, 0)), 1u) << "the late tile was kept on disk";

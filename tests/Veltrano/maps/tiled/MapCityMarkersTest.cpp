@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <typeinfo>
 
 #include "Veltrano/maps/badges/OVMapWeatherDetailView.h"
 #include "Veltrano/maps/tiled/MapBackgroundView.h"
@@ -280,6 +284,124 @@ TEST_F(MapCityMarkersTest, MarkersFadeIn) {
     ASSERT_EQ(map->locations().size(), 1u);
     EXPECT_TRUE(marker(0).subviews().empty()) << "the simple form: the dot is the marker";
     EXPECT_EQ(*marker(0).backgroundColor(), app::Colors::ovYellow());
+}
+
+// ---- Markers kept from pass to pass ------------------------------------------------------------
+
+// Everything a marker shows, its subviews included, in one text: a kept marker must show its new
+// city exactly as a marker made for it would.
+std::string shown(const pf::ui::View& view, const std::string& indent = "") {
+    std::ostringstream out;
+    const auto colour = [](const std::optional<pf::Color>& c) {
+        if (!c) return std::string("none");
+        return std::to_string(c->red()) + "," + std::to_string(c->green()) + "," + std::to_string(c->blue()) + "," +
+               std::to_string(c->alpha());
+    };
+    const pf::Rect f = view.frame();
+    out << indent << typeid(view).name() << " frame " << f.x << "," << f.y << "," << f.width << "," << f.height
+        << " alpha " << view.alpha() << " hidden " << view.isHidden() << " clips " << view.clipsToBounds() << " fill "
+        << colour(view.backgroundColor()) << " border " << view.layer().borderWidth() << " "
+        << colour(view.layer().borderColor()) << " radius " << view.layer().cornerRadius() << " animations "
+        << view.layer().animationKeys().size();
+    if (const auto* label = dynamic_cast<const pf::ui::Label*>(&view)) {
+        out << " text \"" << label->attributedText().string() << "\"";
+        for (const auto& run : label->attributedText().runs()) {
+            out << " run " << run.start << "+" << run.length << " "
+                << (run.attributes.font ? run.attributes.font->pointSize() : 0) << " "
+                << colour(run.attributes.foregroundColor) << " " << colour(run.attributes.strokeColor) << " "
+                << run.attributes.strokeWidth;
+        }
+    }
+    out << "\n";
+    for (const auto& subview : view.subviews()) out << shown(*subview, indent + "  ");
+    return out.str();
+}
+
+TEST_F(MapCityMarkersTest, AMarkerKeptFromAnEarlierPassShowsItsNewCityAsANewMarkerWould) {
+    atBerlin();
+    const auto alpha = near(18228265, "Alpha", 0, 0, 1);
+    map->addLocations(Cities{alpha}, Cities{alpha});
+    ASSERT_EQ(map->locations().size(), 1u);
+    ASSERT_NE(MapCityMarkers::badgeOf(marker(0)), nullptr);
+    ASSERT_NE(MapCityMarkers::labelOf(marker(0)), nullptr);
+    const std::weak_ptr<pf::ui::View> alphas = map->cities().locationViews().front();
+    // The next pass shows a city of another rank elsewhere: Alpha's marker leaves the map.
+    map->addLocations(Cities{near(2, "Bravo", 0, 150, 2)}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 1u);
+    EXPECT_NE(map->cities().locationViews().front(), alphas.lock()) << "another rank's dot is another marker";
+    // The pass after takes it up for a city of Alpha's rank, a longer name in another place.
+    const auto charlie = near(3, "Charlie Longname", 40, 60, 1);
+    map->addLocations(Cities{charlie}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 1u);
+    ASSERT_EQ(map->cities().locationViews().front(), alphas.lock()) << "the marker was taken up again";
+    EXPECT_EQ(map->locations().front(), charlie);
+    EXPECT_EQ(map->cities().locationViewsForLocation().at(3).get(), &marker(0));
+    EXPECT_EQ(marker(0).superview(), map.get());
+
+    // The same pass on a map that never showed anything.
+    auto fresh = MapsWorld::mapView();
+    std::swap(map, fresh);
+    atBerlin();
+    std::swap(map, fresh);
+    fresh->addLocations(Cities{charlie}, std::nullopt);
+    ASSERT_EQ(fresh->locations().size(), 1u);
+    EXPECT_EQ(shown(marker(0)), shown(*fresh->cities().locationViews().front()));
+    pf::RunLoop::main().advance(0.25);
+    EXPECT_EQ(shown(marker(0)), shown(*fresh->cities().locationViews().front())) << "faded in alike";
+    EXPECT_EQ(MapCityMarkers::badgeOf(marker(0)), nullptr) << "Alpha's badge went with Alpha";
+}
+
+// A kept marker whose new name meets another marker shows no label at all, not its last city's.
+TEST_F(MapCityMarkersTest, AKeptMarkerWhoseNewNameFindsNoRoomShowsNoLabel) {
+    atBerlin();
+    map->addLocations(Cities{near(1, "Alpha", 0, 0, 1)}, std::nullopt);
+    const std::weak_ptr<pf::ui::View> alphas = map->cities().locationViews().front();
+    ASSERT_NE(MapCityMarkers::labelOf(marker(0)), nullptr);
+    map->addLocations(Cities{near(2, "Elsewhere", 0, 200, 3)}, std::nullopt);
+    map->addLocations(Cities{near(3, "Blocked", 0, 100, 1), near(4, "Blocker", 30, 102, 3)}, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 2u);
+    ASSERT_EQ(map->cities().locationViews().front(), alphas.lock());
+    EXPECT_EQ(MapCityMarkers::labelOf(marker(0)), nullptr);
+    // Once the other city has gone, its own name comes.
+    map->addLocations(Cities{map->locations().front()}, std::nullopt);
+    auto* label = dynamic_cast<pf::ui::Label*>(MapCityMarkers::labelOf(marker(0)));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->attributedText().string(), "Blocked");
+}
+
+// A zoom takes every marker off; the cities put back after it find their markers again, with
+// their names.
+TEST_F(MapCityMarkersTest, TheCitiesPutBackAfterAZoomTakeUpTheMarkersItTookOff) {
+    atBerlin();
+    const Cities cities{near(1, "Alpha", 0, 0, 1), near(2, "Bravo", 0, 100, 2), near(3, "Delta", 0, 200, 3)};
+    map->addLocations(cities, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 3u);
+    std::vector<const pf::ui::View*> before;
+    for (const auto& view : map->cities().locationViews()) before.push_back(view.get());
+    map->scrollViewDidZoom(*map);
+    ASSERT_TRUE(map->locations().empty());
+    map->addLocations(cities, std::nullopt);
+    ASSERT_EQ(map->locations().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(marker(i).superview(), map.get());
+        EXPECT_NE(std::find(before.begin(), before.end(), &marker(i)), before.end()) << i;
+        auto* label = dynamic_cast<pf::ui::Label*>(MapCityMarkers::labelOf(marker(i)));
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->attributedText().string(), *map->locations()[i]->name());
+        EXPECT_EQ(marker(i).bounds().width, map->locations()[i]->level() == 1 ? 8 : map->locations()[i]->level() == 2 ? 7 : 6);
+    }
+}
+
+TEST_F(MapCityMarkersTest, TheKeptMarkersGoOnAMemoryWarning) {
+    atBerlin();
+    map->addLocations(Cities{near(1, "Alpha", 0, 0, 1)}, std::nullopt);
+    const std::weak_ptr<pf::ui::View> alphas = map->cities().locationViews().front();
+    map->addLocations(Cities{near(2, "Bravo", 0, 100, 1)}, std::nullopt);
+    ASSERT_FALSE(alphas.expired());
+    map->didReceiveMemoryWarning();
+    EXPECT_TRUE(alphas.expired());
+    map->addLocations(Cities{near(3, "Charlie", 0, 200, 1)}, std::nullopt);
+    EXPECT_EQ(map->locations().size(), 1u);
 }
 
 TEST(MapCityTapTest, ATapInsideTwoReachesSelectsTheCityListedFirst) {

@@ -19,11 +19,17 @@
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageDescriptor.h"
 #include "VeltranoBaseFramework/maps/legacy/ImageList.h"
+#include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
+#include "VeltranoUIFramework/symbols/OVWeatherSymbols.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/KeychainKey.h"
 #include "tests/support/CompletionOutcome.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -302,6 +308,47 @@ TEST_F(DataStoreServicesTest, FileCleanUpByAgeAndForecastMarker) {
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_FALSE(fs::is_symlink(documents / "player/link.png"));
     EXPECT_TRUE(fs::exists(documents / "player/radar"));
+}
+
+// Owners of atomic writes that never look into their folder again: the pass removes what a kill
+// left of their writes, once an hour old, at any depth, and leaves the shared containers alone.
+TEST_F(DataStoreServicesTest, FileCleanUpRemovesStaleTemporariesOfEveryFolderOfTheApplication) {
+    const auto& files = pf::FileManager::defaultManager();
+    const fs::path sandbox = env_.sandbox();
+    const fs::path keychain = pf::Keychain::fileForDeliverable("de.orvenna.veltrano");
+    const std::vector<fs::path> owned{
+        sandbox / "Media/PhotoLibrary/Assets/IMG_0001.png",
+        sandbox / "Media/PhotoLibrary/Photos.plist",
+        files.documentsDirectory() / "settings.plist",
+        vui::OVWeatherSymbols::documentsDir() / "symbol-7-44.png",
+        vbase::OVLocationIDService::cachedTilePath(4),
+        pf::KeyValueStore::fileForDeliverable("de.orvenna.veltrano"),
+        sandbox / "Library/RemoteConfig/RemoteConfig.plist",
+        pf::KeychainKey::fileFor(keychain),
+        keychain,
+        pf::UserDefaults::fileForSuite("de.orvenna.veltrano"),
+    };
+    const pf::Date t = now();
+    const auto temporary = [](const fs::path& file, const char* suffix) {
+        return file.parent_path() / ("." + file.filename().string() + "." + suffix);
+    };
+    for (const fs::path& file : owned) {
+        makeFile(temporary(file, "Ab3dE9"), t.dateByAddingTimeInterval(-3601));
+        makeFile(temporary(file, "Qw3rTy"), t.dateByAddingTimeInterval(-30));
+    }
+    // Shared with the extensions, or the URL session's: theirs to clean.
+    const fs::path group = files.containerForApplicationGroup("group.Veltrano") / "Library/Preferences/.group.Veltrano.plist.Ab3dE9";
+    const fs::path download = sandbox / "tmp/.feed.xml.Ab3dE9";
+    for (const fs::path& other : {group, download}) makeFile(other, t.dateByAddingTimeInterval(-7200));
+
+    DataStore::cleanupFileSystem();
+
+    for (const fs::path& file : owned) {
+        EXPECT_FALSE(fs::exists(temporary(file, "Ab3dE9"))) << file;
+        EXPECT_TRUE(fs::exists(temporary(file, "Qw3rTy"))) << file;
+    }
+    EXPECT_TRUE(fs::exists(group));
+    EXPECT_TRUE(fs::exists(download));
 }
 
 TEST_F(DataStoreServicesTest, FeaturedContentReachesTheMainThreadAndFetchesTheFirstFeed) {

@@ -444,14 +444,18 @@ TEST_F(ChartScreenTest, TabletPullStartsAfterAShortHoldAndReportsItsOutcome) {
     }
     EXPECT_TRUE(screen->refreshHeaderDataSourceLastUpdated(header).value_or(std::nullopt).has_value());
 
-    // A failing pull ends the loading state and says so.
+    // A failing pull ends the loading state and says so; its answer waits until the test has
+    // seen it loading.
     world_.failing = true;
+    testsupport::Gate answer;
+    world_.holdAnswersUntil(answer);
     world_.env.clock().advance(120);
     screen->refreshHeaderDidTriggerRefresh(header);
     EXPECT_TRUE(screen->refreshHeaderDataSourceIsLoading(header));
     EXPECT_EQ(ForecastWorld::events("Pull to refresh", ""), 1);
     header.refreshScrollViewDataSourceDidStartLoading(scroll);
     write(phone, "charts-tablet-refreshing");
+    answer.open();
     pf::RunLoop::main().runUntil([&] { return screen->presentedViewController() != nullptr; });
     auto* alert = dynamic_cast<pf::ui::AlertController*>(screen->presentedViewController());
     ASSERT_TRUE(alert);

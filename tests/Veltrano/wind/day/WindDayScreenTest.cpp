@@ -11,6 +11,8 @@
 #include "Veltrano/wind/day/WindHourCellView.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/NavigationItem.h"
 #include "platform/ui/controller/InterfaceOrientation.h"
@@ -443,7 +445,8 @@ TEST_F(WindDayScreenTest, TheCollapseButtonHidesThePanelAndTheChoiceSurvivesARes
                          first->view().safeAreaInsets().top);
         EXPECT_DOUBLE_EQ(first->tableView->frame().y, first->view().safeAreaInsets().top);
     }
-    // What a new process reads from the file.
+    // What a new process reads from the file, once the main loop has saved the change behind.
+    pf::RunLoop::main().advance(pf::UserDefaults::kSaveDelay);
     pf::UserDefaults reread(pf::UserDefaults::fileForSuite(pf::Environment::current().mainBundleIdentifier()));
     EXPECT_TRUE(reread.boolForKey(WindDayViewController::kHiddenKey));
     auto next = WindDayWorld::open(berlin_, 2);

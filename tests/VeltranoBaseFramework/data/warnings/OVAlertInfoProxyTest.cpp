@@ -135,13 +135,16 @@ TEST_F(OVAlertInfoProxyTest, TextsComeFromTheLastWarnTypeOfTheSameTypeAndLevel) 
 TEST_F(OVAlertInfoProxyTest, UnknownTypeAndLevelStartsAnotherDownload) {
     const auto proxy = makeProxy();
     waitForDownload(*proxy);
-    server.answer(kFeedPath, FixtureServer::Answer{.body = warnTypeFeed("Storm")});
+    // The answer waits for the gate, so the download is still running when the text is read.
+    testsupport::Gate gate;
+    server.answerOnceOpen(kFeedPath, FixtureServer::Answer{.body = warnTypeFeed("Storm")}, gate);
     auto alert = warning(7, 2);
     alert->setDelegate(proxy);
     EXPECT_EQ(alert->title(), std::nullopt);
     EXPECT_TRUE(proxy->downloadInProgress());
     // While it runs, no second download starts.
     EXPECT_EQ(alert->alertText(), std::nullopt);
+    gate.open();
     waitForDownload(*proxy);
     EXPECT_EQ(feedRequests(), 2u);
     EXPECT_EQ(alert->title(), "Storm");

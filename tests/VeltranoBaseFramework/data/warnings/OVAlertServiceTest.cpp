@@ -158,7 +158,8 @@ TEST_F(OVAlertServiceTest, AnswerIsKeptForSixHundredSecondsOfTheClock) {
 }
 
 TEST_F(OVAlertServiceTest, RequestWhileADownloadRunsAnswersAtOnceWithoutTheList) {
-    server.answer(kFeedPath, FixtureServer::Answer{.body = fixtureText("alert-feed.xml"), .delay = 0.3});
+    testsupport::Gate gate;
+    server.answerOnceOpen(kFeedPath, FixtureServer::Answer{.body = fixtureText("alert-feed.xml")}, gate);
     Outcome first;
     service->getAlertsForLocation(berlin, first.completion());
     EXPECT_EQ(service->locationDownloadsInProcess(), (std::set<std::int64_t>{18228265}));
@@ -178,6 +179,7 @@ TEST_F(OVAlertServiceTest, RequestWhileADownloadRunsAnswersAtOnceWithoutTheList)
     EXPECT_FALSE(third.alerts);
     EXPECT_FALSE(third.error);
 
+    gate.open();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return first.isDone(); }, 15.0));
     EXPECT_EQ(first.alerts->size(), 3u);
     EXPECT_EQ(feedRequests(), 1u);
@@ -289,10 +291,12 @@ TEST_F(OVAlertServiceTest, SynchronousFormWaitsForTheDownloadAndRespectsARunning
     EXPECT_EQ(typesOf(*service->getAlertsForLocation(berlin)), (std::vector<int>{2, 3, 0}));
     EXPECT_TRUE(service->locationDownloadsInProcess().empty());
     env.clock().advance(600);
-    server.answer(kFeedPath, FixtureServer::Answer{.body = fixtureText("alert-feed.xml"), .delay = 0.3});
+    testsupport::Gate gate;
+    server.answerOnceOpen(kFeedPath, FixtureServer::Answer{.body = fixtureText("alert-feed.xml")}, gate);
     Outcome running;
     service->getAlertsForLocation(berlin, running.completion());
     EXPECT_EQ(service->getAlertsForLocation(berlin), std::nullopt);
+    gate.open();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return running.isDone(); }, 15.0));
     EXPECT_EQ(feedRequests(), 2u);
     server.answer(kFeedPath, FixtureServer::Answer{.status = 503});
@@ -370,11 +374,13 @@ TEST_F(OVAlertServiceTest, ObserverHearsNothingAfterAFailedDownload) {
 }
 
 TEST_F(OVAlertServiceTest, ObserverFormDuringARunningDownloadAnswersEmptyAndAsksNothing) {
-    server.answer(kFeedPath, FixtureServer::Answer{.body = fixtureText("alert-feed.xml"), .delay = 0.3});
+    testsupport::Gate gate;
+    server.answerOnceOpen(kFeedPath, FixtureServer::Answer{.body = fixtureText("alert-feed.xml")}, gate);
     Outcome running;
     service->getAlertsForLocation(berlin, running.completion());
     const auto observer = std::make_shared<RecordingObserver>();
     EXPECT_EQ(service->getAlertsForLocation(berlin, observer), pf::Array{});
+    gate.open();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return running.isDone(); }, 15.0));
     pf::RunLoop::main().runUntilIdle();
     EXPECT_EQ(running.alerts->size(), 3u);

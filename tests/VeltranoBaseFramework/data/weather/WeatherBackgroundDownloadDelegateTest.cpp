@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/weather/WeatherBackgroundDownloadDelegate.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
+#include "platform/foundation/CrashReporter.h"
 #include "platform/net/URLSession.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/Predicate.h"
@@ -94,6 +96,36 @@ TEST_F(WeatherBackgroundDownloadTest, ADownloadForNoKnownLocationStillCallsTheHa
 
     EXPECT_EQ(downloads->handlerCalls, 1);
     EXPECT_EQ(daysOf(kBerlin), 0u);
+}
+
+// A failing server may send a feed along with its error status: the foreground download refuses
+// it, and so does the background one, with the foreground's log line.
+TEST_F(WeatherBackgroundDownloadTest, AnErrorStatusIsNotImportedEvenWhenItsBodyReadsAsAFeed) {
+    for (const int status : {500, 404}) {
+        SCOPED_TRACE(status);
+        const std::string feed = weatherservicetest::fixtureFeed("small.xml");
+        answerFeed(testsupport::FixtureServer::Answer{.status = status, .body = feed, .contentType = "text/xml"});
+        auto failing = std::make_shared<RecordingDownloadDelegate>();
+        auto berlin = makeLocation(kBerlin);
+        failing->setKnownLocations({berlin});
+        pf::CrashReporter::shared().clear();
+
+        service().updateBackgroundWeatherFromServerForLocation(*berlin, "premium", failing);
+        ASSERT_TRUE(waitFor([&] { return failing->handlerCalls > 0 && failing->hasEnded(); }));
+        pf::RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(failing->handlerCalls, 1);
+        EXPECT_TRUE(failing->handlerOnMainThread);
+        EXPECT_EQ(daysOf(kBerlin), 0u);
+        EXPECT_TRUE(merges.notices().empty());
+        const std::string expected = "weather download 18228265-premium answered status " + std::to_string(status) +
+                                     " with " + std::to_string(feed.size()) + " bytes";
+        const auto lines = pf::CrashReporter::shared().lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.ends_with(expected); }),
+                  1)
+            << testing::PrintToString(lines);
+    }
 }
 
 TEST_F(WeatherBackgroundDownloadTest, WithoutAServiceDelegateThereIsNoAddressAndTheDownloadFails) {

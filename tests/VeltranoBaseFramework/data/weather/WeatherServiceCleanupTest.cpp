@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <functional>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,11 +14,13 @@
 #include "VeltranoBaseFramework/data/weather/WeatherDownloadBlockOperation.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
 #include "tests/VeltranoBaseFramework/data/weather/WeatherServiceFeedSupport.h"
+#include "tests/support/Gate.h"
 
 namespace {
 
 using pf::ManagedObjectContext;
 using testsupport::FixtureServer;
+using testsupport::Gate;
 using vbase::OVTimeRange;
 using vbase::WeatherStoreModel;
 using weatherservicetest::insertRecord;
@@ -30,34 +29,6 @@ using weatherservicetest::makeLocation;
 using weatherservicetest::UpdateOutcome;
 
 constexpr double kDay = 86400;
-
-// Holds the work that waits on it until it is opened, at the latest when it goes.
-class Gate {
-public:
-    ~Gate() { open(); }
-    void open() {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->open = true;
-        }
-        state_->changed.notify_all();
-    }
-    // Work that waits for the gate; it keeps what it waits on, so it may outlive the gate.
-    std::function<void()> waiter() const {
-        return [state = state_] {
-            std::unique_lock lock(state->mutex);
-            state->changed.wait(lock, [&] { return state->open; });
-        };
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 class WeatherServiceCleanupTest : public weatherservicetest::WeatherServiceFeedTest {
 protected:

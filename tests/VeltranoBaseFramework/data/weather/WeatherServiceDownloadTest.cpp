@@ -43,6 +43,8 @@ protected:
 };
 
 TEST_F(WeatherServiceDownloadTest, AForcedUpdateAsksTheFeedAndIsPendingUntilItsImportHasReported) {
+    testsupport::Gate gate;
+    answerFeedOnceOpen(gate);
     UpdateOutcome first;
     ASSERT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(kBerlin), first.completion()));
     EXPECT_EQ(service().pendingDownloads(), (pf::Array{"premium-18228265"}));
@@ -56,6 +58,7 @@ TEST_F(WeatherServiceDownloadTest, AForcedUpdateAsksTheFeedAndIsPendingUntilItsI
     EXPECT_EQ(second.error.code(), -9998);
     EXPECT_TRUE(second.error.userInfo().empty());
 
+    gate.open();
     ASSERT_TRUE(waitFor([&] { return first.count() > 0; }));
     EXPECT_TRUE(first.success);
     EXPECT_FALSE(first.error);
@@ -108,9 +111,12 @@ TEST_F(WeatherServiceDownloadTest, ALocationWithoutUidIsRefusedAtOnce) {
 }
 
 TEST_F(WeatherServiceDownloadTest, AnObservationAndAForecastOfOnePlaceRunSideBySide) {
+    testsupport::Gate gate;
+    answerFeedOnceOpen(gate);
     EXPECT_TRUE(service().updateObsWeatherFromServerForLocation(makeLocation(kBerlin)));
     EXPECT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(kBerlin)));
     EXPECT_EQ(service().pendingDownloads(), (pf::Array{"observation-18228265", "premium-18228265"}));
+    gate.open();
     ASSERT_TRUE(settle());
     EXPECT_EQ(feedRequests(), 2u);
 }
@@ -175,21 +181,26 @@ TEST_F(WeatherServiceDownloadTest, DaysStartADownloadOnlyWhenTheStoredForecastHa
     EXPECT_EQ(service().weatherDataDaysForRange(days(), makeLocation(kBerlin)).size(), 2u);
     EXPECT_EQ(service().pendingDownloadsCount(), 0u);
 
-    // Expired: the stored days are answered at once and a download starts; it fails, late, so
-    // it is still pending when the test looks.
-    answerFeed(FixtureServer::Answer{.status = 502, .body = "gateway", .delay = 0.3});
+    // Expired: the stored days are answered at once and a download starts; it fails once the
+    // test has seen it pending.
+    testsupport::Gate gate;
+    answerFeedOnceOpen(gate, FixtureServer::Answer{.status = 502, .body = "gateway"});
     env.clock().advance(1);
     EXPECT_EQ(service().weatherDataDaysForRange(days(), makeLocation(kBerlin)).size(), 2u);
     EXPECT_EQ(service().pendingDownloadsCount(), 1u);
+    gate.open();
     ASSERT_TRUE(settle());
 
     // Inside 30 s of that answer the same days come back and nothing starts.
     env.clock().advance(29);
     EXPECT_EQ(service().weatherDataDaysForRange(days(), makeLocation(kBerlin)).size(), 2u);
     EXPECT_EQ(service().pendingDownloadsCount(), 0u);
+    testsupport::Gate again;
+    answerFeedOnceOpen(again, FixtureServer::Answer{.status = 502, .body = "gateway"});
     env.clock().advance(2);
     service().weatherDataDaysForRange(days(), makeLocation(kBerlin));
     EXPECT_EQ(service().pendingDownloadsCount(), 1u);
+    again.open();
     ASSERT_TRUE(settle());
     EXPECT_EQ(feedRequests(), 3u);
     EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), 0u);
@@ -198,11 +209,13 @@ TEST_F(WeatherServiceDownloadTest, DaysStartADownloadOnlyWhenTheStoredForecastHa
 TEST_F(WeatherServiceDownloadTest, ObservationsWaitSixtySecondsAfterAnAnswer) {
     importForecast();
     advancePastExpiry(1, true);
-    // Answered late, so each download is still pending when the test looks.
-    answerFeed(FixtureServer::Answer{.status = 503, .body = "busy", .delay = 0.3});
+    // Answered once the test has seen the download pending.
+    testsupport::Gate gate;
+    answerFeedOnceOpen(gate, FixtureServer::Answer{.status = 503, .body = "busy"});
 
     EXPECT_EQ(service().weatherLastObsForLocation(makeLocation(kBerlin), true).size(), 1u);
     EXPECT_EQ(service().pendingDownloads(), (pf::Array{"observation-18228265"}));
+    gate.open();
     ASSERT_TRUE(settle());
     delegate->clear();
 
@@ -211,9 +224,12 @@ TEST_F(WeatherServiceDownloadTest, ObservationsWaitSixtySecondsAfterAnAnswer) {
     EXPECT_EQ(service().pendingDownloadsCount(), 0u);
     EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), 1u);
 
+    testsupport::Gate again;
+    answerFeedOnceOpen(again, FixtureServer::Answer{.status = 503, .body = "busy"});
     env.clock().advance(2);
     service().weatherLastObsForLocation(makeLocation(kBerlin), true);
     EXPECT_EQ(service().pendingDownloadsCount(), 1u);
+    again.open();
     ASSERT_TRUE(settle());
     EXPECT_EQ(feedRequests(), 3u);
 }
@@ -243,20 +259,25 @@ protected:
 TEST_P(WeatherServiceModuleDaysTest, ExpiredModuleDaysAreFetchedAgainOnlyAMinuteAfterTheLastAnswer) {
     importForecast();
     advancePastExpiry(1);
-    // Answered late, so the download is still pending when the test looks.
-    answerFeed(FixtureServer::Answer{.status = 502, .body = "gateway", .delay = 0.3});
+    // Answered once the test has seen the download pending.
+    testsupport::Gate gate;
+    answerFeedOnceOpen(gate, FixtureServer::Answer{.status = 502, .body = "gateway"});
 
     askModuleDays();
     EXPECT_EQ(service().pendingDownloads(), (pf::Array{"premium-18228265"}));
+    gate.open();
     ASSERT_TRUE(settle());
 
     // Past the forecast's 30 s, still inside the minute.
     env.clock().advance(45);
     askModuleDays();
     EXPECT_EQ(service().pendingDownloadsCount(), 0u);
+    testsupport::Gate again;
+    answerFeedOnceOpen(again, FixtureServer::Answer{.status = 502, .body = "gateway"});
     env.clock().advance(16);
     askModuleDays();
     EXPECT_EQ(service().pendingDownloadsCount(), 1u);
+    again.open();
     ASSERT_TRUE(settle());
     EXPECT_EQ(feedRequests(), 3u);
     EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), 0u);
@@ -273,14 +294,16 @@ TEST_F(WeatherServiceDownloadTest, WithoutAutoupdateTheObservationQueryNeverDown
 }
 
 TEST_F(WeatherServiceDownloadTest, ThreeLocationsDownloadTogetherWithinFourConnections) {
-    answerFeed([](const FixtureServer::Request&) {
-        return FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml"), .delay = 0.4};
-    });
+    // The answers wait until as many requests as may run together have arrived.
+    testsupport::Gate gate;
+    answerFeedOnceOpen(gate, FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml")});
     for (std::int64_t uid : {101, 102, 103}) {
         EXPECT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(uid)));
         EXPECT_TRUE(service().updateObsWeatherFromServerForLocation(makeLocation(uid)));
     }
     EXPECT_EQ(service().pendingDownloadsCount(), 6u);
+    ASSERT_TRUE(waitFor([&] { return gate.arrivals() >= vbase::WeatherService::kMaximumConnectionsPerHost; }));
+    gate.open();
     ASSERT_TRUE(settle());
     EXPECT_EQ(feedRequests(), 6u);
     EXPECT_GE(server.peakConcurrentRequests(), 2u);
@@ -319,14 +342,16 @@ TEST_F(WeatherServiceDownloadTest, TheSynchronousDownloadOfAnAnswerThatRaisesSto
 }
 
 TEST_F(WeatherServiceDownloadTest, PreparingForTheBackgroundDropsTheSessionAndThePendingList) {
-    answerFeed(FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml"), .delay = 0.3});
+    testsupport::Gate gate;
+    answerFeedOnceOpen(gate, FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml")});
     UpdateOutcome running;
     ASSERT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(kBerlin), running.completion()));
     service().prepareForBackground();
     EXPECT_FALSE(service().hasDownloadSession());
     EXPECT_EQ(service().pendingDownloadsCount(), 0u);
 
-    // The next download makes a new session.
+    // The next download makes a new session; it is answered at once.
+    ASSERT_TRUE(waitFor([&] { return gate.arrivals() > 0; }));
     answerFeed(FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml")});
     UpdateOutcome next;
     ASSERT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(102), next.completion()));
@@ -334,6 +359,7 @@ TEST_F(WeatherServiceDownloadTest, PreparingForTheBackgroundDropsTheSessionAndTh
     ASSERT_TRUE(waitFor([&] { return next.count() > 0; }));
     EXPECT_TRUE(next.success);
     // The download that was running when the session was dropped still ends.
+    gate.open();
     ASSERT_TRUE(waitFor([&] { return running.count() > 0; }));
     EXPECT_TRUE(running.success);
     ASSERT_TRUE(settle());
@@ -343,12 +369,14 @@ TEST_F(WeatherServiceDownloadTest, ASessionDroppedForTheBackgroundIsLetGoOfWhenI
     service().prepareForBackground();
     EXPECT_EQ(service().retiredSessionCount(), 0u) << "a session without downloads is not kept";
 
-    answerFeed(FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml"), .delay = 0.3});
+    testsupport::Gate gate;
+    answerFeedOnceOpen(gate, FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml")});
     UpdateOutcome running;
     ASSERT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(kBerlin), running.completion()));
     service().prepareForBackground();
     EXPECT_EQ(service().retiredSessionCount(), 1u);
 
+    gate.open();
     ASSERT_TRUE(waitFor([&] { return running.count() > 0; }));
     EXPECT_TRUE(running.success);
     EXPECT_EQ(service().retiredSessionCount(), 0u);

@@ -29,11 +29,7 @@ struct FeedServerHolder {
 class WeatherServiceFeedTest : protected FeedServerHolder, public WeatherServiceTest {
 protected:
     WeatherServiceFeedTest() : WeatherServiceTest(server.baseURL()) {
-        answerFeed([](const testsupport::FixtureServer::Request& request) {
-            const bool observation = request.query.find("mode=observation") != std::string::npos;
-            return testsupport::FixtureServer::Answer{
-                .body = fixtureFeed(observation ? "observation.xml" : "small.xml"), .contentType = "text/xml"};
-        });
+        answerFeed(fixtureAnswer);
         starts_ = pf::NotificationCenter::defaultCenter().addObserver(
             testsupport::TestServiceDelegate::kWeatherServiceDidStartDownloading, nullptr,
             [this](const pf::Notification&) { ++startNotices_; });
@@ -41,6 +37,22 @@ protected:
 
     void answerFeed(testsupport::FixtureServer::Handler handler) { server.answer(kFeedPath, std::move(handler)); }
     void answerFeed(testsupport::FixtureServer::Answer answer) { server.answer(kFeedPath, std::move(answer)); }
+    // The feed answers (with the fixtures, or with `answer`) only once `gate` opens, so the
+    // downloads a test starts are still pending while it looks, however busy the machine.
+    void answerFeedOnceOpen(const testsupport::Gate& gate) {
+        answerFeed([wait = gate.waiter()](const testsupport::FixtureServer::Request& request) {
+            wait();
+            return fixtureAnswer(request);
+        });
+    }
+    void answerFeedOnceOpen(const testsupport::Gate& gate, testsupport::FixtureServer::Answer answer) {
+        server.answerOnceOpen(kFeedPath, std::move(answer), gate);
+    }
+    static testsupport::FixtureServer::Answer fixtureAnswer(const testsupport::FixtureServer::Request& request) {
+        const bool observation = request.query.find("mode=observation") != std::string::npos;
+        return testsupport::FixtureServer::Answer{.body = fixtureFeed(observation ? "observation.xml" : "small.xml"),
+                                                  .contentType = "text/xml"};
+    }
 
     std::size_t feedRequests() const { return server.requests().size(); }
     int startNotices() const { return startNotices_.load(); }

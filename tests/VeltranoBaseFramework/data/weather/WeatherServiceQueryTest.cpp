@@ -212,9 +212,12 @@ TEST_F(WeatherServiceQueryTest, ObservationsWithTheForecastTestDownloadTheForeca
     for (const Case& c : cases) {
         auto location = makeLocation(++uid);
         delegate->clear();
+        testsupport::Gate gate;
+        answerFeedOnceOpen(gate);
         EXPECT_TRUE(c.query(location).empty()) << c.name;
         EXPECT_EQ(service().pendingDownloads(), (pf::Array{"premium-" + std::to_string(uid)})) << c.name;
         EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), 0u) << c.name;
+        gate.open();
         ASSERT_TRUE(settle());
         EXPECT_EQ(server.requests().back().query, "format=xml&lid=" + std::to_string(uid) + "&mode=premium") << c.name;
 
@@ -257,17 +260,21 @@ TEST_F(WeatherServiceQueryTest, AStoredObservationThatHasNotExpiredNeedsNoDownlo
         EXPECT_EQ(service().isObsUpdateNeededForLocation(*location), c.needed) << c.name;
 
         delegate->clear();
+        testsupport::Gate gate;
+        answerFeedOnceOpen(gate);
         EXPECT_EQ(service().weatherLastObsForLocation(location, true).size(),
                   std::min<std::size_t>(c.expiresFromNow.size(), 5))
             << c.name;
         EXPECT_EQ(service().pendingDownloads().size(), c.needed ? 1u : 0u) << c.name;
         EXPECT_EQ(delegate->count("downloadNotNeededForService:locationID:"), c.needed ? 0u : 1u) << c.name;
+        gate.open();
         ASSERT_TRUE(settle());
     }
 }
 
 TEST_F(WeatherServiceQueryTest, ACleanUpWhileADownloadIsPendingIsRefusedAndEmptiesTheList) {
-    answerFeed(testsupport::FixtureServer::Answer{.body = weatherservicetest::fixtureFeed("small.xml"), .delay = 0.3});
+    testsupport::Gate gate;
+    answerFeedOnceOpen(gate);
     UpdateOutcome download;
     ASSERT_TRUE(service().updateWeatherFromServerForLocation(makeLocation(kBerlin), download.completion()));
 
@@ -281,6 +288,7 @@ TEST_F(WeatherServiceQueryTest, ACleanUpWhileADownloadIsPendingIsRefusedAndEmpti
     EXPECT_EQ(service().pendingDownloadsCount(), 0u);
 
     // The download itself still completes as usual.
+    gate.open();
     ASSERT_TRUE(waitFor([&] { return download.count() > 0; }));
     EXPECT_TRUE(download.success);
     ASSERT_TRUE(settle());

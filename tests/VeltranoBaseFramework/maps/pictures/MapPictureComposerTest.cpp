@@ -55,6 +55,13 @@ protected:
         }
     }
 
+    std::shared_ptr<Answers> background() {
+        auto answers = std::make_shared<Answers>();
+        service->backgroundImageForParameter(radar, kRegion, kSize, kScale, answers->imageBlock());
+        EXPECT_TRUE(waitFor(*answers));
+        return answers;
+    }
+
     std::shared_ptr<Answers> overlay(const std::shared_ptr<vbase::MapParameterDescriptor>& layer,
                                      const std::vector<vbase::MapPoint>& places) {
         auto answers = std::make_shared<Answers>();
@@ -141,14 +148,12 @@ TEST(MapPictureLayoutTest, NamesDifferWhenThePixelsDo) {
 
 TEST_F(MapPictureComposerTest, TheBackgroundIsComposedSeamlesslyAndKept) {
     serveTiles(false);
-    Answers first;
-    service->backgroundImageForParameter(radar, kRegion, kSize, kScale, first.imageBlock());
-    ASSERT_TRUE(waitFor(first));
-    ASSERT_TRUE(first.picture);
-    EXPECT_FALSE(first.error);
-    EXPECT_NE(first.thread, std::this_thread::get_id());
-    EXPECT_EQ(first.picture->width(), 600);
-    EXPECT_EQ(first.picture->height(), 300);
+    const auto first = background();
+    ASSERT_TRUE(first->picture);
+    EXPECT_FALSE(first->error);
+    EXPECT_NE(first->thread, std::this_thread::get_id());
+    EXPECT_EQ(first->picture->width(), 600);
+    EXPECT_EQ(first->picture->height(), 300);
     struct Sample {
         int x, y;
         std::int64_t col, row;
@@ -158,7 +163,7 @@ TEST_F(MapPictureComposerTest, TheBackgroundIsComposedSeamlesslyAndKept) {
                               {233, 127, 33, 7}, {234, 127, 34, 7}, {444, 200, 34, 7}, {445, 200, 35, 7},
                               {599, 0, 35, 6},   {599, 299, 35, 7}};
     for (const auto& s : samples) {
-        const Pixel p = pixelAt(*first.picture, s.x, s.y);
+        const Pixel p = pixelAt(*first->picture, s.x, s.y);
         EXPECT_TRUE(near(p, tileColour(s.col, s.row))) << s.x << "," << s.y << ": " << describe(p);
     }
     const fs::path file = vbase::MapService::getCacheDirectory() / kWideName;
@@ -174,32 +179,48 @@ TEST_F(MapPictureComposerTest, TheBackgroundIsComposedSeamlesslyAndKept) {
     EXPECT_EQ(server.requests().size(), requests);
 }
 
+// The tiles of the first column come last (downloaded while the others answer from the disk at
+// once): the others wait for them, and the picture is drawn in the list's order all the same,
+// where neighbouring squares overlap by a pixel.
+TEST_F(MapPictureComposerTest, TilesThatComeBeforeTheOnesAheadOfThemWaitForThem) {
+    serveTiles(false);
+    const auto first = background();
+    ASSERT_TRUE(first->picture);
+    ASSERT_TRUE(fs::remove(vbase::MapService::getCacheDirectory() / kWideName));
+    for (std::int64_t row = 6; row <= 7; ++row) {
+        ASSERT_TRUE(fs::remove(*service->tileCache().tileFile(*backgroundTile(5, 32, row))));
+    }
+
+    const auto again = background();
+    ASSERT_TRUE(again->picture);
+    EXPECT_FALSE(again->error);
+    EXPECT_EQ(requestsTo(backgroundPath(5, 32, 6)), 2u);
+    EXPECT_EQ(requestsTo(backgroundPath(5, 33, 6)), 1u);
+    EXPECT_TRUE(again->picture->bytes() == first->picture->bytes());
+}
+
 TEST_F(MapPictureComposerTest, AKeptPictureThatDoesNotDecodeIsComposedAgainAndReplaced) {
     serveTiles(false);
     const fs::path file = vbase::MapService::getCacheDirectory() / kWideName;
     ASSERT_FALSE(pf::FileManager::defaultManager().createDirectory(file.parent_path(), true));
     ASSERT_FALSE(pf::FileManager::defaultManager().writeAtomically(file, pf::Data{'n', 'o', 'p', 'e'}));
-    Answers answers;
-    service->backgroundImageForParameter(radar, kRegion, kSize, kScale, answers.imageBlock());
-    ASSERT_TRUE(waitFor(answers));
-    ASSERT_TRUE(answers.picture);
-    EXPECT_FALSE(answers.error);
+    const auto answers = background();
+    ASSERT_TRUE(answers->picture);
+    EXPECT_FALSE(answers->error);
     EXPECT_EQ(requestsTo(backgroundPath(5, 32, 6)), 1u);
     EXPECT_TRUE(pf::Image::readFile(file));
 }
 
 TEST_F(MapPictureComposerTest, APictureWithFailedTilesComesWithAnErrorAndIsNotKept) {
     serveTiles(false, std::pair(33, 6));
-    Answers answers;
-    service->backgroundImageForParameter(radar, kRegion, kSize, kScale, answers.imageBlock());
-    ASSERT_TRUE(waitFor(answers));
-    EXPECT_EQ(answers.calls, 1);
-    ASSERT_TRUE(answers.picture);
-    EXPECT_EQ(answers.error.domain(), vbase::MapTileLoader::kErrorDomain);
-    EXPECT_EQ(answers.error.code(), vbase::MapTileLoader::kMissingTiles);
-    EXPECT_TRUE(near(pixelAt(*answers.picture, 100, 50), pf::Color(1, 0, 0, 0.5)))
-        << describe(pixelAt(*answers.picture, 100, 50));
-    EXPECT_TRUE(near(pixelAt(*answers.picture, 300, 200), tileColour(34, 7)));
+    const auto answers = background();
+    EXPECT_EQ(answers->calls, 1);
+    ASSERT_TRUE(answers->picture);
+    EXPECT_EQ(answers->error.domain(), vbase::MapTileLoader::kErrorDomain);
+    EXPECT_EQ(answers->error.code(), vbase::MapTileLoader::kMissingTiles);
+    EXPECT_TRUE(near(pixelAt(*answers->picture, 100, 50), pf::Color(1, 0, 0, 0.5)))
+        << describe(pixelAt(*answers->picture, 100, 50));
+    EXPECT_TRUE(near(pixelAt(*answers->picture, 300, 200), tileColour(34, 7)));
     const auto stored = pf::FileManager::defaultManager().contentsOfDirectory(vbase::MapService::getCacheDirectory());
     EXPECT_TRUE(!stored || stored->empty());
 }

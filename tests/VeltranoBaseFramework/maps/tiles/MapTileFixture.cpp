@@ -7,6 +7,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLSession.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace testsupport {
 
@@ -71,7 +72,7 @@ MapTileFixture::MapTileFixture() {
 MapTileFixture::~MapTileFixture() {
     service->imageQueueMap().cancelAllOperations();
     service->imageQueueOverlay().cancelAllOperations();
-    pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, 15.0);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*service); }, 15.0);
     pf::RunLoop::main().runUntilIdle();
 }
 
@@ -130,10 +131,18 @@ pf::Data MapTileFixture::jpeg(const pf::Color& colour) {
     return *solid(colour).converted(pf::Image::PixelLayout::RGB8).jpegData(95);
 }
 
-void MapTileFixture::serve(const std::string& path, const pf::Data& body, double delay) {
-    server.answer(path, FixtureServer::Answer{.body = std::string(body.begin(), body.end()),
-                                              .contentType = "image/png",
-                                              .delay = delay});
+namespace {
+
+FixtureServer::Answer tileAnswer(const pf::Data& body) {
+    return FixtureServer::Answer{.body = std::string(body.begin(), body.end()), .contentType = "image/png"};
+}
+
+}  // namespace
+
+void MapTileFixture::serve(const std::string& path, const pf::Data& body) { server.answer(path, tileAnswer(body)); }
+
+void MapTileFixture::serve(const std::string& path, const pf::Data& body, const Gate& gate) {
+    server.answerOnceOpen(path, tileAnswer(body), gate);
 }
 
 std::size_t MapTileFixture::requestsTo(const std::string& path) const {
@@ -144,7 +153,7 @@ std::size_t MapTileFixture::requestsTo(const std::string& path) const {
 
 bool MapTileFixture::waitFor(Answers& answers, int count) {
     const bool arrived = pf::RunLoop::main().runUntil([&] { return answers.count() >= count; }, 15.0);
-    pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, 15.0);
+    pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*service); }, 15.0);
     pf::RunLoop::main().runUntilIdle();
     return arrived;
 }

@@ -13,6 +13,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "tests/VeltranoBaseFramework/maps/service/MapServiceFixture.h"
+#include "tests/support/Gate.h"
 
 namespace testsupport {
 
@@ -59,7 +60,9 @@ protected:
     static pf::Data png(const pf::Color& colour);
     static pf::Data jpeg(const pf::Color& colour);
     static pf::Image solid(const pf::Color& colour, int side = 512);
-    void serve(const std::string& path, const pf::Data& body, double delay = 0);
+    void serve(const std::string& path, const pf::Data& body);
+    // The same, answered only once `gate` opens: the download is still running while the test looks.
+    void serve(const std::string& path, const pf::Data& body, const Gate& gate);
     std::size_t requestsTo(const std::string& path) const;
 
     // Counts a block's answers and keeps the last picture and error.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/VeltranoBaseFramework/maps/tiles/MapTileFixture.h"
+#include "tests/support/MapServiceIdle.h"
 
 namespace {
 
@@ -150,7 +153,8 @@ TEST_F(MapTileLoadTest, ForecastTilesAgeOutAfterTenMinutes) {
 }
 
 TEST_F(MapTileLoadTest, ConcurrentLoadsOfOneTileShareOneDownloadAndBothHearItsResult) {
-    serve(radarPath(), png(kBlue), 0.3);
+    testsupport::Gate gate;
+    serve(radarPath(), png(kBlue), gate);
     auto first = radarTile();
     auto second = radarTile();
     Answers a, b;
@@ -159,6 +163,7 @@ TEST_F(MapTileLoadTest, ConcurrentLoadsOfOneTileShareOneDownloadAndBothHearItsRe
     EXPECT_TRUE(second->isLoading());
     EXPECT_FALSE(second->needDownload());
     EXPECT_TRUE(service->hasPendingDownloads());
+    gate.open();
     ASSERT_TRUE(waitFor(a));
     ASSERT_TRUE(waitFor(b));
     EXPECT_EQ(requestsTo(radarPath()), 1u);
@@ -256,13 +261,24 @@ TEST_F(MapTileLoadTest, SynchronousLoadsDownloadOnTheCallingThread) {
 }
 
 TEST_F(MapTileLoadTest, ASynchronousLoadJoinsADownloadInFlightAndGetsItsPicture) {
-    serve(backgroundPath(3, 7, 1), jpeg(kGreen), 0.3);
+    testsupport::Gate gate;
+    serve(backgroundPath(3, 7, 1), jpeg(kGreen), gate);
     auto first = backgroundTile(3, 7, 1);
     Answers a;
     service->loadImageForImageDescriptor(first, false, a.imageBlock());
     ASSERT_TRUE(service->hasPendingDownloads());
     auto joining = backgroundTile(3, 7, 1);
+    // Marked due, so the join (which clears the mark) shows; the answer comes only after it.
+    joining->setNeedDownload(true);
+    std::thread opener([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (joining->needDownload() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        gate.open();
+    });
     EXPECT_TRUE(service->syncLoadImageForImageDescriptor(joining, false));
+    opener.join();
     EXPECT_FALSE(joining->isLoading());
     EXPECT_FALSE(joining->needDownload());
     ASSERT_TRUE(waitFor(a));
@@ -275,7 +291,7 @@ TEST_F(MapTileLoadTest, QueuedLoadsAskWhetherTheTileIsStillShown) {
     // Not answered: nothing is downloaded, and the tile is no longer marked as loading.
     auto unseen = radarTile();
     service->loadImageForImageDescriptor(unseen, true);
-    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, 15.0));
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*service); }, 15.0));
     EXPECT_FALSE(unseen->isLoading());
     EXPECT_EQ(requestsTo(radarPath()), 0u);
 
@@ -303,7 +319,8 @@ TEST_F(MapTileLoadTest, QueuedLoadsAskWhetherTheTileIsStillShown) {
 }
 
 TEST_F(MapTileLoadTest, TheTwoFlagLoadRunsALayerTileAtOnceUnlessItsDownloadIsAsynchronous) {
-    serve(radarPath(), png(kBlue));
+    testsupport::Gate gate;
+    serve(radarPath(), png(kBlue), gate);
     auto answers = delegate->answers();
     answers.tileVisible = true;
     delegate->setAnswers(answers);
@@ -315,6 +332,7 @@ TEST_F(MapTileLoadTest, TheTwoFlagLoadRunsALayerTileAtOnceUnlessItsDownloadIsAsy
     service->loadImageForImageDescriptor(direct, false, true);
     EXPECT_EQ(service->imageQueueOverlay().operationCount(), 0u);
     EXPECT_TRUE(service->hasPendingDownloads());
+    gate.open();
     ASSERT_TRUE(MapServiceFixture::waitFor(kDidLoad));
     EXPECT_TRUE(direct->image());
     EXPECT_EQ(requestsTo(radarPath()), 1u);
@@ -380,7 +398,7 @@ TEST_F(MapTileLoadTest, AGroupAnswersOnceWithEveryPictureItGot) {
                 return calls > 0;
             },
             15.0);
-        pf::RunLoop::main().runUntil([&] { return !service->hasPendingDownloads(); }, 15.0);
+        pf::RunLoop::main().runUntil([&] { return testsupport::mapServiceIdle(*service); }, 15.0);
         std::lock_guard lock(mutex);
         EXPECT_EQ(calls, 1) << c.tiles.size();
         EXPECT_EQ(keys, c.keys) << c.tiles.size();

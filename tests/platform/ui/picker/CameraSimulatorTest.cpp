@@ -134,4 +134,22 @@ TEST(CameraSimulatorTest, TheScenesStandUprightOnceTheirTagIsApplied) {
     EXPECT_NE(camera->picture(CameraDevice::Front), fixture);
 }
 
+// A scene is shared while it is held and drawn again, the same, once nothing holds it.
+TEST(CameraSimulatorTest, AScenesPictureIsSharedWhileHeldAndDrawnAgainAfter) {
+    testsupport::TestEnvironment environment;
+    auto camera = CameraSimulator::current();
+    std::shared_ptr<const pf::Image> held = camera->picture(CameraDevice::Rear);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(camera->picture(CameraDevice::Rear), held);
+    EXPECT_NE(camera->picture(CameraDevice::Front), held);
+    const std::weak_ptr<const pf::Image> gone = held;
+    const pf::Data pixels = held->bytes();
+    held.reset();
+    EXPECT_TRUE(gone.expired());
+    const std::shared_ptr<const pf::Image> again = camera->picture(CameraDevice::Rear);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->bytes(), pixels);
+    EXPECT_EQ(again->orientation(), pf::Image::Orientation::Right);
+}
+
 }  // namespace

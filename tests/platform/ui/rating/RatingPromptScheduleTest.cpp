@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -60,6 +61,8 @@ TEST_F(RatingPromptScheduleTest, TheCountsOutliveTheProcessInTheDefaults) {
     EXPECT_EQ(again.useCount(), 10);
     ASSERT_TRUE(again.firstUseDate());
     EXPECT_DOUBLE_EQ(pf::Date::now().timeIntervalSinceDate(*again.firstUseDate()), 2 * kDay);
+    // Saved by the main loop, a moment after the changes.
+    pf::RunLoop::main().advance(pf::UserDefaults::kSaveDelay);
     pf::UserDefaults file(pf::UserDefaults::standardUserDefaults().file());
     EXPECT_EQ(file.integerForKey(RatingPromptSchedule::kUseCountKey), 10);
 }

@@ -205,6 +205,65 @@ TEST(ViewTest, SafeAreaInsetsAreThePartOfTheWindowsThatCoversTheView) {
     EXPECT_EQ(log, (std::vector<std::string>{"top safeArea", "top layout"}));
 }
 
+// The pass works each view's place out level by level: a view deep under moved, scaled and
+// turned views has the safe area its place gives, also after its parent's layout moved it, and
+// passes started at any level agree on it (none tells of a change that did not happen).
+TEST(ViewTest, TheLayoutPassGivesDeepViewsTheSafeAreaOfTheirPlace) {
+    std::vector<std::string> log;
+    auto screen = std::make_shared<Screen>(Rect{0, 0, 375, 812}, 3, pf::EdgeInsets{44, 0, 34, 0});
+    auto window = std::make_shared<Window>(screen);
+    auto outer = view({0, 0, 375, 812});
+    outer->setTransform(pf::AffineTransform::scale(1.0 / 3, 1.0 / 3));
+    outer->setCenter({187.5, 100});
+    auto turned = view({10, 10, 300, 300});
+    turned->setTransform(pf::AffineTransform::rotation(std::numbers::pi / 7));
+    auto deep = std::make_shared<Probe>(log, "deep");
+    deep->setFrame({7, 9, 50, 50});
+    window->addSubview(outer);
+    outer->addSubview(turned);
+    turned->addSubview(deep);
+    window->layoutIfNeeded();
+    const pf::EdgeInsets first = deep->safeAreaInsets();
+    ASSERT_NE(first, pf::EdgeInsets{}) << "the view reaches under the top inset";
+    log.clear();
+    turned->layoutIfNeeded();
+    outer->layoutIfNeeded();
+    window->layoutIfNeeded();
+    deep->layoutIfNeeded();
+    EXPECT_EQ(log, std::vector<std::string>{});
+    // An ancestor moved: the next pass tells the view of its new safe area.
+    outer->setCenter({187.5, 500});
+    window->layoutIfNeeded();
+    EXPECT_EQ(deep->safeAreaInsets(), pf::EdgeInsets{});
+    EXPECT_EQ(log, (std::vector<std::string>{"deep safeArea", "deep layout"}));
+}
+
+// A layout that moves a subview under the window's inset tells it within the same pass.
+TEST(ViewTest, ASubviewMovedByItsParentsLayoutHearsOfItsSafeAreaInThatPass) {
+    class Mover : public View {
+    public:
+        using View::View;
+        std::shared_ptr<View> moved;
+        void layoutSubviews() override { moved->setFrame({0, 0, 375, 10}); }
+    };
+    std::vector<std::string> log;
+    auto window = std::make_shared<Window>(std::make_shared<Screen>(Rect{0, 0, 375, 812}, 3, pf::EdgeInsets{44, 0, 34, 0}));
+    auto parent = std::make_shared<Mover>(Rect{0, 0, 375, 812});
+    auto child = std::make_shared<Probe>(log, "child");
+    child->setFrame({0, 300, 375, 10});
+    parent->moved = child;
+    parent->addSubview(child);
+    window->addSubview(parent);
+    window->layoutIfNeeded();
+    EXPECT_EQ(child->safeAreaInsets(), (pf::EdgeInsets{10, 0, 0, 0}));
+    child->setFrame({0, 300, 375, 10});
+    log.clear();
+    parent->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{}))
+        << "moved back before the pass reached it: no change to tell of";
+}
+
 TEST(ViewTest, HitTestingFindsTheDeepestVisibleInteractiveView) {
     auto root = view({0, 0, 200, 200}, 1);
     auto box = view({50, 50, 100, 100}, 2);
