@@ -16,6 +16,9 @@ namespace {
 // Cannot occur in an XML 1.0 document, so it splits expat's "uri local prefix" names safely.
 constexpr char kNamespaceSeparator = '\x01';
 constexpr std::size_t kFeedChunk = 1 << 20;
+// The namespace and qualified name of every element when namespaces are off: made once, not twice
+// for each element.
+const std::string kNone;
 
 struct ExpatDeleter {
     void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
@@ -145,7 +148,7 @@ private:
             for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
                 map[ns ? splitName(a[0]).qualified : std::string(a[0])] = a[1];
             if (!ns) {
-                self.delegate_.didStartElement(self.owner_, name, "", "", map);
+                self.delegate_.didStartElement(self.owner_, name, kNone, kNone, map);
                 return;
             }
             ElementName element = splitName(name);
@@ -157,7 +160,7 @@ private:
         XMLParserSession& self = from(userData);
         self.deliver([&] {
             if (!self.owner_.processNamespaces_) {
-                self.delegate_.didEndElement(self.owner_, name, "", "");
+                self.delegate_.didEndElement(self.owner_, name, kNone, kNone);
                 return;
             }
             ElementName element = splitName(name);

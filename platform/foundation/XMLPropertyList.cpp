@@ -153,6 +153,8 @@ std::optional<Data> fromBase64(std::string_view text) {
 
 // ---- Reading ------------------------------------------------------------------------------------
 
+// The open containers are a stack; a leaf holds no element, so the one being read is kept beside
+// it and its text buffer serves every leaf of the document.
 class Builder : public XMLParserDelegate {
 public:
     explicit Builder(int maxDepth) : maxDepth_(maxDepth) {}
@@ -174,7 +176,8 @@ public:
     }
 
     void foundCDATA(XMLParser& parser, const Data& block) override {
-        if (!characters(std::string(block.begin(), block.end()))) parser.abortParsing();
+        const std::string_view text(reinterpret_cast<const char*>(block.data()), block.size());
+        if (!characters(text)) parser.abortParsing();
     }
 
     bool fail(std::string why) {
@@ -183,57 +186,77 @@ public:
     }
 
 private:
-    std::nullopt_t refuse(std::string why) {
-        fail(std::move(why));
-        return std::nullopt;
-    }
-
-    enum class Kind { Plist, Array, Dict, Leaf };
-    struct Frame {
+    enum class Kind { Plist, Array, Dict };
+    struct Container {
         Kind kind;
-        std::string element;  // of a leaf
         Array items;
         Dictionary entries;
         std::optional<std::string> key;  // of a dictionary: read, its value not yet
-        std::string text;
-        bool holdsValue = false;  // of the plist element
+        bool holdsValue = false;         // of the plist element
     };
+
+    // The elements a property list is made of, found once for each start tag (the commonest
+    // first); the ones from Key on are leaves.
+    enum class Element { Plist, Array, Dict, Key, String, Integer, Real, Date, Data, True, False };
+    struct ElementName {
+        std::string_view name;
+        Element element;
+    };
+    static constexpr ElementName kElements[] = {
+        {"key", Element::Key},   {"string", Element::String}, {"integer", Element::Integer}, {"dict", Element::Dict},
+        {"array", Element::Array}, {"real", Element::Real},   {"true", Element::True},       {"false", Element::False},
+        {"date", Element::Date}, {"data", Element::Data},     {"plist", Element::Plist}};
+
+    static std::optional<Element> elementNamed(std::string_view name) {
+        for (const ElementName& known : kElements)
+            if (known.name == name) return known.element;
+        return std::nullopt;
+    }
+
+    static std::string nameOf(Element element) {
+        for (const ElementName& known : kElements)
+            if (known.element == element) return std::string(known.name);
+        return {};
+    }
+
+    void open(Element leaf) {
+        leaf_ = leaf;
+        text_.clear();
+    }
 
     bool start(const std::string& name) {
         if (root_) return fail("property list holds more than one value");
-        if (stack_.empty() && name == "plist") {
-            stack_.push_back(Frame{Kind::Plist, name, {}, {}, {}, {}, false});
+        if (leaf_) return fail("property list element <" + nameOf(*leaf_) + "> holds an element");
+        const std::optional<Element> element = elementNamed(name);
+        if (containers_.empty() && element == Element::Plist) {
+            containers_.push_back(Container{Kind::Plist, {}, {}, {}, false});
             return true;
         }
-        if (!stack_.empty()) {
-            Frame& top = stack_.back();
-            if (top.kind == Kind::Leaf) return fail("property list element <" + top.element + "> holds an element");
+        if (!containers_.empty()) {
+            const Container& top = containers_.back();
             if (top.kind == Kind::Plist && top.holdsValue) return fail("property list holds more than one value");
-            if (top.kind == Kind::Dict && name == "key") {
+            if (top.kind == Kind::Dict && element == Element::Key) {
                 if (top.key) return fail("property list key without a value");
-                stack_.push_back(Frame{Kind::Leaf, name, {}, {}, {}, {}, false});
+                open(Element::Key);
                 return true;
             }
             if (top.kind == Kind::Dict && !top.key) return fail("property list value without a key");
         }
-        if (name == "array" || name == "dict") {
+        if (element == Element::Array || element == Element::Dict) {
             if (++openContainers_ > maxDepth_) return fail("property list nested too deep");
-            stack_.push_back(Frame{name == "array" ? Kind::Array : Kind::Dict, name, {}, {}, {}, {}, false});
+            containers_.push_back(Container{element == Element::Array ? Kind::Array : Kind::Dict, {}, {}, {}, false});
             return true;
         }
-        static const char* const kLeaves[] = {"string", "integer", "real", "date", "data", "true", "false"};
-        for (const char* leaf : kLeaves) {
-            if (name == leaf) {
-                stack_.push_back(Frame{Kind::Leaf, name, {}, {}, {}, {}, false});
-                return true;
-            }
-        }
-        return fail("property list holds an unknown element <" + name + ">");
+        // A key outside a dictionary and a plist inside one are no values.
+        if (!element || *element == Element::Key || *element == Element::Plist)
+            return fail("property list holds an unknown element <" + name + ">");
+        open(*element);
+        return true;
     }
 
-    bool characters(const std::string& text) {
-        if (!stack_.empty() && stack_.back().kind == Kind::Leaf) {
-            stack_.back().text += text;
+    bool characters(std::string_view text) {
+        if (leaf_) {
+            text_ += text;
             return true;
         }
         if (!trimmed(text).empty()) return fail("property list holds text outside a value");
@@ -241,72 +264,82 @@ private:
     }
 
     bool end() {
-        Frame frame = std::move(stack_.back());
-        stack_.pop_back();
-        switch (frame.kind) {
-        case Kind::Plist: return frame.holdsValue || fail("property list holds no value");
-        case Kind::Array: --openContainers_; return deliver(Value(std::move(frame.items)));
-        case Kind::Dict:
-            --openContainers_;
-            if (frame.key) return fail("property list key without a value");
-            return deliver(Value(std::move(frame.entries)));
-        case Kind::Leaf: break;
+        if (leaf_) return endLeaf(*std::exchange(leaf_, std::nullopt));
+        Container& top = containers_.back();
+        if (top.kind == Kind::Plist) {
+            const bool held = top.holdsValue;
+            containers_.pop_back();
+            return held || fail("property list holds no value");
         }
-        if (frame.element == "key") {
-            stack_.back().key = std::move(frame.text);
-            return true;
-        }
-        std::optional<Value> value = leafValue(frame.element, frame.text);
-        return value && deliver(std::move(*value));
+        --openContainers_;
+        if (top.kind == Kind::Dict && top.key) return fail("property list key without a value");
+        Value value = top.kind == Kind::Array ? Value(std::move(top.items)) : Value(std::move(top.entries));
+        containers_.pop_back();
+        return deliver(std::move(value));
     }
 
-    std::optional<Value> leafValue(const std::string& element, const std::string& text) {
-        if (element == "string") return Value(text);
-        if (element == "true" || element == "false") {
-            if (!trimmed(text).empty()) return refuse("property list <" + element + "> holds text");
-            return Value(element == "true");
+    // The text read is the value's; a string takes it as it is.
+    bool endLeaf(Element leaf) {
+        switch (leaf) {
+        case Element::Key: containers_.back().key = std::move(text_); return true;
+        case Element::String: return deliver(Value(std::move(text_)));
+        case Element::True:
+        case Element::False:
+            if (!trimmed(text_).empty()) return fail("property list <" + nameOf(leaf) + "> holds text");
+            return deliver(Value(leaf == Element::True));
+        case Element::Integer: {
+            const auto number = parseInteger(trimmed(text_));
+            if (!number) return fail("property list integer is no 64-bit signed number: " + text_);
+            return deliver(Value(static_cast<long long>(*number)));
         }
-        if (element == "integer") {
-            const auto number = parseInteger(trimmed(text));
-            if (!number) return refuse("property list integer is no 64-bit signed number: " + text);
-            return Value(static_cast<long long>(*number));
+        case Element::Real: {
+            const auto number = parseReal(trimmed(text_));
+            if (!number) return fail("property list real is no number: " + text_);
+            return deliver(Value(*number));
         }
-        if (element == "real") {
-            const auto number = parseReal(trimmed(text));
-            if (!number) return refuse("property list real is no number: " + text);
-            return Value(*number);
+        case Element::Date: {
+            const auto date = parseDate(trimmed(text_));
+            if (!date) return fail("property list date is not of the years 1 to 9999: " + text_);
+            return deliver(Value(*date));
         }
-        if (element == "date") {
-            const auto date = parseDate(trimmed(text));
-            if (!date) return refuse("property list date is not of the years 1 to 9999: " + text);
-            return Value(*date);
+        case Element::Data: {
+            auto bytes = fromBase64(text_);
+            if (!bytes) return fail("property list data is not base64");
+            return deliver(Value(std::move(*bytes)));
         }
-        const auto bytes = fromBase64(text);
-        if (!bytes) return refuse("property list data is not base64");
-        return Value(std::move(*bytes));
+        case Element::Plist:
+        case Element::Array:
+        case Element::Dict: break;  // containers, never open as a leaf
+        }
+        return fail("property list container read as a leaf");
     }
 
-    bool deliver(Value value) {
-        if (stack_.empty()) {
+    bool deliver(Value&& value) {
+        if (containers_.empty()) {
             root_ = std::move(value);
             return true;
         }
-        Frame& top = stack_.back();
+        Container& top = containers_.back();
         switch (top.kind) {
         case Kind::Array: top.items.push_back(std::move(value)); break;
-        case Kind::Dict: top.entries.insert_or_assign(*std::exchange(top.key, std::nullopt), std::move(value)); break;
+        // Written lists come with their keys in order: the end is where each goes.
+        case Kind::Dict:
+            top.entries.insert_or_assign(top.entries.end(), std::move(*top.key), std::move(value));
+            top.key.reset();
+            break;
         case Kind::Plist:
             root_ = std::move(value);
             top.holdsValue = true;
             break;
-        case Kind::Leaf: return fail("property list value inside a leaf");
         }
         return true;
     }
 
     int maxDepth_;
     int openContainers_ = 0;
-    std::vector<Frame> stack_;
+    std::vector<Container> containers_;
+    std::optional<Element> leaf_;  // the leaf being read
+    std::string text_;
     std::optional<Value> root_;
     std::string why_;
 };

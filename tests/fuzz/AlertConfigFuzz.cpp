@@ -19,14 +19,12 @@
 
 #include "ClosedHosts.h"
 #include "FewInputs.h"
+#include "WarnTypeTexts.h"
 #include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
-#include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
-#include "VeltranoBaseFramework/data/warnings/OVWarnInfoDescriptor.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/table/TableView.h"
 #include "tests/support/KeptAside.h"
@@ -39,7 +37,7 @@ constexpr int kLevels = 4;
 // A screen costs a few hundred readings.
 constexpr std::uint32_t kScreenOneIn = 64;
 
-// One sandbox and one store for the whole run, with the warn types as the proxy's archive.
+// One sandbox and one store for the whole run, with the warn types' texts archived.
 void setUp() {
     static const bool done = [] {
         auto folder = std::filesystem::temp_directory_path() / ("veltrano-alert-config-fuzz-" + std::to_string(::getpid()));
@@ -49,21 +47,8 @@ void setUp() {
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
         std::filesystem::create_directories(pf::FileManager::defaultManager().documentsDirectory());
-        pf::Array list;
-        for (int type = 1; type <= kTypes; ++type) {
-            for (int level = 1; level <= kLevels; ++level) {
-                auto text = std::make_shared<vbase::OVWarnInfoDescriptor>();
-                text->setWarnId(type);
-                text->setSeverity(level);
-                text->setTitle("Type " + std::to_string(type));
-                text->setExtendedTitle("Type " + std::to_string(type) + ", level " + std::to_string(level));
-                text->setLongDescription("Mind the weather.");
-                list.emplace_back(std::static_pointer_cast<pf::Object>(text));
-            }
-        }
-        pf::KeyedArchiver::archiveRootObject(pf::Value(list), vbase::OVAlertInfoProxy::archivePath("en", "en_US"));
         closedhosts::store();
-        vbase::OVAlertService::sharedManager().setInfoProxy(std::make_shared<vbase::OVAlertInfoProxy>("en", "en_US"));
+        warntypetexts::install(kTypes, kLevels);
         return true;
     }();
     (void)done;

@@ -16,10 +16,12 @@
 
 #include "ClosedHosts.h"
 #include "FewInputs.h"
+#include "WarnTypeTexts.h"
 #include "Veltrano/forecast/common/SunlightGradient.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/forecast/warnings/AlertLevels.h"
 #include "Veltrano/forecast/warnings/AlertOverviewCellView.h"
+#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "platform/foundation/Environment.h"
@@ -37,6 +39,8 @@ void setUp() {
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
         // The detail asks the process's store for the current place: this one, whose hosts are closed.
         closedhosts::store();
+        // Texts for the seven types at four levels; the other warnings go without.
+        warntypetexts::install(7, 4);
         return true;
     }();
     (void)done;
@@ -79,8 +83,11 @@ using Alerts = std::vector<std::shared_ptr<vbase::OVAlertDescriptor>>;
 bool readTimeline(const Alerts& alerts, const vbase::LocationResult& location) {
     const pf::Date now = pf::Environment::current().clock().now();
     const pf::Date day = app::AlertOverviewCellView::gradientDayStart(now, location);
-    const auto stops = app::SunlightGradient::forDrawing(
-        app::AlertOverviewCellView::gradientStops(day, day.dateByAddingTimeInterval(app::AlertOverviewCellView::kDay), location));
+    // One calculator for the run, as a row keeps one for the places it shows: building its
+    // calendar cost more than the rest of the reading.
+    static vbase::SunCalculations sun;
+    const auto stops = app::SunlightGradient::forDrawing(app::AlertOverviewCellView::gradientStops(
+        day, day.dateByAddingTimeInterval(app::AlertOverviewCellView::kDay), location, sun));
     for (const double at : stops.locations) {
         if (!std::isfinite(at)) std::abort();
     }

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the news list's read marks as their file ("guidstore.plist"). Every
-// input goes through the readings: each mark listed is found again, and the unread count of a
-// cached feed is its items less those marked. A few (FewInputs.h) also go through the writes: a
-// new mark is found afterwards and loses none listed before, and a clearing keeps the marks made
-// after its date. Nothing may crash.
+// input goes through the readings: each mark listed is found again, the unread count of a cached
+// feed is its items less those marked, and bytes that hold no list are kept aside as they were. A
+// few (FewInputs.h) also go through the writes: a new mark is found afterwards and loses none
+// listed before, and a clearing keeps the marks made after its date. Nothing may crash.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "VeltranoBaseFramework/maps/content/RSSItem.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Environment.h"
+#include "tests/support/KeptAside.h"
 
 namespace {
 
@@ -107,6 +109,18 @@ void write(vbase::AddOnService& service, const std::vector<std::string>& before)
     if (service.clearWasReadListBeforeDate(kClearedBefore) && marked && !listed) check(service.checkWasReadGUID(kNewMark));
 }
 
+// Bytes that are no list of marks are kept aside as they were, and go, so the run leaves no pile
+// of them; a list that reads stays in place.
+void keptAsWritten(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
+    const auto aside = testsupport::keptAside(file);
+    if (!aside) return;
+    check(!std::filesystem::exists(file));
+    std::ifstream in(*aside, std::ios::binary);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    check(held == std::string(reinterpret_cast<const char*>(data), size));
+    std::filesystem::remove(*aside);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -116,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const std::vector<std::string> marks = read(*w.service);
+    keptAsWritten(w.host->file(), data, size);
     if (fewinputs::chosen(!marks.empty(), data, size, kWritesOneIn)) write(*w.service, marks);
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "Veltrano/forecast/common/SunlightGradient.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/astro/NullPhenomenon.h"
@@ -31,7 +34,14 @@ pf::Color colourAt(const SunlightGradient::Stops& stops, double t) {
     return stops.colors.back();
 }
 
+// A day has at most eight stops, and the drawn ones two ends besides; room for them is made once.
+constexpr std::size_t kMostStops = 10;
+
 struct Builder {
+    Builder() {
+        stops.colors.reserve(kMostStops);
+        stops.locations.reserve(kMostStops);
+    }
     SunlightGradient::Stops stops;
     void add(const pf::Color& colour, double location) {
         stops.colors.push_back(colour);
@@ -61,7 +71,7 @@ SunlightGradient::Stops SunlightGradient::stopsFor(pf::Date start, pf::Date end,
     } catch (const vbase::NullPhenomenon& polar) {
         const pf::Color& colour = polar.isPolarDay() ? day : night;
         out.add(colour, 0), out.add(colour, 1);
-        return out.stops;
+        return std::move(out.stops);
     }
     if (!rise || !set) return {{}, {0, 1}};
     const double R = rise->timeIntervalSince1970();
@@ -89,12 +99,14 @@ SunlightGradient::Stops SunlightGradient::stopsFor(pf::Date start, pf::Date end,
     } else {
         out.add(day, 1);
     }
-    return out.stops;
+    return std::move(out.stops);
 }
 
 SunlightGradient::Stops SunlightGradient::forDrawing(const Stops& stops) {
     if (stops.colors.empty() || stops.colors.size() != stops.locations.size()) return stops;
     Stops ordered;
+    ordered.colors.reserve(stops.colors.size());
+    ordered.locations.reserve(stops.locations.size());
     for (std::size_t i = 0; i < stops.colors.size(); ++i) {
         if (!ordered.locations.empty() && stops.locations[i] < ordered.locations.back()) continue;
         ordered.colors.push_back(stops.colors[i]);
@@ -106,7 +118,7 @@ SunlightGradient::Stops SunlightGradient::forDrawing(const Stops& stops) {
         if (ordered.locations[i] > 0 && ordered.locations[i] < 1) out.add(ordered.colors[i], ordered.locations[i]);
     }
     out.add(colourAt(ordered, 1), 1);
-    return out.stops;
+    return std::move(out.stops);
 }
 
 bool SunlightGradient::apply(std::optional<pf::Date> start, std::optional<pf::Date> end,

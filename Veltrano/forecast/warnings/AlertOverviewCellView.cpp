@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/warnings/AlertLevels.h"
@@ -40,7 +42,14 @@ std::shared_ptr<pf::ui::Label> cellLabel(double size, bool bold, pf::TextAlignme
     return label;
 }
 
+// A day has at most eight stops; room for them is made once.
+constexpr std::size_t kMostStops = 8;
+
 struct StopList {
+    StopList() {
+        stops.colors.reserve(kMostStops);
+        stops.locations.reserve(kMostStops);
+    }
     SunlightGradient::Stops stops;
     void add(const pf::Color& colour, double location) {
         stops.colors.push_back(colour);
@@ -122,6 +131,12 @@ pf::Date AlertOverviewCellView::timelineStart(pf::Date now, const vbase::Locatio
 }
 
 SunlightGradient::Stops AlertOverviewCellView::gradientStops(pf::Date start, pf::Date end, const vbase::LocationResult& location) {
+    vbase::SunCalculations sun;
+    return gradientStops(start, end, location, sun);
+}
+
+SunlightGradient::Stops AlertOverviewCellView::gradientStops(pf::Date start, pf::Date end, const vbase::LocationResult& location,
+                                                             vbase::SunCalculations& sun) {
     const pf::Color& day = Colors::daytime();
     const pf::Color& night = Colors::nighttime();
     const double S = start.timeIntervalSince1970();
@@ -131,7 +146,6 @@ SunlightGradient::Stops AlertOverviewCellView::gradientStops(pf::Date start, pf:
     std::optional<pf::Date> rise;
     std::optional<pf::Date> set;
     try {
-        vbase::SunCalculations sun;
         const double longitude = ForecastTexts::value(location.longitude());
         const double latitude = ForecastTexts::value(location.latitude());
         const pf::TimeZone zone = zoneOf(location);
@@ -140,7 +154,7 @@ SunlightGradient::Stops AlertOverviewCellView::gradientStops(pf::Date start, pf:
     } catch (const vbase::NullPhenomenon& polar) {
         const pf::Color& colour = polar.isPolarDay() ? day : night;
         out.add(colour, 0), out.add(colour, 1);
-        return out.stops;
+        return std::move(out.stops);
     } catch (const std::exception& failure) {
         pf::Log::write(std::string("AlertOverviewCellView: no sun times: ") + failure.what());
         return {};
@@ -171,7 +185,7 @@ SunlightGradient::Stops AlertOverviewCellView::gradientStops(pf::Date start, pf:
     } else {
         out.add(day, 1);
     }
-    return out.stops;
+    return std::move(out.stops);
 }
 
 void AlertOverviewCellView::setGradientBackgroundForStartDtg(std::optional<pf::Date> start, std::optional<pf::Date> end,
@@ -184,7 +198,7 @@ void AlertOverviewCellView::setGradientBackgroundForStartDtg(std::optional<pf::D
     if (uid == uid_ && start == startDtg_ && end == endDtg_) return;
     uid_ = uid, startDtg_ = start, endDtg_ = end;
     // The stops as a gradient draws them: clamped to the day, in order.
-    const SunlightGradient::Stops drawn = SunlightGradient::forDrawing(gradientStops(*start, *end, location));
+    const SunlightGradient::Stops drawn = SunlightGradient::forDrawing(gradientStops(*start, *end, location, sun_));
     const pf::Rect bounds = background_->bounds();
     const double width = bounds.width / days;
     for (int i = 0; i < days; ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Veltrano/forecast/common/SunlightGradient.h"
+#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/table/TableViewCell.h"
 
@@ -49,6 +50,10 @@ public:
     // sunrise; plain day in polar day, plain night in polar night, no colours when the sun
     // cannot be computed. Locations are fractions of the day and may lie outside 0 to 1.
     static SunlightGradient::Stops gradientStops(pf::Date start, pf::Date end, const vbase::LocationResult& location);
+    // The same with a calculator the caller keeps for the days it asks about, which keeps its
+    // calendar and the events it reckoned.
+    static SunlightGradient::Stops gradientStops(pf::Date start, pf::Date end, const vbase::LocationResult& location,
+                                                 vbase::SunCalculations& sun);
     // The start of the gradient's day: 00:00 on the location's clock on the current UTC date.
     static pf::Date gradientDayStart(pf::Date now, const vbase::LocationResult& location);
     // The start of the timeline: the UTC midnight of the location's current local date.
@@ -76,6 +81,8 @@ private:
     void showTimeLabels();
 
     std::unique_ptr<pf::DateFormatter> hourFormatter_;
+    // Kept while the table reuses the row for other warning types and places.
+    vbase::SunCalculations sun_;
     std::vector<std::shared_ptr<pf::ui::GradientLayer>> sunlightGradientArray_;
     std::shared_ptr<vbase::LocationResult> location_;
     std::vector<std::shared_ptr<vbase::OVAlertDescriptor>> data_;

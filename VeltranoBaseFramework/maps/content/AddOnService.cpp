@@ -8,6 +8,7 @@
 #include "VeltranoBaseFramework/maps/content/AddOnContentCache.h"
 #include "VeltranoBaseFramework/maps/content/RSSItem.h"
 #include "VeltranoBaseFramework/maps/content/RSSParser.h"
+#include "platform/foundation/DamagedFile.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
@@ -183,11 +184,12 @@ pf::Array AddOnService::readList(const std::filesystem::path& file) const {
     if (!pf::FileManager::defaultManager().fileExists(file)) return {};
     pf::Error error;
     std::optional<pf::Value> list = pf::PropertyList::readFile(file, &error);
-    if (!list || !list->array()) {
-        pf::Log::write("read list " + file.string() + " is unreadable and starts empty: " + error.description());
-        return {};
-    }
-    return *list->array();
+    if (list && list->array()) return *list->array();
+    // The next mark would write over the damaged file: it is kept for whoever looks into it, and
+    // the list starts empty.
+    pf::DamagedFile::keepAside(file, "The news read marks file " + file.string(),
+                               list ? "it holds no list" : error.description());
+    return {};
 }
 
 bool AddOnService::writeList(const std::filesystem::path& file, const pf::Array& list) const {

@@ -267,7 +267,11 @@ TEST(PropertyListTest, XMLTextsComeBackAsWrittenOrAreRefused) {
     EXPECT_EQ(PropertyList::read(other), Value(pf::Dictionary{{"e", ""}, {"d", pf::Data{0, 1, 0xFE, 0xFF}},
                                                               {"l", pf::Array{}}, {"m", pf::Dictionary{}}, {"t", true}}));
     EXPECT_EQ(PropertyList::read("<array><integer>1</integer></array>"), Value(pf::Array{1}));
-    for (const char* bad : {"<plist><dict><string>no key</string></dict></plist>",
+    // Keys in any order; a key given twice keeps its last value.
+    EXPECT_EQ(PropertyList::read("<dict><key>b</key><true/><key>a</key><integer>1</integer><key>b</key><false/></dict>"),
+              Value(pf::Dictionary{{"a", 1}, {"b", false}}));
+    for (const char* bad : {"<plist><array><key>a</key></array></plist>", "<plist><plist><true/></plist></plist>",
+                            "<plist><dict><key>a<true/></key></dict></plist>", "<plist><true>yes</true></plist>","<plist><dict><string>no key</string></dict></plist>",
                             "<plist><dict><key>a</key></dict></plist>", "<plist><integer>1</integer><true/></plist>",
                             "<plist><string>a<b/></string></plist>", "<plist><unknown/></plist>", "<plist/>",
                             "<plist><data>A</data></plist>", "<plist><array>text</array></plist>"}) {

@@ -2,6 +2,7 @@
 
 #include "Veltrano/forecast/warnings/AlertOverviewCellView.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/layer/GradientLayer.h"
@@ -101,6 +102,18 @@ TEST_F(AlertTimelineTest, GradientStopsFollowSunriseAndSunsetPolarDaysAndUnknown
         {"Tromsø, polar day", 1782043200, tromso, "dd"},
         {"unknown zone, March", pagetest::kMarch10, unknown, "nnddnn"},
     };
+    // A row keeps one calculator for the places it shows in turn: twice through the cases, the
+    // second time from the events it kept (polar ones too), it answers as a fresh one.
+    vbase::SunCalculations kept;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            const pf::Date start = AlertOverviewCellView::gradientDayStart(pf::Date(c.now), *c.place);
+            const pf::Date end = start.dateByAddingTimeInterval(kDay);
+            EXPECT_EQ(AlertOverviewCellView::gradientStops(start, end, *c.place, kept),
+                      AlertOverviewCellView::gradientStops(start, end, *c.place))
+                << c.what << ", pass " << pass;
+        }
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const pf::Date start = AlertOverviewCellView::gradientDayStart(pf::Date(c.now), *c.place);

@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "VeltranoBaseFramework/data/extensions/RFC2822Date.h"
 #include "VeltranoBaseFramework/maps/content/RSSItem.h"
+#include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLError.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/KeptAside.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServiceDelegate.h"
 
@@ -378,6 +383,39 @@ TEST_F(AddOnServiceTest, WithoutAWritableReadListNothingCountsAsRead) {
     EXPECT_FALSE(service->markWasReadGUID("a"));
     EXPECT_TRUE(service->wasReadGUIDs().empty());
     EXPECT_FALSE(service->clearWasReadListBeforeDate(env.clock().now()));
+}
+
+// A read list that does not read is kept beside itself, as it was, rather than written over by the
+// next mark; the marks start empty and the notice says where the file went.
+TEST_F(AddOnServiceTest, ADamagedReadListIsKeptAsideAndTheMarksStartEmpty) {
+    const fs::path file = *host->answers().storageURLForGUIDs;
+    const std::vector<std::string> contents = {
+        "<plist version=\"1.0\"><array><dict><key>guid</key>",
+        // A property list, but no list of marks.
+        "<plist version=\"1.0\"><dict><key>guid</key><string>a</string></dict></plist>",
+    };
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(content);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        pf::CrashReporter::shared().clear();
+
+        EXPECT_TRUE(service->wasReadGUIDs().empty());
+        const std::optional<fs::path> aside = testsupport::keptAside(file);
+        ASSERT_TRUE(aside);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(readText(*aside), content);
+        const auto lines = pf::CrashReporter::shared().lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("The news read marks file " + file.string() + " does not read (") != std::string::npos &&
+                   line.ends_with("; kept as " + aside->filename().string());
+        }));
+
+        EXPECT_TRUE(service->markWasReadGUID("a"));
+        EXPECT_EQ(service->wasReadGUIDs(), (std::vector<std::string>{"a"}));
+        EXPECT_EQ(readText(*aside), content);
+        fs::remove(*aside);
+        fs::remove(file);
+    }
 }
 
 TEST_F(AddOnServiceTest, FeedEntriesAreFoundOverAllSectionsInOrder) {
