@@ -337,7 +337,11 @@ private:
             asked_.wait(lock, [&] { return stopping_ || request_; });
             if (stopping_) return;
             request_ = false;
-            bareFilter(*all_, rect_, found_);
+            const auto* all = all_;
+            const vbase::MapRect rect = rect_;
+            lock.unlock();
+            bareFilter(*all, rect, found_);
+            lock.lock();
             done_.store(true, std::memory_order_release);
             answered_.notify_one();
         }
