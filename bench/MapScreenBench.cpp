@@ -3,23 +3,28 @@
 // a snapshot of the phone screen) beside libpng decoding the same tile files and Cairo and Pango
 // drawing what the screen shows with them (see BareScreen.h); and a pan's label refresh (the
 // cities of the new rectangle filtered off the main thread and placed with their names) beside a
-// bare loop over the same cities with the same placing, Pango measuring each name once as the map
-// view does, to the same markers and labels (`same_result`). Ours and bare alternate within each
-// iteration, and each reports the ratio of the medians to the bare side with its goal (the pan's
-// medians taken per pan direction), in wall time and in processor time; the pan also reports its
-// ratios to the earlier bare side, which measured every name at every pan (`…_to_remeasured`).
+// bare thread filtering the same cities, handed the rectangle and handing the list back, and the
+// same placing on the main thread, Pango measuring each name once as the map view does, to the
+// same markers and labels (`same_result`). Ours and bare alternate within each iteration, and each
+// reports the ratio of the medians to the bare side with its goal (the pan's medians taken per pan
+// direction), in wall time and in processor time; the pan also reports its ratios to the earlier
+// bare side, which filtered on the main thread and so had no hand-over (`…_to_one_thread`).
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -277,16 +282,94 @@ void BM_MapScreenAnimationStep(benchmark::State& state) {
 
 // ---- A pan's label refresh ----------------------------------------------------------------------
 
-// The same placing as the map view's: the cities strictly inside the rectangle (single precision),
-// a dot for each of a shown rank that meets no earlier one, then its name beside it, centred on the
+using BareCities = std::vector<const vbase::OVMapCityAnnotation*>;
+
+// The cities strictly inside the rectangle, longitude and latitude in single precision.
+void bareFilter(const app::MapCityMarkers::Cities& all, const vbase::MapRect& rect, BareCities& found) {
+    const float west = static_cast<float>(rect.origin.x), east = static_cast<float>(rect.origin.x + rect.width);
+    const float north = static_cast<float>(rect.origin.y), south = static_cast<float>(rect.origin.y + rect.height);
+    found.clear();
+    for (const auto& city : all) {
+        if (!city || !city->longitude() || !city->latitude()) continue;
+        const float lon = city->longitude()->floatValue(), lat = city->latitude()->floatValue();
+        if (west < lon && lon < east && south < lat && lat < north) found.push_back(city.get());
+    }
+}
+
+// The filtering off the main thread, as the map screen must do it: a thread of its own sleeps
+// until it is handed a rectangle, finds its cities and hands the list back; the main thread waits
+// for it as the main loop does, awake for 50 µs, then asleep until told.
+class BareFilterThread {
+public:
+    BareFilterThread() : thread_([this] { run(); }) {}
+    ~BareFilterThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        asked_.notify_one();
+        thread_.join();
+    }
+    BareFilterThread(const BareFilterThread&) = delete;
+    BareFilterThread& operator=(const BareFilterThread&) = delete;
+
+    const BareCities& find(const app::MapCityMarkers::Cities& all, const vbase::MapRect& rect) {
+        {
+            std::lock_guard lock(mutex_);
+            all_ = &all;
+            rect_ = rect;
+            request_ = true;
+            done_.store(false, std::memory_order_relaxed);
+        }
+        asked_.notify_one();
+        const auto start = Clock::now();
+        while (!done_.load(std::memory_order_acquire) && Clock::now() - start < std::chrono::microseconds(50))
+            std::this_thread::yield();
+        std::unique_lock lock(mutex_);
+        answered_.wait(lock, [&] { return done_.load(std::memory_order_relaxed); });
+        return found_;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            asked_.wait(lock, [&] { return stopping_ || request_; });
+            if (stopping_) return;
+            request_ = false;
+            const auto* all = all_;
+            const vbase::MapRect rect = rect_;
+            lock.unlock();
+            bareFilter(*all, rect, found_);
+            lock.lock();
+            done_.store(true, std::memory_order_release);
+            answered_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable asked_, answered_;
+    const app::MapCityMarkers::Cities* all_ = nullptr;
+    vbase::MapRect rect_{};
+    bool request_ = false, stopping_ = false;
+    std::atomic<bool> done_{false};
+    BareCities found_;
+    std::thread thread_;
+};
+
+// The same placing as the map view's, of the cities found: a dot for each of a shown rank that
+// meets no earlier one, fading in from the pass's start, then its name beside it, centred on the
 // dot, where it meets no other dot or name. Each name is measured by Pango once per rank and kept,
-// as the map view keeps it; `remeasured` is the earlier bare side, which laid every name out anew
-// at every pan and tested the name top-aligned, for the figure beside it.
+// as the map view keeps it.
 struct BareLabels {
-    explicit BareLabels(bool remeasured) : remeasured(remeasured) {}
+    BareLabels() = default;
     BareLabels(const BareLabels&) = delete;
     BareLabels& operator=(const BareLabels&) = delete;
-    ~BareLabels() { forget(); }
+    ~BareLabels() {
+        for (auto& [level, rank] : ranks)
+            if (rank.font) pango_font_description_free(rank.font);
+        if (layout) g_object_unref(layout);
+    }
 
     // The rectangles' intersection test written out on their edges (every size here is positive).
     static bool meet(const pf::Rect& a, const pf::Rect& b) {
@@ -300,45 +383,38 @@ struct BareLabels {
         std::optional<pf::Rect> label;
     };
 
-    const std::vector<Placed>& place(const app::MapCityMarkers::Cities& all, const vbase::MapRect& rect,
-                                     const app::MapScrollView& map) {
-        const float west = static_cast<float>(rect.origin.x), east = static_cast<float>(rect.origin.x + rect.width);
-        const float north = static_cast<float>(rect.origin.y), south = static_cast<float>(rect.origin.y + rect.height);
+    const std::vector<Placed>& place(const BareCities& found, const app::MapScrollView& map) {
         const double zoom = map.zoomScale();
         const pf::Point origin = map.tileContainerView().frame().origin();
+        fadeStart = Clock::now();
         placed.clear();
-        for (const auto& city : all) {
-            if (!city || !city->longitude() || !city->latitude()) continue;
-            const float lon = city->longitude()->floatValue(), lat = city->latitude()->floatValue();
-            if (!(west < lon && lon < east && south < lat && lat < north)) continue;
+        for (const auto* city : found) {
             const int level = city->level();
             if (level > map.resolution() || level > 4) continue;
             const double side = level <= 1 ? 8 : level == 2 ? 7 : 6;
-            const pf::Point plane = app::MapScrollView::calculateScaledPosition({lon, lat});
+            const pf::Point plane = app::MapScrollView::calculateScaledPosition(
+                {city->longitude()->floatValue(), city->latitude()->floatValue()});
             const pf::Rect dot{app::nearestWholeInSinglePrecision(plane.x * zoom + origin.x - side / 2),
                                app::nearestWholeInSinglePrecision(plane.y * zoom + origin.y - side / 2), side, side};
             bool free = true;
             for (std::size_t i = 0; i < placed.size() && free; ++i) free = !meet(dot, placed[i].dot);
-            if (free) placed.push_back({dot, city.get(), std::nullopt});
+            if (free) placed.push_back({dot, city, std::nullopt});
         }
-        if (remeasured) forget();
         for (std::size_t i = 0; i < placed.size(); ++i) {
             const auto& name = placed[i].city->name();
             if (!name || name->empty()) continue;
             const pf::Size size = sizeOf(*name, placed[i].city->level());
             const pf::Rect& dot = placed[i].dot;
-            const pf::Rect label = remeasured ? pf::Rect{dot.maxX() + 1, dot.y, size.width, size.height}
-                                              : pf::Rect{dot.maxX() + 1,
-                                                         dot.y + app::nearestWholeInSinglePrecision((dot.height - size.height) / 2),
-                                                         size.width, app::nearestWholeInSinglePrecision(size.height)};
+            const pf::Rect label{dot.maxX() + 1, dot.y + app::nearestWholeInSinglePrecision((dot.height - size.height) / 2),
+                                 size.width, app::nearestWholeInSinglePrecision(size.height)};
             bool free = true;
             for (std::size_t j = 0; j < placed.size() && free; ++j) {
                 free = (j == i || !meet(label, placed[j].dot)) && !(placed[j].label && meet(label, *placed[j].label));
             }
             if (free) placed[i].label = label;
         }
-        if (remeasured) forget();
         benchmark::DoNotOptimize(placed.data());
+        benchmark::DoNotOptimize(fadeStart);
         return placed;
     }
 
@@ -360,22 +436,15 @@ private:
         return size;
     }
 
-    void forget() {
-        for (auto& [level, rank] : ranks)
-            if (rank.font) pango_font_description_free(rank.font);
-        ranks.clear();
-        if (layout) g_object_unref(layout);
-        layout = nullptr;
-    }
-
     struct Rank {
         PangoFontDescription* font = nullptr;
         std::unordered_map<std::string, pf::Size> sizes;
     };
-    const bool remeasured;
     PangoLayout* layout = nullptr;
     std::unordered_map<int, Rank> ranks;
     std::vector<Placed> placed;
+    // Where the dots' fade starts, as the drawing will need it.
+    Clock::time_point fadeStart;
 };
 
 // What the map view shows, in the placing's terms: each marker's frame and its label's frame.
@@ -412,8 +481,11 @@ void BM_MapScreenPanLabels(benchmark::State& state) {
     const vbase::MapRect pans[] = {east, here};
     const auto shownNow = [&] { return map.locations().empty() ? nullptr : map.locations().front().get(); };
     // Kept from pan to pan, as the map view keeps its sizes: only the first pans measure.
-    BareLabels bare(false);
-    BareLabels remeasured(true);
+    BareFilterThread filter;
+    BareLabels bare;
+    // The earlier bare side, which filtered on the main thread, for the figure beside.
+    BareLabels oneThread;
+    BareCities foundHere;
     // By pan: the two show different numbers of cities (east of the place fewer), so each side's
     // median is taken per pan; a median of both kinds mixed half and half falls on either by chance.
     std::vector<double> ours[2], raw[2], oursCpu[2], rawCpu[2], old[2], oldCpu[2];
@@ -435,10 +507,11 @@ void BM_MapScreenPanLabels(benchmark::State& state) {
         const bool placed = pf::RunLoop::main().runUntil([&] { return shownNow() != before; }, kLimitSeconds);
         const auto middle = Clock::now();
         const double cpuMiddle = barescreen::processSeconds();
-        const auto& result = bare.place(screen.cities(), rect, map);
+        const auto& result = bare.place(filter.find(screen.cities(), rect), map);
         const auto end = Clock::now();
         const double cpuEnd = barescreen::processSeconds();
-        remeasured.place(screen.cities(), rect, map);
+        bareFilter(screen.cities(), rect, foundHere);
+        oneThread.place(foundHere, map);
         const auto last = Clock::now();
         const double cpuLast = barescreen::processSeconds();
         if (!placed) return state.SkipWithError("a pan showed the same labels");
@@ -471,8 +544,8 @@ void BM_MapScreenPanLabels(benchmark::State& state) {
     const double oursBoth = both(ours), oursCpuBoth = both(oursCpu);
     if (both(raw) > 0) state.counters["ratio_to_raw"] = oursBoth / both(raw);
     if (both(rawCpu) > 0) state.counters["cpu_ratio"] = oursCpuBoth / both(rawCpu);
-    if (both(old) > 0) state.counters["ratio_to_remeasured"] = oursBoth / both(old);
-    if (both(oldCpu) > 0) state.counters["cpu_ratio_to_remeasured"] = oursCpuBoth / both(oldCpu);
+    if (both(old) > 0) state.counters["ratio_to_one_thread"] = oursBoth / both(old);
+    if (both(oldCpu) > 0) state.counters["cpu_ratio_to_one_thread"] = oursCpuBoth / both(oldCpu);
     for (std::size_t pan = 0; pan < 2; ++pan) {
         const double bareMedian = median(raw[pan]);
         if (bareMedian > 0) state.counters[pan == 0 ? "ratio_east" : "ratio_here"] = median(ours[pan]) / bareMedian;

@@ -6,6 +6,13 @@
 
 namespace pf {
 
+namespace {
+
+// Moves without turning, scaling or shearing.
+bool isTranslation(const AffineTransform& t) { return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1; }
+
+}  // namespace
+
 AffineTransform AffineTransform::rotation(double radians) {
     const double cosine = std::cos(radians);
     const double sine = std::sin(radians);
@@ -18,6 +25,8 @@ bool AffineTransform::isFinite() const {
 }
 
 AffineTransform AffineTransform::concatenating(const AffineTransform& then) const {
+    // Most layers sit untransformed at their place: their transforms only add offsets.
+    if (isTranslation(*this) && isTranslation(then)) return translation(tx + then.tx, ty + then.ty);
     return {a * then.a + b * then.c,           a * then.b + b * then.d,           c * then.a + d * then.c,
             c * then.b + d * then.d,           tx * then.a + ty * then.c + then.tx, tx * then.b + ty * then.d + then.ty};
 }
@@ -35,6 +44,12 @@ std::optional<AffineTransform> AffineTransform::inverted() const {
 
 Rect AffineTransform::apply(const Rect& rect) const {
     const Rect r = rect.standardized();
+    // Without turning, shearing or mirroring the corners keep their order: two of them say it all.
+    if (b == 0 && c == 0 && a > 0 && d > 0 && r.isFinite()) {
+        const Point topLeft = apply(Point{r.minX(), r.minY()});
+        const Point bottomRight = apply(Point{r.maxX(), r.maxY()});
+        return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    }
     const std::array<Point, 4> corners{apply(Point{r.minX(), r.minY()}), apply(Point{r.maxX(), r.minY()}),
                                        apply(Point{r.minX(), r.maxY()}), apply(Point{r.maxX(), r.maxY()})};
     double left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;

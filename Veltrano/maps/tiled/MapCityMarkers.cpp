@@ -46,10 +46,8 @@ int lookOf(int level) { return dotStyleFor(level) ? std::max(level, 1) : 0; }
 
 double toWholePoint(double value) { return nearestWholeInSinglePrecision(value); }
 
-// A subview's frame in the coordinates of its marker's superview.
-pf::Rect inMap(const pf::ui::View& marker, const pf::Rect& frame) {
-    return frame.offsetBy(marker.frame().x, marker.frame().y);
-}
+// A subview's frame in the coordinates of its marker's superview, from the marker's frame there.
+pf::Rect inMap(const pf::Rect& marker, const pf::Rect& frame) { return frame.offsetBy(marker.x, marker.y); }
 
 std::optional<pf::Point> coordinatesOf(const vbase::OVMapCityAnnotation& city) {
     if (!city.longitude() || !city.latitude()) return std::nullopt;
@@ -264,7 +262,7 @@ void MapCityMarkers::addCover(std::vector<Cover>& covers, const pf::ui::View& ma
     covers.emplace_back(&marker, frame);
     for (const auto& subview : marker.subviews()) {
         // What lies inside the marker's frame (its dot) meets nothing the frame does not.
-        const pf::Rect rect = inMap(marker, subview->frame());
+        const pf::Rect rect = inMap(frame, subview->frame());
         if (!frame.contains(rect)) covers.emplace_back(&marker, rect);
     }
 }
@@ -301,7 +299,7 @@ void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
         // a label cleared a badge just above it and was then drawn up into it.
         const pf::Rect place{mine.width + 1, toWholePoint((mine.height - size.height) / 2), size.width,
                              toWholePoint(size.height)};
-        if (collides(shown, inMap(marker, place), &marker)) continue;
+        if (collides(shown, inMap(mine, place), &marker)) continue;
         pf::TextAttributes attributes = labelFont(city->level());
         attributes.foregroundColor = pf::Color::whiteColor();
         attributes.strokeColor = pf::Color::blackColor();
@@ -309,7 +307,7 @@ void MapCityMarkers::displayLabelsAnimateDuration(double duration) {
         auto label = takeLabel(i, place);
         label->setAttributedText(pf::AttributedString(*city->name(), attributes));
         marker.addSubview(label);
-        shown.emplace_back(&marker, inMap(marker, label->frame()));
+        shown.emplace_back(&marker, inMap(mine, label->frame()));
         marker.setClipsToBounds(false);
         fadeIn(*label, duration);
     }

@@ -47,6 +47,30 @@ TEST(AffineTransformTest, ARectMapsToTheBoxOfItsCorners) {
     EXPECT_NEAR(AffineTransform::rotation(1).scaledBy(3, 3).xScale(), 3, 1e-12);
 }
 
+// Scaled, moved, mirrored and flipped rects: the box is the same whichever corners are tried.
+TEST(AffineTransformTest, AnUnturnedRectMapsToTheBoxOfItsCorners) {
+    struct Case {
+        AffineTransform transform;
+        Rect rect;
+        Rect box;
+    };
+    const Case cases[] = {
+        {AffineTransform::translation(3, -4), Rect{1, 2, 10, 20}, Rect{4, -2, 10, 20}},
+        {AffineTransform::scale(2, 3).concatenating(AffineTransform::translation(1, 1)), Rect{1, 2, 10, 20},
+         Rect{3, 7, 20, 60}},
+        {AffineTransform::scale(-1, 1), Rect{1, 2, 10, 20}, Rect{-11, 2, 10, 20}},
+        {AffineTransform::scale(1, -2), Rect{1, 2, 10, 20}, Rect{1, -44, 10, 40}},
+        {AffineTransform::translation(5, 5), Rect{10, 10, -4, -6}, Rect{11, 9, 4, 6}},
+        {AffineTransform::scale(0, 1), Rect{1, 2, 10, 20}, Rect{0, 2, 0, 20}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.transform.apply(c.rect), c.box) << c.box.x << ", " << c.box.y;
+    // Moves concatenate to their sum; a move after a scale is not scaled.
+    EXPECT_EQ(AffineTransform::translation(1, 2).concatenating(AffineTransform::translation(-3, 5)),
+              AffineTransform::translation(-2, 7));
+    EXPECT_EQ(AffineTransform::scale(2, 2).concatenating(AffineTransform::translation(1, 1)),
+              (AffineTransform{2, 0, 0, 2, 1, 1}));
+}
+
 TEST(RectTest, CombinesAndInsetsStandardisedRects) {
     const Rect a{0, 0, 10, 10};
     const Rect flipped{10, 10, -5, -5};  // the square from (5, 5) to (10, 10)
