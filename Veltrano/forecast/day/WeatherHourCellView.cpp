@@ -4,6 +4,7 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/HourRowTools.h"
+#include "Veltrano/forecast/common/RowLook.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
@@ -58,12 +59,7 @@ WeatherHourCellView::WeatherHourCellView(const std::string& reuseIdentifier)
 }
 
 void WeatherHourCellView::doInit() {
-    auto selected = std::make_shared<pf::ui::View>();
-    selected->setBackgroundColor(Colors::select());
-    setSelectedBackgroundView(selected);
-    setSeparatorInset({});
-    setLayoutMargins({});
-    setPreservesSuperviewLayoutMargins(false);
+    RowLook::apply(*this);
 }
 
 void WeatherHourCellView::layoutSubviews() {

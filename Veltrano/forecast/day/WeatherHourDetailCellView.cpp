@@ -4,6 +4,7 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/HourRowTools.h"
+#include "Veltrano/forecast/common/RowLook.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
@@ -81,12 +82,7 @@ WeatherHourDetailCellView::WeatherHourDetailCellView(const std::string& reuseIde
 }
 
 void WeatherHourDetailCellView::setUp() {
-    auto selected = std::make_shared<pf::ui::View>();
-    selected->setBackgroundColor(Colors::select());
-    setSelectedBackgroundView(selected);
-    setSeparatorInset({});
-    setLayoutMargins({});
-    setPreservesSuperviewLayoutMargins(false);
+    RowLook::apply(*this);
     rainBar_->setBackgroundColor(Colors::rain());
     sunBar_->setBackgroundColor(Colors::ovYellow());
 }

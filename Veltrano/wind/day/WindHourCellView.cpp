@@ -4,6 +4,7 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
+#include "Veltrano/forecast/common/RowLook.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindRowParts.h"
@@ -57,12 +58,7 @@ WindHourCellView::WindHourCellView(const std::string& reuseIdentifier)
 }
 
 void WindHourCellView::doInit() {
-    auto selected = std::make_shared<pf::ui::View>();
-    selected->setBackgroundColor(Colors::select());
-    setSelectedBackgroundView(selected);
-    setSeparatorInset({});
-    setLayoutMargins({});
-    setPreservesSuperviewLayoutMargins(false);
+    RowLook::apply(*this);
 }
 
 void WindHourCellView::layoutSubviews() {
