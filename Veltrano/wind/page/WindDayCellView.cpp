@@ -9,6 +9,7 @@
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindRowParts.h"
+#include "Veltrano/forecast/common/HourRowTools.h"
 #include "Veltrano/forecast/common/RowLook.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
@@ -158,7 +159,7 @@ void WindDayCellView::setData(std::shared_ptr<vbase::WSDay> day, std::shared_ptr
         box.setFfg(ForecastTexts::value(topHour->ffg()));
         box.setColorBarBorderColor(weekend ? Colors::windThemeBorderDark() : Colors::windThemeBorderNormal());
         box.setTime(topHour->date());
-        box.setTimeZone(WindRowParts::zoneOf(*location_));
+        box.setTimeZone(HourRowTools::zoneFor(*location_));
     } else {
         box.setTime(std::nullopt);
     }
