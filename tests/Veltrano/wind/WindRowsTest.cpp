@@ -30,6 +30,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/layer/Layer.h"
@@ -406,6 +407,41 @@ TEST_F(WindRowsTest, ObservationRowTakesOnlyItsOwnPlacesMap) {
     EXPECT_EQ(row->imageTitle().text(), "");
     EXPECT_TRUE(row->imageDtg().isHidden());
     EXPECT_FALSE(row->currentParameterID());
+}
+
+// A merge for the row's place shows the observation again only when it was stored later; one the
+// store has deleted meanwhile leaves the row as it was.
+TEST_F(WindRowsTest, ObservationRowShowsOnlyANewerStoredRecordAndKeepsADeletedOne) {
+    auto& service = vbase::WeatherService::sharedManager();
+    auto record = obs();
+    ASSERT_FALSE(service.moc()->save());
+    auto row = std::make_shared<app::WindObsCellView>();
+    row->setFrame({0, 0, 375, 187});
+    row->setData(record, berlin_);
+    const std::string before = row->tt().text();
+    auto other = pf::ManagedObjectContext::create(pf::ManagedObjectContext::ConcurrencyType::MainQueue);
+    // A sibling of the main context, as the feed's imports are: its saves reach the main context's parent.
+    other->setParentContext(service.parentMoc());
+    auto stored = std::dynamic_pointer_cast<vbase::WSObs>(other->objectWithID(record->objectID()));
+    ASSERT_TRUE(stored);
+    const auto merged = [this] {
+        pf::NotificationCenter::defaultCenter().post(vbase::OVMeteoContextDidMergeNotification, nullptr,
+                                                     {{vbase::WeatherService::kUIDKey, pf::Value(berlin_->uid()->integerValue())}});
+    };
+    stored->setTt(-3.0);
+    ASSERT_FALSE(other->save());
+    merged();
+    EXPECT_EQ(row->tt().text(), before);
+    stored->setInsertDtg(pf::Date(forecasttest::kMarch10));
+    ASSERT_FALSE(other->save());
+    merged();
+    const std::string after = row->tt().text();
+    EXPECT_NE(after, before);
+    other->deleteObject(stored);
+    ASSERT_FALSE(other->save());
+    merged();
+    merged();
+    EXPECT_EQ(row->tt().text(), after);
 }
 
 TEST_F(WindRowsTest, GalleryOfArrowsBoxesAndRows) {
