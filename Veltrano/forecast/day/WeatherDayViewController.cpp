@@ -354,23 +354,9 @@ void WeatherDayViewController::closePopup() {
 
 void WeatherDayViewController::updateExtraDetailViewForX(double x) {
     if (!dayDetailView) return;
-    struct Column {
-        pf::ui::View* container;
-        const char* label;
-    };
-    const Column columns[] = {{&dayDetailView->containerNight1(), "last night"},
-                              {&dayDetailView->containerDay(), "today"},
-                              {&dayDetailView->containerNight2(), "next night"}};
-    int column = 0;
-    const char* label = "unknown";
-    for (int i = 0; i < 3; ++i) {
-        const pf::Rect frame = columns[i].container->frame();
-        if (x < frame.x + frame.width) {
-            column = i + 1;
-            label = columns[i].label;
-            break;
-        }
-    }
+    const char* const labels[] = {"unknown", "last night", "today", "next night"};
+    const int column = dayDetailView->columnAtX(x);
+    const char* label = labels[column];
     if (column == lastpress_) {
         if (dayDetailController_) toggleExtraDetailView();
     } else {
@@ -380,7 +366,7 @@ void WeatherDayViewController::updateExtraDetailViewForX(double x) {
             if (column == 1) dayDetailController_->setData(first, shown_.hours, true);
             if (column == 2) dayDetailController_->setData(first, shown_.hours, false);
             if (column == 3) dayDetailController_->setData(shown_.days.size() < 2 ? nullptr : shown_.days[1], shown_.nextHours, true);
-            const pf::Rect frame = columns[column - 1].container->frame();
+            const pf::Rect frame = dayDetailView->column(column).frame();
             const double middle = frame.x + frame.width / 2;
             if (middle != 0) {
                 auto popup = dayDetailController_;

@@ -285,16 +285,7 @@ void WindDayViewController::closePopup() {
 
 void WindDayViewController::updateExtraDetailViewForX(double x) {
     if (!dayDetailView) return;
-    pf::ui::View* columns[] = {&dayDetailView->containerNight1(), &dayDetailView->containerDay(),
-                               &dayDetailView->containerNight2()};
-    int part = 0;
-    for (int i = 0; i < 3; ++i) {
-        const pf::Rect frame = columns[i]->frame();
-        if (x < frame.x + frame.width) {
-            part = i + 1;
-            break;
-        }
-    }
+    const int part = dayDetailView->columnAtX(x);
     // The same column again, or a tap right of the columns, closes the popup.
     if (part == lastpress_ || part == 0) {
         if (detailVisible_) toggleExtraDetailView();
@@ -303,7 +294,7 @@ void WindDayViewController::updateExtraDetailViewForX(double x) {
     }
     lastpress_ = part;
     if (!dayDetailController_) return;
-    const pf::Rect column = columns[part - 1]->frame();
+    const pf::Rect column = dayDetailView->column(part).frame();
     auto popup = dayDetailController_;
     popup->view().layoutIfNeeded();
     pf::ui::View::animateWithDuration(kPopupDuration, [this, popup, part, column] {
