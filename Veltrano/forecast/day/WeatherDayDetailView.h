@@ -12,17 +12,10 @@ namespace vbase {
 class LocationResult;
 class WSDay;
 }  // namespace vbase
-namespace pf {
-class UserDefaults;
-}
 namespace pf::ui {
-class GradientLayer;
 class ImageView;
 class Label;
 }  // namespace pf::ui
-namespace vui {
-class OVCompoundSymbol;
-}
 
 namespace app {
 
