@@ -13,6 +13,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Notification.h"
 #include "platform/foundation/TimeZone.h"
 
 namespace app {
@@ -94,6 +95,11 @@ double DayRecords::maxPrecipitation(const std::vector<std::shared_ptr<vbase::WSH
         if (rrr >= largest) largest = rrr;
     }
     return largest;
+}
+
+bool DayRecords::isObservationsOnly(const pf::Notification& notification) {
+    const auto kind = notification.userInfo.find(vbase::OVMeteoUpdatedTypeKey);
+    return kind != notification.userInfo.end() && kind->second.string() && *kind->second.string() == vbase::OVMeteoUpdatedTypeObs;
 }
 
 }  // namespace app

@@ -8,6 +8,9 @@
 
 #include "platform/foundation/Date.h"
 
+namespace pf {
+struct Notification;
+}
 namespace vbase {
 class LocationResult;
 class WeatherService;
@@ -41,6 +44,22 @@ struct DayRecords {
                                                    int day, double now);
     // The largest amount among the steps, at least 0, in single precision as the store keeps it.
     static double maxPrecipitation(const std::vector<std::shared_ptr<vbase::WSHour>>& hours);
+    // A merge that brought observations only: nothing a day screen shows has changed.
+    static bool isObservationsOnly(const pf::Notification& notification);
+
+    // Hands the hour detail what it shows of step `row` and its day, in the order it takes them.
+    template <class HourDetail, class Alerts>
+    void prepareHourDetail(HourDetail& detail, const std::shared_ptr<vbase::LocationResult>& location,
+                           double maxPrecipitation, const Alerts& alerts, std::size_t row) const {
+        detail.setLocation(location);
+        detail.setMaxPrecipitation(maxPrecipitation);
+        detail.setHourDataArray(hours);
+        detail.setSelectedHour(row);
+        detail.setAlerts(alerts);
+        detail.setSunrise(sunrise);
+        detail.setSunset(sunset);
+        detail.setSunNullPhenomenon(sunNullPhenomenon);
+    }
 };
 
 }  // namespace app

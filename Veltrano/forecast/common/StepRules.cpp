@@ -1,10 +1,15 @@
 #include "Veltrano/forecast/common/StepRules.h"
 
+#include <string>
+
+#include "Veltrano/forecast/common/ForecastImages.h"
 #include "VeltranoBaseFramework/data/records/Hour.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
 
 namespace app {
 
@@ -73,6 +78,15 @@ AlertGroups StepRules::groupedByType(const pf::Array& alerts) {
         groups[alert->type() ? alert->type()->integerValue() : 0].push_back(alert);
     }
     return groups;
+}
+
+void StepRules::showWarningIcon(pf::ui::View& icon, const vbase::Hour& step, const pf::Array& alerts) {
+    const pf::Array warnings = warningsFor(step, alerts);
+    icon.setHidden(warnings.empty());
+    if (warnings.empty()) return;
+    const auto image = ForecastImages::named("ic_warn-lev" + std::to_string(highestSeverity(warnings)));
+    if (auto* button = dynamic_cast<pf::ui::Button*>(&icon)) button->setImage(image);
+    else if (auto* picture = dynamic_cast<pf::ui::ImageView*>(&icon)) picture->setImage(image);
 }
 
 }  // namespace app

@@ -10,6 +10,9 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 
+namespace pf::ui {
+class View;
+}
 namespace vbase {
 class Hour;
 class OVAlertDescriptor;
@@ -44,6 +47,9 @@ public:
     static pf::Array warningsFor(const vbase::Hour& step, const pf::Array& alerts);
     // The largest severity among them, from 0.
     static std::int64_t highestSeverity(const pf::Array& alerts);
+    // The warning icon of a row (a button or an image view): hidden without a warning that overlaps
+    // the step, else "ic_warn-lev" and the highest severity among those that do.
+    static void showWarningIcon(pf::ui::View& icon, const vbase::Hour& step, const pf::Array& alerts);
     // The warnings by type, each given the warning service's text source.
     static AlertGroups groupedByType(const pf::Array& alerts);
 };

@@ -5,6 +5,7 @@
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/forecast/common/RowLook.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
@@ -94,12 +95,7 @@ void WeatherDayCellView::awakeFromNib() {
 }
 
 void WeatherDayCellView::doInit() {
-    auto selected = std::make_shared<pf::ui::View>();
-    selected->setBackgroundColor(Colors::select());
-    setSelectedBackgroundView(selected);
-    setSeparatorInset({});
-    setLayoutMargins({});
-    setPreservesSuperviewLayoutMargins(false);
+    RowLook::apply(*this);
 }
 
 void WeatherDayCellView::layoutSubviews() {

@@ -60,7 +60,7 @@ void setSymbol(pf::ui::ImageView* view, vui::OVCompoundSymbol& cs, const std::op
 
 }  // namespace
 
-WeatherDayDetailView::WeatherDayDetailView(const pf::Rect& frame) : View(frame) {
+WeatherDayDetailView::WeatherDayDetailView(const pf::Rect& frame) : DayDetailPanel(frame) {
     build();
     doInit();
 }
@@ -68,24 +68,11 @@ WeatherDayDetailView::WeatherDayDetailView(const pf::Rect& frame) : View(frame) 
 WeatherDayDetailView::~WeatherDayDetailView() = default;
 
 void WeatherDayDetailView::doInit() {
-    defaults_ = &pf::UserDefaults::standardUserDefaults();
-    o_.titleNight1->setText(ForecastTexts::localized("Night"));
-    o_.titleDay->setText(ForecastTexts::localized("Daytime"));
-    o_.titleNight2->setText(ForecastTexts::localized("Night"));
-    sunlightGradient_ = insertSunlightBackground(*this, backgroundView_);
-    cs_ = std::make_unique<vui::OVCompoundSymbol>();
-    cs_->setUseCache(true);
+    setUpPanel(*o_.titleNight1, *o_.titleDay, *o_.titleNight2);
     showWindLook();
 }
 
 void WeatherDayDetailView::build() {
-    containerNight1_ = std::make_shared<pf::ui::View>();
-    containerDay_ = std::make_shared<pf::ui::View>();
-    containerNight2_ = std::make_shared<pf::ui::View>();
-    for (const auto& column : {containerNight1_, containerDay_, containerNight2_}) {
-        column->setBackgroundColor(pf::Color::clearColor());
-        addSubview(column);
-    }
     pf::ui::View& n1 = *containerNight1_;
     pf::ui::View& d = *containerDay_;
     pf::ui::View& n2 = *containerNight2_;
@@ -143,31 +130,7 @@ void WeatherDayDetailView::build() {
 void WeatherDayDetailView::layoutSubviews() {
     View::layoutSubviews();
     layoutColumns();
-    backgroundView_->setFrame(bounds());
-    sunlightGradient_->setFrame(backgroundView_->bounds());
-    const double width = bounds().width;
-    if (width > 0) {
-        sunlightGradient_->setLocations(gradientLocations(width, containerNight1_->frame().width, containerNight2_->frame().x));
-    }
-}
-
-std::shared_ptr<pf::ui::GradientLayer> WeatherDayDetailView::insertSunlightBackground(pf::ui::View& panel,
-                                                                                     std::shared_ptr<pf::ui::View>& background) {
-    auto gradient = std::make_shared<pf::ui::GradientLayer>();
-    gradient->setStartPoint({0, 0});
-    gradient->setEndPoint({1, 0});
-    const pf::Color& day = Colors::obsDaytime();
-    const pf::Color& night = Colors::obsNighttime();
-    gradient->setColors({night, night, day, day, night, night});
-    gradient->setFrame(panel.bounds());
-    background = std::make_shared<pf::ui::View>(panel.bounds());
-    background->layer().addSublayer(gradient);
-    panel.insertSubview(background, 0);
-    return gradient;
-}
-
-std::vector<double> WeatherDayDetailView::gradientLocations(double width, double a, double b) {
-    return {0, a / width - kBlend, a / width + kBlend, b / width - kBlend, b / width + kBlend, 1};
+    layoutBackground();
 }
 
 void WeatherDayDetailView::layoutColumns() {

@@ -107,7 +107,7 @@ void WeatherDayViewController::viewDidLoad() {
     reloadData(nullptr);
     navigationItem().setBackButtonTitle(ForecastTexts::localized("Back"));
 
-    maxPrecipitation_ = DayRecords::maxPrecipitation(hourData_);
+    maxPrecipitation_ = DayRecords::maxPrecipitation(shown_.hours);
     scrollToHour();
     if (pf::ui::Device::currentDevice().isFirmPressCapable()) {
         registerForPreviewing(std::static_pointer_cast<pf::ui::PreviewingDelegate>(weak.lock()),
@@ -135,32 +135,23 @@ void WeatherDayViewController::viewDidLayoutSubviews() {
 }
 
 void WeatherDayViewController::reloadData(const pf::Notification* notification) {
-    if (notification) {
-        const auto kind = notification->userInfo.find(vbase::OVMeteoUpdatedTypeKey);
-        if (kind != notification->userInfo.end() && kind->second.string() &&
-            *kind->second.string() == vbase::OVMeteoUpdatedTypeObs) {
-            return;
-        }
-    }
+    if (notification && DayRecords::isObservationsOnly(*notification)) return;
     if (!location_ || !ws_) return;
     if (notification && notification->name == vbase::OVUserDefaultsDidChangeNotification) {
         // The records may hear of the change after this screen: their texts go first.
-        for (const auto& day : dayData_) day->resetCache();
-        for (const auto& hour : hourData_) hour->resetCache();
+        for (const auto& day : shown_.days) day->resetCache();
+        for (const auto& hour : shown_.hours) hour->resetCache();
     }
     try {
         DayRecords records = DayRecords::read(*ws_, location_, selectedDay_);
-        dayData_ = std::move(records.days);
-        hourData_ = std::move(records.hours);
-        hourData2_ = std::move(records.nextHours);
-        sunrise_ = records.sunrise;
-        sunset_ = records.sunset;
-        if (records.sunNullPhenomenon) sunNullPhenomenon_ = records.sunNullPhenomenon;
+        // A day without a reason keeps the one read before.
+        if (!records.sunNullPhenomenon) records.sunNullPhenomenon = shown_.sunNullPhenomenon;
+        shown_ = std::move(records);
     } catch (const std::exception& failure) {
         pf::Log::write(std::string("WeatherDayViewController: the store could not be read: ") + failure.what());
         return;
     }
-    if (dayDetailView) dayDetailView->setData(dayData_, *location_, sunrise_, sunset_);
+    if (dayDetailView) dayDetailView->setData(shown_.days, *location_, shown_.sunrise, shown_.sunset);
     if (tableView) tableView->reloadData();
     updateTitle();
 }
@@ -168,48 +159,37 @@ void WeatherDayViewController::reloadData(const pf::Notification* notification) 
 void WeatherDayViewController::updateTitle() {
     if (!titleView) return;
     std::optional<std::string> detail = std::string();
-    if (!dayData_.empty() && dayData_.front()->date()) detail = DayRecords::titleDate(dayData_);
+    if (!shown_.days.empty() && shown_.days.front()->date()) detail = DayRecords::titleDate(shown_.days);
     TitleTexts::show(*titleView, location_->name().value_or(""), detail);
 }
 
 std::optional<std::size_t> WeatherDayViewController::scrollTargetRow() const {
-    DayRecords shown;
-    shown.days = dayData_;
-    shown.hours = hourData_;
-    return DayRecords::scrollTarget(shown, *location_, selectedDay_, pf::Environment::current().clock().now().timeIntervalSince1970());
+    return DayRecords::scrollTarget(shown_, *location_, selectedDay_, pf::Environment::current().clock().now().timeIntervalSince1970());
 }
 
 void WeatherDayViewController::scrollToHour() {
-    if (!location_ || hourData_.empty()) return;
+    if (!location_ || shown_.hours.empty()) return;
     const auto row = scrollTargetRow();
     if (!row) return;
     // After the table has loaded its rows.
     auto weak = weakSelf();
     pf::DispatchQueue::main().async([weak, row = *row] {
         auto self = weak.lock();
-        if (!self || !self->tableView || row >= self->hourData_.size()) return;
+        if (!self || !self->tableView || row >= self->shown_.hours.size()) return;
         self->tableView->scrollToRowAtIndexPath(pf::ui::IndexPath::forRow(static_cast<int>(row), 0), pf::ui::TableView::ScrollPosition::Top, false);
     });
 }
 
 bool WeatherDayViewController::isDaylightAtHour(std::size_t row) const {
-    if (row >= hourData_.size()) return true;
-    return StepRules::isDaylight(*hourData_[row], sunrise_, sunset_, sunNullPhenomenon_);
+    if (row >= shown_.hours.size()) return true;
+    return StepRules::isDaylight(*shown_.hours[row], shown_.sunrise, shown_.sunset, shown_.sunNullPhenomenon);
 }
 
 void WeatherDayViewController::setAlertLevelForAlertView(pf::ui::View& alertView, const vbase::WSHour& hour) const {
-    const pf::Array warnings = StepRules::warningsFor(hour, alerts_);
-    if (warnings.empty()) {
-        alertView.setHidden(true);
-        return;
-    }
-    alertView.setHidden(false);
-    const auto image = ForecastImages::named("ic_warn-lev" + std::to_string(StepRules::highestSeverity(warnings)));
-    if (auto* button = dynamic_cast<pf::ui::Button*>(&alertView)) button->setImage(image);
-    else if (auto* picture = dynamic_cast<pf::ui::ImageView*>(&alertView)) picture->setImage(image);
+    StepRules::showWarningIcon(alertView, hour, alerts_);
 }
 
-int WeatherDayViewController::numberOfRowsInSection(pf::ui::TableView&, int) { return static_cast<int>(hourData_.size()); }
+int WeatherDayViewController::numberOfRowsInSection(pf::ui::TableView&, int) { return static_cast<int>(shown_.hours.size()); }
 
 std::shared_ptr<pf::ui::TableViewCell> WeatherDayViewController::cellForRowAtIndexPath(pf::ui::TableView& table,
                                                                                        const pf::ui::IndexPath& indexPath) {
@@ -217,17 +197,17 @@ std::shared_ptr<pf::ui::TableViewCell> WeatherDayViewController::cellForRowAtInd
     if (isSelectedRow(table, indexPath)) {
         auto detail = std::dynamic_pointer_cast<WeatherHourDetailCellView>(
             table.dequeueReusableCellWithIdentifier(WeatherHourDetailCellView::kReuseIdentifier, indexPath));
-        if (!detail || row >= hourData_.size()) return detail;
-        detail->setData(hourData_[row], location_, isDaylightAtHour(row));
+        if (!detail || row >= shown_.hours.size()) return detail;
+        detail->setData(shown_.hours[row], location_, isDaylightAtHour(row));
         detail->setMaxPrecipitation(maxPrecipitation_);
-        setAlertLevelForAlertView(detail->alertView(), *hourData_[row]);
+        setAlertLevelForAlertView(detail->alertView(), *shown_.hours[row]);
         return detail;
     }
     auto cell = std::dynamic_pointer_cast<WeatherHourCellView>(
         table.dequeueReusableCellWithIdentifier(WeatherHourCellView::kReuseIdentifier, indexPath));
-    if (!cell || row >= hourData_.size()) return cell;
-    cell->setData(*hourData_[row], *location_, isDaylightAtHour(row));
-    setAlertLevelForAlertView(cell->alertView(), *hourData_[row]);
+    if (!cell || row >= shown_.hours.size()) return cell;
+    cell->setData(*shown_.hours[row], *location_, isDaylightAtHour(row));
+    setAlertLevelForAlertView(cell->alertView(), *shown_.hours[row]);
     return cell;
 }
 
@@ -248,21 +228,14 @@ void WeatherDayViewController::didSelectRowAtIndexPath(pf::ui::TableView& table,
 }
 
 void WeatherDayViewController::prepareHourDetail(WeatherHourDetailViewController& detail, std::size_t row) const {
-    detail.setLocation(location_);
-    detail.setMaxPrecipitation(maxPrecipitation_);
-    detail.setHourDataArray(hourData_);
-    detail.setSelectedHour(row);
-    detail.setAlerts(alerts_);
-    detail.setSunrise(sunrise_);
-    detail.setSunset(sunset_);
-    detail.setSunNullPhenomenon(sunNullPhenomenon_);
+    shown_.prepareHourDetail(detail, location_, maxPrecipitation_, alerts_, row);
 }
 
 void WeatherDayViewController::prepareForSegue(pf::ui::StoryboardSegue& segue, const void* sender) {
     auto* detail = dynamic_cast<WeatherHourDetailViewController*>(segue.destinationViewController().get());
     if (!detail || !tableView) return;
     const auto indexPath = SegueSender::rowOf(*tableView, sender);
-    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= hourData_.size()) return;
+    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= shown_.hours.size()) return;
     prepareHourDetail(*detail, static_cast<std::size_t>(indexPath->row));
     sendEvent("Open hour details", "");
 }
@@ -381,33 +354,19 @@ void WeatherDayViewController::closePopup() {
 
 void WeatherDayViewController::updateExtraDetailViewForX(double x) {
     if (!dayDetailView) return;
-    struct Column {
-        pf::ui::View* container;
-        const char* label;
-    };
-    const Column columns[] = {{&dayDetailView->containerNight1(), "last night"},
-                              {&dayDetailView->containerDay(), "today"},
-                              {&dayDetailView->containerNight2(), "next night"}};
-    int column = 0;
-    const char* label = "unknown";
-    for (int i = 0; i < 3; ++i) {
-        const pf::Rect frame = columns[i].container->frame();
-        if (x < frame.x + frame.width) {
-            column = i + 1;
-            label = columns[i].label;
-            break;
-        }
-    }
+    const char* const labels[] = {"unknown", "last night", "today", "next night"};
+    const int column = dayDetailView->columnAtX(x);
+    const char* label = labels[column];
     if (column == lastpress_) {
         if (dayDetailController_) toggleExtraDetailView();
     } else {
         lastpress_ = column;
         if (column != 0 && dayDetailController_) {
-            std::shared_ptr<vbase::WSDay> first = dayData_.empty() ? nullptr : dayData_.front();
-            if (column == 1) dayDetailController_->setData(first, hourData_, true);
-            if (column == 2) dayDetailController_->setData(first, hourData_, false);
-            if (column == 3) dayDetailController_->setData(dayData_.size() < 2 ? nullptr : dayData_[1], hourData2_, true);
-            const pf::Rect frame = columns[column - 1].container->frame();
+            std::shared_ptr<vbase::WSDay> first = shown_.days.empty() ? nullptr : shown_.days.front();
+            if (column == 1) dayDetailController_->setData(first, shown_.hours, true);
+            if (column == 2) dayDetailController_->setData(first, shown_.hours, false);
+            if (column == 3) dayDetailController_->setData(shown_.days.size() < 2 ? nullptr : shown_.days[1], shown_.nextHours, true);
+            const pf::Rect frame = dayDetailView->column(column).frame();
             const double middle = frame.x + frame.width / 2;
             if (middle != 0) {
                 auto popup = dayDetailController_;
@@ -427,8 +386,8 @@ void WeatherDayViewController::alertButtonAction(pf::ui::View& sender) {
     const pf::Point centre = sender.superview()->convertPointToView(sender.center(), tableView.get());
     const auto indexPath = tableView->indexPathForRowAtPoint(centre);
     // A button outside every row has no step to show warnings of.
-    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= hourData_.size()) return;
-    const pf::Array warnings = StepRules::warningsFor(*hourData_[static_cast<std::size_t>(indexPath->row)], alerts_);
+    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= shown_.hours.size()) return;
+    const pf::Array warnings = StepRules::warningsFor(*shown_.hours[static_cast<std::size_t>(indexPath->row)], alerts_);
     if (warnings.empty()) return;
     auto alerts = pf::ui::Storyboard::named("alerts");
     auto detail = alerts ? alerts->instantiate<AlertDetailViewController>("alertDetailViewController") : nullptr;
@@ -443,7 +402,7 @@ std::shared_ptr<pf::ui::ViewController> WeatherDayViewController::viewController
                                                                                             const pf::Point& location) {
     if (!tableView || !storyboard()) return nullptr;
     const auto indexPath = tableView->indexPathForRowAtPoint(location);
-    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= hourData_.size()) return nullptr;
+    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= shown_.hours.size()) return nullptr;
     const auto cell = tableView->cellForRowAtIndexPath(*indexPath);
     if (!cell) return nullptr;
     auto detail = storyboard()->instantiate<WeatherHourDetailViewController>(WeatherHourDetailViewController::kStoryboardIdentifier);

@@ -4,6 +4,7 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/HourRowTools.h"
+#include "Veltrano/forecast/common/RowLook.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
@@ -58,12 +59,7 @@ WeatherHourCellView::WeatherHourCellView(const std::string& reuseIdentifier)
 }
 
 void WeatherHourCellView::doInit() {
-    auto selected = std::make_shared<pf::ui::View>();
-    selected->setBackgroundColor(Colors::select());
-    setSelectedBackgroundView(selected);
-    setSeparatorInset({});
-    setLayoutMargins({});
-    setPreservesSuperviewLayoutMargins(false);
+    RowLook::apply(*this);
 }
 
 void WeatherHourCellView::layoutSubviews() {
@@ -89,48 +85,23 @@ void WeatherHourCellView::setData(const vbase::WSHour& hour, const vbase::Locati
     layoutIfNeeded();
     pf::DateFormatter& formatter = HourRowTools::shortTimeFormatter();
     formatter.setTimeZone(HourRowTools::zoneFor(location));
-    if (const auto start = StepRules::startOf(hour)) {
-        intervalStart_->setText(pf::format("%@ - ", formatter.stringFromDate(*start)));
-    }
-    if (const auto end = hour.date()) intervalEnd_->setText(formatter.stringFromDate(*end));
-
-    const auto image = HourRowTools::symbols().symbolForCode(hour.symbol() ? hour.symbol()->integerValue() : -9999,
-                                                   symbol_->bounds().size(), hour.date());
-    symbol_->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
+    HourRowTools::showSpan(*intervalStart_, *intervalEnd_, hour, formatter, HourRowTools::Undated::Keep);
+    HourRowTools::showSymbol(*symbol_, hour, HourRowTools::symbols());
     tt_->setText(hour.formattedTt());
-    prrr_->setText(ForecastTexts::value(hour.prrr()) > -9998 ? hour.formattedPrrr() : ForecastTexts::kMissing);
-    rrr_->setText(ForecastTexts::value(hour.rrr()) > -9998 ? hour.formattedRrr() : ForecastTexts::kMissing);
-    sun_->setText(ForecastTexts::value(hour.sun()) > -9998 ? hour.formattedSun() : ForecastTexts::kMissing);
-
-    if (!hour.ff() || hour.ff()->integerValue() < -9998) {
-        windView_->setWindSpeed(std::string(ForecastTexts::kMissing));
-    } else {
-        windView_->setWindSpeed(hour.formattedSimpleWindSpeed());
-        windView_->setDirection(ForecastTexts::value(hour.dd()));
-    }
-    const pf::Color& look = daylight ? Colors::daytime() : Colors::nighttime();
-    if (backgroundView()) backgroundView()->setBackgroundColor(look);
-    else setBackgroundColor(look);
+    HourRowTools::showAmounts(*prrr_, *rrr_, sun_.get(), hour, HourRowTools::Reading::Double);
+    HourRowTools::showWind(*windView_, hour);
+    HourRowTools::paintDaylight(*this, daylight);
     if (pf::ui::Device::currentDevice().isVoiceOverRunning()) buildAccessibility(hour, location);
 }
 
 void WeatherHourCellView::buildAccessibility(const vbase::WSHour& hour, const vbase::LocationResult& location) {
-    std::string weather;
-    if (hour.n() && hour.ww() && hour.date()) {
-        weather = MeteoMapping::stringForN(*hour.n(), *hour.ww(), ForecastTexts::language(), *hour.date(), location)
-                      .value_or("");
-    }
     const double dd = ForecastTexts::value(hour.dd());
     const std::string direction = dd <= -9999 ? ForecastTexts::kMissing : pf::format("%d", static_cast<int>(dd));
     const double ff = ForecastTexts::value(hour.ff());
     const std::string wind =
         ff <= -9999 ? ForecastTexts::kMissing : MeteoMapping::formattedWindString(ff, ForecastTexts::unit(vbase::kKeyWind));
-    setAccessibilityLabel(ForecastTexts::localized("Hour Overview"));
-    setAccessibilityValue(pf::format(
-        ForecastTexts::localized(
-            "%@: %@. Temperature:%@. Wind:%@ degrees at: %@.  Sunshine: %@, chance of rain:%@, amount of rain:%@"),
-        intervalEnd_->text(), weather, tt_->text(), direction, wind, hour.formattedSunAccessible(), prrr_->text(),
-        rrr_->text()));
+    HourRowTools::speak(*this, {intervalEnd_->text(), HourRowTools::spokenWeather(hour, &location), tt_->text(), direction, wind,
+                                hour.formattedSunAccessible(), prrr_->text(), rrr_->text()});
 }
 
 }  // namespace app

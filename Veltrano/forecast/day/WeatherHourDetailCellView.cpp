@@ -4,6 +4,7 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/HourRowTools.h"
+#include "Veltrano/forecast/common/RowLook.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
@@ -27,8 +28,6 @@ namespace app {
 namespace {
 
 using vbase::MeteoMapping;
-
-constexpr double kPresentAbove = -9998;
 
 std::shared_ptr<pf::ui::Label> rowLabel(const pf::Font& font, pf::TextAlignment alignment = pf::TextAlignment::Left) {
     return HourRowTools::label(font, alignment);
@@ -81,12 +80,7 @@ WeatherHourDetailCellView::WeatherHourDetailCellView(const std::string& reuseIde
 }
 
 void WeatherHourDetailCellView::setUp() {
-    auto selected = std::make_shared<pf::ui::View>();
-    selected->setBackgroundColor(Colors::select());
-    setSelectedBackgroundView(selected);
-    setSeparatorInset({});
-    setLayoutMargins({});
-    setPreservesSuperviewLayoutMargins(false);
+    RowLook::apply(*this);
     rainBar_->setBackgroundColor(Colors::rain());
     sunBar_->setBackgroundColor(Colors::ovYellow());
 }
@@ -145,21 +139,14 @@ void WeatherHourDetailCellView::setData(std::shared_ptr<vbase::WSHour> hour,
     }
     const vbase::WSHour& step = *hour_;
     showTimes(step, location.get());
-    const auto image = HourRowTools::symbols().symbolForCode(step.symbol() ? step.symbol()->integerValue() : -9999,
-                                                            symbol_->bounds().size(), step.date());
-    symbol_->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
+    HourRowTools::showSymbol(*symbol_, step, HourRowTools::symbols());
     tt_->setText(step.formattedTt());
-    prrr_->setText(ForecastTexts::value(step.prrr()) > kPresentAbove ? step.formattedPrrr() : ForecastTexts::kMissing);
-    rrr_->setText(ForecastTexts::value(step.rrr()) > kPresentAbove ? step.formattedRrr() : ForecastTexts::kMissing);
-    sun_->setText(ForecastTexts::value(step.sun()) > kPresentAbove ? MeteoMapping::formattedMinString(*step.sun(), "")
-                                                                    : ForecastTexts::kMissing);
+    HourRowTools::showAmounts(*prrr_, *rrr_, nullptr, step, HourRowTools::Reading::Double);
+    // The minutes alone: the unit has a label of its own.
+    const bool sunshine = HourRowTools::isPresent(step.sun(), HourRowTools::Reading::Double);
+    sun_->setText(sunshine ? MeteoMapping::formattedMinString(*step.sun(), "") : ForecastTexts::kMissing);
     sunUnit_->setText(ForecastTexts::localized("min"));
-    if (step.ff() && step.ff()->integerValue() >= -9998) {
-        windView_->setWindSpeed(step.formattedSimpleWindSpeed());
-        windView_->setDirection(ForecastTexts::value(step.dd()));
-    } else {
-        windView_->setWindSpeed(std::string(ForecastTexts::kMissing));
-    }
+    HourRowTools::showWind(*windView_, step);
     std::string text;
     if (step.n() && step.ww()) text = MeteoMapping::stringForN(*step.n(), *step.ww(), ForecastTexts::language(), daylight).value_or("");
     weatherText_->setText(ForecastTexts::capitalizedWords(text));
@@ -174,13 +161,7 @@ void WeatherHourDetailCellView::showTimes(const vbase::WSHour& hour, const vbase
         pf::DateFormatter& formatter = HourRowTools::shortTimeFormatter();
         // Without a place the times are the device's.
         formatter.setTimeZone(location ? HourRowTools::zoneFor(*location) : pf::TimeZone::defaultTimeZone());
-        const auto start = StepRules::startOf(hour);
-        const auto end = hour.date();
-        if (!start || !end) return;
-        const std::string from = pf::format("%@ - ", formatter.stringFromDate(*start));
-        const std::string to = formatter.stringFromDate(*end);
-        intervalStart_->setText(from);
-        intervalEnd_->setText(to);
+        HourRowTools::showSpan(*intervalStart_, *intervalEnd_, hour, formatter, HourRowTools::Undated::Keep);
     } catch (const std::exception& failure) {
         // The row carries on with the times it showed before.
         pf::Log::write(std::string("WeatherHourDetailCellView: interval times: ") + failure.what());
@@ -214,10 +195,6 @@ void WeatherHourDetailCellView::showBars() {
 
 void WeatherHourDetailCellView::buildAccessibility(const vbase::WSHour& hour,
                                                    const std::shared_ptr<vbase::LocationResult>& location) {
-    std::string weather;
-    if (location && hour.n() && hour.ww() && hour.date()) {
-        weather = MeteoMapping::stringForN(*hour.n(), *hour.ww(), ForecastTexts::language(), *hour.date(), *location).value_or("");
-    }
     // The direction is spoken as the record holds it.
     const double dd = ForecastTexts::value(hour.dd());
     const std::string direction = dd <= -9999 ? std::string(ForecastTexts::kMissing) : hour.dd()->toValue().description();
@@ -225,14 +202,10 @@ void WeatherHourDetailCellView::buildAccessibility(const vbase::WSHour& hour,
     const std::string wind =
         ff <= -9999 ? ForecastTexts::kMissing : MeteoMapping::formattedWindString(ff, ForecastTexts::unit(vbase::kKeyWind));
     // A missing sunshine value is spoken as the dash it shows, not as its marker number.
-    const std::string sun =
-        ForecastTexts::value(hour.sun()) > kPresentAbove ? hour.formattedSunAccessible() : std::string(ForecastTexts::kMissing);
-    setAccessibilityLabel(ForecastTexts::localized("Hour Overview"));
-    setAccessibilityValue(pf::format(
-        ForecastTexts::localized(
-            "%@: %@. Temperature:%@. Wind:%@ degrees at: %@.  Sunshine: %@, chance of rain:%@, amount of rain:%@"),
-        intervalEnd_->text(), weather, tt_->text(), direction, wind, sun, prrr_->text(),
-        rrr_->text()));
+    const std::string sun = HourRowTools::isPresent(hour.sun(), HourRowTools::Reading::Double) ? hour.formattedSunAccessible()
+                                                                                              : std::string(ForecastTexts::kMissing);
+    HourRowTools::speak(*this, {intervalEnd_->text(), HourRowTools::spokenWeather(hour, location.get()), tt_->text(), direction,
+                                wind, sun, prrr_->text(), rrr_->text()});
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/forecast/obs/ObsRowParts.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
@@ -114,23 +115,11 @@ void WeatherMapPreviewCell::setData(std::shared_ptr<vbase::WSObs> obs, std::shar
     }
     if (sameLocation) return;
     lastRefresh_.reset();
-    mapView_->setImage(nullptr);
-    imageTitle_->setText("");
-    imageDtg_->setText("");
-    imageDtg_->setHidden(true);
-    currentParameterID_.reset();
+    ObsRowParts::clear({*mapView_, *imageTitle_, *imageDtg_, currentParameterID_});
 }
 
 void WeatherMapPreviewCell::checkObsState(const pf::Notification& notification) {
-    if (!obs_ || !location_ || !location_->uid()) return;
-    const auto found = notification.userInfo.find(vbase::WeatherService::kUIDKey);
-    if (found == notification.userInfo.end()) return;
-    const auto told = vbase::Number::fromValue(found->second);
-    if (!told || !(*told == *location_->uid())) return;
-    const auto before = obs_->insertDtg();
-    if (auto context = obs_->managedObjectContext()) context->refreshObject(obs_, false);
-    const auto after = obs_->insertDtg();
-    if (after && (!before || *after > *before)) setData(obs_, location_);
+    if (ObsRowParts::refreshedNewer(notification, location_.get(), obs_, "Map preview")) setData(obs_, location_);
 }
 
 void WeatherMapPreviewCell::reloadMapView() {

@@ -10,6 +10,7 @@
 #include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/forecast/page/PageImages.h"
+#include "Veltrano/forecast/obs/ObsRowParts.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/appearance/Colors.h"
@@ -69,14 +70,6 @@ std::string capitalizeWords(std::string text) {
 
 bool sameUid(const vbase::LocationResult* a, const vbase::LocationResult* b) {
     return a && b && a->uid() && b->uid() && *a->uid() == *b->uid();
-}
-
-std::optional<std::int64_t> uidIn(const pf::Notification& notification) {
-    const auto found = notification.userInfo.find(vbase::WeatherService::kUIDKey);
-    if (found == notification.userInfo.end()) return std::nullopt;
-    const auto told = vbase::Number::fromValue(found->second);
-    if (!told) return std::nullopt;
-    return told->integerValue();
 }
 
 }  // namespace
@@ -358,13 +351,7 @@ void WeatherObsCellView::fillAccessibility() {
     setAccessibilityLabel(label);
 }
 
-void WeatherObsCellView::clearMap() {
-    mapView_->setImage(nullptr);
-    imageTitle_->setText("");
-    imageDtg_->setText("");
-    imageDtg_->setHidden(true);
-    currentParameterID_.reset();
-}
+void WeatherObsCellView::clearMap() { ObsRowParts::clear({*mapView_, *imageTitle_, *imageDtg_, currentParameterID_}); }
 
 void WeatherObsCellView::showDateTime(pf::Date date) {
     timeFormatter_->setTimeZone(timezone_.value_or(pf::TimeZone::defaultTimeZone()));
@@ -377,13 +364,7 @@ void WeatherObsCellView::setImageDtgFromDate(pf::Date date) {
 }
 
 void WeatherObsCellView::checkObsState(const pf::Notification& notification) {
-    if (!obs_ || !location_ || !location_->uid()) return;
-    const auto uid = uidIn(notification);
-    if (!uid || *uid != location_->uid()->integerValue()) return;
-    const auto before = obs_->insertDtg();
-    if (auto context = obs_->managedObjectContext()) context->refreshObject(obs_, false);
-    const auto after = obs_->insertDtg();
-    if (after && (!before || *after > *before)) setData(obs_, location_);
+    if (ObsRowParts::refreshedNewer(notification, location_.get(), obs_, "Observation row")) setData(obs_, location_);
 }
 
 void WeatherObsCellView::reloadMapView() {
@@ -403,17 +384,8 @@ void WeatherObsCellView::reloadMapView() {
 }
 
 void WeatherObsCellView::setMapViewForMapParameterImage(const MapParameterImage& picture) {
-    MapParallax::follow(*mapView_);
-    mapView_->setImage(picture.image);
-    if (picture.descriptor && picture.dtg) {
-        currentParameterID_ = picture.descriptor->paramID().value_or("");
-        const bool radar = currentParameterID_->rfind("rad", 0) == 0;
-        imageTitle_->setText(radar ? ForecastTexts::localized("Radar") : picture.descriptor->name().value_or(""));
-        setImageDtgFromDate(*picture.dtg);
-        return;
-    }
-    imageTitle_->setText("");
-    imageDtg_->setText("");
+    const auto time = ObsRowParts::showPicture({*mapView_, *imageTitle_, *imageDtg_, currentParameterID_}, picture);
+    if (time) setImageDtgFromDate(*time);
 }
 
 void WeatherObsCellView::showHintView() {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
-#include "VeltranoBaseFramework/data/location/Location.h"
 #include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
 #include "platform/foundation/Format.h"
 
@@ -17,12 +16,6 @@ std::shared_ptr<pf::ui::Label> WindRowParts::label(const pf::Font& font, pf::Tex
     made->setAdjustsFontSizeToFitWidth(true);
     made->setMinimumScaleFactor(0.6);
     return made;
-}
-
-pf::TimeZone WindRowParts::zoneOf(const vbase::Location& location) {
-    const auto name = location.timezone();
-    if (!name || name->empty()) return pf::TimeZone::defaultTimeZone();
-    return pf::TimeZone::named(*name).value_or(pf::TimeZone::defaultTimeZone());
 }
 
 vui::OVCompoundSymbol& WindRowParts::symbols() {

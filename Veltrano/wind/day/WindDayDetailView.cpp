@@ -110,7 +110,7 @@ struct WindDayDetailView::Column {
     }
 };
 
-WindDayDetailView::WindDayDetailView(const pf::Rect& frame) : View(frame) {
+WindDayDetailView::WindDayDetailView(const pf::Rect& frame) : DayDetailPanel(frame) {
     build();
     doInit();
 }
@@ -118,23 +118,10 @@ WindDayDetailView::WindDayDetailView(const pf::Rect& frame) : View(frame) {
 WindDayDetailView::~WindDayDetailView() = default;
 
 void WindDayDetailView::doInit() {
-    defaults_ = &pf::UserDefaults::standardUserDefaults();
-    o_.titleNight1->setText(ForecastTexts::localized("Night"));
-    o_.titleDay->setText(ForecastTexts::localized("Daytime"));
-    o_.titleNight2->setText(ForecastTexts::localized("Night"));
-    sunlightGradient_ = WeatherDayDetailView::insertSunlightBackground(*this, backgroundView_);
-    cs_ = std::make_unique<vui::OVCompoundSymbol>();
-    cs_->setUseCache(true);
+    setUpPanel(*o_.titleNight1, *o_.titleDay, *o_.titleNight2);
 }
 
 void WindDayDetailView::build() {
-    containerNight1_ = std::make_shared<pf::ui::View>();
-    containerDay_ = std::make_shared<pf::ui::View>();
-    containerNight2_ = std::make_shared<pf::ui::View>();
-    for (const auto& column : {containerNight1_, containerDay_, containerNight2_}) {
-        column->setBackgroundColor(pf::Color::clearColor());
-        addSubview(column);
-    }
     const auto stack = [this](pf::ui::View& column, pf::ui::Label*& title, pf::ui::ImageView*& symbol,
                               pf::ui::Label*& temperature, OVWindArrow*& arrow, pf::ui::Label*& ff, pf::ui::Label*& ffmax,
                               pf::ui::Label*& dd, pf::ui::Label*& prrr, pf::ui::Label*& rrr) {
@@ -174,13 +161,7 @@ void WindDayDetailView::build() {
 void WindDayDetailView::layoutSubviews() {
     View::layoutSubviews();
     layoutColumns();
-    backgroundView_->setFrame(bounds());
-    sunlightGradient_->setFrame(backgroundView_->bounds());
-    const double width = bounds().width;
-    if (width > 0) {
-        sunlightGradient_->setLocations(
-            WeatherDayDetailView::gradientLocations(width, containerNight1_->frame().width, containerNight2_->frame().x));
-    }
+    layoutBackground();
     for (const auto& child : subviews()) child->layoutIfNeeded();
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "Veltrano/forecast/day/DayDetailPanel.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/view/View.h"
 
@@ -11,17 +12,10 @@ namespace vbase {
 class LocationResult;
 class WSDay;
 }  // namespace vbase
-namespace pf {
-class UserDefaults;
-}
 namespace pf::ui {
-class GradientLayer;
 class ImageView;
 class Label;
 }  // namespace pf::ui
-namespace vui {
-class OVCompoundSymbol;
-}
 
 namespace app {
 
@@ -31,7 +25,7 @@ class OVWindArrow;
 // columns, each with its temperature, symbol, wind (arrow, mean, gust, sector) and precipitation;
 // the daytime adds sunshine, sun times, UV and moon. Behind them the night colour blends into the
 // day colour over 6 % of the width at the column borders.
-class WindDayDetailView : public pf::ui::View {
+class WindDayDetailView : public DayDetailPanel {
 public:
     static constexpr double kHeight = 214;
 
@@ -44,11 +38,6 @@ public:
                  const std::optional<pf::Date>& sunrise, const std::optional<pf::Date>& sunset);
     void layoutSubviews() override;
 
-    // The three columns, left to right: taps and the popup's pointer are placed by them.
-    pf::ui::View& containerNight1() const { return *containerNight1_; }
-    pf::ui::View& containerDay() const { return *containerDay_; }
-    pf::ui::View& containerNight2() const { return *containerNight2_; }
-    pf::ui::GradientLayer& sunlightGradient() const { return *sunlightGradient_; }
     pf::ui::View& backgroundView() const { return *backgroundView_; }
 
     // The scene's views.
@@ -82,15 +71,8 @@ private:
     void fillSymbols(const vbase::WSDay* day, const vbase::WSDay* next);
     void fillUV(const vbase::WSDay* day);
 
-    pf::UserDefaults* defaults_ = nullptr;
-    std::shared_ptr<pf::ui::GradientLayer> sunlightGradient_;
-    std::shared_ptr<pf::ui::View> backgroundView_;
-    std::shared_ptr<pf::ui::View> containerNight1_;
-    std::shared_ptr<pf::ui::View> containerDay_;
-    std::shared_ptr<pf::ui::View> containerNight2_;
     std::vector<pf::ui::Label*> captions_;
     std::vector<pf::ui::Label*> slashes_;
-    std::unique_ptr<vui::OVCompoundSymbol> cs_;
     Outlets o_{};
 };
 

@@ -85,7 +85,7 @@ void WindDayViewController::viewDidLoad() {
     scrollToHour();
     navigationItem().setBackBarButtonItem(
         pf::ui::BarButtonItem::withTitle(ForecastTexts::localized("Back"), pf::ui::BarButtonItem::Style::Plain));
-    maxPrecipitation_ = DayRecords::maxPrecipitation(hourData_);
+    maxPrecipitation_ = DayRecords::maxPrecipitation(shown_.hours);
 }
 
 void WindDayViewController::viewWillAppear(bool animated) {
@@ -110,36 +110,24 @@ void WindDayViewController::viewDidLayoutSubviews() {
 // ---- Data ----
 
 void WindDayViewController::reloadData(const pf::Notification* notification) {
-    if (notification) {
-        const auto kind = notification->userInfo.find(vbase::OVMeteoUpdatedTypeKey);
-        if (kind != notification->userInfo.end() && kind->second.string() &&
-            *kind->second.string() == vbase::OVMeteoUpdatedTypeObs) {
-            return;
-        }
-    }
+    if (notification && DayRecords::isObservationsOnly(*notification)) return;
     if (!location_ || !ws_) return;
     if (notification && notification->name == OVUserDefaultsDidChangeNotification) {
         // The records may hear of the unit change after this screen: their kept texts go first.
-        for (const auto& day : dayData_) day->resetCache();
-        for (const auto& hour : hourData_) hour->resetCache();
-        for (const auto& hour : hourData2_) hour->resetCache();
+        for (const auto& day : shown_.days) day->resetCache();
+        for (const auto& hour : shown_.hours) hour->resetCache();
+        for (const auto& hour : shown_.nextHours) hour->resetCache();
     }
     // A day outside the store's days (or before today) simply finds nothing.
     try {
-        DayRecords records = DayRecords::read(*ws_, location_, selectedDay_);
-        dayData_ = std::move(records.days);
-        hourData_ = std::move(records.hours);
-        hourData2_ = std::move(records.nextHours);
-        sunrise_ = records.sunrise;
-        sunset_ = records.sunset;
-        sunNullPhenomenon_ = records.sunNullPhenomenon;
+        shown_ = DayRecords::read(*ws_, location_, selectedDay_);
     } catch (const std::exception& failure) {
         pf::Log::write(std::string("WindDayViewController: the store could not be read: ") + failure.what());
         return;
     }
-    if (dayDetailView) dayDetailView->setData(dayData_, *location_, sunrise_, sunset_);
+    if (dayDetailView) dayDetailView->setData(shown_.days, *location_, shown_.sunrise, shown_.sunset);
     if (tableView) tableView->reloadData();
-    if (titleView) TitleTexts::show(*titleView, location_->name().value_or(""), DayRecords::titleDate(dayData_));
+    if (titleView) TitleTexts::show(*titleView, location_->name().value_or(""), DayRecords::titleDate(shown_.days));
 }
 
 void WindDayViewController::windSettingsDidChange() {
@@ -147,31 +135,28 @@ void WindDayViewController::windSettingsDidChange() {
 }
 
 void WindDayViewController::scrollToHour() {
-    if (!location_ || hourData_.empty()) return;
-    DayRecords shown;
-    shown.days = dayData_;
-    shown.hours = hourData_;
+    if (!location_ || shown_.hours.empty()) return;
     const auto row =
-        DayRecords::scrollTarget(shown, *location_, selectedDay_, pf::Environment::current().clock().now().timeIntervalSince1970());
+        DayRecords::scrollTarget(shown_, *location_, selectedDay_, pf::Environment::current().clock().now().timeIntervalSince1970());
     if (!row) return;
     // After the table has loaded its rows.
     auto weak = weakSelf();
     pf::DispatchQueue::main().async([weak, row = *row] {
         auto self = weak.lock();
-        if (!self || !self->tableView || row >= self->hourData_.size()) return;
+        if (!self || !self->tableView || row >= self->shown_.hours.size()) return;
         self->tableView->scrollToRowAtIndexPath(pf::ui::IndexPath::forRow(static_cast<int>(row), 0),
                                                 pf::ui::TableView::ScrollPosition::Top, false);
     });
 }
 
 bool WindDayViewController::isDaylightAtHour(std::size_t row) const {
-    if (row >= hourData_.size()) return true;
-    return StepRules::isDaylight(*hourData_[row], sunrise_, sunset_, sunNullPhenomenon_);
+    if (row >= shown_.hours.size()) return true;
+    return StepRules::isDaylight(*shown_.hours[row], shown_.sunrise, shown_.sunset, shown_.sunNullPhenomenon);
 }
 
 // ---- Table ----
 
-int WindDayViewController::numberOfRowsInSection(pf::ui::TableView&, int) { return static_cast<int>(hourData_.size()); }
+int WindDayViewController::numberOfRowsInSection(pf::ui::TableView&, int) { return static_cast<int>(shown_.hours.size()); }
 
 std::optional<double> WindDayViewController::heightForRowAtIndexPath(pf::ui::TableView&, const pf::ui::IndexPath&) {
     return WindHourCellView::cellHeight();
@@ -182,32 +167,22 @@ std::shared_ptr<pf::ui::TableViewCell> WindDayViewController::cellForRowAtIndexP
     auto cell = table.dequeueReusableCellWithIdentifier(WindHourCellView::kReuseIdentifier, indexPath);
     auto* row = dynamic_cast<WindHourCellView*>(cell.get());
     const auto index = static_cast<std::size_t>(indexPath.row);
-    if (!row || index >= hourData_.size() || !location_) return cell;
-    row->setData(hourData_[index], *location_, isDaylightAtHour(index));
-    showWarnings(row->alertView(), *hourData_[index]);
+    if (!row || index >= shown_.hours.size() || !location_) return cell;
+    row->setData(shown_.hours[index], *location_, isDaylightAtHour(index));
+    showWarnings(row->alertView(), *shown_.hours[index]);
     return cell;
 }
 
 void WindDayViewController::showWarnings(pf::ui::ImageView& alertView, const vbase::WSHour& hour) const {
-    const pf::Array warnings = StepRules::warningsFor(hour, alerts_);
-    alertView.setHidden(warnings.empty());
-    if (warnings.empty()) return;
-    alertView.setImage(ForecastImages::named(pf::format("ic_warn-lev%@", StepRules::highestSeverity(warnings))));
+    StepRules::showWarningIcon(alertView, hour, alerts_);
 }
 
 void WindDayViewController::prepareForSegue(pf::ui::StoryboardSegue& segue, const void* sender) {
     auto* detail = dynamic_cast<WeatherHourDetailViewController*>(segue.destinationViewController().get());
     if (!detail || !tableView) return;
     const auto indexPath = SegueSender::rowOf(*tableView, sender);
-    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= hourData_.size()) return;
-    detail->setLocation(location_);
-    detail->setMaxPrecipitation(maxPrecipitation_);
-    detail->setHourDataArray(hourData_);
-    detail->setSelectedHour(static_cast<std::size_t>(indexPath->row));
-    detail->setAlerts(alerts_);
-    detail->setSunrise(sunrise_);
-    detail->setSunset(sunset_);
-    detail->setSunNullPhenomenon(sunNullPhenomenon_);
+    if (!indexPath || static_cast<std::size_t>(indexPath->row) >= shown_.hours.size()) return;
+    shown_.prepareHourDetail(*detail, location_, maxPrecipitation_, alerts_, static_cast<std::size_t>(indexPath->row));
 }
 
 // ---- Panel and popup ----
@@ -310,16 +285,7 @@ void WindDayViewController::closePopup() {
 
 void WindDayViewController::updateExtraDetailViewForX(double x) {
     if (!dayDetailView) return;
-    pf::ui::View* columns[] = {&dayDetailView->containerNight1(), &dayDetailView->containerDay(),
-                               &dayDetailView->containerNight2()};
-    int part = 0;
-    for (int i = 0; i < 3; ++i) {
-        const pf::Rect frame = columns[i]->frame();
-        if (x < frame.x + frame.width) {
-            part = i + 1;
-            break;
-        }
-    }
+    const int part = dayDetailView->columnAtX(x);
     // The same column again, or a tap right of the columns, closes the popup.
     if (part == lastpress_ || part == 0) {
         if (detailVisible_) toggleExtraDetailView();
@@ -328,7 +294,7 @@ void WindDayViewController::updateExtraDetailViewForX(double x) {
     }
     lastpress_ = part;
     if (!dayDetailController_) return;
-    const pf::Rect column = columns[part - 1]->frame();
+    const pf::Rect column = dayDetailView->column(part).frame();
     auto popup = dayDetailController_;
     popup->view().layoutIfNeeded();
     pf::ui::View::animateWithDuration(kPopupDuration, [this, popup, part, column] {
@@ -339,10 +305,10 @@ void WindDayViewController::updateExtraDetailViewForX(double x) {
 }
 
 void WindDayViewController::fillPopup(int part) {
-    std::shared_ptr<vbase::WSDay> first = dayData_.empty() ? nullptr : dayData_.front();
-    if (part == 1) dayDetailController_->setData(first, hourData_, true);
-    if (part == 2) dayDetailController_->setData(first, hourData_, false);
-    if (part == 3) dayDetailController_->setData(dayData_.size() < 2 ? nullptr : dayData_[1], hourData2_, true);
+    std::shared_ptr<vbase::WSDay> first = shown_.days.empty() ? nullptr : shown_.days.front();
+    if (part == 1) dayDetailController_->setData(first, shown_.hours, true);
+    if (part == 2) dayDetailController_->setData(first, shown_.hours, false);
+    if (part == 3) dayDetailController_->setData(shown_.days.size() < 2 ? nullptr : shown_.days[1], shown_.nextHours, true);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/forecast/common/DayRecords.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationToken.h"
 #include "platform/foundation/Value.h"
@@ -62,12 +63,12 @@ public:
     void setAlerts(pf::Array alerts) { alerts_ = std::move(alerts); }
 
     // ---- State ----
-    const std::vector<std::shared_ptr<vbase::WSDay>>& dayData() const { return dayData_; }
-    const std::vector<std::shared_ptr<vbase::WSHour>>& hourData() const { return hourData_; }
-    const std::vector<std::shared_ptr<vbase::WSHour>>& hourData2() const { return hourData2_; }
-    const std::optional<pf::Date>& sunrise() const { return sunrise_; }
-    const std::optional<pf::Date>& sunset() const { return sunset_; }
-    const std::optional<std::string>& sunNullPhenomenon() const { return sunNullPhenomenon_; }
+    const std::vector<std::shared_ptr<vbase::WSDay>>& dayData() const { return shown_.days; }
+    const std::vector<std::shared_ptr<vbase::WSHour>>& hourData() const { return shown_.hours; }
+    const std::vector<std::shared_ptr<vbase::WSHour>>& hourData2() const { return shown_.nextHours; }
+    const std::optional<pf::Date>& sunrise() const { return shown_.sunrise; }
+    const std::optional<pf::Date>& sunset() const { return shown_.sunset; }
+    const std::optional<std::string>& sunNullPhenomenon() const { return shown_.sunNullPhenomenon; }
     double maxPrecipitation() const { return maxPrecipitation_; }
     const std::shared_ptr<WindDayDetailController>& dayDetailController() const { return dayDetailController_; }
     bool detailVisible() const { return detailVisible_; }
@@ -119,12 +120,7 @@ private:
     std::shared_ptr<vbase::WeatherService> ws_;
     pf::Array alerts_;
 
-    std::vector<std::shared_ptr<vbase::WSDay>> dayData_;
-    std::vector<std::shared_ptr<vbase::WSHour>> hourData_;
-    std::vector<std::shared_ptr<vbase::WSHour>> hourData2_;
-    std::optional<pf::Date> sunrise_;
-    std::optional<pf::Date> sunset_;
-    std::optional<std::string> sunNullPhenomenon_;
+    DayRecords shown_;
     double maxPrecipitation_ = 0;
     std::shared_ptr<WindDayDetailController> dayDetailController_;
     bool detailVisible_ = false;

@@ -4,6 +4,8 @@
 
 #include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
+#include "Veltrano/forecast/common/HourRowTools.h"
+#include "Veltrano/forecast/common/RowLook.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindRowParts.h"
@@ -23,16 +25,13 @@ namespace {
 
 using vbase::MeteoMapping;
 
-// Shared by every wind hour row; a fill only turns its zone.
+// Shared by every wind hour row, apart from the forecast rows' one; a fill only turns its zone.
 pf::DateFormatter& spanFormatter() {
     static pf::DateFormatter formatter;
     static const bool styled = (formatter.setStyles(pf::DateFormatter::Style::None, pf::DateFormatter::Style::Short), true);
     (void)styled;
     return formatter;
 }
-
-// A value read in single precision, as the feed stores it; −9998 and below is missing.
-bool shown(const std::optional<vbase::Number>& value) { return value && value->floatValue() > -9998; }
 
 }  // namespace
 
@@ -57,12 +56,7 @@ WindHourCellView::WindHourCellView(const std::string& reuseIdentifier)
 }
 
 void WindHourCellView::doInit() {
-    auto selected = std::make_shared<pf::ui::View>();
-    selected->setBackgroundColor(Colors::select());
-    setSelectedBackgroundView(selected);
-    setSeparatorInset({});
-    setLayoutMargins({});
-    setPreservesSuperviewLayoutMargins(false);
+    RowLook::apply(*this);
 }
 
 void WindHourCellView::layoutSubviews() {
@@ -101,14 +95,9 @@ void WindHourCellView::setData(std::shared_ptr<vbase::WSHour> record, const vbas
     data_ = std::move(record);
     const vbase::WSHour& hour = *data_;
     pf::DateFormatter& formatter = spanFormatter();
-    formatter.setTimeZone(WindRowParts::zoneOf(location));
-    const auto start = StepRules::startOf(hour);
-    intervalStart_->setText(start ? pf::format("%@ - ", formatter.stringFromDate(*start)) : std::string());
-    intervalEnd_->setText(hour.date() ? formatter.stringFromDate(*hour.date()) : std::string());
-
-    const auto image = WindRowParts::symbols().symbolForCode(hour.symbol() ? hour.symbol()->integerValue() : -9999,
-                                                             symbol_->bounds().size(), hour.date());
-    symbol_->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);
+    formatter.setTimeZone(HourRowTools::zoneFor(location));
+    HourRowTools::showSpan(*intervalStart_, *intervalEnd_, hour, formatter, HourRowTools::Undated::Clear);
+    HourRowTools::showSymbol(*symbol_, hour, WindRowParts::symbols());
 
     WindBox& box = *windBox_;
     box.setDirection(ForecastTexts::value(hour.dd()));
@@ -120,29 +109,18 @@ void WindHourCellView::setData(std::shared_ptr<vbase::WSHour> record, const vbas
     box.redraw();
 
     tt_->setText(hour.formattedTt());
-    prrr_->setText(shown(hour.prrr()) ? hour.formattedPrrr() : ForecastTexts::kMissing);
-    rrr_->setText(shown(hour.rrr()) ? hour.formattedRrr() : ForecastTexts::kMissing);
-    hourSun_->setText(shown(hour.sun()) ? hour.formattedSun() : ForecastTexts::kMissing);
-
-    const pf::Color& look = daylight ? Colors::daytime() : Colors::nighttime();
-    if (backgroundView()) backgroundView()->setBackgroundColor(look);
-    else setBackgroundColor(look);
+    HourRowTools::showAmounts(*prrr_, *rrr_, hourSun_.get(), hour, HourRowTools::Reading::Single);
+    HourRowTools::paintDaylight(*this, daylight);
     if (pf::ui::Device::currentDevice().isVoiceOverRunning()) describe(hour, location);
 }
 
 void WindHourCellView::describe(const vbase::WSHour& hour, const vbase::LocationResult& location) {
-    std::string weather;
-    if (hour.n() && hour.ww() && hour.date()) {
-        weather = MeteoMapping::stringForN(*hour.n(), *hour.ww(), ForecastTexts::language(), *hour.date(), location).value_or("");
-    }
     const double dd = ForecastTexts::value(hour.dd());
     const double ff = ForecastTexts::value(hour.ff());
     const std::string direction = WindRowParts::spokenWhole(dd);
     const std::string wind = WindRowParts::spoken(ff, MeteoMapping::formattedWindString(ff, ForecastTexts::unit(vbase::kKeyWind)));
-    setAccessibilityLabel(ForecastTexts::localized("Hour Overview"));
-    setAccessibilityValue(pf::format(
-        ForecastTexts::localized("%@: %@. Temperature:%@. Wind:%@ degrees at: %@.  Sunshine: %@, chance of rain:%@, amount of rain:%@"),
-        intervalEnd_->text(), weather, tt_->text(), direction, wind, hour.formattedSunAccessible(), prrr_->text(), rrr_->text()));
+    HourRowTools::speak(*this, {intervalEnd_->text(), HourRowTools::spokenWeather(hour, &location), tt_->text(), direction, wind,
+                                hour.formattedSunAccessible(), prrr_->text(), rrr_->text()});
 }
 
 }  // namespace app

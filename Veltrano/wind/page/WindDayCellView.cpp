@@ -9,6 +9,8 @@
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindRowParts.h"
+#include "Veltrano/forecast/common/HourRowTools.h"
+#include "Veltrano/forecast/common/RowLook.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
@@ -95,12 +97,7 @@ void WindDayCellView::awakeFromNib() {
 }
 
 void WindDayCellView::doInit() {
-    auto selected = std::make_shared<pf::ui::View>();
-    selected->setBackgroundColor(Colors::select());
-    setSelectedBackgroundView(selected);
-    setSeparatorInset({});
-    setLayoutMargins({});
-    setPreservesSuperviewLayoutMargins(false);
+    RowLook::apply(*this);
     if (!localeToken_) {
         localeToken_ = pf::NotificationCenter::defaultCenter().addObserver(
             pf::CurrentLocaleDidChangeNotification, nullptr, [](const pf::Notification& notification) { localeDidChange(notification); });
@@ -162,7 +159,7 @@ void WindDayCellView::setData(std::shared_ptr<vbase::WSDay> day, std::shared_ptr
         box.setFfg(ForecastTexts::value(topHour->ffg()));
         box.setColorBarBorderColor(weekend ? Colors::windThemeBorderDark() : Colors::windThemeBorderNormal());
         box.setTime(topHour->date());
-        box.setTimeZone(WindRowParts::zoneOf(*location_));
+        box.setTimeZone(HourRowTools::zoneFor(*location_));
     } else {
         box.setTime(std::nullopt);
     }

@@ -13,6 +13,7 @@
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/common/WindRowParts.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
+#include "Veltrano/forecast/obs/ObsRowParts.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
@@ -56,11 +57,6 @@ int whole(double value) {
 std::optional<std::int64_t> uidOf(const vbase::Location* location) {
     if (!location || !location->uid()) return std::nullopt;
     return location->uid()->integerValue();
-}
-
-std::optional<std::int64_t> uidIn(const pf::Value& value) {
-    const auto told = vbase::Number::fromValue(value);
-    return told ? std::optional<std::int64_t>(told->integerValue()) : std::nullopt;
 }
 
 }  // namespace
@@ -319,13 +315,7 @@ void WindObsCellView::describe(const vbase::WSObs& obs, double humidity) {
     setAccessibilityLabel(label);
 }
 
-void WindObsCellView::clearMap() {
-    mapView_->setImage(nullptr);
-    imageTitle_->setText("");
-    imageDtg_->setText("");
-    imageDtg_->setHidden(true);
-    currentParameterID_.reset();
-}
+void WindObsCellView::clearMap() { ObsRowParts::clear({*mapView_, *imageTitle_, *imageDtg_, currentParameterID_}); }
 
 void WindObsCellView::showDateTime(pf::Date date) {
     timeFormatter_->setTimeZone(timezone_.value_or(pf::TimeZone::defaultTimeZone()));
@@ -356,17 +346,8 @@ void WindObsCellView::mapTileWasLoaded(const pf::Notification& notification) {
 }
 
 void WindObsCellView::setMapViewForMapParameterImage(const MapParameterImage& picture) {
-    MapParallax::follow(*mapView_);
-    mapView_->setImage(picture.image);
-    if (picture.descriptor && picture.dtg) {
-        currentParameterID_ = picture.descriptor->paramID().value_or("");
-        const bool radar = currentParameterID_->rfind("rad", 0) == 0;
-        imageTitle_->setText(radar ? ForecastTexts::localized("Radar") : picture.descriptor->name().value_or(""));
-        setImageDtgFromDate(*picture.dtg);
-        return;
-    }
-    imageTitle_->setText("");
-    imageDtg_->setText("");
+    const auto time = ObsRowParts::showPicture({*mapView_, *imageTitle_, *imageDtg_, currentParameterID_}, picture);
+    if (time) setImageDtgFromDate(*time);
 }
 
 void WindObsCellView::singleTap(pf::ui::GestureRecognizer& recognizer) {
@@ -377,20 +358,7 @@ void WindObsCellView::singleTap(pf::ui::GestureRecognizer& recognizer) {
 }
 
 void WindObsCellView::checkObsState(const pf::Notification& notification) {
-    const auto mine = uidOf(location_.get());
-    if (!obs_ || !mine) return;
-    const auto told = notification.userInfo.find(vbase::WeatherService::kUIDKey);
-    if (told == notification.userInfo.end() || uidIn(told->second) != mine) return;
-    const auto before = obs_->insertDtg();
-    try {
-        if (auto context = obs_->managedObjectContext()) context->refreshObject(obs_, false);
-    } catch (const std::exception& error) {
-        // A record cleaned away meanwhile: the row keeps what it shows.
-        pf::Log::write(pf::format("Wind observation row kept its record: %@", std::string(error.what())));
-        return;
-    }
-    const auto after = obs_->insertDtg();
-    if (after && (!before || *after > *before)) setData(obs_, location_);
+    if (ObsRowParts::refreshedNewer(notification, location_.get(), obs_, "Wind observation row")) setData(obs_, location_);
 }
 
 }  // namespace app

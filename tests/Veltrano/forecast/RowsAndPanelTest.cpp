@@ -8,8 +8,11 @@
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
+#include "Veltrano/forecast/day/WeatherHourDetailCellView.h"
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/wind/day/WindHourCellView.h"
+#include "Veltrano/wind/page/WindDayCellView.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/foundation/Environment.h"
@@ -297,4 +300,24 @@ TEST_F(RowsAndPanelTest, HourRowWithEveryValueMissingKeepsTheArrow) {
     row.setData(*zero, *berlin_, true);
     EXPECT_EQ(row.prrr().text(), "0%");
     EXPECT_NE(row.rrr().text(), "-");
+}
+
+// Every day and hour row of both looks, however made, starts alike: chosen rows in the select
+// colour, and no inset or margin of its own.
+TEST_F(RowsAndPanelTest, EveryDayAndHourRowStartsWithTheSameLook) {
+    std::vector<std::shared_ptr<pf::ui::TableViewCell>> rows = {
+        std::make_shared<app::WeatherDayCellView>(), std::make_shared<app::WeatherHourCellView>(),
+        std::make_shared<app::WeatherHourDetailCellView>(), std::make_shared<app::WindHourCellView>(),
+        std::make_shared<app::WindDayCellView>()};
+    auto woken = std::make_shared<app::WindDayCellView>();
+    woken->awakeFromNib();
+    rows.push_back(woken);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const pf::ui::TableViewCell& row = *rows[i];
+        ASSERT_TRUE(row.selectedBackgroundView()) << "row " << i;
+        EXPECT_EQ(row.selectedBackgroundView()->backgroundColor(), app::Colors::select()) << "row " << i;
+        EXPECT_EQ(row.separatorInset(), pf::EdgeInsets{}) << "row " << i;
+        EXPECT_EQ(row.layoutMargins(), pf::EdgeInsets{}) << "row " << i;
+        EXPECT_FALSE(row.preservesSuperviewLayoutMargins()) << "row " << i;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/forecast/day/WeatherHourCellView.h"
 #include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/shell/appearance/Colors.h"
@@ -29,6 +30,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/layer/Layer.h"
@@ -119,6 +121,34 @@ TEST_F(WindRowsTest, HourRowShowsItsSpanBoxAndLook) {
         row.setData(hour(end, 10800, ff, 22.6, dd), *nowhere, false);
         EXPECT_NE(row.accessibilityValue().find("Wind:- degrees at: -.  Sunshine: "), std::string::npos) << row.accessibilityValue();
     }
+}
+
+// Both looks' hour rows read a zone name the same way; only an undated step parts them: the
+// forecast row keeps the span it showed, the wind row shows none.
+TEST_F(WindRowsTest, HourRowsOfBothLooksShareTheirZoneAndPartOverAnUndatedStep) {
+    app::WindHourCellView wind;
+    wind.setFrame({0, 0, 375, app::WindHourCellView::cellHeight()});
+    app::WeatherHourCellView forecast;
+    forecast.setFrame({0, 0, 375, app::WeatherHourCellView::cellHeight()});
+    const double end = kTuesday + 14 * kHour;
+    const std::string device = pf::Environment::current().defaultTimeZoneName();
+    const std::string from = shortTime(end - 10800, device.c_str()) + " - ";
+    const std::string to = shortTime(end, device.c_str());
+    for (const char* name : {"", "Mars/Olympus"}) {
+        auto place = ForecastWorld::placeAt(6, "Olympus", 1, 1, name);
+        wind.setData(hour(end, 10800, 15.4, 22.6, 270), *place, true);
+        forecast.setData(*hour(end, 10800, 15.4, 22.6, 270), *place, true);
+        for (const pf::ui::Label* start : {&wind.intervalStart(), &forecast.intervalStart()}) EXPECT_EQ(start->text(), from) << name;
+        for (const pf::ui::Label* stop : {&wind.intervalEnd(), &forecast.intervalEnd()}) EXPECT_EQ(stop->text(), to) << name;
+    }
+    auto undated = hour(end, 10800, 15.4, 22.6, 270);
+    undated->setDate(std::nullopt);
+    wind.setData(undated, *berlin_, true);
+    forecast.setData(*undated, *berlin_, true);
+    EXPECT_EQ(wind.intervalStart().text(), "");
+    EXPECT_EQ(wind.intervalEnd().text(), "");
+    EXPECT_EQ(forecast.intervalStart().text(), from);
+    EXPECT_EQ(forecast.intervalEnd().text(), to);
 }
 
 // Where a label's text is drawn along `frame` (the label's place in its row's content view): its
@@ -377,6 +407,41 @@ TEST_F(WindRowsTest, ObservationRowTakesOnlyItsOwnPlacesMap) {
     EXPECT_EQ(row->imageTitle().text(), "");
     EXPECT_TRUE(row->imageDtg().isHidden());
     EXPECT_FALSE(row->currentParameterID());
+}
+
+// A merge for the row's place shows the observation again only when it was stored later; one the
+// store has deleted meanwhile leaves the row as it was.
+TEST_F(WindRowsTest, ObservationRowShowsOnlyANewerStoredRecordAndKeepsADeletedOne) {
+    auto& service = vbase::WeatherService::sharedManager();
+    auto record = obs();
+    ASSERT_FALSE(service.moc()->save());
+    auto row = std::make_shared<app::WindObsCellView>();
+    row->setFrame({0, 0, 375, 187});
+    row->setData(record, berlin_);
+    const std::string before = row->tt().text();
+    auto other = pf::ManagedObjectContext::create(pf::ManagedObjectContext::ConcurrencyType::MainQueue);
+    // A sibling of the main context, as the feed's imports are: its saves reach the main context's parent.
+    other->setParentContext(service.parentMoc());
+    auto stored = std::dynamic_pointer_cast<vbase::WSObs>(other->objectWithID(record->objectID()));
+    ASSERT_TRUE(stored);
+    const auto merged = [this] {
+        pf::NotificationCenter::defaultCenter().post(vbase::OVMeteoContextDidMergeNotification, nullptr,
+                                                     {{vbase::WeatherService::kUIDKey, pf::Value(berlin_->uid()->integerValue())}});
+    };
+    stored->setTt(-3.0);
+    ASSERT_FALSE(other->save());
+    merged();
+    EXPECT_EQ(row->tt().text(), before);
+    stored->setInsertDtg(pf::Date(forecasttest::kMarch10));
+    ASSERT_FALSE(other->save());
+    merged();
+    const std::string after = row->tt().text();
+    EXPECT_NE(after, before);
+    other->deleteObject(stored);
+    ASSERT_FALSE(other->save());
+    merged();
+    merged();
+    EXPECT_EQ(row->tt().text(), after);
 }
 
 TEST_F(WindRowsTest, GalleryOfArrowsBoxesAndRows) {

@@ -5,12 +5,14 @@
 #include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
+#include "Veltrano/forecast/page/WeatherMapPreviewCell.h"
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/controls/Button.h"
@@ -315,3 +317,30 @@ TEST_F(ObsCellTest, ATapOnTheMapOpensTheMapTabOnItsLayer) {
 }
 
 }  // namespace
+
+// A record the store deletes meanwhile: a merge for the row's place leaves the observation row and
+// the map preview of that record as they were.
+TEST_F(ObsCellTest, AMergeAfterTheRecordWasDeletedChangesNothing) {
+    Phone phone(host_);
+    auto& service = vbase::WeatherService::sharedManager();
+    auto obs = observation({});
+    obs->setInsertDtg(pf::Date(pagetest::kMarch10 - 500));
+    ASSERT_FALSE(service.moc()->save());
+    auto cell = shownCell();
+    cell->setData(obs, berlin_);
+    auto preview = std::make_shared<app::WeatherMapPreviewCell>();
+    preview->setData(obs, berlin_);
+    ASSERT_EQ(cell->tt().text(), "5°C");
+
+    // A sibling of the main context, as the feed's imports are: its saves reach the main context's parent.
+    auto other = pf::ManagedObjectContext::create(pf::ManagedObjectContext::ConcurrencyType::MainQueue);
+    other->setParentContext(service.parentMoc());
+    other->deleteObject(other->objectWithID(obs->objectID()));
+    ASSERT_FALSE(other->save());
+    for (int twice = 0; twice < 2; ++twice) {
+        pf::NotificationCenter::defaultCenter().post(vbase::OVMeteoContextDidMergeNotification, nullptr,
+                                                     {{vbase::WeatherService::kUIDKey, pf::Value(18228265)}});
+    }
+    EXPECT_EQ(cell->tt().text(), "5°C");
+    EXPECT_EQ(cell->obs(), obs);
+}
