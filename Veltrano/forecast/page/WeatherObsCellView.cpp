@@ -4,15 +4,14 @@
 #include <cctype>
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/MapParallax.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
-#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/forecast/page/PageImages.h"
+#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -20,6 +19,7 @@
 #include "VeltranoBaseFramework/data/records/WeatherKeys.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"

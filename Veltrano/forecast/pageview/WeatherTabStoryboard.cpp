@@ -1,9 +1,9 @@
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "Veltrano/forecast/pageview/WeatherTabImages.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/wind/page/WindStoryboard.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/bars/BarButtonItem.h"

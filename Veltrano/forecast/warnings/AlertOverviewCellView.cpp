@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/warnings/AlertLevels.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "VeltranoBaseFramework/data/astro/NullPhenomenon.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

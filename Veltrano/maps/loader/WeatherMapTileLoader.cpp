@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"

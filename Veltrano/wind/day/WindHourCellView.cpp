@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindRowParts.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/wind/graph/HorizontalChartGraphView.h"
 #include "Veltrano/wind/graph/HorizontalChartLegendView.h"
 #include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"

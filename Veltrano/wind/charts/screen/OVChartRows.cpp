@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/interface/TextFitting.h"
+#include "Veltrano/shell/interface/WindImages.h"
 #include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "Veltrano/wind/charts/views/ChartImages.h"
 #include "Veltrano/wind/charts/views/SunContainerView.h"
 #include "Veltrano/wind/charts/views/SymbolContainerView.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
-#include "Veltrano/wind/common/WindImages.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
 #include "Veltrano/wind/graph/ChartTexts.h"
 #include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"
