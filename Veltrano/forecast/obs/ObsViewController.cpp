@@ -5,12 +5,12 @@
 
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/ForecastImages.h"
 #include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/settings/SimpleHelpViewController.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

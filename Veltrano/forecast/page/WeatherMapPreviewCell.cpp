@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/MapParallax.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"

@@ -1,6 +1,6 @@
 #include "Veltrano/shell/screens/ShellScreens.h"
 
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"

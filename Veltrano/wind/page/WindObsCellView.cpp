@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "Veltrano/forecast/common/MapParallax.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/wind/common/WindRowParts.h"

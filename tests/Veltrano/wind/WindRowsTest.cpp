@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/ForecastImages.h"
 #include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/interface/OVWindArrow.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/wind/common/WindBox.h"

@@ -2,10 +2,10 @@
 
 #include "PageWorld.h"
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/interface/OVWindArrow.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"

@@ -1,4 +1,4 @@
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 
 #include <algorithm>
 #include <cmath>
