@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Veltrano/shell/neighbours/AppNeighbours.h"
+#include "Veltrano/shell/store/AppSettings.h"
+
+namespace app {
+
+// How the application is put together: every feature's storyboards, screens and settings items
+// registered, and the neighbours the shell's launch calls filled with the features' real ones.
+// The shell knows the features only by storyboard name and through these neighbours.
+class AppComposition {
+public:
+    AppComposition() = delete;
+    static void registerInterface(const AppSettings& settings);
+    // Leaves neighbours that are already set alone.
+    static void fillNeighbours(AppNeighbours& neighbours);
+};
+
+}  // namespace app

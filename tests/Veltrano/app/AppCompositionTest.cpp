@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Veltrano/app/AppComposition.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
+#include "Veltrano/shell/onboarding/WelcomeViewController.h"
+#include "platform/ui/storyboard/Nib.h"
+#include "platform/ui/storyboard/Storyboard.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+// Every interface file the application opens by name is there once the composition has run:
+// the tabs, the graphs, the maps and their player, the favourites, settings, welcome pages and
+// the station login.
+TEST(AppCompositionTest, RegistersEveryStoryboardAndNibTheApplicationOpensByName) {
+    testsupport::TestEnvironment env;
+    app::AppComposition::registerInterface(app::AppSettings{});
+    for (const char* name : {"weather", "graphs", "maps", "rad-sat", "more", "webcams", "favorites", "settings", "welcome"})
+        EXPECT_TRUE(pf::ui::Storyboard::named(name)) << name;
+    for (const char* nib : {"NALoginView", "ModalWebViewController"}) EXPECT_TRUE(pf::ui::Nib::exists(nib)) << nib;
+}
+
+TEST(AppCompositionTest, FillsTheLaunchNeighboursWithTheRealOnesUnlessAHostGaveItsOwn) {
+    testsupport::TestEnvironment env;
+    app::AppNeighbours neighbours;
+    app::AppComposition::fillNeighbours(neighbours);
+    EXPECT_EQ(neighbours.mapTileLoader, app::WeatherMapTileLoader::shared());
+    EXPECT_TRUE(std::dynamic_pointer_cast<app::WelcomeScreenTest>(neighbours.welcome));
+    EXPECT_TRUE(neighbours.makeWebPage);
+
+    app::AppNeighbours given;
+    given.mapTileLoader = app::WeatherMapTileLoader::create();
+    const auto own = given.mapTileLoader;
+    app::AppComposition::fillNeighbours(given);
+    EXPECT_EQ(given.mapTileLoader, own);
+}
+
+}  // namespace
