@@ -7,17 +7,25 @@
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/shell/screens/ShellScreens.h"
 #include "Veltrano/station/login/NALoginViewController.h"
+#include "Veltrano/wind/charts/ChartStoryboard.h"
+#include "Veltrano/wind/page/WindStoryboard.h"
 
 namespace app {
 
 void AppComposition::registerInterface(const AppSettings& settings) {
     ShellScreens::registerInterface(settings);
+    ChartStoryboard::registerScenes();
     MediaScreens::registerInterface(settings);
-    WeatherTabStoryboard::registerScenes();
+    registerWeatherTab();
     MapScreens::registerInterface();
     PlayerScreens::registerInterface();
     FavouritesScreens::registerInterface(settings);
     NALoginViewController::registerNib();
+}
+
+void AppComposition::registerWeatherTab(const std::string& storyboard) {
+    WeatherTabStoryboard::registerScenes(storyboard);
+    WindStoryboard::registerScenes(storyboard);
 }
 
 void AppComposition::fillNeighbours(AppNeighbours& neighbours) { ShellScreens::fillNeighbours(neighbours); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "Veltrano/forecast/common/ForecastStoryboard.h"
 #include "Veltrano/shell/neighbours/AppNeighbours.h"
 #include "Veltrano/shell/store/AppSettings.h"
 
@@ -12,6 +15,8 @@ class AppComposition {
 public:
     AppComposition() = delete;
     static void registerInterface(const AppSettings& settings);
+    // The weather tab with the wind look's scenes beside it in the same storyboard.
+    static void registerWeatherTab(const std::string& storyboard = ForecastStoryboard::kName);
     // Leaves neighbours that are already set alone.
     static void fillNeighbours(AppNeighbours& neighbours);
 };

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Veltrano/app/AppComposition.h"
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
@@ -77,7 +76,7 @@ app::AppNeighbours launchStandIns(StandInLog log, std::function<void()> duringLa
 void registerShellStoryboards() {
     using namespace pf::ui;
     app::MediaScreens::registerInterface(app::AppSettings{});
-    app::WeatherTabStoryboard::registerScenes();
+    app::AppComposition::registerWeatherTab();
     app::MapScreens::registerInterface();
     app::ChartStoryboard::registerScenes();
 }

@@ -18,6 +18,7 @@
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/charts/ChartTabScreen.h"
 #include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/interface/PullToRefreshDragRule.h"
 #include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
@@ -28,7 +29,6 @@
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/station/records/NADeviceList.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
-#include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
@@ -571,7 +571,7 @@ void WeatherViewController::updateCharts() {
     if (!tabs || tabs->viewControllers().size() < 2) return;
     auto* navigation = dynamic_cast<pf::ui::NavigationController*>(tabs->viewControllers()[1].get());
     if (!navigation || navigation->viewControllers().empty()) return;
-    auto* chart = dynamic_cast<OVChartViewController*>(navigation->viewControllers().front().get());
+    auto* chart = dynamic_cast<ChartTabScreen*>(navigation->viewControllers().front().get());
     if (!chart) return;
     chart->setCurrentLocation(location_);
     chart->setAlerts(alerts_);

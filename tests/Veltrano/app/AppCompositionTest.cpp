@@ -4,7 +4,11 @@
 
 #include "Veltrano/app/AppComposition.h"
 #include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
+#include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
+#include "Veltrano/wind/day/WindDayViewController.h"
+#include "Veltrano/wind/page/WindThemeLocationViewController.h"
+#include "platform/ui/storyboard/InterfaceRegistry.h"
 #include "platform/ui/storyboard/Nib.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "tests/support/TestEnvironment.h"
@@ -20,6 +24,20 @@ TEST(AppCompositionTest, RegistersEveryStoryboardAndNibTheApplicationOpensByName
     for (const char* name : {"weather", "graphs", "maps", "rad-sat", "more", "webcams", "favorites", "settings", "welcome"})
         EXPECT_TRUE(pf::ui::Storyboard::named(name)) << name;
     for (const char* nib : {"NALoginView", "ModalWebViewController"}) EXPECT_TRUE(pf::ui::Nib::exists(nib)) << nib;
+}
+
+// The wind look's pages live in the weather tab's storyboard beside the weather pages, which stay
+// the tab's first screen.
+TEST(AppCompositionTest, TheWeatherTabHoldsTheWindLooksScenesAndStartsOnTheWeatherPages) {
+    testsupport::TestEnvironment env;
+    app::AppComposition::registerWeatherTab();
+    const auto tab = pf::ui::InterfaceRegistry::shared().findStoryboard("weather");
+    ASSERT_TRUE(tab);
+    for (const char* scene : {app::WeatherPageViewController::kStoryboardIdentifier,
+                              app::WindThemeLocationViewController::kStoryboardIdentifier,
+                              app::WindDayViewController::kStoryboardIdentifier})
+        EXPECT_TRUE(tab->scene(scene)) << scene;
+    EXPECT_EQ(tab->initialScene(), app::WeatherPageViewController::kNavigationIdentifier);
 }
 
 TEST(AppCompositionTest, FillsTheLaunchNeighboursWithTheRealOnesUnlessAHostGaveItsOwn) {
