@@ -5,9 +5,11 @@
 #include "Veltrano/app/AppComposition.h"
 #include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
+#include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
 #include "Veltrano/wind/day/WindDayViewController.h"
 #include "Veltrano/wind/page/WindThemeLocationViewController.h"
+#include "Veltrano/wind/settings/WindThemeSettingsTableViewController.h"
 #include "platform/ui/storyboard/InterfaceRegistry.h"
 #include "platform/ui/storyboard/Nib.h"
 #include "platform/ui/storyboard/Storyboard.h"
@@ -28,6 +30,17 @@ TEST(AppCompositionTest, RegistersEveryStoryboardAndNibTheApplicationOpensByName
 
 // The wind look's pages live in the weather tab's storyboard beside the weather pages, which stay
 // the tab's first screen.
+// The settings offer the features' items beside their own: the warnings and the wind look.
+TEST(AppCompositionTest, TheSettingsHoldTheFeaturesItems) {
+    testsupport::TestEnvironment env;
+    app::AppComposition::registerSettings();
+    const auto settings = pf::ui::InterfaceRegistry::shared().findStoryboard("settings");
+    ASSERT_TRUE(settings);
+    for (const char* scene : {app::SettingsDVAlertsViewController::kNibName, app::WindThemeSettingsTableViewController::kIdentifier})
+        EXPECT_TRUE(settings->scene(scene)) << scene;
+    EXPECT_TRUE(pf::ui::Nib::exists(app::WindThemeSettingsTableViewController::kNibName));
+}
+
 TEST(AppCompositionTest, TheWeatherTabHoldsTheWindLooksScenesAndStartsOnTheWeatherPages) {
     testsupport::TestEnvironment env;
     app::AppComposition::registerWeatherTab();
