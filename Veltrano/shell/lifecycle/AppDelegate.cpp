@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Veltrano/favourites/LocationManager.h"
-#include "Veltrano/maps/player/PlayerScreens.h"
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
@@ -132,7 +131,7 @@ void AppDelegate::setupInterfaceForApplication(Application& application) {
     tabBarController_ = ShellInterface::setupInterface(
         *window_, std::static_pointer_cast<pf::ui::TabBarControllerDelegate>(shared_from_this()));
     // The radar and satellite player loads with the interface and stands in no tab.
-    if (auto storyboard = pf::ui::Storyboard::named(PlayerScreens::kStoryboard))
+    if (auto storyboard = pf::ui::Storyboard::named(ShellInterface::kPlayerStoryboard))
         playerController_ = storyboard->instantiateInitialViewController();
     setupAppearace();
     // The proxies reach views as they enter the window, and the root's views entered it when the
