@@ -11,6 +11,7 @@
 #include "Veltrano/shell/screens/ShellScreens.h"
 #include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/station/login/NALoginViewController.h"
+#include "Veltrano/station/sync/NADeviceManager.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "Veltrano/wind/page/WindStoryboard.h"
 #include "Veltrano/wind/settings/WindSettingsScene.h"
@@ -49,6 +50,10 @@ void AppComposition::registerWeatherTab(const std::string& storyboard) {
     WindStoryboard::registerScenes(storyboard);
 }
 
-void AppComposition::fillNeighbours(AppNeighbours& neighbours) { ShellScreens::fillNeighbours(neighbours); }
+void AppComposition::fillNeighbours(AppNeighbours& neighbours) {
+    ShellScreens::fillNeighbours(neighbours);
+    if (!neighbours.synchronizeStations)
+        neighbours.synchronizeStations = [] { NADeviceManager::sharedManager().sync(); };
+}
 
 }  // namespace app

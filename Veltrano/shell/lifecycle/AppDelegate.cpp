@@ -27,7 +27,6 @@
 #include "Veltrano/shell/favorites/SmartFavoriteRefresh.h"
 #include "Veltrano/shell/watch/WatchChannel.h"
 #include "Veltrano/shell/watch/WatchHelp.h"
-#include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Format.h"
@@ -84,7 +83,7 @@ std::optional<bool> AppDelegate::didFinishLaunchingWithOptions(Application& appl
     dataStore_ = neighbours_.store ? neighbours_.store() : DataStore::sharedPointer();
     applyUITestingSwitch(application);
     createGeoService();
-    NADeviceManager::sharedManager().sync();
+    if (neighbours_.synchronizeStations) neighbours_.synchronizeStations();
     setupInterfaceForApplication(application);
     application.setApplicationSupportsShakeToEdit(false);
     observeFeaturedConfig();

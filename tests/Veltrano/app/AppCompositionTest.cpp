@@ -60,6 +60,7 @@ TEST(AppCompositionTest, FillsTheLaunchNeighboursWithTheRealOnesUnlessAHostGaveI
     EXPECT_EQ(neighbours.mapTileLoader, app::WeatherMapTileLoader::shared());
     EXPECT_TRUE(std::dynamic_pointer_cast<app::WelcomeScreenTest>(neighbours.welcome));
     EXPECT_TRUE(neighbours.makeWebPage);
+    EXPECT_TRUE(neighbours.synchronizeStations);
 
     app::AppNeighbours given;
     given.mapTileLoader = app::WeatherMapTileLoader::create();
