@@ -26,10 +26,10 @@
 #include <system_error>
 #include <vector>
 
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
-#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/pictures/MapPictureLayout.h"
+#include "VeltranoBaseFramework/maps/service/MapService.h"
 #include "VeltranoBaseFramework/maps/tiles/KEImageDescriptor.h"
 #include "bench/BareDurableWrite.h"
 #include "bench/BareJPEGSurface.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FewInputs.h"
+#include "Veltrano/shell/charts/HorizontalChartValueLabelView.h"
 #include "Veltrano/wind/graph/HorizontalChartGraphView.h"
-#include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"
 #include "Veltrano/wind/graph/HorizontalChartViewController.h"
 #include "Veltrano/wind/graph/HorizontalGraphData.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/maps/tab/MapLayerTableViewController.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/maps/menu/BoundingRect.h"
 #include "VeltranoBaseFramework/maps/menu/MapArea.h"

@@ -12,10 +12,10 @@
 #include <filesystem>
 
 #include "ClosedHosts.h"
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/favourites/FavoritesManager.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Environment.h"
@@ -34,7 +34,7 @@ std::shared_ptr<app::DataStore> store() {
         environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
         environment.setMainBundleIdentifier("de.orvenna.veltrano");
         auto made = closedhosts::store();
-        app::WeatherTabStoryboard::registerScenes();
+        app::AppComposition::registerWeatherTab();
         return made;
     }();
     return instance;

@@ -12,7 +12,7 @@
 
 #include "ClosedHosts.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/Environment.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/wind/day/WindDayDetailController.h"
 #include "Veltrano/wind/day/WindDayDetailView.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

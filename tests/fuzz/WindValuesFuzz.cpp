@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/wind/common/GradientView.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

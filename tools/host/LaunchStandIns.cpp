@@ -2,10 +2,9 @@
 
 #include <utility>
 
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/maps/screen/MapScreens.h"
 #include "Veltrano/media/screens/MediaScreens.h"
-#include "Veltrano/shell/screens/ShellScreens.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -70,14 +69,14 @@ app::AppNeighbours launchStandIns(StandInLog log, std::function<void()> duringLa
     neighbours.welcome = std::make_shared<HostWelcome>(log, std::move(duringLaunch));
     neighbours.makeWebPage = [](const std::string&) { return std::make_shared<HostWebPage>(); };
     // The rest as the application has them: the shared map-picture loader.
-    app::ShellScreens::fillNeighbours(neighbours);
+    app::AppComposition::fillNeighbours(neighbours);
     return neighbours;
 }
 
 void registerShellStoryboards() {
     using namespace pf::ui;
     app::MediaScreens::registerInterface(app::AppSettings{});
-    app::WeatherTabStoryboard::registerScenes();
+    app::AppComposition::registerWeatherTab();
     app::MapScreens::registerInterface();
     app::ChartStoryboard::registerScenes();
 }

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "Veltrano/maps/globe/GloboraHandOver.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"

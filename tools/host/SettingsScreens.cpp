@@ -3,13 +3,13 @@
 #include <iostream>
 #include <optional>
 
+#include "Veltrano/app/AppComposition.h"
 #include "VeltranoBaseFramework/maps/content/AddOnService.h"
 #include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/settings/SettingsDVCWeatherUnits.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
-#include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
@@ -110,7 +110,7 @@ bool showAlertSettings(PictureWriter& pictures, const std::filesystem::path& fil
 }  // namespace
 
 bool SettingsScreens::print(std::ostream& out) const {
-    app::SettingsStoryboard::registerStoryboard();
+    app::AppComposition::registerSettings();
     app::SideViewController::registerScenes("weather", app::DataStore::sharedManager().context().settings.imprint);
     const Gallery gallery = pictures_.gallery(std::filesystem::absolute(out_ / "gallery"));
     auto storyboard = pf::ui::Storyboard::named("settings");

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/forecast/day/WeatherDayDetailController.h"
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
@@ -10,7 +11,6 @@
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/favourites/list/OVFavoritesViewController.h"
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
@@ -163,7 +163,7 @@ WeatherPageWalk::WeatherPageWalk(std::shared_ptr<const vbase::LocationResult> lo
     : location_(std::move(location)), folder_(std::move(folder)), pictures_(pictures) {}
 
 bool WeatherPageWalk::print(std::ostream& out) const {
-    app::WeatherTabStoryboard::registerScenes();
+    app::AppComposition::registerWeatherTab();
     auto tab = pf::ui::Storyboard::named(app::ForecastStoryboard::kName)->instantiateInitialViewController();
     auto navigation = std::dynamic_pointer_cast<pf::ui::NavigationController>(tab);
     auto pages = navigation && !navigation->viewControllers().empty()

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"

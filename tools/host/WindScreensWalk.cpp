@@ -2,10 +2,10 @@
 
 #include <iostream>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/favourites/list/OVFavoritesViewController.h"
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
-#include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
@@ -66,7 +66,7 @@ bool WindScreensWalk::write(const char* file, const char* what, std::ostream& ou
 // The settings tree's wind screen over the weather tab: its switch turns the look on, a drag
 // moves the lower end of the range.
 bool WindScreensWalk::switchOnAndDrag(std::ostream& out) const {
-    app::SettingsStoryboard::registerStoryboard();
+    app::AppComposition::registerSettings();
     auto board = pf::ui::Storyboard::named("settings");
     auto settings = board ? board->instantiate<WindThemeSettingsTableViewController>(WindThemeSettingsTableViewController::kIdentifier)
                           : nullptr;

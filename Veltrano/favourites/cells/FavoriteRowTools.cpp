@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
-#include "platform/graphics/text/Font.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/view/Screen.h"

@@ -1,7 +1,7 @@
 #include "Veltrano/forecast/common/DayRecords.h"
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "VeltranoBaseFramework/data/astro/NullPhenomenon.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
 #include "VeltranoBaseFramework/data/records/Hour.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"

@@ -1,6 +1,6 @@
 #include "Veltrano/forecast/day/DayDetailPanel.h"
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
 #include "platform/foundation/UserDefaults.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/HourRowTools.h"
 #include "Veltrano/forecast/common/RowLook.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <numbers>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/common/TitleTexts.h"
-#include "Veltrano/shell/interface/OVTitleView.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVTitleView.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"

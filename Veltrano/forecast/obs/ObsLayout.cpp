@@ -1,8 +1,8 @@
 #include "Veltrano/forecast/obs/ObsLayout.h"
 
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/forecast/common/MapParallax.h"
-#include "Veltrano/maps/loader/MapParameterImage.h"
+#include "Veltrano/shell/mappictures/MapParameterImage.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"

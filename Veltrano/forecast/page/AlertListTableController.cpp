@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "Veltrano/forecast/common/ForecastStoryboard.h"
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
+#include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/forecast/warnings/AlertOverviewCellView.h"
-#include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "VeltranoBaseFramework/data/extensions/Base64.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

@@ -1,8 +1,8 @@
 #include "Veltrano/forecast/page/FeedbackCellView.h"
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/Button.h"

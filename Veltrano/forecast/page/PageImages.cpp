@@ -5,8 +5,8 @@
 #include <numbers>
 #include <optional>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"

@@ -1,10 +1,10 @@
 #include "Veltrano/forecast/page/SensorCellView.h"
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
-#include "platform/foundation/Environment.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"

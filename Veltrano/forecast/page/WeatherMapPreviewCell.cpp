@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/MapParallax.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
-#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
-#include "Veltrano/shell/appearance/Colors.h"
-#include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/forecast/obs/ObsRowParts.h"
+#include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Environment.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSRange.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

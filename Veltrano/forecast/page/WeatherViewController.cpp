@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/SegueSender.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/day/WeatherDayCellView.h"
@@ -15,20 +14,19 @@
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/forecast/page/WeatherOverviewCellView.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
-#include "platform/ui/controller/PreviewingContext.h"
-#include "platform/ui/controller/TraitCollection.h"
-#include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "Veltrano/shell/analytics/AnalyticsEvents.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
-#include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/charts/ChartTabScreen.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/PullToRefreshDragRule.h"
+#include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
+#include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/neighbours/ShellNeighbours.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
-#include "Veltrano/shell/neighbours/ShellNeighbours.h"
-#include "Veltrano/shell/interface/PullToRefreshDragRule.h"
-#include "Veltrano/shell/interface/PullToRefreshHeaderView.h"
 #include "Veltrano/station/records/NADeviceList.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -48,8 +46,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SystemClockNotifications.h"
-#include "platform/foundation/Timer.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/Altimeter.h"
@@ -59,7 +57,9 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controller/InterfaceOrientation.h"
 #include "platform/ui/controller/NavigationController.h"
+#include "platform/ui/controller/PreviewingContext.h"
 #include "platform/ui/controller/TabBarController.h"
+#include "platform/ui/controller/TraitCollection.h"
 #include "platform/ui/controller/UserActivity.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/presentation/AlertAction.h"
@@ -571,7 +571,7 @@ void WeatherViewController::updateCharts() {
     if (!tabs || tabs->viewControllers().size() < 2) return;
     auto* navigation = dynamic_cast<pf::ui::NavigationController*>(tabs->viewControllers()[1].get());
     if (!navigation || navigation->viewControllers().empty()) return;
-    auto* chart = dynamic_cast<OVChartViewController*>(navigation->viewControllers().front().get());
+    auto* chart = dynamic_cast<ChartTabScreen*>(navigation->viewControllers().front().get());
     if (!chart) return;
     chart->setCurrentLocation(location_);
     chart->setAlerts(alerts_);

@@ -1,10 +1,9 @@
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/page/WeatherPageStoryboard.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
 #include "Veltrano/forecast/pageview/WeatherTabImages.h"
-#include "Veltrano/wind/page/WindStoryboard.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/NavigationItem.h"
@@ -40,7 +39,6 @@ void setUpBar(WeatherPageViewController& pages) {
 
 void WeatherTabStoryboard::registerScenes(const std::string& storyboard) {
     WeatherPageStoryboard::registerScenes(storyboard);
-    WindStoryboard::registerScenes(storyboard);
     Storyboard::registerScene<WeatherPageViewController>(
         storyboard, WeatherPageViewController::kStoryboardIdentifier,
         {.setUp = [](WeatherPageViewController& pages, NibBuilder&) { setUpBar(pages); }});

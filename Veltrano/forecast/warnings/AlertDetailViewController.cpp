@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/warnings/AlertDetailCell.h"
 #include "Veltrano/forecast/warnings/AlertLevels.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

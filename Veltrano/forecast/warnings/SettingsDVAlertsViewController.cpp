@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/interface/OVTableSectionView.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"

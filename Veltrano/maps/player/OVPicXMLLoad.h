@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Veltrano/shell/neighbours/ShellNeighbours.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
@@ -25,7 +26,7 @@ class OVApplicationDelegate;
 // the same key starts nothing. A complete answer is parsed on the application's parse queue,
 // written to the mapping database and announced with "pictureConfigUpdated"; a failed one is
 // only logged and posts "noConnectionPlayer". Started on the main thread.
-class OVPicXMLLoad : public pf::Object, public std::enable_shared_from_this<OVPicXMLLoad> {
+class OVPicXMLLoad : public pf::Object, public PictureListDownload, public std::enable_shared_from_this<OVPicXMLLoad> {
     struct Key {
         explicit Key() = default;
     };
@@ -59,7 +60,7 @@ public:
     // Equal to a loader of the same type and country; loaders without a type never are.
     bool isEqual(const OVPicXMLLoad& other) const;
     // Equal to the text of its request key.
-    bool isEqual(const std::string& key) const;
+    bool isEqual(const std::string& key) const override;
     std::string requestKey() const;
     std::string description() const override { return requestKey(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Veltrano/shell/window/ShellInterface.h"
+
 namespace app {
 
 // The storyboard "rad-sat" as the application registers it: a navigation controller holding the
@@ -7,7 +9,7 @@ namespace app {
 // in no tab.
 class PlayerScreens {
 public:
-    static constexpr const char* kStoryboard = "rad-sat";
+    static constexpr const char* kStoryboard = ShellInterface::kPlayerStoryboard;
     static constexpr const char* kNavigationIdentifier = "navigation";
 
     PlayerScreens() = delete;

@@ -1,7 +1,7 @@
 #include "Veltrano/media/photos/PhotoOverlayDesigns.h"
 
 #include "Veltrano/media/photos/PhotoOverlayView.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"

@@ -1,6 +1,6 @@
 #include "Veltrano/media/photos/PhotoOverlayView.h"
 
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 

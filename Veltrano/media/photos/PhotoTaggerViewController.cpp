@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/media/common/MediaTexts.h"
 #include "Veltrano/media/photos/PHPhotoLibraryVeltrano.h"
 #include "Veltrano/media/photos/PhotoOverlayView.h"
@@ -13,9 +12,10 @@
 #include "Veltrano/shell/analytics/AnalyticsEvents.h"
 #include "Veltrano/shell/analytics/AnalyticsGate.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/interface/OVShareTextProvider.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/store/DataStore.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Veltrano/favourites/LocationManager.h"
-#include "Veltrano/maps/player/PlayerScreens.h"
 #include "VeltranoBaseFramework/data/location/OVLocationIDService.h"
 #include "VeltranoBaseFramework/data/search/GeoService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
@@ -28,7 +27,6 @@
 #include "Veltrano/shell/favorites/SmartFavoriteRefresh.h"
 #include "Veltrano/shell/watch/WatchChannel.h"
 #include "Veltrano/shell/watch/WatchHelp.h"
-#include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Format.h"
@@ -85,7 +83,7 @@ std::optional<bool> AppDelegate::didFinishLaunchingWithOptions(Application& appl
     dataStore_ = neighbours_.store ? neighbours_.store() : DataStore::sharedPointer();
     applyUITestingSwitch(application);
     createGeoService();
-    NADeviceManager::sharedManager().sync();
+    if (neighbours_.synchronizeStations) neighbours_.synchronizeStations();
     setupInterfaceForApplication(application);
     application.setApplicationSupportsShakeToEdit(false);
     observeFeaturedConfig();
@@ -132,7 +130,7 @@ void AppDelegate::setupInterfaceForApplication(Application& application) {
     tabBarController_ = ShellInterface::setupInterface(
         *window_, std::static_pointer_cast<pf::ui::TabBarControllerDelegate>(shared_from_this()));
     // The radar and satellite player loads with the interface and stands in no tab.
-    if (auto storyboard = pf::ui::Storyboard::named(PlayerScreens::kStoryboard))
+    if (auto storyboard = pf::ui::Storyboard::named(ShellInterface::kPlayerStoryboard))
         playerController_ = storyboard->instantiateInitialViewController();
     setupAppearace();
     // The proxies reach views as they enter the window, and the root's views entered it when the

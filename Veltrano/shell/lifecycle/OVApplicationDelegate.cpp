@@ -1,6 +1,5 @@
 #include "Veltrano/shell/lifecycle/OVApplicationDelegate.h"
 
-#include "Veltrano/maps/player/OVPicXMLLoad.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/ui/app/Application.h"
 
@@ -29,7 +28,7 @@ void OVApplicationDelegate::setNetworkActivityIndicatorVisible(bool visible) {
 bool OVApplicationDelegate::downloadOperationsContains(const std::string& key) const {
     std::lock_guard lock(downloadOperationsMutex_);
     for (const auto& entry : downloadOperations_) {
-        const auto* loader = dynamic_cast<const OVPicXMLLoad*>(entry.get());
+        const auto* loader = dynamic_cast<const PictureListDownload*>(entry.get());
         if (loader && loader->isEqual(key)) return true;
     }
     return false;

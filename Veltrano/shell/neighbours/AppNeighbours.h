@@ -44,6 +44,8 @@ struct AppNeighbours {
     std::function<std::shared_ptr<WebPageScreen>(const std::string& nibName)> makeWebPage;
     // The shared map-picture composer; without one the watch's map requests get the empty reply.
     std::shared_ptr<class WeatherMapTileLoader> mapTileLoader;
+    // Starts the weather stations' sync as the launch begins.
+    std::function<void()> synchronizeStations;
 };
 
 }  // namespace app

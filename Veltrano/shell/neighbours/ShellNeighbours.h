@@ -31,6 +31,13 @@ public:
     static std::string downloadKey(std::int64_t countryId, const std::optional<std::string>& type);
 };
 
+// A running picture-list download as the shell asks after it: by the key it was registered under.
+class PictureListDownload {
+public:
+    virtual ~PictureListDownload() = default;
+    virtual bool isEqual(const std::string& key) const = 0;
+};
+
 // What the shell needs of the application object and its delegate.
 class ApplicationHooks {
 public:

@@ -1,12 +1,10 @@
 #include "Veltrano/shell/screens/ShellScreens.h"
 
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
-
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
 #include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/web/OVWebViewController.h"
-#include "Veltrano/wind/charts/ChartStoryboard.h"
 
 namespace app {
 
@@ -14,7 +12,6 @@ void ShellScreens::registerInterface(const AppSettings& settings) {
     SettingsStoryboard::registerStoryboard(WeatherMapTileLoader::shared());
     WelcomeViewController::registerStoryboard();
     SideViewController::registerScenes(kMenuStoryboard, settings.imprint);
-    ChartStoryboard::registerScenes();
 }
 
 void ShellScreens::fillNeighbours(AppNeighbours& neighbours) {

@@ -6,7 +6,7 @@
 namespace app {
 
 // The shell's own screens as the application starts them: the interface files of the settings,
-// the welcome pages, the web pages, the side menu and the graphs tab registered, and the neighbours they stand
+// the welcome pages, the web pages and the side menu registered, and the neighbours they stand
 // for handed to the application delegate (the welcome test, the web page screen, the shared map-picture
 // loader, which the map-preview settings are given too).
 class ShellScreens {

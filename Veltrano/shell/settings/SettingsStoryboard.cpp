@@ -1,17 +1,14 @@
 #include "Veltrano/shell/settings/SettingsStoryboard.h"
 
-#include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 #include "Veltrano/shell/settings/ScreenClass.h"
 #include "Veltrano/shell/settings/SettingsDVCImages.h"
 #include "Veltrano/shell/settings/SettingsDVCWeatherUnits.h"
 #include "Veltrano/shell/settings/SettingsDVMapTileViewController.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
-#include "Veltrano/wind/settings/WindThemeSettingsTableViewController.h"
 #include "platform/graphics/text/Font.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Slider.h"
-#include "platform/ui/controls/Switch.h"
 #include "platform/ui/storyboard/Storyboard.h"
 
 namespace app {
@@ -77,29 +74,6 @@ void registerImages() {
     ScreenClass::registerClass<SettingsDVCImages>("SettingsDVCImages");
 }
 
-// The warning settings' interface file gives the header: the "Activate" caption and the switch.
-void registerAlerts() {
-    const auto header = [] {
-        auto view = std::make_shared<View>(pf::Rect{0, 0, 320, 56});
-        auto caption = std::make_shared<Label>(pf::Rect{16, 16, 200, 24});
-        caption->setFont(pf::Font::systemFontOfSize(17));
-        caption->setAutoresizingMask(View::FlexibleWidth);
-        auto control = std::make_shared<Switch>(pf::Rect{320 - 67, 12, 51, 31});
-        control->setAutoresizingMask(View::FlexibleLeftMargin);
-        view->addSubview(caption);
-        view->addSubview(control);
-        return view;
-    };
-    Storyboard::registerScene<SettingsDVAlertsViewController>(
-        kStoryboard, SettingsDVAlertsViewController::kNibName,
-        {.setUp = [header](SettingsDVAlertsViewController& screen, NibBuilder&) { screen.headerView = header(); }});
-    ScreenClass::registerClass(SettingsDVAlertsViewController::kClassName, [header] {
-        auto screen = std::make_shared<SettingsDVAlertsViewController>();
-        screen->headerView = header();
-        return std::static_pointer_cast<ViewController>(screen);
-    });
-}
-
 void registerMapTile(std::shared_ptr<MapPreviewParameterLoader> layers) {
     Storyboard::registerScene<SettingsDVMapTileViewController>(
         kStoryboard, SettingsDVMapTileViewController::kStoryboardIdentifier,
@@ -111,14 +85,6 @@ void registerMapTile(std::shared_ptr<MapPreviewParameterLoader> layers) {
     });
 }
 
-// The wind look's settings: a scene of this storyboard and an interface file of its own.
-void registerWindTheme() {
-    WindThemeSettingsTableViewController::registerScene(kStoryboard);
-    ScreenClass::registerClass(WindThemeSettingsTableViewController::kIdentifier, [] {
-        return std::static_pointer_cast<ViewController>(WindThemeSettingsTableViewController::fromNib());
-    });
-}
-
 }  // namespace
 
 void SettingsStoryboard::registerStoryboard(std::shared_ptr<MapPreviewParameterLoader> mapLayers) {
@@ -127,8 +93,6 @@ void SettingsStoryboard::registerStoryboard(std::shared_ptr<MapPreviewParameterL
     registerItem<SettingsDVCWeatherUnits>("SettingsDVCWeatherUnits", SettingsDVCWeatherUnits::kStoryboardIdentifier);
     registerImages();
     registerMapTile(std::move(mapLayers));
-    registerAlerts();
-    registerWindTheme();
 }
 
 }  // namespace app

@@ -8,7 +8,8 @@ class MapPreviewParameterLoader;
 
 // The storyboard "settings": the root screen under "SettingsViewController" and each item
 // screen under its storyboard identifier, with the item screens' classes registered by name.
-// Items whose subsystem is not built yet (the wind theme) get a placeholder screen.
+// The items of the features (the warnings, the wind look) are registered beside these by the
+// composition root.
 class SettingsStoryboard {
 public:
     SettingsStoryboard() = delete;

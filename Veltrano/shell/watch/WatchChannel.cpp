@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStore.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/graphics/Image.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/Image.h"
 
 namespace app {
 

@@ -17,6 +17,8 @@ class ShellInterface {
 public:
     // The storyboards of the tabs, in tab order.
     static constexpr std::array<const char*, 4> kTabStoryboards{"weather", "graphs", "maps", "more"};
+    // The map player's storyboard, which the shell opens by name.
+    static constexpr const char* kPlayerStoryboard = "rad-sat";
 
     ShellInterface() = delete;
 

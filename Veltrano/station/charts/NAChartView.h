@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"
+#include "Veltrano/shell/charts/HorizontalChartValueLabelView.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 #include "platform/plot/GraphHostingView.h"

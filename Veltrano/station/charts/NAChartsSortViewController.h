@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/wind/charts/sort/ChartSortTableViewController.h"
+#include "Veltrano/shell/charts/ChartSortTableViewController.h"
 
 namespace app {
 

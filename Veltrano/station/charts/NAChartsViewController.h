@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/shell/charts/OVChart.h"
 #include "Veltrano/station/history/HistoryDataReceiverDelegate.h"
-#include "Veltrano/wind/charts/screen/OVChart.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "Veltrano/shell/appearance/Colors.h"
-#include "Veltrano/wind/charts/views/ChartImages.h"
+#include "Veltrano/shell/charts/ChartImages.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageRenderer.h"

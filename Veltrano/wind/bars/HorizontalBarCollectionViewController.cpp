@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/wind/bars/HorizontalBarCollectionViewCell.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"

@@ -1,9 +1,9 @@
 #include "Veltrano/wind/charts/ChartStoryboard.h"
 
 #include "Veltrano/forecast/common/ForecastStoryboard.h"
+#include "Veltrano/shell/charts/ChartImages.h"
 #include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "Veltrano/wind/charts/sort/OVChartSortViewController.h"
-#include "Veltrano/wind/charts/views/ChartImages.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/NavigationItem.h"
 #include "platform/ui/bars/TabBarItem.h"

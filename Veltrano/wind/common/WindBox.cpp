@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Format.h"

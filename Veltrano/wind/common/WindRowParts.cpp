@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "VeltranoBaseFramework/data/location/Location.h"
 #include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
 #include "platform/foundation/Format.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/common/HourRowTools.h"
 #include "Veltrano/forecast/common/RowLook.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindRowParts.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

@@ -1,8 +1,8 @@
 #include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 
 #include "Veltrano/favourites/cells/FavoriteRowTools.h"
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/interface/OVButton.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"

@@ -1,6 +1,6 @@
 #include "Veltrano/wind/graph/ChartTexts.h"
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "platform/foundation/Bundle.h"
 
 namespace app {

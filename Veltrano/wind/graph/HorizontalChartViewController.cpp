@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/charts/HorizontalChartValueLabelView.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/wind/graph/HorizontalChartGraphView.h"
 #include "Veltrano/wind/graph/HorizontalChartLegendView.h"
-#include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"
 #include "Veltrano/wind/graph/HorizontalChartWeekdayLabelView.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 

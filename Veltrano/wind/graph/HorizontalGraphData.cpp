@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/wind/graph/ChartTexts.h"
 #include "VeltranoBaseFramework/data/astro/SunCalculations.h"
 #include "VeltranoBaseFramework/data/location/Location.h"

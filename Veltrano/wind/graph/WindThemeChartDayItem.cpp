@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/storyboard/Nib.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <exception>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindRowParts.h"
 #include "Veltrano/forecast/common/HourRowTools.h"

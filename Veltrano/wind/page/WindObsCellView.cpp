@@ -2,15 +2,14 @@
 
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/MapParallax.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
-#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/common/WindRowParts.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
 #include "Veltrano/forecast/obs/ObsRowParts.h"
@@ -19,6 +18,7 @@
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoUIFramework/symbols/OVCompoundSymbol.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/DateFormatter.h"

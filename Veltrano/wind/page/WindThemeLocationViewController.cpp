@@ -1,10 +1,10 @@
 #include "Veltrano/wind/page/WindThemeLocationViewController.h"
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/SegueSender.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/wind/bars/HorizontalBarCollectionViewController.h"
 #include "Veltrano/wind/common/WindHorizontalBarCellView.h"

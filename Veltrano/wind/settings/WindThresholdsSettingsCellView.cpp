@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "Veltrano/wind/settings/WindMinMaxSlider.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Format.h"

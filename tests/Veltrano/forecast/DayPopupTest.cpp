@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "ForecastWorld.h"
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/day/WeatherDayDetailController.h"
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controller/InterfaceOrientation.h"

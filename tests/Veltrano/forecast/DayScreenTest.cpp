@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ForecastWorld.h"
-#include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/common/TitleTexts.h"
 #include "Veltrano/forecast/day/WeatherDayDetailController.h"
@@ -12,14 +11,15 @@
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
 #include "Veltrano/shell/interface/OVTitleView.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/bars/BarButtonItem.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/controller/PreviewingContext.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/storyboard/StoryboardSegue.h"
 #include "platform/ui/table/TableView.h"
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "Veltrano/forecast/common/ForecastStoryboard.h"
-#include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
+#include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
@@ -28,10 +29,9 @@
 #include "platform/ui/view/Window.h"
 #include "tests/Veltrano/forecast/ForecastPhone.h"
 #include "tests/Veltrano/shell/neighbours/ShellFakes.h"
-#include "tests/support/TestEnvironment.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/Gate.h"
+#include "tests/support/TestEnvironment.h"
 #include "tools/feed-server/FeedServer.h"
 #include "tools/feed-server/WeatherFeedGenerator.h"
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "ForecastWorld.h"
-#include "Veltrano/forecast/common/ForecastImages.h"
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
 #include "Veltrano/forecast/day/WeatherHourCellView.h"
 #include "Veltrano/forecast/day/WeatherHourDetailCellView.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/TimeZone.h"

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "ForecastWorld.h"
-#include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/forecast/obs/ObsLayout.h"
 #include "Veltrano/forecast/obs/ObsViewController.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/settings/SimpleHelpViewController.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
 #include "platform/ui/app/Application.h"
@@ -17,6 +18,7 @@ public:
     explicit LaunchedApp(StationWorld& world) {
         shelltest::registerTabStoryboards();
         auto neighbours = fakes_.neighbours();
+        app::AppComposition::fillNeighbours(neighbours);
         neighbours.store = [&world] { return world.store; };
         delegate = std::make_shared<app::AppDelegate>(world.context().settings, neighbours);
         pf::ui::Application::shared().setDelegate(delegate);

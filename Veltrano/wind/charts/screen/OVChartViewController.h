@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/shell/charts/ChartTabScreen.h"
 #include "Veltrano/shell/interface/PullToRefreshHeaderDelegate.h"
-#include "Veltrano/wind/charts/screen/OVChart.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -49,7 +49,7 @@ class SymbolContainerView;
 // pull-to-refresh header, day headers that open the hours of a day and a left column of row
 // icons and units. Main thread only.
 class OVChartViewController : public pf::ui::ViewController,
-                              public OVChart,
+                              public ChartTabScreen,
                               public pf::ui::ScrollViewDelegate,
                               public PullToRefreshHeaderDelegate {
 public:
@@ -64,9 +64,9 @@ public:
     // ---- Hand-over from the weather pages ----
     void setCurrentLocation(std::shared_ptr<vbase::LocationResult> location) override;
     const std::shared_ptr<vbase::LocationResult>& currentLocation() const { return currentLocation_; }
-    void setAlerts(pf::Array alerts);
+    void setAlerts(pf::Array alerts) override;
     const pf::Array& alerts() const { return alerts_; }
-    void setIsWindThemeMode(bool windTheme) { isWindThemeMode_ = windTheme; }
+    void setIsWindThemeMode(bool windTheme) override { isWindThemeMode_ = windTheme; }
     // The weather service read from: the central store's unless set.
     void setWs(std::shared_ptr<vbase::WeatherService> service) { ws_ = std::move(service); }
     bool isWindThemeMode() const { return isWindThemeMode_; }

@@ -1,7 +1,7 @@
 #include "Veltrano/wind/charts/sort/OVChartSortViewController.h"
 
+#include "Veltrano/shell/charts/ChartImages.h"
 #include "Veltrano/wind/charts/sort/ChartOrder.h"
-#include "Veltrano/wind/charts/views/ChartImages.h"
 #include "Veltrano/wind/graph/ChartTexts.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Veltrano/wind/charts/sort/ChartSortTableViewController.h"
+#include "Veltrano/shell/charts/ChartSortTableViewController.h"
 
 namespace app {
 

@@ -3,8 +3,9 @@
 #include "Veltrano/favourites/cells/DashboardCell.h"
 #include "Veltrano/favourites/cells/FavoriteCell.h"
 #include "Veltrano/favourites/cells/FavoriteCell_old.h"
-#include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
+#include "Veltrano/shell/interface/OVButton.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertDescriptor.h"
@@ -17,7 +18,6 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
-#include "Veltrano/shell/interface/OVButton.h"
 #include "tests/Veltrano/favourites/FavouritesScreensWorld.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "PageWorld.h"
-#include "Veltrano/forecast/common/ForecastTexts.h"
 #include "Veltrano/forecast/page/WeatherOverviewCellView.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 #include "VeltranoBaseFramework/data/records/WSRange.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
 #include "platform/store/ManagedObjectContext.h"

@@ -5,6 +5,8 @@
 #include "Veltrano/forecast/page/PageImages.h"
 #include "Veltrano/forecast/page/SensorCellView.h"
 #include "Veltrano/forecast/page/WeatherMapPreviewCell.h"
+#include "Veltrano/shell/mappictures/MapParameterImage.h"
+#include "Veltrano/shell/store/SettingsKeys.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/services/MotionSimulator.h"
@@ -12,8 +14,6 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/layer/Layer.h"
-#include "Veltrano/maps/loader/MapParameterImage.h"
-#include "Veltrano/shell/store/SettingsKeys.h"
 #include "tests/Veltrano/forecast/TiltGroup.h"
 
 using pagetest::PageWorld;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/shell/analytics/AnalyticsWrapper.h"
 #include "Veltrano/shell/neighbours/AppNeighbours.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
@@ -105,7 +105,7 @@ inline int eventCount(const std::string& category, const std::string& action) {
 class TabWorld {
 public:
     TabWorld() {
-        app::WeatherTabStoryboard::registerScenes();
+        app::AppComposition::registerWeatherTab();
         pf::ui::Application::shared().becomeActive();
     }
     ~TabWorld() {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/favourites/list/OVFavoritesViewController.h"
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/forecast/page/AlertListTableController.h"
@@ -310,7 +311,7 @@ TEST_F(WeatherPageOverlaysTest, TheSideMenusSearchOpensFavouritesFromTheLaunched
     tab_.world.store->setCityObject(berlin_);
     shelltest::registerTabStoryboards();
     // The real weather tab over the stand-in, as the application registers it.
-    app::WeatherTabStoryboard::registerScenes();
+    app::AppComposition::registerWeatherTab();
     app::SideViewController::registerScenes(app::ForecastStoryboard::kName, "https://www.veltrano.example/imprint");
     app::FavouritesScreens::registerInterface(tab_.world.store->context().settings);
     shelltest::AppFakes fakes;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/favourites/search/AddCityViewController.h"
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
@@ -81,7 +81,7 @@ protected:
         if (!pf::AnalyticsSink::shared().isConfigured()) pf::AnalyticsSink::shared().configure();
 
         shelltest::registerTabStoryboards();
-        app::WeatherTabStoryboard::registerScenes();
+        app::AppComposition::registerWeatherTab();
         app::FavouritesScreens::registerInterface(context.settings);
         auto neighbours = fakes_.neighbours();
         neighbours.store = [this] { return store_; };

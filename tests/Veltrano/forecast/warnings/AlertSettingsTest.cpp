@@ -5,9 +5,9 @@
 #include <fstream>
 #include <limits>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
-#include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
@@ -32,7 +32,7 @@ namespace {
 
 class AlertSettingsTest : public ::testing::Test {
 protected:
-    AlertSettingsTest() { app::SettingsStoryboard::registerStoryboard(); }
+    AlertSettingsTest() { app::AppComposition::registerSettings(); }
     ~AlertSettingsTest() override { pf::UserDefaults::standardUserDefaults().removeObjectForKey(app::keys::kAlertsDisabled); }
 
     std::shared_ptr<SettingsDVAlertsViewController> screen() {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/forecast/day/WeatherDayDetailController.h"
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
 #include "Veltrano/forecast/day/WeatherDayViewController.h"
@@ -8,15 +8,15 @@
 #include "Veltrano/forecast/page/AlertListTableController.h"
 #include "Veltrano/forecast/warnings/AlertDetailViewController.h"
 #include "Veltrano/forecast/warnings/SettingsDVAlertsViewController.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
-#include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/testing/Gallery.h"
 #include "tests/Veltrano/forecast/warnings/WarningsWorld.h"
 
@@ -155,7 +155,7 @@ TEST_F(WarningsGalleryTest, WarningDetails) {
 }
 
 TEST_F(WarningsGalleryTest, WarningSettings) {
-    app::SettingsStoryboard::registerStoryboard();
+    app::AppComposition::registerSettings();
     const auto settings = [] {
         return pf::ui::Storyboard::named(app::SettingsRootViewController::kStoryboardName)
             ->instantiate<app::SettingsDVAlertsViewController>(app::SettingsDVAlertsViewController::kNibName);

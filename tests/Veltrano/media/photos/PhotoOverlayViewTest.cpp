@@ -6,7 +6,7 @@
 
 #include "Veltrano/media/photos/PhotoOverlayDesigns.h"
 #include "Veltrano/media/photos/PhotoTaggerViewController.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/WeatherStoreModel.h"

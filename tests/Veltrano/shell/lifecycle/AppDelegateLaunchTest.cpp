@@ -5,7 +5,6 @@
 
 #include "tests/Veltrano/shell/neighbours/AppFakes.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
-#include "Veltrano/shell/lifecycle/AppMain.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Timer.h"
 #include "Veltrano/shell/store/DataStore.h"
@@ -359,20 +358,4 @@ TEST_F(AppDelegateLaunchTest, LaunchedTabsAreWrittenToTheGallery) {
     pf::RunLoop::main().runUntilIdle();
     pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
     EXPECT_FALSE(gallery.write(*delegate->window(), "shell_launched_tabs"));
-}
-
-TEST_F(AppDelegateLaunchTest, EntryPointRunsTheSharedApplicationWithTheDelegateUntilItTerminates) {
-    std::vector<std::string> seen;
-    // Runs on the first turn of the loop the entry point starts.
-    pf::DispatchQueue::main().async([&] {
-        auto shell = app::AppDelegate::shared();
-        seen.push_back(shell ? "AppDelegate" : "none");
-        if (shell && shell->dataStore()) shell->dataStore()->timer()->invalidate();
-        seen.push_back(runMode().value_or("-"));
-        Application::shared().terminate();
-    });
-    EXPECT_EQ(app::main({"Veltrano", app::AppDelegate::kUITestingArgument}, app::AppSettings{}, fakes_.neighbours()), 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"AppDelegate", "Active"}));
-    EXPECT_EQ(runMode(), std::optional<std::string>("Terminating"));
-    Application::shared().setDelegate(nullptr);
 }

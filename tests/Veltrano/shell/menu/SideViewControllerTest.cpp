@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/menu/SideViewController.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
-#include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/web/InfoViewController.h"
 #include "Veltrano/shell/web/OVWebViewController.h"
 #include "platform/foundation/Environment.h"
@@ -44,7 +44,7 @@ class SideMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SideViewController::registerScenes("weather", "https://www.veltrano.example/imprint");
-        app::SettingsStoryboard::registerStoryboard();
+        app::AppComposition::registerSettings();
         source.currentLocationName = [] { return std::string("Berlin"); };
         source.shareTexts = [] {
             return std::vector<std::variant<std::string, pf::URL>>{std::string("Berlin: 21 °C, sunny"),

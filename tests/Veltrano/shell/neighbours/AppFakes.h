@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/Veltrano/shell/neighbours/ShellFakes.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/neighbours/AppNeighbours.h"
 #include "Veltrano/shell/store/DataStore.h"
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
-#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
+#include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "tests/Veltrano/shell/neighbours/ShellFakes.h"
 #include <mutex>
 #include "platform/ui/controller/NavigationController.h"
 #include "platform/ui/storyboard/Storyboard.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/onboarding/WelcomeViewController.h"
 #include "Veltrano/shell/screens/ShellScreens.h"
 #include "Veltrano/shell/web/OVWebViewController.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/shell/interface/OVBadge.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
-#include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -29,7 +29,7 @@ namespace settingstest {
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::SettingsStoryboard::registerStoryboard();
+        app::AppComposition::registerSettings();
         store = app::DataStore::create(fakes.context());
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/app/AppComposition.h"
 #include "VeltranoBaseFramework/maps/menu/MapGroupDescriptor.h"
 #include "Veltrano/shell/settings/SettingsDVCImages.h"
 #include "Veltrano/shell/settings/SettingsDVMapTileViewController.h"
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         layers->groups = {group("radar", "Radar"), group(std::nullopt, "No identifier"), group("sat", "Satellite"),
                           group("temp", "Temperature"), group("wind", "Wind"), group("rain", "Precipitation")};
-        app::SettingsStoryboard::registerStoryboard(layers);
+        app::AppComposition::registerSettings(layers);
         store = app::DataStore::create(fakes.context());
     }
     std::shared_ptr<SettingsDVMapTileViewController> shown() {

@@ -5,10 +5,10 @@
 
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
+#include "Veltrano/shell/charts/SettingsCell.h"
 #include "Veltrano/station/charts/NAChartsSortViewController.h"
 #include "Veltrano/station/charts/StationChartOrder.h"
 #include "Veltrano/station/charts/StationImages.h"
-#include "Veltrano/wind/charts/sort/SettingsCell.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/forecast/common/ForecastStoryboard.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/station/charts/NAChartView.h"
@@ -44,7 +44,7 @@ TEST(StationScreensEndToEndTest, LoginSyncStationPageChartsSortAndBack) {
     stationtest::LaunchedApp launched(world);
     ASSERT_TRUE(world.store->netatmoStations().empty()) << "not linked yet";
     app::NALoginViewController::registerNib();
-    app::WeatherTabStoryboard::registerScenes();
+    app::AppComposition::registerWeatherTab();
 
     // Login.
     auto root = std::make_shared<pf::ui::ViewController>();

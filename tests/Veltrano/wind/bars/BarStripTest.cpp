@@ -4,10 +4,10 @@
 #include <string>
 
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "Veltrano/wind/bars/HorizontalBarCollectionViewCell.h"
 #include "Veltrano/wind/bars/HorizontalBarCollectionViewController.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"

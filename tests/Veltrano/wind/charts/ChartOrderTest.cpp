@@ -8,10 +8,10 @@
 
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
+#include "Veltrano/shell/charts/SettingsCell.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "Veltrano/wind/charts/sort/ChartOrder.h"
 #include "Veltrano/wind/charts/sort/OVChartSortViewController.h"
-#include "Veltrano/wind/charts/sort/SettingsCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/ImageView.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/wind/charts/screen/OVChartViewController.h"
 #include "Veltrano/wind/charts/sort/ChartOrder.h"
 #include "Veltrano/wind/charts/views/SymbolContainerView.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/records/WSDay.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
 #include "Veltrano/wind/charts/screen/OVChartViewController.h"
@@ -151,7 +151,7 @@ TEST_F(ChartTabBarTest, TappingGraphsShowsThePlaceTheWeatherPageHandedOver) {
     tab_.setPlaces({berlin_});
     tab_.world.store->setCityObject(berlin_);
     shelltest::registerTabStoryboards();
-    app::WeatherTabStoryboard::registerScenes();
+    app::AppComposition::registerWeatherTab();
     app::ChartStoryboard::registerScenes();
     shelltest::AppFakes fakes;
     auto neighbours = fakes.neighbours();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Veltrano/forecast/day/WeatherDayDetailView.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/astro/MoonCalculations.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/records/WSHour.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
 #include "Veltrano/forecast/common/StepRules.h"
 #include "Veltrano/forecast/common/TitleTexts.h"
 #include "Veltrano/forecast/hours/WeatherHourDetailViewController.h"
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/day/WindHourCellView.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"

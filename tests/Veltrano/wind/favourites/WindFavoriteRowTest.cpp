@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Veltrano/shell/appearance/Colors.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "Veltrano/wind/common/WindBox.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
 #include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
@@ -10,8 +10,8 @@
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Format.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"

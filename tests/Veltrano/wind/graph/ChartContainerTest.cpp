@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "Veltrano/shell/charts/HorizontalChartValueLabelView.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "Veltrano/wind/graph/HorizontalChartGraphView.h"
 #include "Veltrano/wind/graph/HorizontalChartLegendView.h"
-#include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"
 #include "Veltrano/wind/graph/HorizontalChartViewController.h"
 #include "Veltrano/wind/graph/WindThemeChartDayItem.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "VeltranoBaseFramework/data/weather/OVTimeRange.h"
 #include "platform/foundation/UserDefaults.h"

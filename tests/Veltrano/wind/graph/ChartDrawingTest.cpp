@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "Veltrano/shell/charts/HorizontalChartValueLabelView.h"
 #include "Veltrano/wind/common/WindThemeHelpers.h"
 #include "Veltrano/wind/graph/HorizontalChartGraphView.h"
 #include "Veltrano/wind/graph/HorizontalChartLegendView.h"
-#include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"
 #include "Veltrano/wind/graph/HorizontalChartViewController.h"
 #include "Veltrano/wind/graph/HorizontalGraphData.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/shell/settings/ScreenClass.h"
-#include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
@@ -59,7 +59,7 @@ protected:
         defaults().setInteger(2, vbase::kKeyWind);
         defaults().removeObjectForKey(app::keys::kLastTheme);
         defaults().removeObjectForKey(app::keys::kColorbarMode);
-        app::SettingsStoryboard::registerStoryboard();
+        app::AppComposition::registerSettings();
         app::HorizontalBarCollectionViewController::registerScene(app::ForecastStoryboard::kName);
         world_.store->setCityObject(berlin_);
     }

@@ -1,9 +1,9 @@
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Veltrano/forecast/common/ForecastImages.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"

@@ -1,4 +1,4 @@
-#include "Veltrano/wind/common/WindImages.h"
+#include "Veltrano/shell/interface/WindImages.h"
 
 #include <map>
 

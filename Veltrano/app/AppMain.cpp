@@ -1,18 +1,12 @@
-#include "Veltrano/shell/lifecycle/AppMain.h"
+#include "Veltrano/app/AppMain.h"
 
 #include <memory>
 #include <utility>
 
-#include "Veltrano/favourites/screens/FavouritesScreens.h"
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/maps/player/PictureFeedStarter.h"
-#include "Veltrano/maps/player/PlayerScreens.h"
-#include "Veltrano/maps/screen/MapScreens.h"
-#include "Veltrano/media/screens/MediaScreens.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
-#include "Veltrano/shell/screens/ShellScreens.h"
 #include "Veltrano/shell/store/DataStore.h"
-#include "Veltrano/station/login/NALoginViewController.h"
 #include "platform/ui/app/Application.h"
 
 namespace app {
@@ -21,14 +15,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     AppSettings settings = AppSettings::fromBundle();
     AppNeighbours neighbours;
-    ShellScreens::registerInterface(settings);
-    MediaScreens::registerInterface(settings);
-    WeatherTabStoryboard::registerScenes();
-    MapScreens::registerInterface();
-    PlayerScreens::registerInterface();
-    FavouritesScreens::registerInterface(settings);
-    NALoginViewController::registerNib();
-    ShellScreens::fillNeighbours(neighbours);
+    AppComposition::registerInterface(settings);
+    AppComposition::fillNeighbours(neighbours);
     return main(std::move(arguments), std::move(settings), std::move(neighbours));
 }
 

@@ -1,4 +1,4 @@
-#include "Veltrano/wind/charts/views/ChartImages.h"
+#include "Veltrano/shell/charts/ChartImages.h"
 
 #include <cmath>
 #include <functional>

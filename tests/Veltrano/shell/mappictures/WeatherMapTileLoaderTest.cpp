@@ -6,7 +6,7 @@
 #include <map>
 #include <thread>
 
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/watch/WatchChannel.h"

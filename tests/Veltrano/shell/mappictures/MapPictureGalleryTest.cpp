@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Veltrano/maps/loader/WeatherMapTileLoader.h"
+#include "Veltrano/shell/mappictures/WeatherMapTileLoader.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "VeltranoBaseFramework/maps/menu/MapParameterDescriptor.h"
 #include "platform/foundation/RunLoop.h"

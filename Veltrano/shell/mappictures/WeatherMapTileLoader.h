@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/maps/loader/MapParameterImage.h"
+#include "Veltrano/shell/mappictures/MapParameterImage.h"
 #include "Veltrano/shell/settings/MapPreviewParameterLoader.h"
 #include "VeltranoBaseFramework/data/protocols/MapServiceDelegate.h"
 #include "VeltranoBaseFramework/maps/geometry/MapRect.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "Veltrano/wind/charts/sort/SettingsCell.h"
+#include "Veltrano/shell/charts/SettingsCell.h"
 
 #include <memory>
 

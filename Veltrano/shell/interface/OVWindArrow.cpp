@@ -1,4 +1,4 @@
-#include "Veltrano/wind/common/OVWindArrow.h"
+#include "Veltrano/shell/interface/OVWindArrow.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <numbers>
 
-#include "Veltrano/forecast/common/ForecastTexts.h"
-#include "Veltrano/wind/common/WindImages.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
+#include "Veltrano/shell/interface/WindImages.h"
 #include "VeltranoBaseFramework/data/units/MeteoMapping.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/AffineTransform.h"

@@ -1,4 +1,4 @@
-#include "Veltrano/forecast/common/ForecastImages.h"
+#include "Veltrano/shell/interface/ForecastImages.h"
 
 #include <map>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Veltrano/forecast/common/ForecastTexts.h"
+#include "Veltrano/shell/interface/ForecastTexts.h"
 
 #include "VeltranoBaseFramework/data/location/Location.h"
 #include "platform/foundation/Bundle.h"

@@ -1,10 +1,10 @@
-#include "Veltrano/wind/charts/sort/ChartSortTableViewController.h"
+#include "Veltrano/shell/charts/ChartSortTableViewController.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Veltrano/shell/appearance/Colors.h"
-#include "Veltrano/wind/charts/sort/SettingsCell.h"
+#include "Veltrano/shell/charts/SettingsCell.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/NavigationItem.h"
 #include "platform/ui/controller/InterfaceOrientation.h"

@@ -1,4 +1,4 @@
-#include "Veltrano/wind/graph/HorizontalChartValueLabelView.h"
+#include "Veltrano/shell/charts/HorizontalChartValueLabelView.h"
 
 #include <algorithm>
 #include <cmath>
