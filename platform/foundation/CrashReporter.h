@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,7 +36,10 @@ private:
     CrashReporter();
 
     mutable std::mutex mutex_;
-    std::deque<std::string> lines_;
+    // A ring: once full, a new line is written over the oldest (at `oldest_`), so logging allocates
+    // only what the line's text needs and frees what the old one held.
+    std::vector<std::string> lines_;
+    std::size_t oldest_ = 0;
     std::map<std::string, std::string, std::less<>> customValues_;
     bool echoesToStderr_ = false;
 };

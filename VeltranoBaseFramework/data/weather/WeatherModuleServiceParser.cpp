@@ -221,7 +221,9 @@ struct WeatherModuleServiceParser::Impl : pf::XMLParserDelegate {
     // Kept for the import: each one builds its own date formatter on first use.
     SunCalculations sun;
     std::mutex calendarLock;
-    pf::Calendar calendar;
+    // Made on first use: only a timestamp the date reader refuses needs it, and ICU's calendar
+    // costs more to build than most answers take to read.
+    std::optional<pf::Calendar> calendar;
 
     void begin(std::shared_ptr<const Location> place, std::shared_ptr<pf::ManagedObjectContext> context);
     // The stored hours (for answers above 2000 bytes), then the document.
@@ -400,8 +402,9 @@ std::optional<pf::Date> WeatherModuleServiceParser::Impl::readByFields(std::stri
     // An offset beyond a day names no zone; the zone holds it at its limit.
     const int zoneSeconds = static_cast<int>(std::clamp(offsetSeconds, -86400LL, 86400LL));
     std::lock_guard lock(calendarLock);
-    calendar.setTimeZone(pf::TimeZone::forSecondsFromGMT(zoneSeconds));
-    return calendar.date(fields);
+    if (!calendar) calendar.emplace();
+    calendar->setTimeZone(pf::TimeZone::forSecondsFromGMT(zoneSeconds));
+    return calendar->date(fields);
 }
 
 // ---- Elements -----------------------------------------------------------------------------

@@ -87,4 +87,21 @@ TEST(CrashReporterTest, KeepsCustomValuesAndRecentLinesFromAnyThread) {
     EXPECT_FALSE(reporter.customValue("OVRunmodeMode"));
 }
 
+// Past the limit each new line drops the oldest, and the lines still read oldest first, also
+// after a clear part-way round.
+TEST(CrashReporterTest, DropsTheOldestLinesBeyondTheLimit) {
+    pf::CrashReporter& reporter = pf::CrashReporter::shared();
+    constexpr std::size_t kLimit = pf::CrashReporter::kMaximumLines;
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{1}, kLimit / 3, kLimit + 7}) {
+        reporter.clear();
+        reporter.log("dropped after a clear");
+        reporter.clear();
+        for (std::size_t i = 0; i < kLimit + extra; ++i) reporter.log(std::to_string(i));
+        const std::vector<std::string> lines = reporter.lines();
+        ASSERT_EQ(lines.size(), kLimit) << extra;
+        for (std::size_t at = 0; at < kLimit; ++at) ASSERT_EQ(lines[at], std::to_string(at + extra)) << extra;
+    }
+    reporter.clear();
+}
+
 }  // namespace
