@@ -202,6 +202,15 @@ TEST_F(HandlerTest, ManagersMadeAndDroppedOnWorkersWhileTheDeviceBroadcasts) {
             std::this_thread::yield();
         }
     });
+    // An assertion below that ends the test early still stops the broadcasts and joins them.
+    struct StopAndJoin {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~StopAndJoin() {
+            stop = true;
+            if (thread.joinable()) thread.join();
+        }
+    } const stopAndJoin{stop, settings};
     pf::IntentsHost host(5);
     for (int i = 0; i < 40; ++i) {
         pf::Error error;

@@ -1,6 +1,5 @@
 #include "Veltrano/shell/settings/ScreenClass.h"
 
-#include <map>
 #include <mutex>
 
 #include "platform/ui/controller/ViewController.h"
@@ -11,7 +10,7 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
-    std::map<std::string, std::shared_ptr<const ScreenClass>> classes;
+    ScreenClass::Contents classes;
 };
 
 Registry& registry() {
@@ -32,6 +31,18 @@ std::shared_ptr<const ScreenClass> ScreenClass::named(const std::string& name) {
     const std::lock_guard lock(r.mutex);
     auto found = r.classes.find(name);
     return found == r.classes.end() ? nullptr : found->second;
+}
+
+ScreenClass::Contents ScreenClass::contents() {
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    return r.classes;
+}
+
+void ScreenClass::restore(Contents contents) {
+    Registry& r = registry();
+    const std::lock_guard lock(r.mutex);
+    r.classes = std::move(contents);
 }
 
 }  // namespace app

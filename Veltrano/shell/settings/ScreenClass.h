@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     }
     // None for a name that is not registered.
     static std::shared_ptr<const ScreenClass> named(const std::string& name);
+
+    // Every registered class, for `restore` to put back (a test puts back what it registered).
+    using Contents = std::map<std::string, std::shared_ptr<const ScreenClass>>;
+    static Contents contents();
+    static void restore(Contents contents);
 
     const std::string& name() const { return name_; }
     std::shared_ptr<pf::ui::ViewController> make() const { return maker_ ? maker_() : nullptr; }

@@ -109,6 +109,8 @@ public:
     // default). No delegate question is asked under a lock, so the delegate may call back.
     std::shared_ptr<OVAlertInfoProxy> infoProxy();
     void setInfoProxy(std::shared_ptr<OVAlertInfoProxy> proxy);
+    // The proxy if one was made or set, without making one (which would start its download).
+    std::shared_ptr<OVAlertInfoProxy> installedProxy();
 
     // A location without uid: an empty list and OVInvalidArgument/-9999 at once. A fresh answer
     // or a running download: at once. Otherwise after the download: its filtered list; a
@@ -141,7 +143,6 @@ private:
         pf::Error error;
     };
 
-    std::shared_ptr<OVAlertInfoProxy> installedProxy();
     std::optional<pf::Data> freshBody(std::int64_t uid) const;
     void store(std::int64_t uid, const pf::Data& body);
     // Adds `uid` to the pending set unless it is there; false when it was.

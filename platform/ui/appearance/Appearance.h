@@ -38,6 +38,15 @@ public:
     void removeAllRules() { rules_.clear(); }
 
 private:
+    struct Rule;
+
+public:
+    // Every rule, for `restore` to put back (a test puts back the rules it set).
+    using Contents = std::vector<Rule>;
+    Contents contents() const { return rules_; }
+    void restore(Contents contents) { rules_ = std::move(contents); }
+
+private:
     using Matcher = std::function<bool(const View&)>;
     struct Rule {
         std::type_index type;

@@ -6,6 +6,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/services/KeyValueStoreSimulator.h"
 #include "platform/services/SearchableIndex.h"
+#include "tests/support/WorkDone.h"
 
 using app::FavoritesManager;
 using favtest::complete;
@@ -118,7 +119,7 @@ TEST_F(FavoritesManagerTest, DeleteAndMoveMirrorWithTheirUserInfo) {
 
     manager.setFavorites(five);
     manager.indexFavoritesForCoreSpotlight();
-    pf::RunLoop::main().runUntil([] { return UpdateRecorder::indexIds().size() == 5; }, 5);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return UpdateRecorder::indexIds().size() == 5; }, 5));
     UpdateRecorder recorder;
     manager.deleteFavoriteAtIndex(5);
     EXPECT_TRUE(recorder.posts.empty()) << "index equal to the length";
@@ -138,7 +139,7 @@ TEST_F(FavoritesManagerTest, DeletingOneOfTwoEqualUidsKeepsTheIndexItem) {
     auto& manager = world.start();
     manager.setFavorites({pf::Value(complete(3, "old name")), pf::Value(complete(3, "new name"))});
     manager.indexFavoritesForCoreSpotlight();
-    pf::RunLoop::main().runUntil([] { return UpdateRecorder::indexIds().size() == 1; }, 5);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([] { return UpdateRecorder::indexIds().size() == 1; }, 5));
     manager.deleteFavorite(complete(3, "old name"));
     EXPECT_EQ(UpdateRecorder::indexIds(), (std::vector<std::string>{"3"})) << "still listed under that uid";
     manager.deleteFavorite(complete(3, "new name"));
@@ -352,7 +353,7 @@ TEST_F(FavoritesManagerTest, OwnPlaceIsLookedUpByCoordinateAndBecomesTheSmartFav
     const std::size_t asked = world.server.requests().size();
     manager.getLocation(pf::Location({50, 10}));
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return world.server.requests().size() > asked; }, 10));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::workDone()) << "the answer was read";
     EXPECT_EQ(changed.count, changes);
     EXPECT_EQ(world.store->smartFavorite()->uid()->integerValue(), 600);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/bars/NavigationBar.h"
 #include "platform/ui/testing/Gallery.h"
 #include "tests/Veltrano/forecast/page/PageWorld.h"
+#include "tests/support/WorkDone.h"
 
 using app::WindThemeLocationViewController;
 using pagetest::kDay;
@@ -38,7 +39,7 @@ protected:
         const pf::Error error = Gallery(VELTRANO_GALLERY).write(screen, name, Gallery::Device::Phone, [&](pf::ui::Window& window) {
             // The warnings and map pictures come, the arrows settle.
             PageWorld::settle();
-            pf::RunLoop::main().runUntil([] { return false; }, 0.3);
+            EXPECT_TRUE(testsupport::workDone()) << "the pictures are drawn";
             pf::RunLoop::main().advance(30);
             if (prepare) prepare(window);
         });

@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ReachabilitySimulator.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WorkDone.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST(ReachabilityTest, AMonitorAnnouncesEachChangeOnTheMainQueue) {
     pf::RunLoop::main().advance(pf::Reachability::kMonitorInterval);
     probe->stopNotifier();
     EXPECT_FALSE(network->setStatus("127.0.0.1", Status::NotReachable));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.2);  // room for a probe that should stay silent
+    ASSERT_TRUE(testsupport::workDone());  // a probe still under way has ended, silent
     EXPECT_EQ(announcements.heard.size(), 3u);
 }
 

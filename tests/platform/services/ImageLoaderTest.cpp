@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/platform/services/ClosingAnswer.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Gate.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -48,9 +49,9 @@ private:
     }
 };
 
-FixtureServer::Answer picture(const std::string& fixture, double delay = 0) {
+FixtureServer::Answer picture(const std::string& fixture) {
     const auto bytes = pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("images/" + fixture));
-    return closing({.body = std::string(bytes->begin(), bytes->end()), .contentType = "image/png", .delay = delay});
+    return closing({.body = std::string(bytes->begin(), bytes->end()), .contentType = "image/png"});
 }
 
 class ImageLoaderTest : public ::testing::Test {
@@ -59,7 +60,6 @@ protected:
         loader.setUsesMemoryCache(true);
         server.answer("/rgb.png", picture("rgb.png"));
         server.answer("/rgb.jpg", picture("rgb.jpg"));
-        server.answer("/slow.png", picture("rgba.png", 0.3));
         server.answer("/text.png", closing({.body = "not a picture", .contentType = "image/png"}));
         server.answer("/missing.png", closing({.status = 404, .body = "missing"}));
     }
@@ -104,8 +104,12 @@ TEST_F(ImageLoaderTest, TwoLoadsOfOneAddressMakeOneRequestTheSecondFromMemory) {
 }
 
 TEST_F(ImageLoaderTest, LoadsWhileTheRequestRunsShareIt) {
+    // Held until both loads were asked for, so the second finds the first still running.
+    testsupport::Gate held;
+    server.answerOnceOpen("/slow.png", picture("rgba.png"), held);
     LoadRecord& a = load("/slow.png");
     LoadRecord& b = load("/slow.png");
+    held.open();
     ASSERT_TRUE(wait({&a, &b}));
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(b.events, (std::vector<std::string>{"sending", "completed"}));

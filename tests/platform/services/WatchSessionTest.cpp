@@ -12,6 +12,7 @@
 #include "platform/services/WatchSimulator.h"
 #include "tests/support/CompletionOutcome.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WorkDone.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(WatchSessionTest, WithoutAReplyTheRequestTimesOutAndALateReplyIsRefused) 
 
     pf::CrashReporter::shared().clear();
     phone->kept({{"map", pf::Data{1, 2, 3}}});
-    pf::RunLoop::main().runUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testsupport::workDone()) << "the late reply was handed over";
     EXPECT_EQ(replies, 0);
     EXPECT_EQ(pf::CrashReporter::shared().lines().size(), 1u);
 }
@@ -103,7 +104,7 @@ TEST_F(WatchSessionTest, ASecondReplyIsRefusedAndLogged) {
     std::atomic<int> replies{0};
     ASSERT_FALSE(watch.sendMessage({{"action", "getCurrentLocation"}}, [&](pf::Dictionary) { ++replies; }, {}));
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return replies > 0 && !pf::CrashReporter::shared().lines().empty(); }));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testsupport::workDone()) << "both replies were handed over";
     EXPECT_EQ(replies, 1);
     EXPECT_EQ(pf::CrashReporter::shared().lines().size(), 1u);
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/presentation/PopoverPresentationController.h"
 #include "platform/ui/testing/Gallery.h"
 #include "tests/support/CompletionOutcome.h"
+#include "tests/support/WorkDone.h"
 
 using pagetest::kDay;
 using pagetest::kHour;
@@ -31,7 +32,7 @@ protected:
         const pf::Error error = Gallery(VELTRANO_GALLERY).write(screen, name, device, [&](pf::ui::Window& window) {
             // Let the warnings and map pictures come, and the colours settle.
             PageWorld::settle();
-            pf::RunLoop::main().runUntil([] { return false; }, 0.3);
+            EXPECT_TRUE(testsupport::workDone()) << "the pictures are drawn";
             pf::RunLoop::main().advance(0.5);
             if (prepare) prepare(window);
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -105,12 +107,8 @@ public:
         if (!pf::AnalyticsSink::shared().isConfigured()) pf::AnalyticsSink::shared().configure();
         vbase::OVAlertService::sharedManager().clearCache();
     }
-    ~PageWorld() {
-        settle();
-        // A picture still on its way would make the next test's request for the place a duplicate.
-        pf::RunLoop::main().runUntil([] { return app::WeatherMapTileLoader::shared()->idle(); }, 30);
-        pf::RunLoop::main().runUntilIdle();
-    }
+    // A picture still on its way would make the next test's request for the place a duplicate.
+    ~PageWorld() { settle(); }
 
     static std::shared_ptr<vbase::LocationResult> berlin() {
         return shelltest::place(18228265, "Berlin", 52.53, 13.38, "Europe/Berlin");
@@ -149,23 +147,31 @@ public:
         for (const auto& request : server.requests()) count += request.path == "/service/AlertFeed.php" ? 1 : 0;
         return count;
     }
-    // Lets the downloads and warnings under way arrive. A warning answer leaves the service's
-    // list of running downloads before its completion, on the session's queue, hands the page
-    // its result through the main queue: the session's queue has to be empty too, or the page
-    // may be looked at before that hand-over came.
+    // Lets the downloads, warnings, warn types and map pictures under way arrive, and fails the
+    // test when they do not. A warning answer leaves the service's list of running downloads
+    // before its completion, on the session's queue, hands the page its result through the main
+    // queue: the session's queue has to be empty too, or the page may be looked at before that
+    // hand-over came. What the main queue then runs may start more, so it repeats until a turn
+    // of the main queue finds everything idle.
     static void settle() {
         auto& loop = pf::RunLoop::main();
-        for (int round = 0; round < 2; ++round) {
-            loop.runUntil(
-                [] {
-                    auto& weather = vbase::WeatherService::sharedManager();
-                    return weather.pendingDownloadsCount() == 0 && weather.pendingParseCount() == 0 &&
-                           vbase::OVAlertService::sharedManager().locationDownloadsInProcess().empty() &&
-                           pf::URLSession::shared().delegateQueue().operationCount() == 0;
-                },
-                kSettleSeconds);
-            loop.runUntilIdle();
+        constexpr int kRounds = 20;
+        for (int round = 0; round < kRounds; ++round) {
+            if (!loop.runUntil(idle, kSettleSeconds)) {
+                ADD_FAILURE() << "downloads still running after " << kSettleSeconds << " s";
+                return;
+            }
+            if (loop.runUntilIdle() == 0 && idle()) return;
         }
+        ADD_FAILURE() << "the main queue still started downloads after " << kRounds << " rounds";
+    }
+    static bool idle() {
+        auto& weather = vbase::WeatherService::sharedManager();
+        auto& alerts = vbase::OVAlertService::sharedManager();
+        const auto warnTypes = alerts.installedProxy();
+        return weather.pendingDownloadsCount() == 0 && weather.pendingParseCount() == 0 &&
+               alerts.locationDownloadsInProcess().empty() && !(warnTypes && warnTypes->downloadInProgress()) &&
+               app::WeatherMapTileLoader::shared()->idle() && pf::URLSession::shared().delegateQueue().operationCount() == 0;
     }
 
     void setWarnings(std::vector<Warning> list) {

@@ -30,6 +30,7 @@
 #include "platform/net/URLSessionConfiguration.h"
 #include "tests/Veltrano/shell/neighbours/ShellFakes.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Gate.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/feed-server/PictureListGenerator.h"
 
@@ -153,9 +154,9 @@ TEST_F(PictureFeedTest, AddressesCarryTheQueryInTheFeedsOrder) {
 
 TEST_F(PictureFeedTest, ARequestOfARunningKeyStartsNothing) {
     // Held until released, so that the first transfer is still running.
-    std::atomic<bool> release{false};
-    setBroken([&](const FixtureServer::Request&) {
-        while (!release) std::this_thread::yield();
+    testsupport::Gate release;
+    setBroken([wait = release.waiter()](const FixtureServer::Request&) {
+        wait();
         return FixtureServer::Answer{.status = 500};
     });
     load("radar", *berlin);
@@ -174,7 +175,7 @@ TEST_F(PictureFeedTest, ARequestOfARunningKeyStartsNothing) {
         std::lock_guard lock(delegate->downloadOperationsMutex());
         EXPECT_EQ(delegate->downloadOperations().size(), 4u);
     }
-    release = true;
+    release.open();
     settle();
     EXPECT_EQ(server.requests().size(), 4u);
     EXPECT_FALSE(delegate->downloadOperationsContains("49_radar"));
@@ -273,15 +274,13 @@ TEST_F(PictureFeedTest, ParseOperationsOfOneKeyWaitOnceWhileTypelessOnesAlwaysQu
     EXPECT_TRUE(op(berlin, std::nullopt)->isEqual(std::string("49_")));
 
     // The queue runs one at a time: the first holds it while the others are offered.
-    std::atomic<bool> release{false};
-    delegate->parseQueue()->addOperation([&] {
-        while (!release) std::this_thread::yield();
-    });
+    testsupport::Gate release;
+    delegate->parseQueue()->addOperation(release.waiter());
     EXPECT_TRUE(PicParseOperation::enqueue(op(berlin, "radar"), *delegate));
     EXPECT_FALSE(PicParseOperation::enqueue(op(berlin, "radar"), *delegate));
     EXPECT_TRUE(PicParseOperation::enqueue(op(berlin, std::nullopt), *delegate));
     EXPECT_TRUE(PicParseOperation::enqueue(op(berlin, std::nullopt), *delegate));
-    release = true;
+    release.open();
     settle();
     EXPECT_TRUE(PicParseOperation::enqueue(op(berlin, "radar"), *delegate));
 }

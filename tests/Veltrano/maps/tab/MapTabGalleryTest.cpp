@@ -12,6 +12,7 @@
 #include "platform/ui/web/WebView.h"
 #include "tests/Veltrano/maps/tab/MapTabWorld.h"
 #include "tests/support/MapServiceIdle.h"
+#include "tests/support/WorkDone.h"
 
 namespace {
 
@@ -57,15 +58,15 @@ protected:
         tabs->setViewControllers({tab});
         const pf::Error error = gallery().write(tabs, name, tablet ? Gallery::Device::Tablet : Gallery::Device::Phone,
                                                 [&](pf::ui::Window& window) {
-                                                    pf::RunLoop::main().runUntil(
+                                                    EXPECT_TRUE(pf::RunLoop::main().runUntil(
                                                         [&] { return tab->mapLayerTableController()->hasMenu() &&
                                                                      !tab->mapViewController()->dtgs().empty(); },
-                                                        15.0);
+                                                        15.0));
                                                     settle(window, 1);
                                                     prepare(*tab, window);
                                                     settle(window, 1);
                                                     // Icons from the server.
-                                                    pf::RunLoop::main().runUntil([] { return false; }, 0.5);
+                                                    EXPECT_TRUE(testsupport::workDone());
                                                     waitForTiles(*tab);
                                                     settle(window);
                                                 });

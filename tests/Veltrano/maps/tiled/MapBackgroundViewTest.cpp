@@ -17,6 +17,7 @@
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Gate.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServiceDelegate.h"
@@ -74,6 +75,10 @@ protected:
     }
     void serve(int level, int column, int row, const pf::Color& colour, double delay = 0) {
         server.answer(path(level, column, row), FixtureServer::Answer{.body = jpeg(colour), .contentType = "image/jpeg", .delay = delay});
+    }
+    // The same, held until `gate` opens.
+    void serveOnceOpen(int level, int column, int row, const pf::Color& colour, const testsupport::Gate& gate) {
+        server.answerOnceOpen(path(level, column, row), FixtureServer::Answer{.body = jpeg(colour), .contentType = "image/jpeg"}, gate);
     }
     std::size_t requestsTo(const std::string& target) const {
         std::size_t count = 0;
@@ -192,10 +197,12 @@ TEST_F(MapBackgroundViewTest, ATwinRequestWaitsForTheSameDownload) {
 }
 
 TEST_F(MapBackgroundViewTest, ATileThatComesAfterTheWaitIsDroppedSafelyAndDrawnNextTime) {
-    serve(0, 0, 0, {1, 0, 0}, 0.5);
+    testsupport::Gate gate;
+    serveOnceOpen(0, 0, 0, {1, 0, 0}, gate);
     view->setTileWait(std::chrono::milliseconds(20));
     const pf::Image early = draw({0, 0, 512, 512}, 1);
     EXPECT_EQ(testsupport::pixelAt(early, 100, 100)[3], 0) << "given up: the square stays empty";
+    gate.open();
     // The completion now writes into the load the two shared, not into the finished call.
     ASSERT_TRUE(pf::RunLoop::main().runUntil([this] { return testsupport::mapServiceIdle(*service); }, 10.0));
     view->setTileWait(MapBackgroundView::kTileWait);
@@ -204,8 +211,10 @@ TEST_F(MapBackgroundViewTest, ATileThatComesAfterTheWaitIsDroppedSafelyAndDrawnN
 }
 
 TEST_F(MapBackgroundViewTest, TheLayersThreadsDrawSeveralTilesAtOnce) {
+    // The answers wait until two requests are in, so two drawing threads wait at once.
+    testsupport::Gate gate;
     for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 2; ++row) serve(1, column, row, {0.25 * column, 0.5, 0.5 * row}, 0.2);
+        for (int row = 0; row < 2; ++row) serveOnceOpen(1, column, row, {0.25 * column, 0.5, 0.5 * row}, gate);
     }
     auto window = std::make_shared<pf::ui::Window>(std::make_shared<pf::ui::Screen>(pf::Rect{0, 0, 2048, 1024}, 1));
     view->setTransform(pf::AffineTransform::scale(2, 2));
@@ -214,6 +223,8 @@ TEST_F(MapBackgroundViewTest, TheLayersThreadsDrawSeveralTilesAtOnce) {
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     pf::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return gate.arrivals() >= 2; }));
+    gate.open();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return tileRequests() >= 8 && view->tiledLayer().pendingTileCount() == 0; }, 15.0));
     EXPECT_GE(server.peakConcurrentRequests(), 2u) << "the drawing threads wait in parallel";
     const auto kept = view->tiledLayer().tilesFor({0, 0, 1024, 512}, 2);

@@ -7,6 +7,7 @@
 #include "platform/services/ImageLoader.h"
 #include "tests/platform/services/ClosingAnswer.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Gate.h"
 #include "tests/support/TestEnvironment.h"
 
 using app::AsyncImageView;
@@ -14,21 +15,26 @@ using testsupport::FixtureServer;
 
 namespace {
 
-FixtureServer::Answer picture(const std::string& fixture, double delay = 0) {
+FixtureServer::Answer picture(const std::string& fixture) {
     const auto bytes = pf::FileManager::defaultManager().readFile(testsupport::TestEnvironment::fixture("images/" + fixture));
-    return servicetest::closing({.body = std::string(bytes->begin(), bytes->end()), .contentType = "image/png", .delay = delay});
+    return servicetest::closing({.body = std::string(bytes->begin(), bytes->end()), .contentType = "image/png"});
 }
 
 class AsyncImageViewTest : public ::testing::Test {
 protected:
     AsyncImageViewTest() {
-        server_.answer("/rgb.png", picture("rgb.png", 0.2));
-        server_.answer("/grey.png", picture("grey.png", 0.2));
+        // Held until a test waits for the end of the load, so that the load still runs meanwhile.
+        hold("rgb.png", held_);
+        hold("grey.png", held_);
         server_.answer("/rgba.png", picture("rgba.png"));
         server_.answer("/missing.png", servicetest::closing({.status = 404, .body = "missing"}));
     }
 
-    static bool settle(const AsyncImageView& view) {
+    void hold(const std::string& fixture, const testsupport::Gate& gate) {
+        server_.answerOnceOpen("/" + fixture, picture(fixture), gate);
+    }
+    bool settle(const AsyncImageView& view) {
+        held_.open();
         return pf::RunLoop::main().runUntil([&] { return !view.isDownloading(); });
     }
     std::size_t requestsFor(const std::string& path) const {
@@ -42,6 +48,7 @@ protected:
 
     testsupport::TestEnvironment env_;
     FixtureServer server_;
+    testsupport::Gate held_;
 };
 
 }  // namespace
@@ -82,6 +89,7 @@ TEST_F(AsyncImageViewTest, AnotherAddressDuringALoadIsLoadedNextAndTheRunningRes
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return view.isDownloading(); }));
     // A reused cell is configured for its new row.
     view.displayImageWithURL(server_.url("/rgba.png"));
+    held_.open();
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return requestsFor("/rgba.png") == 1 && !view.isDownloading(); }));
     ASSERT_TRUE(view.image());
     const auto rgba = pf::ImageLoader::sharedLoader().memoryCache().object(server_.url("/rgba.png"));
@@ -121,10 +129,13 @@ TEST_F(AsyncImageViewTest, ACancelledLoadNeverShowsItsPicture) {
     EXPECT_EQ(requestsFor("/rgba.png"), 0u);
 
     // Cancelled and then asked for the same address again (back at its first row): shown after all.
+    testsupport::Gate greyHeld;
+    hold("grey.png", greyHeld);
     view.displayImageWithURL(server_.url("/grey.png"));
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return view.isDownloading(); }));
     view.cancelDownload();
     view.displayImageWithURL(server_.url("/grey.png"));
+    greyHeld.open();
     ASSERT_TRUE(settle(view));
     pf::RunLoop::main().runUntilIdle();
     const auto grey = pf::ImageLoader::sharedLoader().memoryCache().object(server_.url("/grey.png"));
@@ -150,6 +161,7 @@ TEST_F(AsyncImageViewTest, AFailedLoadKeepsWhatIsShown) {
     EXPECT_EQ(view.image(), placeholder());
     EXPECT_FALSE(view.isDownloading());
 
+    held_.open();
     view.displayImageWithURL(server_.url("/grey.png"));
     ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return requestsFor("/grey.png") == 1 && !view.isDownloading(); }));
     pf::RunLoop::main().runUntilIdle();

@@ -31,6 +31,7 @@
 #include "platform/ui/view/Device.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WorkDone.h"
 
 using pf::ui::Application;
 using pf::ui::Device;
@@ -153,11 +154,8 @@ protected:
             if (request.path == path) ++count;
         return count;
     }
-    // Waits until the chain has come to rest: no more requests and nothing left on the main queue.
-    void settle() {
-        pf::RunLoop::main().runUntil([] { return false; }, 0.5);
-        pf::RunLoop::main().runUntilIdle();
-    }
+    // Waits until the chain has come to rest: no work on the workers and nothing left on the main queue.
+    void settle() { ASSERT_TRUE(testsupport::workDone()); }
     FakeMapContainer* mapTab(pf::ui::TabBarController& tabs) {
         for (const auto& tab : tabs.viewControllers())
             if (auto* container = dynamic_cast<FakeMapContainer*>(tab.get())) return container;

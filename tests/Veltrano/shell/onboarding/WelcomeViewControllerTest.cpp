@@ -26,6 +26,7 @@
 #include "platform/ui/testing/Gallery.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WorkDone.h"
 
 namespace {
 
@@ -83,10 +84,11 @@ protected:
     static Page* current(WelcomeViewController& welcome) {
         return welcome.viewControllers().empty() ? nullptr : dynamic_cast<Page*>(welcome.viewControllers().front().get());
     }
-    void settle() {
-        RunLoop::main().runUntil([] { return false; }, 0.2);
-        RunLoop::main().runUntilIdle();
-    }
+    // The notification centre answers on a worker and the page acts on that on the main queue:
+    // done once the workers are idle and the main queue holds nothing more. For checks that
+    // nothing (more) happened; a test that waits for a change waits for that change.
+    [[nodiscard]] static bool settle() { return testsupport::workDone(); }
+    bool dismissed() const { return root->presentedViewController() == nullptr; }
 
     testsupport::TestEnvironment env;
     pf::NotificationSimulator notifications;
@@ -160,12 +162,12 @@ TEST_F(WelcomeTest, NotificationContinueAsksThroughTheApplicationDelegateAndTurn
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return notifications.pendingAuthorizationPrompt().has_value(); }, 10));
     EXPECT_EQ(current<app::NotificationPermissionViewController>(*welcome), page) << "stays while the prompt is open";
     page->nextButtonPressed();  // a second Continue while the prompt is open
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(pf::ui::Application::shared().pendingRemoteRegistrations(), registrations + 1) << "pushes are set up once";
     page->skipButtonPressed();  // Skip during the prompt turns the page…
     EXPECT_NE(current<app::LocationPermissionViewController>(*welcome), nullptr);
     EXPECT_FALSE(notifications.answerAuthorizationPrompt(false));
-    settle();  // …and the late answer turns nothing more.
+    ASSERT_TRUE(settle());  // …and the late answer turns nothing more.
     EXPECT_NE(current<app::LocationPermissionViewController>(*welcome), nullptr);
     EXPECT_EQ(root->presentedViewController(), welcome.get());
 }
@@ -187,14 +189,19 @@ TEST_F(WelcomeTest, NotificationPageAdvancesAtOnceWhenDecidedAndAfterTheAnswerWh
         auto welcome = present();
         current<app::WelcomeIntroViewController>(*welcome)->nextButtonPressed();
         current<app::NotificationPermissionViewController>(*welcome)->nextButtonPressed();
-        settle();
+        if (c.advancesAtOnce)
+            ASSERT_TRUE(RunLoop::main().runUntil(
+                [&] { return current<app::LocationPermissionViewController>(*welcome) != nullptr; }));
+        else
+            ASSERT_TRUE(settle());
         const bool advanced = current<app::LocationPermissionViewController>(*welcome) != nullptr;
         EXPECT_EQ(advanced, c.advancesAtOnce);
         EXPECT_EQ(simulator.pendingAuthorizationPrompt().has_value(), !c.advancesAtOnce && c.withAppDelegate)
             << "only the application's own delegate asks";
         if (c.withAppDelegate && !c.advancesAtOnce) {
             EXPECT_FALSE(simulator.answerAuthorizationPrompt(true));
-            settle();
+            ASSERT_TRUE(RunLoop::main().runUntil(
+                [&] { return current<app::LocationPermissionViewController>(*welcome) != nullptr; }));
             EXPECT_NE(current<app::LocationPermissionViewController>(*welcome), nullptr);
         }
     }
@@ -214,7 +221,7 @@ TEST_F(WelcomeTest, LocationPageAsksWhileUndecidedAndReadsTheSharedFixOnceAllowe
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(root->presentedViewController(), welcome.get()) << "not determined keeps the page";
     EXPECT_FALSE(pf::LocationSimulator::current()->answerPrompt(LocationAuthorizationStatus::AuthorizedWhenInUse));
-    settle();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return dismissed(); }));
     EXPECT_EQ(root->presentedViewController(), nullptr) << "the pages are dismissed";
     EXPECT_TRUE(sharedWrapperUpdates()) << "the shared fix was read";
 }
@@ -229,7 +236,7 @@ TEST_F(WelcomeTest, DeniedLocationShowsItsTextHidesSkipAndContinueEnds) {
     EXPECT_EQ(page->descLabel()->text(), kDeniedText);
     EXPECT_TRUE(page->skipButton()->isHidden());
     page->nextButtonPressed();
-    settle();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return dismissed(); }));
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_FALSE(sharedWrapperUpdates()) << "no access, no fix";
 }
@@ -243,7 +250,7 @@ TEST_F(WelcomeTest, AMissingPageClosesThePagesWithALogLine) {
     window->makeKeyAndVisible();
     auto welcome = pf::ui::Storyboard::named("welcome-incomplete")->instantiate<WelcomeViewController>("WelcomeViewController");
     root->presentViewController(welcome, false);
-    settle();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return dismissed(); }));
     EXPECT_TRUE(welcome->cachedViewControllers().empty());
     EXPECT_EQ(root->presentedViewController(), nullptr);
     bool logged = false;

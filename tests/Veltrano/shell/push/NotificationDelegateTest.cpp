@@ -3,7 +3,9 @@
 #include "tests/Veltrano/shell/neighbours/AppFakes.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/push/NotificationDelegate.h"
+#include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/NotificationOptions.h"
@@ -66,8 +68,12 @@ protected:
         delegate_->dataStore()->timer()->invalidate();
         pf::RunLoop::main().runUntilIdle();
         ASSERT_TRUE(notifications_.pendingAuthorizationPrompt());
+        // The answer comes back on a worker and is posted on the main queue: wait for that notice.
+        bool answered = false;
+        auto token = pf::NotificationCenter::defaultCenter().addObserver(
+            app::OVApplicationRequestedNotificationsAuthorization, nullptr, [&](const pf::Notification&) { answered = true; });
         ASSERT_FALSE(notifications_.answerAuthorizationPrompt(true));
-        pf::RunLoop::main().runUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return answered; }));
         pf::RunLoop::main().runUntilIdle();
         pf::CrashReporter::shared().clear();
         // Screens reach the delegate through the shared application.

@@ -228,14 +228,14 @@ TEST_F(SettingsRootTest, NotificationCenterSchedulesOneNoticeTenSecondsLaterInPl
     auto& control = switchFor(*root, "kSystemSectionItemNotificationCenter");
     flip(control);
     EXPECT_TRUE(store->notificationCenterEnabled());
-    pf::RunLoop::main().runUntil([&] { return simulator.pendingRequests().size() == 1; }, 5);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return simulator.pendingRequests().size() == 1; }, 5));
     ASSERT_EQ(simulator.pendingRequests().size(), 1u);
     EXPECT_NE(simulator.pendingRequests().front().identifier, "old");
     EXPECT_EQ(simulator.pendingRequests().front().content.userInfo.count("lastObs"), 0u) << "no observation stored";
     driver->advance(9.9);
     EXPECT_TRUE(simulator.deliveredNotifications().empty());
     driver->advance(0.1);
-    pf::RunLoop::main().runUntil([&] { return !simulator.deliveredNotifications().empty(); }, 5);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil([&] { return !simulator.deliveredNotifications().empty(); }, 5));
     EXPECT_EQ(simulator.deliveredNotifications().size(), 1u);
     EXPECT_EQ(actions().back(), "Preferences/Change notification centre/TRUE");
 

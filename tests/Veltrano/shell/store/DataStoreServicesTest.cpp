@@ -406,10 +406,18 @@ TEST_F(DataStoreServicesTest, WarningServiceAsksTheStoreForItsHostAndPath) {
     vbase::OVAlertService::sharedManager().getAlertsForLocation(store->cityObject(), outcome.receiver());
     ASSERT_TRUE(outcome.wait());
     const std::optional<pf::Array> alerts = std::get<0>(outcome.values);
-    // The feed, and the warning texts of the proxy the service made, both on the warning host.
-    std::set<std::string> paths;
-    for (const auto& request : server.requests()) paths.insert(request.path);
-    EXPECT_TRUE(paths.contains("/service/AlertFeed.php"));
+    // The feed, and the warning texts of the proxy the service made, both on the warning host:
+    // the texts once the proxy's download is over.
+    const auto asked = [&](const std::string& path) {
+        for (const auto& request : server.requests())
+            if (request.path == path) return true;
+        return false;
+    };
+    const auto proxy = vbase::OVAlertService::sharedManager().installedProxy();
+    ASSERT_TRUE(proxy);
+    ASSERT_TRUE(pf::RunLoop::main().runUntil(
+        [&] { return asked("/service/AlertInfoFeed.php") && !proxy->downloadInProgress(); }));
+    EXPECT_TRUE(asked("/service/AlertFeed.php"));
+    EXPECT_TRUE(asked("/service/AlertInfoFeed.php"));
     EXPECT_TRUE(alerts && !alerts->empty());
-    pf::RunLoop::main().runUntil([&] { return paths.contains("/service/AlertInfoFeed.php") || server.requests().size() > 1; }, 0.5);
 }

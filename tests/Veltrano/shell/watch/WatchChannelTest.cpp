@@ -13,6 +13,7 @@
 #include "platform/services/WatchSimulator.h"
 #include "platform/ui/app/Application.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WorkDone.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ protected:
             },
             [answer](pf::Error) { answer->ended = true; }, 5);
         EXPECT_FALSE(error) << error.domain();
-        pf::RunLoop::main().runUntil([&] { return answer->ended.load(); }, 2);
+        // An unknown action gets no reply: done once the message was handled.
+        EXPECT_TRUE(testsupport::workDone()) << "the message was handled";
         std::lock_guard lock(answer->mutex);
         return answer->reply;
     }
@@ -87,7 +89,7 @@ TEST_F(WatchChannelTest, MapRequestsGetTheEmptyReplyAndUnknownActionsNone) {
 TEST_F(WatchChannelTest, AHandedOverLocationTurnsCurrentAndInvalidOnesChangeNothing) {
     auto frankfurt = shelltest::place(2925533, "Frankfurt", 50.11, 8.68);
     ASSERT_FALSE(watch_.transferUserInfo({{"location", pf::Value(pf::Dictionary{{"uid", pf::Value(0)}})}}));
-    pf::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::workDone()) << "the transfer was handed over";
     EXPECT_EQ(delegate_->dataStore()->cityObject()->uid()->integerValue(), 18228265);
 
     delegate_->dataStore()->setSmartFavorite(frankfurt);

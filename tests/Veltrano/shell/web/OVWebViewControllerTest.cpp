@@ -19,6 +19,7 @@
 #include "platform/ui/testing/Gallery.h"
 #include "platform/ui/web/WebView.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Gate.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -38,7 +39,6 @@ protected:
         OVWebViewController::registerNibs();
         for (const char* page : {"/a.html", "/b.html", "/c.html"})
             server.answer(page, FixtureServer::Answer{.body = html(std::string("Page ") + page), .contentType = "text/html"});
-        server.answer("/slow.html", FixtureServer::Answer{.body = html("Slow"), .contentType = "text/html", .delay = 0.3});
     }
 
     std::shared_ptr<OVWebViewController> page(const std::string& path, bool load = true) {
@@ -201,6 +201,9 @@ TEST_F(OVWebViewControllerTest, WithoutLoadingViewTheFirstFinishShowsThePageAtOn
 }
 
 TEST_F(OVWebViewControllerTest, ReleasingTheScreenStopsItsLoad) {
+    // Held until the test ends, so the load still runs when the screen goes.
+    testsupport::Gate held;
+    server.answerOnceOpen("/slow.html", FixtureServer::Answer{.body = html("Slow"), .contentType = "text/html"}, held);
     auto screen = page("/slow.html");
     std::weak_ptr<pf::ui::WebView> web = screen->webView();
     EXPECT_TRUE(networkActivity());

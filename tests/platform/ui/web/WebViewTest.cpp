@@ -17,7 +17,9 @@
 #include "platform/ui/web/HTMLDocumentTitle.h"
 #include "platform/ui/web/WebViewDelegate.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Gate.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WorkDone.h"
 
 namespace {
 
@@ -157,17 +159,27 @@ TEST_F(WebViewTest, TheDelegateMayKeepALinkFromLoading) {
 }
 
 TEST_F(WebViewTest, ALoadDroppedForAnotherOrByTheViewGoingSaysNothing) {
-    server.answer("/slow", {.body = html("Slow"), .contentType = "text/html", .delay = 0.3});
+    // The slow page is held until the load that replaced it, or the view, is gone; its late
+    // answer is then let through, and once that work is over nothing more was said.
+    const auto holdSlow = [&](const testsupport::Gate& gate) {
+        server.answerOnceOpen("/slow", {.body = html("Slow"), .contentType = "text/html"}, gate);
+    };
+    testsupport::Gate replaced;
+    holdSlow(replaced);
     web->loadRequest(URLRequest(server.url("/slow")));
     web->loadRequest(URLRequest(server.url("/c.html")));
     waitForLoad();
     EXPECT_EQ(takeEvents().back(), "finish Page C");
-    RunLoop::main().runUntil([] { return false; }, 0.5);
+    replaced.open();
+    ASSERT_TRUE(testsupport::workDone());
     EXPECT_TRUE(takeEvents().empty());
 
+    testsupport::Gate gone;
+    holdSlow(gone);
     web->loadRequest(URLRequest(server.url("/slow")));
     web.reset();
-    RunLoop::main().runUntil([] { return false; }, 0.5);
+    gone.open();
+    ASSERT_TRUE(testsupport::workDone());
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"should other /slow", "start"}));
 }
 
