@@ -13,6 +13,7 @@
 #include "Veltrano/station/login/NALoginViewController.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "Veltrano/wind/page/WindStoryboard.h"
 #include "Veltrano/wind/settings/WindSettingsScene.h"
 
@@ -36,7 +37,7 @@ void AppComposition::registerInterface(const AppSettings& settings) {
     registerWeatherTab();
     MapScreens::registerInterface();
     PlayerScreens::registerInterface();
-    FavouritesScreens::registerInterface(settings);
+    FavouritesScreens::registerInterface(settings, {WindThemeFavoriteCell::favouritesRow()});
     NALoginViewController::registerNib();
 }
 
