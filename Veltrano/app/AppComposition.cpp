@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Veltrano/app/MapJump.h"
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/forecast/warnings/WarningSettingsScene.h"
@@ -55,6 +56,7 @@ void AppComposition::fillNeighbours(AppNeighbours& neighbours) {
     ShellScreens::fillNeighbours(neighbours);
     if (!neighbours.synchronizeStations)
         neighbours.synchronizeStations = [] { NADeviceManager::sharedManager().sync(); };
+    if (!neighbours.jumpToMap) neighbours.jumpToMap = MapJump::jumpToMapEngineCenteredOnLocation;
 }
 
 }  // namespace app
