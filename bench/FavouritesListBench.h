@@ -18,6 +18,7 @@
 #include "Veltrano/shell/store/AppSettings.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "bench/BareScreen.h"
@@ -78,7 +79,7 @@ struct StoredPlaces : screenbench::Sandbox {
         for (int i = 1; i <= kFavourites; ++i) favourites.push_back(place(i)->asDict());
         store->favoritesManager().setFavorites(favourites);
         pf::RunLoop::main().runUntilIdle();
-        app::FavouritesScreens::registerInterface(app::AppSettings{});
+        app::FavouritesScreens::registerInterface(app::AppSettings{}, {app::WindThemeFavoriteCell::favouritesRow()});
     }
 
     // The shared service's store file, which the bare side reads.

@@ -23,6 +23,7 @@
 #include "Veltrano/favourites/search/AddCityViewController.h"
 #include "Veltrano/shell/store/AppSettings.h"
 #include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/search/GeoServiceKeys.h"
 #include "bench/BareScreen.h"
@@ -52,7 +53,7 @@ void prepareSandbox() {
     environment.setResourceRoot(VELTRANO_RESOURCE_ROOT);
     environment.setMainBundleIdentifier("de.orvenna.veltrano");
     pf::RunLoop::main();
-    app::FavouritesScreens::registerInterface(app::AppSettings{});
+    app::FavouritesScreens::registerInterface(app::AppSettings{}, {app::WindThemeFavoriteCell::favouritesRow()});
 }
 
 double nanos(std::chrono::steady_clock::duration elapsed) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/shell/settings/SettingsRootViewController.h"
-#include "Veltrano/shell/settings/SettingsStoryboard.h"
 #include "Veltrano/shell/settings/SettingsViewConfig.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "platform/foundation/Environment.h"
@@ -76,7 +76,7 @@ double nanosPerIteration(std::chrono::steady_clock::duration elapsed, std::int64
 
 void BM_SettingsRootSnapshot(benchmark::State& state) {
     prepareSandbox();
-    app::SettingsStoryboard::registerStoryboard();
+    app::AppComposition::registerSettings();
     auto store = app::DataStore::create(app::ShellContext{});
     auto root = Storyboard::named("settings")->instantiate<app::SettingsRootViewController>("SettingsViewController");
     root->setStore(store);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
@@ -185,6 +186,11 @@ public:
             store_->setCityObject(location);
             return store_;
         };
+        // The launch starts the station sync as the application's does; the other neighbours stay
+        // empty as they always were here.
+        app::AppNeighbours root;
+        app::AppComposition::fillNeighbours(root);
+        neighbours.synchronizeStations = root.synchronizeStations;
         delegate_ = std::make_shared<app::AppDelegate>(s.settings, neighbours);
         application_.setDelegate(delegate_);
     }

@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/favourites/FavoritesManager.h"
 #include "Veltrano/forecast/page/WeatherViewController.h"
 #include "Veltrano/forecast/pageview/WeatherPageViewController.h"
-#include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
 #include "VeltranoBaseFramework/data/meteodb/MeteoDB.h"
 #include "bench/BareDurableWrite.h"
@@ -64,7 +64,7 @@ struct World : Sandbox {
         pf::RunLoop::main().runUntilIdle();
         store = app::DataStore::create({});
         store->favoritesManager().setFavorites(favorites);
-        app::WeatherTabStoryboard::registerScenes();
+        app::AppComposition::registerWeatherTab();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Veltrano/app/MapJump.h"
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/forecast/pageview/WeatherTabStoryboard.h"
 #include "Veltrano/forecast/warnings/WarningSettingsScene.h"
@@ -13,6 +14,7 @@
 #include "Veltrano/station/login/NALoginViewController.h"
 #include "Veltrano/station/sync/NADeviceManager.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "Veltrano/wind/page/WindStoryboard.h"
 #include "Veltrano/wind/settings/WindSettingsScene.h"
 
@@ -36,7 +38,7 @@ void AppComposition::registerInterface(const AppSettings& settings) {
     registerWeatherTab();
     MapScreens::registerInterface();
     PlayerScreens::registerInterface();
-    FavouritesScreens::registerInterface(settings);
+    FavouritesScreens::registerInterface(settings, {WindThemeFavoriteCell::favouritesRow()});
     NALoginViewController::registerNib();
 }
 
@@ -54,6 +56,7 @@ void AppComposition::fillNeighbours(AppNeighbours& neighbours) {
     ShellScreens::fillNeighbours(neighbours);
     if (!neighbours.synchronizeStations)
         neighbours.synchronizeStations = [] { NADeviceManager::sharedManager().sync(); };
+    if (!neighbours.jumpToMap) neighbours.jumpToMap = MapJump::jumpToMapEngineCenteredOnLocation;
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/favourites/search/AddCityViewController.h"
 #include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controller/NavigationController.h"
@@ -43,7 +44,7 @@ bool FavouriteScreensReport::print(std::ostream& out) const {
     out << "\n" << HostTexts::text("Add-city search and location detail") << "\n";
     auto store = app::DataStore::current();
     if (!store) return fail("favourites: no central store");
-    app::FavouritesScreens::registerInterface(store->context().settings);
+    app::FavouritesScreens::registerInterface(store->context().settings, {app::WindThemeFavoriteCell::favouritesRow()});
     HostPhone phone(pictures_);
     auto root = std::make_shared<pf::ui::ViewController>();
     phone.show(root);

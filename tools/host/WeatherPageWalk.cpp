@@ -18,6 +18,7 @@
 #include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertInfoProxy.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
@@ -133,7 +134,7 @@ bool WeatherPageWalk::showAlertDetail(app::WeatherViewController& page, pf::ui::
 // The title of the page opens the favourites list, as a person taps it.
 bool WeatherPageWalk::showFavourites(app::WeatherPageViewController& pages, pf::ui::testing::Driver& driver,
                                      pf::ui::Window& window, std::ostream& out) const {
-    app::FavouritesScreens::registerInterface(app::DataStore::sharedManager().context().settings);
+    app::FavouritesScreens::registerInterface(app::DataStore::sharedManager().context().settings, {app::WindThemeFavoriteCell::favouritesRow()});
     const auto& title = pages.navigationItem().titleView();
     if (!title) {
         std::cerr << "host: the weather tab has no title to tap\n";

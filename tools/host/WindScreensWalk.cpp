@@ -141,7 +141,7 @@ bool WindScreensWalk::showDay(std::ostream& out) const {
 
 // The page's title opens the favourites, whose rows are the wind look's.
 bool WindScreensWalk::showFavourites(std::ostream& out) const {
-    app::FavouritesScreens::registerInterface(app::DataStore::sharedManager().context().settings);
+    app::FavouritesScreens::registerInterface(app::DataStore::sharedManager().context().settings, {app::WindThemeFavoriteCell::favouritesRow()});
     const auto& title = pages_.navigationItem().titleView();
     if (!title) return false;
     driver_.tap(*title);

@@ -2,7 +2,6 @@
 
 #include "Veltrano/favourites/LocationManager.h"
 #include "Veltrano/favourites/cells/FavoriteCell.h"
-#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "Veltrano/favourites/cells/FavoriteCell_old.h"
 #include "Veltrano/favourites/common/FavouritesImages.h"
 #include "Veltrano/favourites/common/FavouritesTexts.h"
@@ -260,9 +259,14 @@ std::optional<double> OVFavoritesViewController::heightForHeaderInSection(pf::ui
     return contentCountForSection(section) == 0 ? 0.0 : OVTableSectionView::height();
 }
 
+const char* OVFavoritesViewController::rowIdentifier() const {
+    return currentThemeId_ == keys::kThemeWind ? kWindCellIdentifier : kCellIdentifier;
+}
+
 std::optional<double> OVFavoritesViewController::heightForRowAtIndexPath(pf::ui::TableView&, const pf::ui::IndexPath&) {
-    if (currentThemeId_ == keys::kThemeWind) return WindThemeFavoriteCell::cellHeight();
-    return std::nullopt;
+    const auto height = rowHeights_.find(rowIdentifier());
+    if (height == rowHeights_.end()) return std::nullopt;
+    return height->second;
 }
 
 std::shared_ptr<pf::ui::View> OVFavoritesViewController::viewForHeaderInSection(pf::ui::TableView& table, int section) {
@@ -275,7 +279,7 @@ std::shared_ptr<pf::ui::TableViewCell> OVFavoritesViewController::cellForRowAtIn
     pf::ui::TableView& table, const pf::ui::IndexPath& indexPath) {
     if (indexPath.section > 1) return std::make_shared<pf::ui::TableViewCell>();
     std::shared_ptr<pf::ui::TableViewCell> cell;
-    cell = table.dequeueReusableCellWithIdentifier(currentThemeId_ == keys::kThemeWind ? kWindCellIdentifier : kCellIdentifier);
+    cell = table.dequeueReusableCellWithIdentifier(rowIdentifier());
     if (!cell) cell = std::make_shared<FavoriteCell>();
     // A reused row shows nothing of the place it showed before.
     const auto record = recordAt(indexPath);

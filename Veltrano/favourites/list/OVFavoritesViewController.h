@@ -87,6 +87,8 @@ public:
     }
     pf::ui::TableView& tableView() const { return *tableView_; }
     void setTableView(std::shared_ptr<pf::ui::TableView> table);
+    // The height of the rows dequeued by `identifier`; other rows take the table's.
+    void setRowHeight(const std::string& identifier, double height) { rowHeights_[identifier] = height; }
     pf::ui::BarButtonItem* editButton() const { return editButton_.get(); }
     void setEditButton(std::shared_ptr<pf::ui::BarButtonItem> item) { editButton_ = std::move(item); }
     pf::ui::BarButtonItem* helpButton() const { return helpButton_.get(); }
@@ -193,6 +195,8 @@ private:
     // A row's weather and badge for a record already read from the row's content.
     void loadDataForRecord(const std::shared_ptr<pf::ui::TableViewCell>& cell, const Record& record);
     void readTheme();
+    // The rows of the shown look.
+    const char* rowIdentifier() const;
     void observe();
     void startTimer();
     void stopTimer();
@@ -218,6 +222,7 @@ private:
     std::shared_ptr<pf::Timer> updateTimer_;
     std::shared_ptr<pf::Timer> indexPathsTimer_;
     std::string currentThemeId_;
+    std::map<std::string, double> rowHeights_;
     std::optional<std::vector<Record>> smartFavoriteArray_;
     pf::Array favorites_;
     vbase::WeatherService* weatherService_ = nullptr;

@@ -1,5 +1,7 @@
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 
+#include <utility>
+
 #include "Veltrano/favourites/cells/FavoriteCell.h"
 #include "Veltrano/favourites/common/FavouritesImages.h"
 #include "Veltrano/favourites/common/FavouritesTexts.h"
@@ -10,7 +12,6 @@
 #include "Veltrano/favourites/search/SearchResultsCell.h"
 #include "Veltrano/shell/interface/OVButton.h"
 #include "Veltrano/shell/store/AppSettings.h"
-#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/Toolbar.h"
 #include "platform/ui/controls/SegmentedControl.h"
@@ -21,7 +22,7 @@
 
 namespace app {
 
-void FavouritesScreens::registerInterface(const AppSettings&) {
+void FavouritesScreens::registerInterface(const AppSettings&, std::vector<LookRow> rows) {
     using pf::ui::NibBuilder;
     FavoriteDetailViewController::registerNib();
     pf::ui::Storyboard::registerScene<AddCityViewController>(
@@ -36,15 +37,15 @@ void FavouritesScreens::registerInterface(const AppSettings&) {
                 }));
         }});
     registerMap();
-    registerFavorites();
+    registerFavorites(std::move(rows));
 }
 
-void FavouritesScreens::registerFavorites() {
+void FavouritesScreens::registerFavorites(std::vector<LookRow> rows) {
     using pf::ui::BarButtonItem;
     using pf::ui::NibBuilder;
     pf::ui::Storyboard::registerScene<OVFavoritesViewController>(
         kStoryboard, kFavoritesIdentifier,
-        {.view = [](OVFavoritesViewController& screen, pf::ui::View& root, NibBuilder& builder) {
+        {.view = [rows = std::move(rows)](OVFavoritesViewController& screen, pf::ui::View& root, NibBuilder& builder) {
             std::weak_ptr<OVFavoritesViewController> weak =
                 std::dynamic_pointer_cast<OVFavoritesViewController>(screen.shared_from_this());
             const auto act = [weak](void (OVFavoritesViewController::*action)()) {
@@ -78,11 +79,13 @@ void FavouritesScreens::registerFavorites() {
             table->registerCell(OVFavoritesViewController::kCellIdentifier, [withDetail](const std::string& identifier) {
                 return withDetail(std::make_shared<FavoriteCell>(pf::ui::TableViewCell::Style::Default, identifier));
             });
-            table->registerCell(OVFavoritesViewController::kWindCellIdentifier,
-                                pf::ui::Nib::prototype<pf::ui::TableViewCell>([withDetail](NibBuilder& rows) {
-                                    return withDetail(rows.make<WindThemeFavoriteCell>(
-                                        pf::ui::TableViewCell::Style::Default, OVFavoritesViewController::kWindCellIdentifier));
-                                }));
+            for (const LookRow& row : rows) {
+                table->registerCell(row.identifier, pf::ui::Nib::prototype<pf::ui::TableViewCell>(
+                                                        [withDetail, make = row.make](NibBuilder& cells) {
+                                                            return withDetail(make(cells));
+                                                        }));
+                screen.setRowHeight(row.identifier, row.height);
+            }
 
             auto toolbar = builder.make<pf::ui::Toolbar>(pf::Rect{0, bounds.height - bar, bounds.width, bar});
             toolbar->setAutoresizingMask(pf::ui::View::FlexibleWidth | pf::ui::View::FlexibleTopMargin);

@@ -1,5 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf::ui {
+class NibBuilder;
+class TableViewCell;
+}  // namespace pf::ui
+
 namespace app {
 
 struct AppSettings;
@@ -13,12 +23,20 @@ public:
     static constexpr const char* kMapIdentifier = "mapViewController";
     static constexpr const char* kFavoritesIdentifier = "OVFavoritesViewController";
 
+    // A row another look puts in the favourites list: the list dequeues it by `identifier` and
+    // gives it `height`.
+    struct LookRow {
+        std::string identifier;
+        std::function<std::shared_ptr<pf::ui::TableViewCell>(pf::ui::NibBuilder&)> make;
+        double height = 0;
+    };
+
     FavouritesScreens() = delete;
-    static void registerInterface(const AppSettings& settings);
+    static void registerInterface(const AppSettings& settings, std::vector<LookRow> rows);
 
 private:
     static void registerMap();
-    static void registerFavorites();
+    static void registerFavorites(std::vector<LookRow> rows);
 };
 
 }  // namespace app

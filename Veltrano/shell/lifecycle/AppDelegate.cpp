@@ -12,7 +12,6 @@
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/lifecycle/DeviceClockCheck.h"
 #include "Veltrano/shell/links/LinkRouter.h"
-#include "Veltrano/shell/links/MapJump.h"
 #include "Veltrano/shell/push/NotificationDelegate.h"
 #include "Veltrano/shell/window/OrientationRule.h"
 #include "Veltrano/shell/push/PushPayload.h"
@@ -368,8 +367,8 @@ void AppDelegate::dismiss() {
 
 void AppDelegate::jumpToMapEngineCenteredOnLocation(std::shared_ptr<vbase::LocationResult> location,
                                                     const std::string& parameter) {
-    MapJump::jumpToMapEngineCenteredOnLocation(tabBarController_.get(), rootViewController(), std::move(location),
-                                               parameter);
+    if (neighbours_.jumpToMap)
+        neighbours_.jumpToMap(tabBarController_.get(), rootViewController(), std::move(location), parameter);
 }
 
 void AppDelegate::refreshSmartFavorite() { SmartFavoriteRefresh::refreshSmartFavorite(*this); }

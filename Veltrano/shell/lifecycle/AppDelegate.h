@@ -113,7 +113,8 @@ public:
     void dismiss();
     void productViewControllerDidFinish(pf::ui::StoreProductViewController& controller) override;
     void setupAppearace();
-    // Selects the map tab, refreshes the map and zooms it to the place with that layer.
+    // Through the jumpToMap neighbour: selects the map tab, refreshes the map and zooms it to the
+    // place with that layer.
     void jumpToMapEngineCenteredOnLocation(std::shared_ptr<vbase::LocationResult> location,
                                            const std::string& parameter);
     // Re-resolves the location-based favourite when the device has moved far from it.

@@ -7,6 +7,13 @@
 #include "platform/foundation/URL.h"
 #include "platform/ui/controller/ViewController.h"
 
+namespace pf::ui {
+class TabBarController;
+}
+namespace vbase {
+class LocationResult;
+}
+
 namespace app {
 
 // The neighbours the application delegate calls during launch, each with just the operations it
@@ -46,6 +53,10 @@ struct AppNeighbours {
     std::shared_ptr<class WeatherMapTileLoader> mapTileLoader;
     // Starts the weather stations' sync as the launch begins.
     std::function<void()> synchronizeStations;
+    // Shows the map tab of `tabs` (or of the tabs `root` holds) centred on a place, with a layer.
+    std::function<void(pf::ui::TabBarController* tabs, pf::ui::ViewController* root,
+                       std::shared_ptr<vbase::LocationResult> location, const std::string& parameter)>
+        jumpToMap;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "VeltranoBaseFramework/data/records/WSObs.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/storyboard/NibBuilder.h"
 
 namespace app {
 namespace {
@@ -24,6 +25,14 @@ void fillBox(WindBox& box, const Record& record) {
 }
 
 }  // namespace
+
+FavouritesScreens::LookRow WindThemeFavoriteCell::favouritesRow() {
+    return {.identifier = kReuseIdentifier,
+            .make = [](pf::ui::NibBuilder& rows) -> std::shared_ptr<pf::ui::TableViewCell> {
+                return rows.make<WindThemeFavoriteCell>(Style::Default, kReuseIdentifier);
+            },
+            .height = cellHeight()};
+}
 
 WindThemeFavoriteCell::WindThemeFavoriteCell(Style style, const std::string& reuseIdentifier)
     : FavoriteCell_old(style, reuseIdentifier), windBox_(std::make_shared<WindBox>()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Veltrano/favourites/cells/FavoriteCell_old.h"
+#include "Veltrano/favourites/screens/FavouritesScreens.h"
 
 namespace vbase {
 class WeatherRecord;
@@ -23,6 +24,8 @@ public:
     explicit WindThemeFavoriteCell(Style style = Style::Default, const std::string& reuseIdentifier = kReuseIdentifier);
 
     static double cellHeight() { return 60; }
+    // This row as the favourites list takes it from the wind look.
+    static FavouritesScreens::LookRow favouritesRow();
 
     // A forecast step instead of an observation; anything else shows the empty box.
     void setTopHour(const std::shared_ptr<vbase::WeatherRecord>& hour, const std::shared_ptr<vbase::LocationResult>& location);

@@ -61,6 +61,7 @@ TEST(AppCompositionTest, FillsTheLaunchNeighboursWithTheRealOnesUnlessAHostGaveI
     EXPECT_TRUE(std::dynamic_pointer_cast<app::WelcomeScreenTest>(neighbours.welcome));
     EXPECT_TRUE(neighbours.makeWebPage);
     EXPECT_TRUE(neighbours.synchronizeStations);
+    EXPECT_TRUE(neighbours.jumpToMap);
 
     app::AppNeighbours given;
     given.mapTileLoader = app::WeatherMapTileLoader::create();

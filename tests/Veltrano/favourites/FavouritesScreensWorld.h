@@ -10,6 +10,7 @@
 #include "Veltrano/favourites/screens/FavouritesScreens.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/shell/store/DataStore.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
@@ -68,7 +69,7 @@ public:
         context.settings.weatherHost = scripted ? scripted_.baseURL() : feed.baseURL();
         store = app::DataStore::create(std::move(context));
         pf::RunLoop::main().runUntilIdle();
-        app::FavouritesScreens::registerInterface(store->context().settings);
+        app::FavouritesScreens::registerInterface(store->context().settings, {app::WindThemeFavoriteCell::favouritesRow()});
         app::ShellAppearance::setupAppearance(nullptr);
     }
     ~ScreensWorld() {

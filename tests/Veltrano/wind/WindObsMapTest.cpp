@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/maps/screen/OVMapViewController.h"
 #include "Veltrano/maps/tab/OVMapViewContainer.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
@@ -66,7 +67,10 @@ protected:
         settings.weatherHost = server_.baseURL();
         settings.locationIDHost = server_.baseURL();
         settings.mapHost = server_.baseURL();
-        delegate_ = std::make_shared<app::AppDelegate>(settings, fakes_.neighbours());
+        // The row's jump reaches the map tab through the root's neighbour.
+        auto neighbours = fakes_.neighbours();
+        app::AppComposition::fillNeighbours(neighbours);
+        delegate_ = std::make_shared<app::AppDelegate>(settings, std::move(neighbours));
         application_.setDelegate(delegate_);
         application_.launch({"Veltrano", "-ui_testing"});
         // The row reaches the delegate through the shared application.

@@ -11,6 +11,7 @@
 #include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "VeltranoBaseFramework/data/warnings/OVAlertService.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
 #include "platform/foundation/DateFormatter.h"
@@ -87,7 +88,7 @@ public:
         context.settings.warningHost = server.baseURL();
         store = app::DataStore::create(std::move(context));
         pf::RunLoop::main().runUntilIdle();
-        app::FavouritesScreens::registerInterface(store->context().settings);
+        app::FavouritesScreens::registerInterface(store->context().settings, {app::WindThemeFavoriteCell::favouritesRow()});
         app::ShellAppearance::setupAppearance(nullptr);
         if (!pf::AnalyticsSink::shared().isConfigured()) pf::AnalyticsSink::shared().configure();
         vbase::OVAlertService::sharedManager().clearCache();

@@ -785,7 +785,7 @@ TEST_F(FavoritesListTest, CategoryEventsCarryTheirCategoryActionAndLabel) {
     {
         struct Restore {
             const app::AppSettings& settings;
-            ~Restore() { app::FavouritesScreens::registerInterface(settings); }
+            ~Restore() { app::FavouritesScreens::registerInterface(settings, {app::WindThemeFavoriteCell::favouritesRow()}); }
         } restore{world.store->context().settings};
         pf::ui::Storyboard::registerScene<pf::ui::ViewController>("favorites", "mapViewController");
         auto missing = sinceNow();

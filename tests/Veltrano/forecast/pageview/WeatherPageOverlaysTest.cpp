@@ -15,6 +15,7 @@
 #include "Veltrano/shell/menu/WeatherPageTitleAction.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/station/charts/NAChartsViewController.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/bars/TabBar.h"
@@ -285,7 +286,7 @@ TEST_F(WeatherPageOverlaysTest, TheTitleOpensFavouritesOrAStationsCharts) {
 
     pages->chartButtonPressed();  // no favourites storyboard: nothing
     EXPECT_FALSE(pages->presentedViewController());
-    app::FavouritesScreens::registerInterface(tab_.world.store->context().settings);
+    app::FavouritesScreens::registerInterface(tab_.world.store->context().settings, {app::WindThemeFavoriteCell::favouritesRow()});
     phone_->driver().tap(*pages->navigationItem().titleView());
     phone_->settle();
     auto* navigation = dynamic_cast<pf::ui::NavigationController*>(pages->presentedViewController());
@@ -313,7 +314,7 @@ TEST_F(WeatherPageOverlaysTest, TheSideMenusSearchOpensFavouritesFromTheLaunched
     // The real weather tab over the stand-in, as the application registers it.
     app::AppComposition::registerWeatherTab();
     app::SideViewController::registerScenes(app::ForecastStoryboard::kName, "https://www.veltrano.example/imprint");
-    app::FavouritesScreens::registerInterface(tab_.world.store->context().settings);
+    app::FavouritesScreens::registerInterface(tab_.world.store->context().settings, {app::WindThemeFavoriteCell::favouritesRow()});
     shelltest::AppFakes fakes;
     auto neighbours = fakes.neighbours();
     neighbours.store = [this] { return tab_.world.store; };

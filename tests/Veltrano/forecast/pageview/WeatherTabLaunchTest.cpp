@@ -16,6 +16,7 @@
 #include "Veltrano/shell/store/DataStore.h"
 #include "Veltrano/shell/store/DataStoreNotifications.h"
 #include "Veltrano/shell/store/SettingsKeys.h"
+#include "Veltrano/wind/favourites/WindThemeFavoriteCell.h"
 #include "Veltrano/wind/page/WindThemeLocationViewController.h"
 #include "VeltranoBaseFramework/data/records/Number.h"
 #include "VeltranoBaseFramework/data/weather/WeatherService.h"
@@ -82,7 +83,7 @@ protected:
 
         shelltest::registerTabStoryboards();
         app::AppComposition::registerWeatherTab();
-        app::FavouritesScreens::registerInterface(context.settings);
+        app::FavouritesScreens::registerInterface(context.settings, {app::WindThemeFavoriteCell::favouritesRow()});
         auto neighbours = fakes_.neighbours();
         neighbours.store = [this] { return store_; };
         delegate_ = std::make_shared<app::AppDelegate>(context.settings, neighbours);

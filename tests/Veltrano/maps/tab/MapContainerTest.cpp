@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Veltrano/maps/tab/MapTabTexts.h"
-#include "Veltrano/shell/links/MapJump.h"
+#include "Veltrano/app/MapJump.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/bars/BarButtonItem.h"
 #include "platform/ui/bars/TabBar.h"

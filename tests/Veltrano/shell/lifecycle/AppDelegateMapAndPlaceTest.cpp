@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Veltrano/shell/neighbours/AppFakes.h"
+#include "Veltrano/app/AppComposition.h"
 #include "Veltrano/shell/lifecycle/AppDelegate.h"
 #include "Veltrano/forecast/page/WeatherObsCellView.h"
 #include "Veltrano/maps/screen/MapScreens.h"
@@ -24,8 +25,6 @@
 #include "platform/foundation/Timer.h"
 #include "platform/location/GeocoderSimulator.h"
 #include "platform/ui/app/Application.h"
-#include "platform/ui/controller/NavigationController.h"
-#include "platform/ui/controller/SplitViewController.h"
 #include "platform/ui/controller/TabBarController.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/view/Device.h"
@@ -137,11 +136,13 @@ protected:
         application_.setDelegate(nullptr);
         Device::currentDevice().setUserInterfaceIdiom(Device::UserInterfaceIdiom::Phone);
     }
-    void launch() {
+    void launch(decltype(app::AppNeighbours::jumpToMap) jumpToMap = nullptr) {
         app::AppSettings settings;
         settings.weatherHost = server_.baseURL();
         settings.locationIDHost = server_.baseURL();
-        delegate_ = std::make_shared<app::AppDelegate>(settings, fakes_.neighbours());
+        auto neighbours = fakes_.neighbours();
+        neighbours.jumpToMap = std::move(jumpToMap);
+        delegate_ = std::make_shared<app::AppDelegate>(settings, std::move(neighbours));
         application_.setDelegate(delegate_);
         application_.launch({"Veltrano", "-ui_testing"});
         pf::RunLoop::main().runUntilIdle();
@@ -156,11 +157,6 @@ protected:
     }
     // Waits until the chain has come to rest: no work on the workers and nothing left on the main queue.
     void settle() { ASSERT_TRUE(testsupport::workDone()); }
-    FakeMapContainer* mapTab(pf::ui::TabBarController& tabs) {
-        for (const auto& tab : tabs.viewControllers())
-            if (auto* container = dynamic_cast<FakeMapContainer*>(tab.get())) return container;
-        return nullptr;
-    }
 
     testsupport::TestEnvironment env_;
     FixtureServer server_;
@@ -171,71 +167,33 @@ protected:
 
 }  // namespace
 
-TEST_F(AppDelegateMapAndPlaceTest, MapJumpSelectsTheMapTabAndZoomsOnceTheRefreshSucceeded) {
+TEST_F(AppDelegateMapAndPlaceTest, MapJumpGoesToTheJumpNeighbourWithTheTabsAndTheRoot) {
+    struct Jump {
+        pf::ui::TabBarController* tabs;
+        pf::ui::ViewController* root;
+        std::int64_t uid;
+        std::string parameter;
+    };
+    std::vector<Jump> jumps;
+    launch([&](pf::ui::TabBarController* tabs, pf::ui::ViewController* root,
+               std::shared_ptr<vbase::LocationResult> location, const std::string& parameter) {
+        jumps.push_back({tabs, root, location->uid()->integerValue(), parameter});
+    });
+    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(2925533, "Frankfurt", 50.11, 8.68), "radar");
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(jumps[0].tabs, &*delegate_->tabBarController());
+    EXPECT_EQ(jumps[0].root, delegate_->rootViewController());
+    EXPECT_EQ(jumps[0].uid, 2925533);
+    EXPECT_EQ(jumps[0].parameter, "radar");
+}
+
+TEST_F(AppDelegateMapAndPlaceTest, MapJumpWithoutANeighbourLeavesTheTabsAlone) {
     launch();
     auto& tabs = *delegate_->tabBarController();
     tabs.setSelectedIndex(0);
-    auto* container = mapTab(tabs);
-    ASSERT_TRUE(container);
-    EXPECT_FALSE(container->isViewLoaded());
     delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(2925533, "Frankfurt", 50.11, 8.68), "radar");
     pf::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(tabs.selectedIndex(), 2u);
-    ASSERT_TRUE(container->screen());
-    EXPECT_EQ(container->screen()->zooms, (std::vector<std::pair<std::int64_t, std::string>>{{2925533, "radar"}}));
-
-    // A failed refresh selects the tab without zooming.
-    tabs.setSelectedIndex(0);
-    container->screen()->refreshSucceeds = false;
-    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(1, "One", 1, 1), "sat");
-    EXPECT_EQ(tabs.selectedIndex(), 2u);
-    EXPECT_EQ(container->screen()->refreshes, 2);
-    EXPECT_EQ(container->screen()->zooms.size(), 1u);
-}
-
-TEST_F(AppDelegateMapAndPlaceTest, MapJumpFindsTheTabsInsideASplitViewAndNothingWithoutAMap) {
-    Device::currentDevice().setUserInterfaceIdiom(Device::UserInterfaceIdiom::Pad);
-    launch();
-    EXPECT_FALSE(delegate_->tabBarController());
-    auto* split = dynamic_cast<pf::ui::SplitViewController*>(delegate_->rootViewController());
-    ASSERT_TRUE(split);
-    // Without a tab container nothing happens.
-    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(7, "Seven", 1, 1), "radar");
-
-    auto tabs = std::make_shared<pf::ui::TabBarController>();
-    auto container = std::make_shared<FakeMapContainer>();
-    auto navigation = std::make_shared<pf::ui::NavigationController>();
-    navigation->setViewControllers({tabs});
-    tabs->setViewControllers({std::make_shared<pf::ui::ViewController>(), container});
-    split->setViewControllers({std::make_shared<pf::ui::NavigationController>(), navigation});
-    // Side by side the tabs are the last column's; collapsed, the top of the first column's stack.
-    auto traits = split->traitCollection();
-    traits.horizontalSizeClass = pf::ui::TraitCollection::SizeClass::Regular;
-    split->updateTraitCollection(traits);
-    ASSERT_FALSE(split->isCollapsed());
-    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(7, "Seven", 1, 1), "radar");
-    pf::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(tabs->selectedIndex(), 1u);
-    ASSERT_TRUE(container->screen());
-    EXPECT_EQ(container->screen()->zooms.size(), 1u);
-
-    // Collapsed: the first column's stack holds the tabs' navigation on top.
-    traits.horizontalSizeClass = pf::ui::TraitCollection::SizeClass::Compact;
-    auto primary = std::make_shared<pf::ui::NavigationController>();
-    split->setViewControllers({primary, std::make_shared<pf::ui::ViewController>()});
-    primary->setViewControllers({std::make_shared<pf::ui::ViewController>(), navigation});
-    split->updateTraitCollection(traits);
-    ASSERT_TRUE(split->isCollapsed());
-    tabs->setSelectedIndex(0);
-    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(8, "Eight", 1, 1), "radar");
-    EXPECT_EQ(tabs->selectedIndex(), 1u);
-    EXPECT_EQ(container->screen()->zooms.size(), 2u);
-
-    // Tabs without a map screen: nothing changes.
-    tabs->setViewControllers({std::make_shared<pf::ui::ViewController>(), std::make_shared<pf::ui::ViewController>()});
-    tabs->setSelectedIndex(0);
-    delegate_->jumpToMapEngineCenteredOnLocation(shelltest::place(7, "Seven", 1, 1), "radar");
-    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    EXPECT_EQ(tabs.selectedIndex(), 0u);
 }
 
 TEST_F(AppDelegateMapAndPlaceTest, LocationIdentifierServiceGetsItsHostAndRootPath) {
@@ -399,6 +357,8 @@ TEST_F(AppDelegateMapAndPlaceTest, TheMapsTabHoldsTheMapScreenAndTheObservationM
         fakes_.store = app::DataStore::create(std::move(context));
         return fakes_.store;
     };
+    // The observation map reaches the maps tab through the root's jump.
+    app::AppComposition::fillNeighbours(neighbours);
     delegate_ = std::make_shared<app::AppDelegate>(settings, std::move(neighbours));
     application_.setDelegate(delegate_);
     application_.launch({"Veltrano", "-ui_testing"});

@@ -1,4 +1,4 @@
-#include "Veltrano/shell/links/MapJump.h"
+#include "Veltrano/app/MapJump.h"
 
 #include "Veltrano/maps/screen/OVMapViewController.h"
 #include "Veltrano/maps/tab/OVMapViewContainer.h"
