@@ -15,6 +15,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/view/Window.h"
+#include "tests/Veltrano/app/MapTabFakes.h"
 #include "tests/Veltrano/maps/screen/MapMenus.h"
 #include "Veltrano/maps/tab/OVMapViewContainer.h"
 #include "VeltranoBaseFramework/data/location/LocationResult.h"
@@ -38,34 +39,8 @@ using testsupport::FixtureServer;
 
 namespace {
 
-// The map screen: its refresh answers as told; the zooms it was asked for.
-class FakeMapScreen : public app::OVMapViewController {
-public:
-    void refreshViewWithCompletionHandler(std::function<void(bool)> completion) override {
-        ++refreshes;
-        completion(refreshSucceeds);
-    }
-    void zoomToLocation(const vbase::LocationResult& location, const std::string& parameter) override {
-        zooms.emplace_back(location.uid()->integerValue(), parameter);
-    }
-    bool refreshSucceeds = true;
-    int refreshes = 0;
-    std::vector<std::pair<std::int64_t, std::string>> zooms;
-};
-
-// The map tab: its screen exists only once its view was loaded.
-class FakeMapContainer : public app::OVMapViewContainer {
-public:
-    void viewDidLoad() override {
-        OVMapViewContainer::viewDidLoad();
-        screen_ = std::make_shared<FakeMapScreen>();
-        setMapViewController(screen_);
-    }
-    FakeMapScreen* screen() const { return screen_.get(); }
-
-private:
-    std::shared_ptr<FakeMapScreen> screen_;
-};
+using maptabfakes::FakeMapContainer;
+using maptabfakes::FakeMapScreen;
 
 std::string lidOf(const std::string& query) {
     auto at = query.find("lid=");
