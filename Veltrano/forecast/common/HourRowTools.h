@@ -49,7 +49,7 @@ public:
     // The zone the location names, else the device's.
     static pf::TimeZone zoneFor(const vbase::Location& location);
     // A white label of the rows.
-    static std::shared_ptr<pf::ui::Label> label(const pf::Font& font, pf::TextAlignment alignment);
+    static std::shared_ptr<pf::ui::Label> label(const pf::Font& font, pf::TextAlignment alignment = pf::TextAlignment::Left);
 
     // "%@ - " with the step's start, and its end (the step's date), in the formatter's zone.
     static void showSpan(pf::ui::Label& start, pf::ui::Label& end, const vbase::WSHour& step,

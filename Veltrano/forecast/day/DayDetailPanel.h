@@ -53,6 +53,12 @@ protected:
     void setUpPanel(pf::ui::Label& night1, pf::ui::Label& day, pf::ui::Label& night2);
     // The background over the bounds, blending at the columns' borders as they stand.
     void layoutBackground();
+    // Puts `view` into `column`; answers it for the outlet, which the column keeps alive.
+    template <class T>
+    static T* add(pf::ui::View& column, std::shared_ptr<T> view) {
+        column.addSubview(view);
+        return view.get();
+    }
 
     pf::UserDefaults* defaults_ = nullptr;
     std::shared_ptr<pf::ui::GradientLayer> sunlightGradient_;

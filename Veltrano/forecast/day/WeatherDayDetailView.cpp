@@ -42,12 +42,6 @@ std::shared_ptr<pf::ui::Label> label(pf::ui::View& column, double size, bool bol
     return made;
 }
 
-template <class T>
-T* add(pf::ui::View& column, std::shared_ptr<T> view) {
-    column.addSubview(view);
-    return view.get();
-}
-
 void show(pf::ui::Label* target, const std::string& text) {
     target->setText(text);
     target->setAccessibilityLabel(text);

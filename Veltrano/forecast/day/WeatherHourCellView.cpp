@@ -27,21 +27,17 @@ namespace {
 
 using vbase::MeteoMapping;
 
-std::shared_ptr<pf::ui::Label> rowLabel(const pf::Font& font, pf::TextAlignment alignment = pf::TextAlignment::Left) {
-    return HourRowTools::label(font, alignment);
-}
-
 }  // namespace
 
 WeatherHourCellView::WeatherHourCellView(const std::string& reuseIdentifier)
     : TableViewCell(Style::Default, reuseIdentifier),
-      intervalStart_(rowLabel(pf::Font::systemFontOfSize(12))),
-      intervalEnd_(rowLabel(pf::Font::boldSystemFontOfSize(14))),
+      intervalStart_(HourRowTools::label(pf::Font::systemFontOfSize(12))),
+      intervalEnd_(HourRowTools::label(pf::Font::boldSystemFontOfSize(14))),
       symbol_(std::make_shared<pf::ui::ImageView>()),
-      tt_(rowLabel(pf::Font::boldSystemFontOfSize(20), pf::TextAlignment::Center)),
-      prrr_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
-      rrr_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
-      sun_(rowLabel(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
+      tt_(HourRowTools::label(pf::Font::boldSystemFontOfSize(20), pf::TextAlignment::Center)),
+      prrr_(HourRowTools::label(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
+      rrr_(HourRowTools::label(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
+      sun_(HourRowTools::label(pf::Font::systemFontOfSize(13), pf::TextAlignment::Right)),
       windView_(std::make_shared<OVWindArrow>(OVWindArrow::NibParts{})),
       alertView_(pf::ui::Button::buttonWithType(pf::ui::Button::Type::Custom)) {
     for (const std::shared_ptr<pf::ui::View>& view : std::initializer_list<std::shared_ptr<pf::ui::View>>{

@@ -29,10 +29,6 @@ namespace {
 
 using vbase::MeteoMapping;
 
-std::shared_ptr<pf::ui::Label> rowLabel(const pf::Font& font, pf::TextAlignment alignment = pf::TextAlignment::Left) {
-    return HourRowTools::label(font, alignment);
-}
-
 std::shared_ptr<pf::ui::View> barFrame() {
     auto frame = std::make_shared<pf::ui::View>();
     frame->setBackgroundColor(pf::Color::clearColor());
@@ -46,16 +42,16 @@ std::shared_ptr<pf::ui::View> barFrame() {
 
 WeatherHourDetailCellView::WeatherHourDetailCellView(const std::string& reuseIdentifier)
     : TableViewCell(Style::Default, reuseIdentifier),
-      intervalStart_(rowLabel(pf::Font::systemFontOfSize(13))),
-      intervalEnd_(rowLabel(pf::Font::boldSystemFontOfSize(16))),
+      intervalStart_(HourRowTools::label(pf::Font::systemFontOfSize(13))),
+      intervalEnd_(HourRowTools::label(pf::Font::boldSystemFontOfSize(16))),
       symbol_(std::make_shared<pf::ui::ImageView>()),
-      tt_(rowLabel(pf::Font::boldSystemFontOfSize(30))),
-      prrr_(rowLabel(pf::Font::systemFontOfSize(14))),
-      rrr_(rowLabel(pf::Font::systemFontOfSize(14))),
-      sun_(rowLabel(pf::Font::systemFontOfSize(14), pf::TextAlignment::Right)),
-      sunUnit_(rowLabel(pf::Font::systemFontOfSize(12))),
+      tt_(HourRowTools::label(pf::Font::boldSystemFontOfSize(30))),
+      prrr_(HourRowTools::label(pf::Font::systemFontOfSize(14))),
+      rrr_(HourRowTools::label(pf::Font::systemFontOfSize(14))),
+      sun_(HourRowTools::label(pf::Font::systemFontOfSize(14), pf::TextAlignment::Right)),
+      sunUnit_(HourRowTools::label(pf::Font::systemFontOfSize(12))),
       windView_(std::make_shared<OVWindArrow>(OVWindArrow::NibParts{})),
-      weatherText_(rowLabel(pf::Font::systemFontOfSize(14))),
+      weatherText_(HourRowTools::label(pf::Font::systemFontOfSize(14))),
       sunFrame_(barFrame()),
       sunBar_(std::make_shared<pf::ui::View>()),
       rainFrame_(barFrame()),

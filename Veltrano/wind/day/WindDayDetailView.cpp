@@ -75,12 +75,6 @@ std::shared_ptr<pf::ui::Label> label(pf::ui::View& column, double size, bool bol
     return made;
 }
 
-template <class T>
-T* add(pf::ui::View& column, std::shared_ptr<T> view) {
-    column.addSubview(view);
-    return view.get();
-}
-
 void setSymbol(pf::ui::ImageView* view, vui::OVCompoundSymbol& cs, const std::optional<Number>& code, double date) {
     const auto image = cs.symbolForCode(code ? code->intValue() : -9999, view->bounds().size(), pf::Date(date));
     view->setImage(image ? std::make_shared<const pf::Image>(*image) : nullptr);

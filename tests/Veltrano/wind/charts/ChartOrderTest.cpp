@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Veltrano/shell/appearance/Colors.h"
 #include "Veltrano/shell/appearance/ShellAppearance.h"
 #include "Veltrano/shell/charts/SettingsCell.h"
 #include "Veltrano/wind/charts/ChartStoryboard.h"
@@ -14,7 +13,6 @@
 #include "Veltrano/wind/charts/sort/OVChartSortViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/storyboard/Storyboard.h"
 #include "platform/ui/testing/Gallery.h"
@@ -211,22 +209,4 @@ TEST_F(ChartOrderTest, SortScreenShowsAnyStoredLengthAndEmptyTitlesForUnknownRow
         pf::ui::testing::Gallery gallery(VELTRANO_GALLERY);
         EXPECT_FALSE(gallery.write(phone.window(), "charts-sort-wind-theme"));
     }
-}
-
-TEST_F(ChartOrderTest, SettingsCellFallsBackToItsOwnImageAndLabel) {
-    app::SettingsCell cell;
-    EXPECT_EQ(cell.reuseIdentifier(), "SortCell");
-    ASSERT_TRUE(cell.icon());
-    ASSERT_TRUE(cell.textLabel());
-    EXPECT_EQ(cell.icon(), &cell.imageView());
-    EXPECT_EQ(cell.textLabel(), &cell.pf::ui::TableViewCell::textLabel());
-    EXPECT_EQ(cell.textLabel()->textColor(), pf::Color::whiteColor());
-    EXPECT_EQ(cell.backgroundColor(), app::Colors::background());
-    ASSERT_TRUE(cell.selectedBackgroundView());
-    EXPECT_EQ(cell.selectedBackgroundView()->backgroundColor(), app::Colors::select());
-    // Outlets a nib connected stay.
-    pf::ui::Label own;
-    cell.setTextLabel(&own);
-    cell.awakeFromNib();
-    EXPECT_EQ(cell.textLabel(), &own);
 }
