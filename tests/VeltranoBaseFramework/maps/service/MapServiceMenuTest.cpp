@@ -41,8 +41,12 @@ struct MenuCalls {
 
 class MapServiceMenuTest : public MapServiceFixture {
 protected:
-    // One menu download by delegate, to its end.
+    // One menu download by delegate, to its end. The service runs one menu download at a time and
+    // drops a request while one is queued, so it waits for the last one (a failure is heard a
+    // moment before its operation leaves the queue).
     void downloadMenu() {
+        const auto menuQueueEmpty = [this] { return service->menuLoadingQueue().operationCount() == 0; };
+        ASSERT_TRUE(pf::RunLoop::main().runUntil(menuQueueEmpty, 15.0));
         const std::size_t before = delegate->count(kMenuDone);
         service->startMapParameterMenuDownload();
         ASSERT_TRUE(waitFor(kMenuDone, before + 1));
